@@ -52,38 +52,38 @@ std::uint8_t FlagsFromDefinition(const BitValue& definition)
 }
 
 Alarm::Alarm()
-    : classByte_(0), flags_(0), state_(0), storeId_(NotStored), sequence_(0), time_(0), value_(0),
-      hasValue_(false), definition_(nullptr), number_(0)
+    : m_classByte(0), m_flags(0), m_state(0), m_storeId(NotStored), m_sequence(0), m_time(0), m_value(0),
+      m_hasValue(false), m_definition(nullptr), m_number(0)
 {
 }
 
 Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind) : Alarm()
 {
-    definition_ = definition;
-    time_ = time;
+    m_definition = definition;
+    m_time = time;
     if (definition) {
-        number_ = definition->alarmNumber;
-        flags_ = FlagsFromDefinition(*definition);
+        m_number = definition->alarmNumber;
+        m_flags = FlagsFromDefinition(*definition);
     }
-    state_ = StateFromKind(kind);
+    m_state = StateFromKind(kind);
 }
 
 Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm()
 {
-    definition_ = definition;
+    m_definition = definition;
     if (definition)
-        number_ = definition->alarmNumber;
-    time_ = time;
-    flags_ = flags;
-    state_ = state;
+        m_number = definition->alarmNumber;
+    m_time = time;
+    m_flags = flags;
+    m_state = state;
 }
 
 Alarm::Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm()
 {
-    number_ = number;
-    time_ = time;
-    flags_ = flags;
-    state_ = state;
+    m_number = number;
+    m_time = time;
+    m_flags = flags;
+    m_state = state;
 }
 
 Alarm Alarm::MakeSystemEntry(std::uint32_t kind, std::uint16_t number, std::uint32_t time)
@@ -96,17 +96,17 @@ Alarm Alarm::MakeSystemEntry(std::uint32_t kind, std::uint16_t number, std::uint
 
 void Alarm::SetDefinition(BitValue* definition)
 {
-    definition_ = definition;
+    m_definition = definition;
     if (definition)
-        number_ = definition->alarmNumber;
+        m_number = definition->alarmNumber;
 }
 
-Value* Alarm::GetWatchedValue() const { return definition_ ? definition_->referencedValue : nullptr; }
+Value* Alarm::GetWatchedValue() const { return m_definition ? m_definition->referencedValue : nullptr; }
 
 float Alarm::GetValueAsFloat() const
 {
     float f;
-    std::memcpy(&f, &value_, sizeof f);
+    std::memcpy(&f, &m_value, sizeof f);
     return f;
 }
 
@@ -129,11 +129,11 @@ void Alarm::TakeValue()
 
 bool Alarm::IsAcknowledgementEntry() const
 {
-    return ((state_ & StateAckInactive) && (state_ & StateInactive)) ||
-           ((state_ & StateAckActive) && (state_ & StateActive));
+    return ((m_state & StateAckInactive) && (m_state & StateInactive)) ||
+           ((m_state & StateAckActive) && (m_state & StateActive));
 }
 
-bool Alarm::IsValid() const { return number_ != NoNumber && time_ != 0 && time_ != 0xFFFFFFFFu; }
+bool Alarm::IsValid() const { return m_number != NoNumber && m_time != 0 && m_time != 0xFFFFFFFFu; }
 
 std::uint8_t Alarm::GetSeverity() const
 {
@@ -145,31 +145,31 @@ std::uint8_t Alarm::GetSeverity() const
     case OriginMessage:
         return 2;
     default:
-        return definition_ ? definition_->severity : 0;
+        return m_definition ? m_definition->severity : 0;
     }
 }
 
 std::uint32_t Alarm::GetTextId() const
 {
-    if (IsSystemEntry() || !definition_)
-        return number_;
-    return definition_->textId;
+    if (IsSystemEntry() || !m_definition)
+        return m_number;
+    return m_definition->textId;
 }
 
 std::uint32_t Alarm::GetDisplayNumber() const
 {
-    if (IsSystemEntry() || !definition_)
-        return number_;
-    return definition_->definitionWord2;
+    if (IsSystemEntry() || !m_definition)
+        return m_number;
+    return m_definition->definitionWord2;
 }
 
 char Alarm::GetStateCode() const
 {
     if (IsAcknowledgementEntry())
         return 'X';
-    if (state_ & StateActive)
+    if (m_state & StateActive)
         return '1';
-    if (state_ & StateInactive)
+    if (m_state & StateInactive)
         return '0';
     return '?';
 }
@@ -190,23 +190,23 @@ const char* Alarm::GetStateChar() const
 
 void Alarm::RestoreDefinitionState() const
 {
-    if (IsSystemEntry() || !definition_)
+    if (IsSystemEntry() || !m_definition)
         return;
-    definition_->Set((state_ & StateActive) != 0);
+    m_definition->Set((m_state & StateActive) != 0);
 }
 
 bool Alarm::IsStorable() const
 {
-    if ((state_ & StateActive) || !(state_ & StateInactive))
+    if ((m_state & StateActive) || !(m_state & StateInactive))
         return true;
-    return (state_ & StateLinked) && !(state_ & StateClosed);
+    return (m_state & StateLinked) && !(m_state & StateClosed);
 }
 
 bool Alarm::IsCoveredBy(const Alarm& latest) const
 {
-    if ((state_ & StateActive) && !(latest.state_ & StateActive))
+    if ((m_state & StateActive) && !(latest.m_state & StateActive))
         return false;
-    if ((state_ & StateInactive) && !(latest.state_ & StateInactive))
+    if ((m_state & StateInactive) && !(latest.m_state & StateInactive))
         return false;
     if (IsAcknowledgement())
         return latest.IsAcknowledgement();
@@ -215,13 +215,13 @@ bool Alarm::IsCoveredBy(const Alarm& latest) const
 
 void Alarm::LinkToPrevious(const Alarm& previous)
 {
-    if (state_ & StateActive)
+    if (m_state & StateActive)
         return;
-    state_ |= StateLinked;
-    if (previous.IsAcknowledgement() && (previous.state_ & StateActive))
-        state_ |= StateAckActive;
-    else if (previous.IsAcknowledgement() && (previous.state_ & StateInactive))
-        state_ |= StateAckInactive;
+    m_state |= StateLinked;
+    if (previous.IsAcknowledgement() && (previous.m_state & StateActive))
+        m_state |= StateAckActive;
+    else if (previous.IsAcknowledgement() && (previous.m_state & StateInactive))
+        m_state |= StateAckInactive;
 }
 
 bool Alarm::IsShown(bool showProjectHistory, bool showSystemHistory) const
@@ -229,9 +229,9 @@ bool Alarm::IsShown(bool showProjectHistory, bool showSystemHistory) const
     if (!showProjectHistory && !showSystemHistory) {
         if (IsSystemEntry())
             return false;
-        if (state_ & StateActive)
+        if (m_state & StateActive)
             return true;
-        if (state_ & StateInactive)
+        if (m_state & StateInactive)
             return NeedsAcknowledge() && !IsAcknowledgement();
         return false;
     }
@@ -247,7 +247,7 @@ bool Alarm::PassesTextFilter(const ServiceAbs& service) const
     std::string text;
     if (IsSystemEntry()) {
         try {
-            text = SystemMessage::GetText(static_cast<SystemMessage::ID>(number_));
+            text = SystemMessage::GetText(static_cast<SystemMessage::ID>(m_number));
         } catch (const std::out_of_range&) {
         }
     } else {
@@ -260,15 +260,15 @@ AlarmEntryRecord Alarm::ToEntryRecord() const
 {
     AlarmEntryRecord record;
     record.displayClass = GetDisplayClass();
-    record.flags = flags_;
-    record.state = state_;
+    record.flags = m_flags;
+    record.state = m_state;
     record.storeId = GetStoreId();
-    record.sequence = sequence_;
-    record.isSystem = definition_ ? 0 : 1;
-    record.number = number_;
-    record.time = time_;
-    record.hasValue = hasValue_ ? 1 : 0;
-    record.value = hasValue_ ? value_ : 0;
+    record.sequence = m_sequence;
+    record.isSystem = m_definition ? 0 : 1;
+    record.number = m_number;
+    record.time = m_time;
+    record.hasValue = m_hasValue ? 1 : 0;
+    record.value = m_hasValue ? m_value : 0;
     return record;
 }
 

@@ -57,53 +57,53 @@ public:
     // Kind 0 error, 1 warning, 2 message; other kinds throw std::logic_error.
     static Alarm MakeSystemEntry(std::uint32_t kind, std::uint16_t number, std::uint32_t time);
 
-    std::uint16_t GetNumber() const { return number_; }
-    void SetNumber(std::uint16_t number) { number_ = number; }
-    BitValue* GetDefinition() const { return definition_; }
+    std::uint16_t GetNumber() const { return m_number; }
+    void SetNumber(std::uint16_t number) { m_number = number; }
+    BitValue* GetDefinition() const { return m_definition; }
     void SetDefinition(BitValue* definition);
     Value* GetWatchedValue() const;
 
-    std::uint32_t GetValue() const { return value_; }
+    std::uint32_t GetValue() const { return m_value; }
     float GetValueAsFloat() const;
-    bool HasValue() const { return hasValue_; }
+    bool HasValue() const { return m_hasValue; }
     void SetValue(std::uint32_t value)
     {
-        value_ = value;
-        hasValue_ = true;
+        m_value = value;
+        m_hasValue = true;
     }
     void TakeValue();
 
-    std::uint32_t GetTime() const { return time_; }
-    void SetTime(std::uint32_t time) { time_ = time; }
-    std::uint8_t GetFlags() const { return flags_; }
-    void SetFlags(std::uint8_t flags) { flags_ = flags; }
-    std::uint8_t GetState() const { return state_; }
-    void SetState(std::uint8_t state) { state_ = state; }
-    std::uint8_t GetDisplayClass() const { return classByte_ & 0x03; }
+    std::uint32_t GetTime() const { return m_time; }
+    void SetTime(std::uint32_t time) { m_time = time; }
+    std::uint8_t GetFlags() const { return m_flags; }
+    void SetFlags(std::uint8_t flags) { m_flags = flags; }
+    std::uint8_t GetState() const { return m_state; }
+    void SetState(std::uint8_t state) { m_state = state; }
+    std::uint8_t GetDisplayClass() const { return m_classByte & 0x03; }
     void SetDisplayClass(std::uint8_t displayClass)
     {
-        classByte_ = static_cast<std::uint8_t>((classByte_ & ~0x03) | (displayClass & 0x03));
+        m_classByte = static_cast<std::uint8_t>((m_classByte & ~0x03) | (displayClass & 0x03));
     }
 
-    bool IsUserLogged() const { return (flags_ & FlagUserLogged) != 0; }
-    bool NeedsAcknowledge() const { return (flags_ & FlagNeedsAcknowledge) != 0; }
-    bool IsKeptInHistory() const { return (flags_ & FlagKeptInHistory) != 0; }
-    bool IsValueFormatted() const { return (flags_ & FlagValueFormatted) != 0; }
-    void SetKeptInHistory() { flags_ |= FlagKeptInHistory; }
-    std::uint8_t GetOrigin() const { return static_cast<std::uint8_t>((flags_ & FlagOriginMask) >> 3); }
+    bool IsUserLogged() const { return (m_flags & FlagUserLogged) != 0; }
+    bool NeedsAcknowledge() const { return (m_flags & FlagNeedsAcknowledge) != 0; }
+    bool IsKeptInHistory() const { return (m_flags & FlagKeptInHistory) != 0; }
+    bool IsValueFormatted() const { return (m_flags & FlagValueFormatted) != 0; }
+    void SetKeptInHistory() { m_flags |= FlagKeptInHistory; }
+    std::uint8_t GetOrigin() const { return static_cast<std::uint8_t>((m_flags & FlagOriginMask) >> 3); }
     bool IsSystemEntry() const { return GetOrigin() != OriginProject; }
 
-    bool IsInactive() const { return (state_ & StateInactive) != 0; }
-    bool IsActive() const { return (state_ & StateActive) != 0; }
-    bool IsClosed() const { return (state_ & StateClosed) != 0; }
-    void SetClosed() { state_ |= StateClosed; }
-    bool IsAcknowledgement() const { return (state_ & (StateAckInactive | StateAckActive)) != 0; }
+    bool IsInactive() const { return (m_state & StateInactive) != 0; }
+    bool IsActive() const { return (m_state & StateActive) != 0; }
+    bool IsClosed() const { return (m_state & StateClosed) != 0; }
+    void SetClosed() { m_state |= StateClosed; }
+    bool IsAcknowledgement() const { return (m_state & (StateAckInactive | StateAckActive)) != 0; }
     bool IsAcknowledgementEntry() const;
 
-    std::int32_t GetStoreId() const { return IsKeptInHistory() ? storeId_ : NotStored; }
-    void SetStoreId(std::int32_t storeId) { storeId_ = storeId; }
-    std::uint32_t GetSequence() const { return sequence_; }
-    void SetSequence(std::uint32_t sequence) { sequence_ = sequence; }
+    std::int32_t GetStoreId() const { return IsKeptInHistory() ? m_storeId : NotStored; }
+    void SetStoreId(std::int32_t storeId) { m_storeId = storeId; }
+    std::uint32_t GetSequence() const { return m_sequence; }
+    void SetSequence(std::uint32_t sequence) { m_sequence = sequence; }
 
     bool IsValid() const;
     std::uint8_t GetSeverity() const;
@@ -123,16 +123,16 @@ public:
     AlarmEntryRecord ToEntryRecord() const;
 
 private:
-    std::uint8_t classByte_;
-    std::uint8_t flags_;
-    std::uint8_t state_;
-    std::int32_t storeId_;
-    std::uint32_t sequence_;
-    std::uint32_t time_;
-    std::uint32_t value_;
-    bool hasValue_;
-    BitValue* definition_;
-    std::uint16_t number_;
+    std::uint8_t m_classByte;
+    std::uint8_t m_flags;
+    std::uint8_t m_state;
+    std::int32_t m_storeId;
+    std::uint32_t m_sequence;
+    std::uint32_t m_time;
+    std::uint32_t m_value;
+    bool m_hasValue;
+    BitValue* m_definition;
+    std::uint16_t m_number;
 };
 
 // The flags byte of a project entry from the alarm tag's four option bits.

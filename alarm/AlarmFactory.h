@@ -53,8 +53,8 @@ public:
     // An empty result means the process cannot have an alarm service.
     virtual boost::shared_ptr<ServiceAbs> Create(const FactorySettings& settings) = 0;
     // Create with the settings stored by SetSettings (the defaults before).
-    boost::shared_ptr<ServiceAbs> CreateService() { return Create(settings_); }
-    void SetSettings(const FactorySettings& settings) { settings_ = settings; }
+    boost::shared_ptr<ServiceAbs> CreateService() { return Create(m_settings); }
+    void SetSettings(const FactorySettings& settings) { m_settings = settings; }
 
 protected:
     // The pieces every process builds on its flash history, in order: text
@@ -76,7 +76,7 @@ protected:
                                                               const boost::shared_ptr<Q2Q::RpcClient>& client);
 
 private:
-    FactorySettings settings_;
+    FactorySettings m_settings;
 };
 
 class FactoryKDX : public FactoryAbs {
@@ -86,11 +86,11 @@ public:
 
 class FactoryRemote : public FactoryAbs {
 public:
-    explicit FactoryRemote(const boost::shared_ptr<Q2Q::RpcClient>& client) : rpcClient_(client) {}
-    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return rpcClient_; }
+    explicit FactoryRemote(const boost::shared_ptr<Q2Q::RpcClient>& client) : m_rpcClient(client) {}
+    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpcClient; }
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpcClient;
 };
 
 class FactoryKDXDaemon : public FactoryRemote {

@@ -26,10 +26,10 @@ std::unique_ptr<NumericValue<T>> MakeLocalNumericValue()
 
 AlarmTextService::AlarmTextService(const TagDisplayFormatMap* displayFormats, const ConversionTable* conversionTable,
                                    const boost::shared_ptr<TextSourceAbs>& texts)
-    : displayFormats_(displayFormats), conversionTable_(conversionTable),
-      doubleHolder_(MakeLocalNumericValue<double>()), intHolder_(MakeLocalNumericValue<int>()),
-      unsignedHolder_(MakeLocalNumericValue<unsigned int>()),
-      texts_(texts ? texts : boost::make_shared<TextSourceNull>())
+    : m_displayFormats(displayFormats), m_conversionTable(conversionTable),
+      m_doubleHolder(MakeLocalNumericValue<double>()), m_intHolder(MakeLocalNumericValue<int>()),
+      m_unsignedHolder(MakeLocalNumericValue<unsigned int>()),
+      m_texts(texts ? texts : boost::make_shared<TextSourceNull>())
 {
 }
 
@@ -37,19 +37,19 @@ AlarmTextService::~AlarmTextService() {}
 
 void AlarmTextService::SetTextSource(const boost::shared_ptr<TextSourceAbs>& texts)
 {
-    texts_ = texts ? texts : boost::make_shared<TextSourceNull>();
+    m_texts = texts ? texts : boost::make_shared<TextSourceNull>();
 }
 
 std::string AlarmTextService::GetText(const Alarm& entry) const
 {
-    std::string text = texts_->GetAlarmText(entry.GetTextId());
+    std::string text = m_texts->GetAlarmText(entry.GetTextId());
     if (!entry.HasValue())
         return text;
     const std::size_t at = text.find(Placeholder);
     if (at == std::string::npos)
         return text;
     const std::string value =
-        entry.IsValueFormatted() ? GetValueText(entry) : texts_->GetProjectText(entry.GetValue());
+        entry.IsValueFormatted() ? GetValueText(entry) : m_texts->GetProjectText(entry.GetValue());
     text.replace(at, 3, value);
     return text;
 }
@@ -60,16 +60,16 @@ std::string AlarmTextService::GetValueText(const Alarm& entry) const
     if (!watched)
         return std::string();
     if (watched->IsFloatingPoint()) {
-        doubleHolder_->Set(static_cast<double>(entry.GetValueAsFloat()));
-        return FormatValue(entry, *doubleHolder_);
+        m_doubleHolder->Set(static_cast<double>(entry.GetValueAsFloat()));
+        return FormatValue(entry, *m_doubleHolder);
     }
     if (watched->IsSigned()) {
-        intHolder_->Set(static_cast<int>(entry.GetValue()));
-        return FormatValue(entry, *intHolder_);
+        m_intHolder->Set(static_cast<int>(entry.GetValue()));
+        return FormatValue(entry, *m_intHolder);
     }
     if (watched->IsBool() || watched->IsNumeric()) {
-        unsignedHolder_->Set(static_cast<unsigned int>(entry.GetValue()));
-        return FormatValue(entry, *unsignedHolder_);
+        m_unsignedHolder->Set(static_cast<unsigned int>(entry.GetValue()));
+        return FormatValue(entry, *m_unsignedHolder);
     }
     return std::string();
 }
@@ -79,8 +79,8 @@ std::string AlarmTextService::FormatValue(const Alarm& entry, const Value& holde
     std::uint16_t conversionIndex = ValueFormatter::NoConversion;
     std::uint8_t numberFormat = 0;
     std::string out;
-    if (displayFormats_ && displayFormats_->Find(entry.GetWatchedValue(), conversionIndex, numberFormat)) {
-        ValueFormatter formatter(&holder, numberFormat, conversionTable_, conversionIndex, DisplayValueAndUnit);
+    if (m_displayFormats && m_displayFormats->Find(entry.GetWatchedValue(), conversionIndex, numberFormat)) {
+        ValueFormatter formatter(&holder, numberFormat, m_conversionTable, conversionIndex, DisplayValueAndUnit);
         return formatter.GetDisplayText(out);
     }
     ValueFormatter formatter(&holder, 0, nullptr, ValueFormatter::NoConversion, DisplayValueAndUnit);

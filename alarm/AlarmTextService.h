@@ -34,12 +34,12 @@ public:
 private:
     std::string FormatValue(const Alarm& entry, const Value& holder) const;
 
-    const TagDisplayFormatMap* displayFormats_;
-    const ConversionTable* conversionTable_;
-    std::unique_ptr<NumericValue<double>> doubleHolder_;
-    std::unique_ptr<NumericValue<int>> intHolder_;
-    std::unique_ptr<NumericValue<unsigned int>> unsignedHolder_;
-    boost::shared_ptr<TextSourceAbs> texts_;
+    const TagDisplayFormatMap* m_displayFormats;
+    const ConversionTable* m_conversionTable;
+    std::unique_ptr<NumericValue<double>> m_doubleHolder;
+    std::unique_ptr<NumericValue<int>> m_intHolder;
+    std::unique_ptr<NumericValue<unsigned int>> m_unsignedHolder;
+    boost::shared_ptr<TextSourceAbs> m_texts;
 };
 
 } // namespace Alarm

@@ -16,13 +16,13 @@ namespace Alarm {
 class HwapiError : public std::runtime_error {
 public:
     explicit HwapiError(HWAPI_Result code)
-        : std::runtime_error("hardware call failed: " + HWAPI_GetResultTextUtf8(code)), code_(code)
+        : std::runtime_error("hardware call failed: " + HWAPI_GetResultTextUtf8(code)), m_code(code)
     {
     }
-    HWAPI_Result GetCode() const { return code_; }
+    HWAPI_Result GetCode() const { return m_code; }
 
 private:
-    HWAPI_Result code_;
+    HWAPI_Result m_code;
 };
 
 class BlockStoreAbs {

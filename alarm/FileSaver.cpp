@@ -41,7 +41,7 @@ std::string SystemText(std::uint16_t number)
 
 } // namespace
 
-FileSaver::FileSaver(const boost::shared_ptr<AlarmTextService>& texts) : texts_(texts) {}
+FileSaver::FileSaver(const boost::shared_ptr<AlarmTextService>& texts) : m_texts(texts) {}
 
 bool FileSaver::FormatLine(const Alarm& entry, char separator, std::uint32_t dateFilter, bool withSeverity,
                            std::string& line) const
@@ -64,7 +64,7 @@ bool FileSaver::FormatLine(const Alarm& entry, char separator, std::uint32_t dat
             line += severities[severity];
     }
     const std::string text = entry.IsSystemEntry() ? SystemText(entry.GetNumber())
-                                                   : (texts_ ? texts_->GetText(entry) : std::string());
+                                                   : (m_texts ? m_texts->GetText(entry) : std::string());
     line += KPN::Utility::ReplaceControlChars(text);
     line += "\r\n";
     return true;

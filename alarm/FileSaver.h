@@ -35,7 +35,7 @@ public:
                     std::string& line) const;
 
 private:
-    boost::shared_ptr<AlarmTextService> texts_;
+    boost::shared_ptr<AlarmTextService> m_texts;
 };
 
 } // namespace Alarm

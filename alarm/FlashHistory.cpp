@@ -45,32 +45,32 @@ FlashHistory::Entry Decode(const std::uint8_t* bytes)
 
 FlashHistory::FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store,
                            const boost::shared_ptr<ValueStoreAbs>& definitions, std::int32_t definitionBase)
-    : store_(store), definitions_(definitions), currentSegment_(0), capacity_(0), oldestIndex_(0), nextIndex_(0),
-      alarmCount_(0), definitionBase_(definitionBase), holds_(0), heldSegment_(0), heldOffset_(0)
+    : m_store(store), m_definitions(definitions), m_currentSegment(0), m_capacity(0), m_oldestIndex(0), m_nextIndex(0),
+      m_alarmCount(0), m_definitionBase(definitionBase), m_holds(0), m_heldSegment(0), m_heldOffset(0)
 {
-    store_->SetBlockCount(SegmentCount);
+    m_store->SetBlockCount(SegmentCount);
     std::uint32_t segmentCount = SegmentCount;
     for (std::uint32_t s = 0; s < segmentCount; ++s) {
         const HWAPI_Guid guid = ParseGuid(HistoryAreaGuids[s]);
-        if (store_->Open(guid, 0, s) != HWAPI_Success &&
-            store_->Create(guid, 0, FlashAreaSize, HistoryAreaName, s) != HWAPI_Success) {
-            if (store_->Open(guid, 2, s) != HWAPI_Success &&
-                store_->Create(guid, 2, NvramAreaSize, HistoryAreaName, s) != HWAPI_Success)
+        if (m_store->Open(guid, 0, s) != HWAPI_Success &&
+            m_store->Create(guid, 0, FlashAreaSize, HistoryAreaName, s) != HWAPI_Success) {
+            if (m_store->Open(guid, 2, s) != HWAPI_Success &&
+                m_store->Create(guid, 2, NvramAreaSize, HistoryAreaName, s) != HWAPI_Success)
                 throw NoMemoryFound();
             segmentCount = 2;
             if (s >= segmentCount) {
-                store_->Close(s);
+                m_store->Close(s);
                 break;
             }
         }
         std::uint32_t size = 0;
-        if (store_->GetSize(s, size) != HWAPI_Success)
+        if (m_store->GetSize(s, size) != HWAPI_Success)
             size = 0;
         const std::uint32_t slots = size / EntrySize;
-        segments_.push_back(std::make_pair(capacity_, capacity_ + slots - 1));
-        capacity_ += slots;
+        m_segments.push_back(std::make_pair(m_capacity, m_capacity + slots - 1));
+        m_capacity += slots;
     }
-    if (capacity_ == 0)
+    if (m_capacity == 0)
         throw NoMemoryFound();
 }
 
@@ -95,8 +95,8 @@ bool FlashHistory::IsValidEntry(const Entry& entry)
 
 std::uint32_t FlashHistory::SegmentOf(std::uint32_t index) const
 {
-    for (std::uint32_t s = 0; s < segments_.size(); ++s)
-        if (index >= segments_[s].first && index <= segments_[s].second)
+    for (std::uint32_t s = 0; s < m_segments.size(); ++s)
+        if (index >= m_segments[s].first && index <= m_segments[s].second)
             return s;
     return 0;
 }
@@ -107,7 +107,7 @@ bool FlashHistory::ReadEntry(std::uint32_t index, Entry& entry)
         return false;
     const std::uint32_t s = SegmentOf(index);
     std::uint8_t bytes[EntrySize];
-    if (store_->Read(s, EntrySize * (index - segments_[s].first), bytes, EntrySize) != HWAPI_Success) {
+    if (m_store->Read(s, EntrySize * (index - m_segments[s].first), bytes, EntrySize) != HWAPI_Success) {
         SystemMessage::Error(ReadFailed, SystemMessage::ActionExit);
         return false;
     }
@@ -120,9 +120,9 @@ std::uint32_t FlashHistory::FindWritePosition()
     bool found = false;
     std::uint32_t bestTime = 0;
     std::uint32_t bestSlot = 0;
-    for (std::uint32_t s = 0; s < segments_.size(); ++s) {
-        const std::uint32_t first = segments_[s].first;
-        const std::uint32_t last = segments_[s].second;
+    for (std::uint32_t s = 0; s < m_segments.size(); ++s) {
+        const std::uint32_t first = m_segments[s].first;
+        const std::uint32_t last = m_segments[s].second;
         Entry entry;
         if (!(first < last) || !ReadEntry(first, entry) || entry.IsEmpty())
             continue;
@@ -170,21 +170,21 @@ std::uint32_t FlashHistory::FindWritePosition()
     if (!found)
         return 0;
     const std::uint32_t position = bestSlot + 1;
-    return position >= capacity_ ? 0 : position;
+    return position >= m_capacity ? 0 : position;
 }
 
 bool FlashHistory::Load(AlarmContainer& records)
 {
     if (!WriteHeld())
         return false;
-    nextIndex_ = FindWritePosition();
-    currentSegment_ = static_cast<std::uint8_t>(SegmentOf(nextIndex_));
-    oldestIndex_ = segments_[(currentSegment_ + 1) % segments_.size()].first;
+    m_nextIndex = FindWritePosition();
+    m_currentSegment = static_cast<std::uint8_t>(SegmentOf(m_nextIndex));
+    m_oldestIndex = m_segments[(m_currentSegment + 1) % m_segments.size()].first;
 
     const std::size_t none = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> latest(alarmCount_, none);
-    std::uint32_t i = oldestIndex_;
-    for (std::uint32_t steps = 0; steps < capacity_ && i != nextIndex_; ++steps, i = Next(i)) {
+    std::vector<std::size_t> latest(m_alarmCount, none);
+    std::uint32_t i = m_oldestIndex;
+    for (std::uint32_t steps = 0; steps < m_capacity && i != m_nextIndex; ++steps, i = Next(i)) {
         Entry entry;
         if (!ReadEntry(i, entry))
             return false;
@@ -195,8 +195,8 @@ bool FlashHistory::Load(AlarmContainer& records)
         if (entry.IsSystem()) {
             record = Alarm(entry.number, entry.time, entry.flags, entry.state);
         } else {
-            const std::uint32_t tagId = static_cast<std::uint32_t>(definitionBase_) + entry.number;
-            definition = definitions_ ? dynamic_cast<BitValue*>(definitions_->GetValue(tagId)) : nullptr;
+            const std::uint32_t tagId = static_cast<std::uint32_t>(m_definitionBase) + entry.number;
+            definition = m_definitions ? dynamic_cast<BitValue*>(m_definitions->GetValue(tagId)) : nullptr;
             if (!definition) {
                 KPN_LOG(kq::Logger::Log::Debug, "alarm") << "Corrupt flash entry: tag id " << tagId << " not found";
                 continue;
@@ -206,7 +206,7 @@ bool FlashHistory::Load(AlarmContainer& records)
         const std::uint32_t entryIndex = i;
         if (record.GetWatchedValue()) {
             const std::uint32_t valueSlot = Next(i);
-            if (valueSlot == nextIndex_)
+            if (valueSlot == m_nextIndex)
                 break;
             Entry value;
             if (!ReadEntry(valueSlot, value))
@@ -220,14 +220,14 @@ bool FlashHistory::Load(AlarmContainer& records)
         record.SetStoreId(static_cast<std::int32_t>(entryIndex));
         if (record.IsSystemEntry()) {
             records.push_back(record);
-        } else if (record.GetNumber() < alarmCount_) {
+        } else if (record.GetNumber() < m_alarmCount) {
             if (latest[record.GetNumber()] != none)
                 record.LinkToPrevious(records[latest[record.GetNumber()]]);
             latest[record.GetNumber()] = records.size();
             records.push_back(record);
         }
     }
-    return store_->SetAppendPosition(currentSegment_, EntrySize * (nextIndex_ - segments_[currentSegment_].first)) ==
+    return m_store->SetAppendPosition(m_currentSegment, EntrySize * (m_nextIndex - m_segments[m_currentSegment].first)) ==
            HWAPI_Success;
 }
 
@@ -235,39 +235,39 @@ bool FlashHistory::WriteSlot(const Entry& entry)
 {
     std::uint8_t bytes[EntrySize];
     Encode(entry, bytes);
-    const std::uint32_t offset = EntrySize * (nextIndex_ - segments_[currentSegment_].first);
-    if (holds_ > 0) {
-        if (!held_.empty() && (heldSegment_ != currentSegment_ || heldOffset_ + held_.size() != offset) && !WriteHeld())
+    const std::uint32_t offset = EntrySize * (m_nextIndex - m_segments[m_currentSegment].first);
+    if (m_holds > 0) {
+        if (!m_held.empty() && (m_heldSegment != m_currentSegment || m_heldOffset + m_held.size() != offset) && !WriteHeld())
             return false;
-        if (held_.empty()) {
-            heldSegment_ = currentSegment_;
-            heldOffset_ = offset;
+        if (m_held.empty()) {
+            m_heldSegment = m_currentSegment;
+            m_heldOffset = offset;
         }
-        held_.insert(held_.end(), bytes, bytes + EntrySize);
-        ++nextIndex_;
+        m_held.insert(m_held.end(), bytes, bytes + EntrySize);
+        ++m_nextIndex;
         // A write never reaches past a chunk boundary: it stays small enough
         // for the store's journal (a larger one would go straight to the
         // block, where a power loss can tear it), and the store writes the
         // block back at those boundaries anyway.
-        if ((heldOffset_ + held_.size()) % HeldWriteChunk == 0)
+        if ((m_heldOffset + m_held.size()) % HeldWriteChunk == 0)
             return WriteHeld();
         return true;
     }
-    if (store_->Write(currentSegment_, offset, bytes, EntrySize) != HWAPI_Success) {
+    if (m_store->Write(m_currentSegment, offset, bytes, EntrySize) != HWAPI_Success) {
         SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
         return false;
     }
-    ++nextIndex_;
+    ++m_nextIndex;
     return true;
 }
 
 bool FlashHistory::WriteHeld()
 {
-    if (held_.empty())
+    if (m_held.empty())
         return true;
     const HWAPI_Result result =
-        store_->Write(heldSegment_, heldOffset_, held_.data(), static_cast<std::uint32_t>(held_.size()));
-    held_.clear();
+        m_store->Write(m_heldSegment, m_heldOffset, m_held.data(), static_cast<std::uint32_t>(m_held.size()));
+    m_held.clear();
     if (result != HWAPI_Success) {
         SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
         return false;
@@ -277,7 +277,7 @@ bool FlashHistory::WriteHeld()
 
 bool FlashHistory::ReleaseWrites()
 {
-    if (holds_ == 0 || --holds_ > 0)
+    if (m_holds == 0 || --m_holds > 0)
         return true;
     return WriteHeld();
 }
@@ -285,7 +285,7 @@ bool FlashHistory::ReleaseWrites()
 bool FlashHistory::IsSegmentErased(std::uint32_t segment)
 {
     Entry first, last;
-    if (!ReadEntry(segments_[segment].first, first) || !ReadEntry(segments_[segment].second, last))
+    if (!ReadEntry(m_segments[segment].first, first) || !ReadEntry(m_segments[segment].second, last))
         return false;
     auto blank = [](const Entry& e) { return e.number == 0xFFFF && e.flags == 0xFF && e.state == 0xFF && e.time == 0xFFFFFFFFu; };
     return blank(first) && blank(last);
@@ -297,7 +297,7 @@ bool FlashHistory::EraseSegment(std::uint32_t segment)
         return false;
     if (IsSegmentErased(segment))
         return true;
-    if (store_->Erase(segment) != HWAPI_Success) {
+    if (m_store->Erase(segment) != HWAPI_Success) {
         SystemMessage::Error(EraseFailed, SystemMessage::ActionExit);
         return false;
     }
@@ -307,21 +307,21 @@ bool FlashHistory::EraseSegment(std::uint32_t segment)
 bool FlashHistory::PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
                                AlarmContainer& merged)
 {
-    std::uint32_t target = currentSegment_;
-    if (nextIndex_ >= capacity_ || nextIndex_ > segments_[currentSegment_].second)
-        target = (currentSegment_ + 1) % static_cast<std::uint32_t>(segments_.size());
-    else if (nextIndex_ != segments_[currentSegment_].first || IsSegmentErased(currentSegment_))
+    std::uint32_t target = m_currentSegment;
+    if (m_nextIndex >= m_capacity || m_nextIndex > m_segments[m_currentSegment].second)
+        target = (m_currentSegment + 1) % static_cast<std::uint32_t>(m_segments.size());
+    else if (m_nextIndex != m_segments[m_currentSegment].first || IsSegmentErased(m_currentSegment))
         return true;
     // Moving into a segment (or starting one that still holds old entries):
     // it is erased first, and the active alarms whose only record lies there
     // are handed back.
     if (!EraseSegment(target))
         return false;
-    const std::uint32_t first = segments_[target].first;
-    const std::uint32_t last = segments_[target].second;
-    currentSegment_ = static_cast<std::uint8_t>(target);
-    nextIndex_ = first;
-    store_->SetAppendPosition(target, 0);
+    const std::uint32_t first = m_segments[target].first;
+    const std::uint32_t last = m_segments[target].second;
+    m_currentSegment = static_cast<std::uint8_t>(target);
+    m_nextIndex = first;
+    m_store->SetAppendPosition(target, 0);
 
     AlarmContainer carried;
     AlarmContainer unstored;
@@ -371,7 +371,7 @@ bool FlashHistory::Save(const Alarm& record, const AlarmContainer& records, cons
     entry.time = record.GetTime();
     if (!PrepareSlot(records, openIndex, merged))
         return false;
-    const std::uint32_t slot = nextIndex_;
+    const std::uint32_t slot = m_nextIndex;
     if (!WriteSlot(entry))
         return false;
     if (record.HasValue()) {
@@ -392,27 +392,27 @@ bool FlashHistory::EraseAll()
     // Entries kept back go first, as they would have without the hold; the
     // erase then takes them with the rest.
     WriteHeld();
-    for (std::uint32_t s = 0; s < segments_.size(); ++s) {
-        if (store_->Erase(s) != HWAPI_Success) {
+    for (std::uint32_t s = 0; s < m_segments.size(); ++s) {
+        if (m_store->Erase(s) != HWAPI_Success) {
             SystemMessage::Error(EraseFailed, SystemMessage::ActionExit);
             return false;
         }
     }
-    nextIndex_ = 0;
-    oldestIndex_ = 0;
-    currentSegment_ = 0;
+    m_nextIndex = 0;
+    m_oldestIndex = 0;
+    m_currentSegment = 0;
     return true;
 }
 
 void FlashHistory::DeleteEntry(std::int32_t index)
 {
-    if (index < 0 || static_cast<std::uint32_t>(index) >= capacity_)
+    if (index < 0 || static_cast<std::uint32_t>(index) >= m_capacity)
         return;
     if (!WriteHeld())
         return;
     const std::uint32_t s = SegmentOf(static_cast<std::uint32_t>(index));
     const std::uint8_t zero = 0;
-    if (store_->Write(s, EntrySize * (static_cast<std::uint32_t>(index) - segments_[s].first) + 3, &zero, 1) !=
+    if (m_store->Write(s, EntrySize * (static_cast<std::uint32_t>(index) - m_segments[s].first) + 3, &zero, 1) !=
         HWAPI_Success)
         SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
 }
@@ -421,20 +421,20 @@ void FlashHistory::FlushOrReport()
 {
     if (!WriteHeld())
         return;
-    if (store_->Flush() != HWAPI_Success)
+    if (m_store->Flush() != HWAPI_Success)
         SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
 }
 
 void FlashHistory::DeleteEntries(const std::vector<std::int32_t>& openIndex,
                                  const std::vector<std::uint8_t>& numberMask)
 {
-    std::vector<bool> seen(alarmCount_, false);
-    std::uint32_t i = Previous(nextIndex_);
-    for (std::uint32_t steps = 0; steps < capacity_; ++steps, i = Previous(i)) {
+    std::vector<bool> seen(m_alarmCount, false);
+    std::uint32_t i = Previous(m_nextIndex);
+    for (std::uint32_t steps = 0; steps < m_capacity; ++steps, i = Previous(i)) {
         Entry entry;
         if (!ReadEntry(i, entry) || entry.IsEmpty())
             break;
-        if (!entry.IsValueEntry() && !entry.IsSystem() && IsValidEntry(entry) && entry.number < alarmCount_) {
+        if (!entry.IsValueEntry() && !entry.IsSystem() && IsValidEntry(entry) && entry.number < m_alarmCount) {
             const bool newest = !seen[entry.number];
             seen[entry.number] = true;
             const bool open = entry.number < openIndex.size() && openIndex[entry.number] != -1;
@@ -446,7 +446,7 @@ void FlashHistory::DeleteEntries(const std::vector<std::int32_t>& openIndex,
                     DeleteEntry(static_cast<std::int32_t>(i));
             }
         }
-        if (i == oldestIndex_)
+        if (i == m_oldestIndex)
             break;
     }
     FlushOrReport();
@@ -454,14 +454,14 @@ void FlashHistory::DeleteEntries(const std::vector<std::int32_t>& openIndex,
 
 void FlashHistory::DeleteSystemEntries()
 {
-    std::uint32_t i = Previous(nextIndex_);
-    for (std::uint32_t steps = 0; steps < capacity_; ++steps, i = Previous(i)) {
+    std::uint32_t i = Previous(m_nextIndex);
+    for (std::uint32_t steps = 0; steps < m_capacity; ++steps, i = Previous(i)) {
         Entry entry;
         if (!ReadEntry(i, entry) || entry.IsEmpty())
             break;
         if (!entry.IsValueEntry() && entry.IsSystem() && IsValidEntry(entry))
             DeleteEntry(static_cast<std::int32_t>(i));
-        if (i == oldestIndex_)
+        if (i == m_oldestIndex)
             break;
     }
     FlushOrReport();

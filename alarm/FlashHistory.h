@@ -41,13 +41,13 @@ public:
                        const std::vector<std::uint8_t>& numberMask) override;
     void DeleteEntry(std::int32_t index) override;
     void DeleteSystemEntries() override;
-    void SetAlarmCount(std::uint32_t count) override { alarmCount_ = count; }
-    void HoldWrites() override { ++holds_; }
+    void SetAlarmCount(std::uint32_t count) override { m_alarmCount = count; }
+    void HoldWrites() override { ++m_holds; }
     bool ReleaseWrites() override;
 
-    std::uint32_t GetCapacity() const { return capacity_; }
-    std::uint32_t GetNextIndex() const { return nextIndex_; }
-    std::uint32_t GetSegmentCount() const { return static_cast<std::uint32_t>(segments_.size()); }
+    std::uint32_t GetCapacity() const { return m_capacity; }
+    std::uint32_t GetNextIndex() const { return m_nextIndex; }
+    std::uint32_t GetSegmentCount() const { return static_cast<std::uint32_t>(m_segments.size()); }
 
     // One stored slot.
     struct Entry {
@@ -65,8 +65,8 @@ public:
 
 private:
     std::uint32_t SegmentOf(std::uint32_t index) const;
-    std::uint32_t Next(std::uint32_t index) const { return index + 1 >= capacity_ ? 0 : index + 1; }
-    std::uint32_t Previous(std::uint32_t index) const { return index == 0 ? capacity_ - 1 : index - 1; }
+    std::uint32_t Next(std::uint32_t index) const { return index + 1 >= m_capacity ? 0 : index + 1; }
+    std::uint32_t Previous(std::uint32_t index) const { return index == 0 ? m_capacity - 1 : index - 1; }
     std::uint32_t FindWritePosition();
     bool WriteSlot(const Entry& entry);
     bool PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex, AlarmContainer& merged);
@@ -77,21 +77,21 @@ private:
     // failed.
     bool WriteHeld();
 
-    boost::shared_ptr<BlockStoreAbs> store_;
-    boost::shared_ptr<ValueStoreAbs> definitions_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> segments_;
-    std::uint8_t currentSegment_;
-    std::uint32_t capacity_;
-    std::uint32_t oldestIndex_;
-    std::uint32_t nextIndex_;
-    std::uint32_t alarmCount_;
-    std::int32_t definitionBase_;
+    boost::shared_ptr<BlockStoreAbs> m_store;
+    boost::shared_ptr<ValueStoreAbs> m_definitions;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_segments;
+    std::uint8_t m_currentSegment;
+    std::uint32_t m_capacity;
+    std::uint32_t m_oldestIndex;
+    std::uint32_t m_nextIndex;
+    std::uint32_t m_alarmCount;
+    std::int32_t m_definitionBase;
     // Entries appended while writes are held, not yet written: their bytes,
-    // for consecutive slots of one segment from heldOffset_.
-    std::uint32_t holds_;
-    std::vector<std::uint8_t> held_;
-    std::uint32_t heldSegment_;
-    std::uint32_t heldOffset_;
+    // for consecutive slots of one segment from m_heldOffset.
+    std::uint32_t m_holds;
+    std::vector<std::uint8_t> m_held;
+    std::uint32_t m_heldSegment;
+    std::uint32_t m_heldOffset;
 };
 
 } // namespace Alarm

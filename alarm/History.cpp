@@ -7,23 +7,23 @@
 namespace Alarm {
 
 History::History(const boost::shared_ptr<FlashHistoryAbs>& flash, std::uint32_t alarmCount, std::uint32_t capacity)
-    : flash_(flash), capacity_(capacity), alarmCount_(0), keptCount_(0), nextSequence_(0)
+    : m_flash(flash), m_capacity(capacity), m_alarmCount(0), m_keptCount(0), m_nextSequence(0)
 {
     SetAlarmCount(alarmCount);
-    entries_.reserve(capacity_);
+    m_entries.reserve(m_capacity);
     if (!Load(false))
         throw HistoryLoadingFailed();
-    for (const Alarm& entry : entries_)
+    for (const Alarm& entry : m_entries)
         if (IsOpenEntry(entry))
             entry.RestoreDefinitionState();
 }
 
 void History::SetAlarmCount(std::uint32_t count)
 {
-    alarmCount_ = count;
-    openIndex_.resize(count, -1);
-    latest_.assign(count, kUnknown);
-    flash_->SetAlarmCount(count);
+    m_alarmCount = count;
+    m_openIndex.resize(count, -1);
+    m_latest.assign(count, kUnknown);
+    m_flash->SetAlarmCount(count);
 }
 
 int History::Add(Alarm entry)
@@ -34,7 +34,7 @@ int History::Add(Alarm entry)
         entry.SetClosed();
     std::int32_t storeId = -1;
     AlarmContainer merged;
-    if (!flash_->Save(entry, entries_, openIndex_, storeId, merged))
+    if (!m_flash->Save(entry, m_entries, m_openIndex, storeId, merged))
         return 1;
     int result = 0;
     if (!merged.empty()) {
@@ -47,21 +47,21 @@ int History::Add(Alarm entry)
 
 void History::InsertEntry(Alarm entry, std::int32_t storeId)
 {
-    lastDropped_ = Alarm();
+    m_lastDropped = Alarm();
     const bool kept = entry.IsKeptInHistory();
-    const bool full = kept ? keptCount_ >= capacity_ : (entries_.size() - keptCount_) >= capacity_;
+    const bool full = kept ? m_keptCount >= m_capacity : (m_entries.size() - m_keptCount) >= m_capacity;
     if (full) {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             if (it->IsKeptInHistory() != kept || IsOpenEntry(*it))
                 continue;
-            lastDropped_ = *it;
-            if (!it->IsSystemEntry() && it->GetNumber() < latest_.size() &&
-                latest_[it->GetNumber()] == static_cast<std::int64_t>(it->GetSequence()))
-                latest_[it->GetNumber()] = kUnknown;
-            flash_->DeleteEntry(it->GetStoreId());
+            m_lastDropped = *it;
+            if (!it->IsSystemEntry() && it->GetNumber() < m_latest.size() &&
+                m_latest[it->GetNumber()] == static_cast<std::int64_t>(it->GetSequence()))
+                m_latest[it->GetNumber()] = kUnknown;
+            m_flash->DeleteEntry(it->GetStoreId());
             if (it->IsKeptInHistory())
-                --keptCount_;
-            entries_.erase(it);
+                --m_keptCount;
+            m_entries.erase(it);
             break;
         }
     }
@@ -70,66 +70,66 @@ void History::InsertEntry(Alarm entry, std::int32_t storeId)
 
 void History::Append(Alarm entry, std::int32_t storeId)
 {
-    const std::size_t count = entries_.size() + 1;
-    if (count >= entries_.capacity()) {
-        if (count < capacity_)
-            entries_.reserve(capacity_);
+    const std::size_t count = m_entries.size() + 1;
+    if (count >= m_entries.capacity()) {
+        if (count < m_capacity)
+            m_entries.reserve(m_capacity);
         else
-            entries_.reserve(capacity_ + 256 * (((count - capacity_) / 256) + 1));
+            m_entries.reserve(m_capacity + 256 * (((count - m_capacity) / 256) + 1));
     }
     entry.SetStoreId(storeId);
     Book(entry);
-    entries_.push_back(entry);
+    m_entries.push_back(entry);
 }
 
 void History::Book(Alarm& entry)
 {
     if (entry.IsKeptInHistory())
-        ++keptCount_;
-    entry.SetSequence(nextSequence_++);
-    if (!entry.IsSystemEntry() && entry.GetNumber() < openIndex_.size())
-        openIndex_[entry.GetNumber()] = entry.IsClosed() ? -1 : static_cast<std::int32_t>(entry.GetSequence());
-    if (!entry.IsSystemEntry() && entry.GetNumber() < latest_.size())
-        latest_[entry.GetNumber()] = entry.GetSequence();
+        ++m_keptCount;
+    entry.SetSequence(m_nextSequence++);
+    if (!entry.IsSystemEntry() && entry.GetNumber() < m_openIndex.size())
+        m_openIndex[entry.GetNumber()] = entry.IsClosed() ? -1 : static_cast<std::int32_t>(entry.GetSequence());
+    if (!entry.IsSystemEntry() && entry.GetNumber() < m_latest.size())
+        m_latest[entry.GetNumber()] = entry.GetSequence();
 }
 
 void History::Renumber()
 {
-    keptCount_ = 0;
-    nextSequence_ = 0;
-    std::fill(openIndex_.begin(), openIndex_.end(), -1);
-    std::fill(latest_.begin(), latest_.end(), kNoEntry);
-    for (Alarm& entry : entries_)
+    m_keptCount = 0;
+    m_nextSequence = 0;
+    std::fill(m_openIndex.begin(), m_openIndex.end(), -1);
+    std::fill(m_latest.begin(), m_latest.end(), kNoEntry);
+    for (Alarm& entry : m_entries)
         Book(entry);
 }
 
 void History::SetEntries(const AlarmContainer& entries)
 {
-    entries_ = entries;
+    m_entries = entries;
     Renumber();
 }
 
 bool History::IsOpenEntry(const Alarm& entry) const
 {
-    if (entry.IsSystemEntry() || entry.GetNumber() >= openIndex_.size())
+    if (entry.IsSystemEntry() || entry.GetNumber() >= m_openIndex.size())
         return false;
-    const std::int32_t slot = openIndex_[entry.GetNumber()];
+    const std::int32_t slot = m_openIndex[entry.GetNumber()];
     return slot != -1 && static_cast<std::uint32_t>(slot) == entry.GetSequence();
 }
 
 void History::ClearProjectEntries(const std::vector<std::uint8_t>& numberMask)
 {
-    flash_->DeleteEntries(openIndex_, numberMask);
+    m_flash->DeleteEntries(m_openIndex, numberMask);
 }
 
-void History::ClearSystemEntries() { flash_->DeleteSystemEntries(); }
+void History::ClearSystemEntries() { m_flash->DeleteSystemEntries(); }
 
 bool History::Load(bool keepUnstored)
 {
-    if (entries_.capacity() < capacity_)
-        entries_.reserve(capacity_);
-    if (entries_.empty()) {
-        if (!flash_->Load(entries_))
+    if (m_entries.capacity() < m_capacity)
+        m_entries.reserve(m_capacity);
+    if (m_entries.empty()) {
+        if (!m_flash->Load(m_entries))
             return false;
         Renumber();
         return true;
@@ -138,11 +138,11 @@ bool History::Load(bool keepUnstored)
     // only in memory survive it.
     AlarmContainer memoryOnly;
     AlarmContainer unstoredKept;
-    std::vector<bool> seenA(alarmCount_, false);
-    std::vector<bool> seenB(alarmCount_, false);
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    std::vector<bool> seenA(m_alarmCount, false);
+    std::vector<bool> seenB(m_alarmCount, false);
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         const std::uint16_t number = it->GetNumber();
-        if (it->IsSystemEntry() || number >= alarmCount_ || openIndex_[number] == -1)
+        if (it->IsSystemEntry() || number >= m_alarmCount || m_openIndex[number] == -1)
             continue;
         if (!it->IsKeptInHistory() && !seenA[number]) {
             seenA[number] = true;
@@ -158,19 +158,19 @@ bool History::Load(bool keepUnstored)
     std::stable_sort(unstoredKept.begin(), unstoredKept.end(), byTime);
     const AlarmContainer kept = MergeByTime(memoryOnly, unstoredKept);
     AlarmContainer loaded;
-    loaded.reserve(capacity_);
-    if (!flash_->Load(loaded))
+    loaded.reserve(m_capacity);
+    if (!m_flash->Load(loaded))
         return false;
-    entries_ = MergeByTime(loaded, kept);
+    m_entries = MergeByTime(loaded, kept);
     Renumber();
     return true;
 }
 
 const Alarm* History::FindLatest(std::uint16_t number) const
 {
-    if (number >= latest_.size())
+    if (number >= m_latest.size())
         return SearchLatest(number);
-    const std::int64_t sequence = latest_[number];
+    const std::int64_t sequence = m_latest[number];
     if (sequence == kNoEntry)
         return nullptr;
     if (sequence != kUnknown) {
@@ -179,13 +179,13 @@ const Alarm* History::FindLatest(std::uint16_t number) const
             return entry;
     }
     const Alarm* entry = SearchLatest(number);
-    latest_[number] = entry ? static_cast<std::int64_t>(entry->GetSequence()) : kNoEntry;
+    m_latest[number] = entry ? static_cast<std::int64_t>(entry->GetSequence()) : kNoEntry;
     return entry;
 }
 
 const Alarm* History::SearchLatest(std::uint16_t number) const
 {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (!it->IsSystemEntry() && it->GetNumber() == number)
             return &*it;
     return nullptr;
@@ -193,31 +193,31 @@ const Alarm* History::SearchLatest(std::uint16_t number) const
 
 const Alarm* History::EntryOfSequence(std::uint32_t sequence) const
 {
-    if (entries_.empty())
+    if (m_entries.empty())
         return nullptr;
     // Nothing dropped since the numbering: the place follows from the number.
-    const std::uint32_t first = entries_.front().GetSequence();
-    if (sequence >= first && sequence - first < entries_.size() && entries_[sequence - first].GetSequence() == sequence)
-        return &entries_[sequence - first];
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), sequence,
+    const std::uint32_t first = m_entries.front().GetSequence();
+    if (sequence >= first && sequence - first < m_entries.size() && m_entries[sequence - first].GetSequence() == sequence)
+        return &m_entries[sequence - first];
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), sequence,
                                [](const Alarm& e, std::uint32_t s) { return e.GetSequence() < s; });
-    return it != entries_.end() && it->GetSequence() == sequence ? &*it : nullptr;
+    return it != m_entries.end() && it->GetSequence() == sequence ? &*it : nullptr;
 }
 
 bool History::GetLastDropped(Alarm& entry) const
 {
-    if (!lastDropped_.IsValid())
+    if (!m_lastDropped.IsValid())
         return false;
-    if (!lastDropped_.IsSystemEntry() && lastDropped_.GetNumber() >= alarmCount_)
+    if (!m_lastDropped.IsSystemEntry() && m_lastDropped.GetNumber() >= m_alarmCount)
         return false;
-    entry = lastDropped_;
+    entry = m_lastDropped;
     return true;
 }
 
 void History::GetKeptEntries(AlarmContainer& out) const
 {
-    out.reserve(out.size() + keptCount_);
-    for (const Alarm& entry : entries_)
+    out.reserve(out.size() + m_keptCount);
+    for (const Alarm& entry : m_entries)
         if (entry.IsKeptInHistory())
             out.push_back(entry);
 }

@@ -43,38 +43,38 @@ void Check(HWAPI_Result result)
 
 void KdxFlash::SetJournalHook(const JournalHook& hook) { Hook() = hook; }
 
-KdxFlash::KdxFlash() : journal_(2, 0), journalLoaded_(0), sequentialMode_(0)
+KdxFlash::KdxFlash() : m_journal(2, 0), m_journalLoaded(0), m_sequentialMode(0)
 {
-    std::fill(std::begin(journalAreas_), std::end(journalAreas_), nullptr);
+    std::fill(std::begin(m_journalAreas), std::end(m_journalAreas), nullptr);
 }
 
 KdxFlash::~KdxFlash()
 {
     Flush();
-    caches_.clear();
-    for (HwapiMemoryArea*& area : blocks_)
+    m_caches.clear();
+    for (HwapiMemoryArea*& area : m_blocks)
         if (area)
             HWAPI_MemoryClose(&area);
-    for (HwapiMemoryArea*& area : journalAreas_)
+    for (HwapiMemoryArea*& area : m_journalAreas)
         if (area)
             HWAPI_MemoryClose(&area);
 }
 
 std::uint16_t KdxFlash::GetJournalRecordCount() const
 {
-    return static_cast<std::uint16_t>(journal_[0] | journal_[1] << 8);
+    return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
 }
 
-bool KdxFlash::IsOpen(std::uint32_t index) const { return index < blocks_.size() && blocks_[index]; }
+bool KdxFlash::IsOpen(std::uint32_t index) const { return index < m_blocks.size() && m_blocks[index]; }
 
 void KdxFlash::SetBlockCount(std::uint32_t count)
 {
-    blocks_.resize(count, nullptr);
-    caches_.resize(count);
+    m_blocks.resize(count, nullptr);
+    m_caches.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!caches_[i]) {
-            caches_[i].reset(new Cache);
-            caches_[i]->index = static_cast<std::uint8_t>(i);
+        if (!m_caches[i]) {
+            m_caches[i].reset(new Cache);
+            m_caches[i]->index = static_cast<std::uint8_t>(i);
         }
     }
 }
@@ -82,11 +82,11 @@ void KdxFlash::SetBlockCount(std::uint32_t count)
 HWAPI_Result KdxFlash::Create(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t size,
                               const std::u16string& name, std::uint32_t index)
 {
-    if (index >= blocks_.size() || blocks_[index])
+    if (index >= m_blocks.size() || m_blocks[index])
         return HWAPI_InvalidArgument;
     try {
         EnsureJournal();
-        Check(HWAPI_MemoryCreate(&guid, memoryType, size, name.c_str(), &blocks_[index]));
+        Check(HWAPI_MemoryCreate(&guid, memoryType, size, name.c_str(), &m_blocks[index]));
     } catch (const HwapiError& e) {
         return e.GetCode();
     }
@@ -95,11 +95,11 @@ HWAPI_Result KdxFlash::Create(const HWAPI_Guid& guid, std::uint32_t memoryType, 
 
 HWAPI_Result KdxFlash::Open(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t index)
 {
-    if (index >= blocks_.size() || blocks_[index])
+    if (index >= m_blocks.size() || m_blocks[index])
         return HWAPI_InvalidArgument;
     try {
         EnsureJournal();
-        Check(HWAPI_MemoryOpen(&guid, memoryType, &blocks_[index]));
+        Check(HWAPI_MemoryOpen(&guid, memoryType, &m_blocks[index]));
     } catch (const HwapiError& e) {
         return e.GetCode();
     }
@@ -110,7 +110,7 @@ HWAPI_Result KdxFlash::GetSize(std::uint32_t index, std::uint32_t& size)
 {
     if (!IsOpen(index))
         return HWAPI_InvalidArgument;
-    return HWAPI_MemoryGetSize(blocks_[index], &size);
+    return HWAPI_MemoryGetSize(m_blocks[index], &size);
 }
 
 HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t length)
@@ -120,7 +120,7 @@ HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* des
     try {
         EnsureCache(index);
         Replay();
-        const Cache& cache = *caches_[index];
+        const Cache& cache = *m_caches[index];
         if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size())
             return HWAPI_InvalidArgument;
         std::memcpy(destination, cache.bytes.data() + offset, length);
@@ -145,7 +145,7 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
                                      std::uint32_t length)
 {
     EnsureCache(index);
-    if (static_cast<std::uint64_t>(offset) + length > caches_[index]->bytes.size())
+    if (static_cast<std::uint64_t>(offset) + length > m_caches[index]->bytes.size())
         return HWAPI_InvalidArgument;
     if (length == 0)
         return HWAPI_Success;
@@ -155,7 +155,7 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
         Replay();
         CopyToCache(index, offset, source, length);
         WriteBack(index);
-        if (sequentialMode_)
+        if (m_sequentialMode)
             EnterSequentialMode(index, offset + length);
         return HWAPI_Success;
     }
@@ -173,7 +173,7 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
         std::vector<Piece> next;
         for (std::size_t p = 0; p < pending.size(); ++p) {
             const Piece& piece = pending[p];
-            if (!sequentialMode_ && journal_.size() + piece.data.size() + RecordHeaderSize > JournalSize) {
+            if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize) {
                 Replay();
                 next.insert(next.end(), pending.begin() + p, pending.end());
                 for (const Piece& rest : next)
@@ -190,7 +190,7 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
             const std::uint32_t to = std::min(piece.End(), record.End());
             if (to > from) {
                 const std::size_t at = record.position + RecordHeaderSize + (from - record.offset);
-                std::memcpy(&journal_[at], piece.data.data() + (from - piece.offset), to - from);
+                std::memcpy(&m_journal[at], piece.data.data() + (from - piece.offset), to - from);
                 WriteJournalBytes(at, to - from);
             }
             if (piece.offset < record.offset)
@@ -203,7 +203,7 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
                                                      piece.data.end())};
                 if (!last)
                     next.push_back(tail);
-                else if (sequentialMode_)
+                else if (m_sequentialMode)
                     ExtendSequential(record, tail);
                 else
                     ExtendLastRecord(record, tail.data.data(), static_cast<std::uint32_t>(tail.data.size()));
@@ -215,7 +215,7 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
         position = record.position + RecordHeaderSize + record.length;
     }
     for (const Piece& piece : pending) {
-        if (!sequentialMode_ && journal_.size() + piece.data.size() + RecordHeaderSize > JournalSize)
+        if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize)
             Replay();
         AppendRecord(index, piece.offset, piece.data.data(), static_cast<std::uint32_t>(piece.data.size()));
     }
@@ -228,10 +228,10 @@ HWAPI_Result KdxFlash::Erase(std::uint32_t index)
         return HWAPI_InvalidArgument;
     try {
         Replay();
-        Check(HWAPI_MemoryErase(blocks_[index]));
+        Check(HWAPI_MemoryErase(m_blocks[index]));
         std::uint32_t size = 0;
-        Check(HWAPI_MemoryGetSize(blocks_[index], &size));
-        Cache& cache = *caches_[index];
+        Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
+        Cache& cache = *m_caches[index];
         cache.bytes.assign(size, 0xFF);
         cache.dirty = 0;
         cache.loaded = 1;
@@ -248,14 +248,14 @@ HWAPI_Result KdxFlash::Close(std::uint32_t index)
     HWAPI_Result result = HWAPI_Success;
     try {
         Replay();
-        if (caches_[index]->dirty > 0)
+        if (m_caches[index]->dirty > 0)
             WriteBack(index);
     } catch (const HwapiError& e) {
         result = e.GetCode();
     }
-    HWAPI_MemoryClose(&blocks_[index]);
-    blocks_[index] = nullptr;
-    Cache& cache = *caches_[index];
+    HWAPI_MemoryClose(&m_blocks[index]);
+    m_blocks[index] = nullptr;
+    Cache& cache = *m_caches[index];
     cache.bytes.clear();
     cache.loaded = 0;
     cache.dirty = 0;
@@ -264,7 +264,7 @@ HWAPI_Result KdxFlash::Close(std::uint32_t index)
 
 HWAPI_Result KdxFlash::ResetJournal()
 {
-    if (journalLoaded_)
+    if (m_journalLoaded)
         return HWAPI_Failure;
     try {
         LoadJournal(true);
@@ -276,11 +276,11 @@ HWAPI_Result KdxFlash::ResetJournal()
 
 HWAPI_Result KdxFlash::SetAppendPosition(std::uint32_t index, std::uint32_t offset)
 {
-    if (index >= blocks_.size())
+    if (index >= m_blocks.size())
         return HWAPI_InvalidArgument;
     try {
         EnsureJournal();
-        sequentialMode_ = 0;
+        m_sequentialMode = 0;
         if (GetJournalRecordCount() > 0) {
             Replay();
             ClearJournal();
@@ -305,47 +305,47 @@ HWAPI_Result KdxFlash::Flush()
 
 void KdxFlash::EnsureJournal()
 {
-    if (!journalLoaded_)
+    if (!m_journalLoaded)
         LoadJournal(false);
 }
 
 void KdxFlash::LoadJournal(bool clear)
 {
     for (std::uint32_t a = 0; a < JournalAreaCount; ++a) {
-        if (journalAreas_[a])
+        if (m_journalAreas[a])
             continue;
         const HWAPI_Guid guid = ParseGuid(JournalAreaGuids[a]);
-        if (HWAPI_MemoryOpen(&guid, 2, &journalAreas_[a]) != HWAPI_Success) {
-            Check(HWAPI_MemoryCreate(&guid, 2, JournalAreaSize, JournalAreaName, &journalAreas_[a]));
+        if (HWAPI_MemoryOpen(&guid, 2, &m_journalAreas[a]) != HWAPI_Success) {
+            Check(HWAPI_MemoryCreate(&guid, 2, JournalAreaSize, JournalAreaName, &m_journalAreas[a]));
             // A new area reads erased (0xFF), which is no journal at all.
             clear = true;
         }
     }
-    journal_.assign(JournalSize, 0);
+    m_journal.assign(JournalSize, 0);
     if (clear) {
         const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
         for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
-            Check(HWAPI_MemoryWrite(journalAreas_[a], 0, zeros.data(), JournalAreaSize));
+            Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
     } else {
         for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
-            Check(HWAPI_MemoryRead(journalAreas_[a], 0, &journal_[a * JournalAreaSize], JournalAreaSize));
+            Check(HWAPI_MemoryRead(m_journalAreas[a], 0, &m_journal[a * JournalAreaSize], JournalAreaSize));
     }
     const std::uint16_t count = GetJournalRecordCount();
     std::size_t position = 2;
     for (std::uint16_t r = 0; r < count; ++r) {
-        const bool headerFits = position + RecordHeaderSize <= journal_.size();
+        const bool headerFits = position + RecordHeaderSize <= m_journal.size();
         if (!headerFits ||
-            KPN::Utility::U32At(journal_.data(), position + 5) > journal_.size() - position - RecordHeaderSize) {
+            KPN::Utility::U32At(m_journal.data(), position + 5) > m_journal.size() - position - RecordHeaderSize) {
             // A journal that does not hold its count of records is left as it
             // is in its areas and not loaded: the image goes back to an empty
             // count, so no later replay walks the records it claims.
-            journal_.assign(2, 0);
+            m_journal.assign(2, 0);
             throw HwapiError(HWAPI_Failure);
         }
-        position += RecordHeaderSize + KPN::Utility::U32At(journal_.data(), position + 5);
+        position += RecordHeaderSize + KPN::Utility::U32At(m_journal.data(), position + 5);
     }
-    journal_.resize(count == 0 ? 2 : position);
-    journalLoaded_ = 1;
+    m_journal.resize(count == 0 ? 2 : position);
+    m_journalLoaded = 1;
 }
 
 void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length)
@@ -354,9 +354,9 @@ void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length)
         const std::uint32_t area = static_cast<std::uint32_t>(position / JournalAreaSize);
         const std::uint32_t at = static_cast<std::uint32_t>(position % JournalAreaSize);
         const std::uint32_t run = static_cast<std::uint32_t>(std::min<std::size_t>(length, JournalAreaSize - at));
-        if (area >= JournalAreaCount || !journalAreas_[area])
+        if (area >= JournalAreaCount || !m_journalAreas[area])
             throw HwapiError(HWAPI_Failure);
-        Check(HWAPI_MemoryWrite(journalAreas_[area], at, &journal_[position], run));
+        Check(HWAPI_MemoryWrite(m_journalAreas[area], at, &m_journal[position], run));
         position += run;
         length -= run;
     }
@@ -364,8 +364,8 @@ void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length)
 
 void KdxFlash::SetRecordCount(std::uint16_t count)
 {
-    journal_[0] = static_cast<std::uint8_t>(count);
-    journal_[1] = static_cast<std::uint8_t>(count >> 8);
+    m_journal[0] = static_cast<std::uint8_t>(count);
+    m_journal[1] = static_cast<std::uint8_t>(count >> 8);
     WriteJournalBytes(0, 2);
 }
 
@@ -373,32 +373,32 @@ KdxFlash::RecordView KdxFlash::RecordAt(std::size_t position) const
 {
     RecordView view;
     view.position = position;
-    view.index = journal_[position];
-    view.offset = KPN::Utility::U32At(journal_.data(), position + 1);
-    view.length = KPN::Utility::U32At(journal_.data(), position + 5);
+    view.index = m_journal[position];
+    view.offset = KPN::Utility::U32At(m_journal.data(), position + 1);
+    view.length = KPN::Utility::U32At(m_journal.data(), position + 5);
     return view;
 }
 
 void KdxFlash::AppendRecord(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data,
                             std::uint32_t length)
 {
-    if (sequentialMode_) {
+    if (m_sequentialMode) {
         CopyToCache(index, offset, data, length);
         return;
     }
     // The record counts only once its bytes are stored: data first, then the
     // count, each write on storage before the call returns.
-    const std::size_t position = journal_.size();
-    journal_.resize(position + RecordHeaderSize + length);
-    journal_[position] = static_cast<std::uint8_t>(index);
-    PutU32(journal_, position + 1, offset);
-    PutU32(journal_, position + 5, length);
+    const std::size_t position = m_journal.size();
+    m_journal.resize(position + RecordHeaderSize + length);
+    m_journal[position] = static_cast<std::uint8_t>(index);
+    PutU32(m_journal, position + 1, offset);
+    PutU32(m_journal, position + 5, length);
     if (length)
-        std::memcpy(&journal_[position + RecordHeaderSize], data, length);
+        std::memcpy(&m_journal[position + RecordHeaderSize], data, length);
     try {
         WriteJournalBytes(position, RecordHeaderSize + length);
     } catch (...) {
-        journal_.resize(position);
+        m_journal.resize(position);
         throw;
     }
     RunHook(JournalDataWritten);
@@ -408,16 +408,16 @@ void KdxFlash::AppendRecord(std::uint32_t index, std::uint32_t offset, const std
 
 void KdxFlash::ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length)
 {
-    const std::size_t position = journal_.size();
-    journal_.insert(journal_.end(), data, data + length);
+    const std::size_t position = m_journal.size();
+    m_journal.insert(m_journal.end(), data, data + length);
     try {
         WriteJournalBytes(position, length);
     } catch (...) {
-        journal_.resize(position);
+        m_journal.resize(position);
         throw;
     }
     RunHook(JournalDataWritten);
-    PutU32(journal_, record.position + 5, record.length + length);
+    PutU32(m_journal, record.position + 5, record.length + length);
     WriteJournalBytes(record.position + 5, 4);
     RunHook(JournalCountWritten);
 }
@@ -454,12 +454,12 @@ void KdxFlash::ExtendSequential(RecordView record, const Piece& piece)
 void KdxFlash::ClearJournal()
 {
     const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
-    if (journalAreas_[0])
-        Check(HWAPI_MemoryWrite(journalAreas_[0], 2, zeros.data(), JournalAreaSize - 2));
+    if (m_journalAreas[0])
+        Check(HWAPI_MemoryWrite(m_journalAreas[0], 2, zeros.data(), JournalAreaSize - 2));
     for (std::uint32_t a = 1; a < JournalAreaCount; ++a)
-        if (journalAreas_[a])
-            Check(HWAPI_MemoryWrite(journalAreas_[a], 0, zeros.data(), JournalAreaSize));
-    journal_.assign(2, 0);
+        if (m_journalAreas[a])
+            Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
+    m_journal.assign(2, 0);
     SetRecordCount(0);
 }
 
@@ -469,25 +469,25 @@ void KdxFlash::ClearJournal()
 // would end each start.
 bool KdxFlash::FitsItsBlock(const RecordView& record)
 {
-    if (record.length == 0 || record.index >= caches_.size() || !IsOpen(record.index))
+    if (record.length == 0 || record.index >= m_caches.size() || !IsOpen(record.index))
         return false;
     EnsureCache(record.index);
-    return static_cast<std::uint64_t>(record.offset) + record.length <= caches_[record.index]->bytes.size();
+    return static_cast<std::uint64_t>(record.offset) + record.length <= m_caches[record.index]->bytes.size();
 }
 
 void KdxFlash::Replay()
 {
-    if (journal_.size() <= 2)
+    if (m_journal.size() <= 2)
         return;
-    if (journal_.size() == 2 + RecordHeaderSize && GetJournalRecordCount() == 1 && RecordAt(2).length == 0)
+    if (m_journal.size() == 2 + RecordHeaderSize && GetJournalRecordCount() == 1 && RecordAt(2).length == 0)
         return;
     const std::uint16_t count = GetJournalRecordCount();
-    if (!sequentialMode_) {
+    if (!m_sequentialMode) {
         std::size_t position = 2;
         for (std::uint16_t r = 0; r < count; ++r) {
             const RecordView record = RecordAt(position);
             if (FitsItsBlock(record))
-                CopyToCache(record.index, record.offset, &journal_[position + RecordHeaderSize], record.length);
+                CopyToCache(record.index, record.offset, &m_journal[position + RecordHeaderSize], record.length);
             position += RecordHeaderSize + record.length;
         }
         WriteBackDirty();
@@ -500,42 +500,42 @@ void KdxFlash::Replay()
     if (record.length == 0)
         return;
     if (FitsItsBlock(record)) {
-        CopyToCache(record.index, record.offset, &journal_[2 + RecordHeaderSize], record.length);
+        CopyToCache(record.index, record.offset, &m_journal[2 + RecordHeaderSize], record.length);
         WriteBack(record.index);
     }
     std::uint32_t index = record.index;
     std::uint32_t offset = record.End();
     if (offset >= SequentialBlockLimit) {
-        index = blocks_.empty() ? 0 : (index + 1) % static_cast<std::uint32_t>(blocks_.size());
+        index = m_blocks.empty() ? 0 : (index + 1) % static_cast<std::uint32_t>(m_blocks.size());
         offset = 0;
     }
-    sequentialMode_ = 0;
+    m_sequentialMode = 0;
     ClearJournal();
     EnterSequentialMode(index, offset);
 }
 
 void KdxFlash::EnterSequentialMode(std::uint32_t index, std::uint32_t offset)
 {
-    sequentialMode_ = 0;
+    m_sequentialMode = 0;
     if (GetJournalRecordCount() > 0)
         ClearJournal();
     AppendRecord(index, offset, nullptr, 0);
-    sequentialMode_ = 1;
+    m_sequentialMode = 1;
 }
 
 void KdxFlash::EnsureCache(std::uint32_t index)
 {
-    if (!caches_[index]->loaded)
+    if (!m_caches[index]->loaded)
         LoadCache(index);
 }
 
 void KdxFlash::LoadCache(std::uint32_t index)
 {
-    Cache& cache = *caches_[index];
+    Cache& cache = *m_caches[index];
     std::uint32_t size = 0;
-    Check(HWAPI_MemoryGetSize(blocks_[index], &size));
+    Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
     cache.bytes.assign(size, 0xFF);
-    Check(HWAPI_MemoryRead(blocks_[index], 0, cache.bytes.data(), size));
+    Check(HWAPI_MemoryRead(m_blocks[index], 0, cache.bytes.data(), size));
     cache.dirty = 0;
     cache.loaded = 1;
     KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Read: " << index << ":0 Size: " << size << "\n";
@@ -547,7 +547,7 @@ void KdxFlash::CopyToCache(std::uint32_t index, std::uint32_t offset, const std:
     if (length == 0)
         return;
     EnsureCache(index);
-    Cache& cache = *caches_[index];
+    Cache& cache = *m_caches[index];
     if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size())
         throw HwapiError(HWAPI_InvalidArgument);
     std::memcpy(cache.bytes.data() + offset, data, length);
@@ -558,11 +558,11 @@ void KdxFlash::CopyToCache(std::uint32_t index, std::uint32_t offset, const std:
 
 void KdxFlash::WriteBack(std::uint32_t index)
 {
-    Cache& cache = *caches_[index];
-    if (!cache.loaded || !blocks_[index])
+    Cache& cache = *m_caches[index];
+    if (!cache.loaded || !m_blocks[index])
         return;
     const std::uint32_t start = KPN::Utility::GetTickCount();
-    Check(HWAPI_MemoryWrite(blocks_[index], 0, cache.bytes.data(), static_cast<std::uint32_t>(cache.bytes.size())));
+    Check(HWAPI_MemoryWrite(m_blocks[index], 0, cache.bytes.data(), static_cast<std::uint32_t>(cache.bytes.size())));
     cache.dirty = 0;
     KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Write: " << index << ":0 Size: " << cache.bytes.size() << " in "
                                                 << (KPN::Utility::GetTickCount() - start) << " ticks\n";
@@ -570,8 +570,8 @@ void KdxFlash::WriteBack(std::uint32_t index)
 
 void KdxFlash::WriteBackDirty()
 {
-    for (std::uint32_t i = 0; i < caches_.size(); ++i)
-        if (caches_[i]->dirty > 0)
+    for (std::uint32_t i = 0; i < m_caches.size(); ++i)
+        if (m_caches[i]->dirty > 0)
             WriteBack(i);
 }
 

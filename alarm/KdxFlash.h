@@ -46,9 +46,9 @@ public:
     HWAPI_Result Flush() override;
 
     // Inspection for tests.
-    std::size_t GetJournalSize() const { return journal_.size(); }
+    std::size_t GetJournalSize() const { return m_journal.size(); }
     std::uint16_t GetJournalRecordCount() const;
-    bool IsSequentialMode() const { return sequentialMode_ != 0; }
+    bool IsSequentialMode() const { return m_sequentialMode != 0; }
 
     KdxFlash(const KdxFlash&) = delete;
     KdxFlash& operator=(const KdxFlash&) = delete;
@@ -94,12 +94,12 @@ private:
     HWAPI_Result WriteInternal(std::uint32_t index, std::uint32_t offset, const std::uint8_t* source,
                                std::uint32_t length);
 
-    std::vector<HwapiMemoryArea*> blocks_;
-    HwapiMemoryArea* journalAreas_[JournalAreaCount];
-    std::vector<std::uint8_t> journal_;
-    std::vector<std::unique_ptr<Cache>> caches_;
-    std::uint8_t journalLoaded_;
-    std::uint8_t sequentialMode_;
+    std::vector<HwapiMemoryArea*> m_blocks;
+    HwapiMemoryArea* m_journalAreas[JournalAreaCount];
+    std::vector<std::uint8_t> m_journal;
+    std::vector<std::unique_ptr<Cache>> m_caches;
+    std::uint8_t m_journalLoaded;
+    std::uint8_t m_sequentialMode;
 };
 
 } // namespace Alarm

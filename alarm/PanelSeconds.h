@@ -13,8 +13,8 @@ public:
     std::uint32_t operator()() const;
 
 private:
-    mutable std::uint64_t second_ = ~std::uint64_t(0);
-    mutable std::uint32_t linear_ = 0;
+    mutable std::uint64_t m_second = ~std::uint64_t(0);
+    mutable std::uint32_t m_linear = 0;
 };
 
 } // namespace Alarm

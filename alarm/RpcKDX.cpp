@@ -11,23 +11,23 @@ const std::size_t MaxListCount = 0xFFFF;
 } // namespace
 
 RpcKDX::RpcKDX(const boost::shared_ptr<Q2Q::RpcClient>& client, std::int32_t definitionBase)
-    : client_(client), definitionBase_(definitionBase)
+    : m_client(client), m_definitionBase(definitionBase)
 {
 }
 
 void RpcKDX::Register(const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler)
 {
-    BindAlarmService(client_, handler);
+    BindAlarmService(m_client, handler);
 }
 
-void RpcKDX::Unregister() { BindAlarmService(client_, boost::shared_ptr<Q2Q::ServiceHandlerAbs>()); }
+void RpcKDX::Unregister() { BindAlarmService(m_client, boost::shared_ptr<Q2Q::ServiceHandlerAbs>()); }
 
 int RpcKDX::SendEntry(const Alarm& entry)
 {
-    if (!client_)
+    if (!m_client)
         return Q2Q::CallNoTransport;
     const AlarmEntryRecord record = entry.ToEntryRecord();
-    return client_->Notify(AlarmServiceId, 1 + EntryWireSize, [&record](Q2Q::detail::MarshallWriter& w) {
+    return m_client->Notify(AlarmServiceId, 1 + EntryWireSize, [&record](Q2Q::detail::MarshallWriter& w) {
         w.Write8(AppendEntryCode);
         WriteAlarmEntry(w, record);
     });
@@ -35,10 +35,10 @@ int RpcKDX::SendEntry(const Alarm& entry)
 
 int RpcKDX::SendContainer(const AlarmContainer& entries)
 {
-    if (!client_ || entries.size() > MaxListCount)
+    if (!m_client || entries.size() > MaxListCount)
         return Q2Q::CallNoTransport;
     const std::vector<AlarmEntryRecord> records = ToEntryRecords(entries);
-    return client_->Notify(AlarmServiceId, 3 + EntryWireSize * records.size(),
+    return m_client->Notify(AlarmServiceId, 3 + EntryWireSize * records.size(),
                            [&records](Q2Q::detail::MarshallWriter& w) {
                                w.Write8(ContainerCode);
                                WriteAlarmEntries(w, records);
@@ -47,10 +47,10 @@ int RpcKDX::SendContainer(const AlarmContainer& entries)
 
 int RpcKDX::SendReply(int connection, Q2Q::Token token, std::uint8_t code, const AlarmContainer& entries)
 {
-    if (!client_ || entries.size() > MaxListCount)
+    if (!m_client || entries.size() > MaxListCount)
         return Q2Q::CallNoTransport;
     const std::vector<AlarmEntryRecord> records = ToEntryRecords(entries);
-    return client_->SendTo(connection, 1, token.Value(), 3 + EntryWireSize * records.size(),
+    return m_client->SendTo(connection, 1, token.Value(), 3 + EntryWireSize * records.size(),
                            [&records, code](Q2Q::detail::MarshallWriter& w) {
                                w.Write8(code);
                                WriteAlarmEntries(w, records);
@@ -59,7 +59,7 @@ int RpcKDX::SendReply(int connection, Q2Q::Token token, std::uint8_t code, const
 
 int RpcKDX::SendCompletion(int connection, Q2Q::Token token, std::uint8_t value)
 {
-    return client_ ? client_->SendCompletionByte(connection, token, value) : Q2Q::CallNoTransport;
+    return m_client ? m_client->SendCompletionByte(connection, token, value) : Q2Q::CallNoTransport;
 }
 
 } // namespace Alarm

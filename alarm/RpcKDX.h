@@ -19,9 +19,9 @@ public:
     int SendCompletion(int connection, Q2Q::Token token, std::uint8_t value) override;
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> client_;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
     // Kept as the web side holds it; the runtime's sends carry alarm numbers.
-    [[maybe_unused]] std::int32_t definitionBase_;
+    [[maybe_unused]] std::int32_t m_definitionBase;
 };
 
 } // namespace Alarm

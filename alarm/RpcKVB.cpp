@@ -9,24 +9,24 @@ namespace Alarm {
 
 RpcKVB::RpcKVB(const boost::shared_ptr<Q2Q::RpcClient>& client, std::int32_t definitionBase,
                const boost::shared_ptr<ValueStoreAbs>& definitions)
-    : client_(client), definitionBase_(definitionBase), definitions_(definitions)
+    : m_client(client), m_definitionBase(definitionBase), m_definitions(definitions)
 {
 }
 
 void RpcKVB::Register(const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler)
 {
-    BindAlarmService(client_, handler);
+    BindAlarmService(m_client, handler);
 }
 
-void RpcKVB::Unregister() { BindAlarmService(client_, boost::shared_ptr<Q2Q::ServiceHandlerAbs>()); }
+void RpcKVB::Unregister() { BindAlarmService(m_client, boost::shared_ptr<Q2Q::ServiceHandlerAbs>()); }
 
 int RpcKVB::CallForByte(std::uint8_t code, std::uint8_t argument, std::uint8_t& result)
 {
     result = 0;
-    if (!client_)
+    if (!m_client)
         return Q2Q::CallNoTransport;
     Q2Q::detail::ByteResponseWaiter waiter(result);
-    return client_->Call(AlarmServiceId, 2,
+    return m_client->Call(AlarmServiceId, 2,
                          [code, argument](Q2Q::detail::MarshallWriter& w) {
                              w.Write8(code);
                              w.Write8(argument);
@@ -36,12 +36,12 @@ int RpcKVB::CallForByte(std::uint8_t code, std::uint8_t argument, std::uint8_t& 
 
 std::uint8_t RpcKVB::AppendEntry(const Alarm& entry)
 {
-    if (!client_)
+    if (!m_client)
         return 0;
     std::uint8_t result = 0;
     const AlarmEntryRecord record = entry.ToEntryRecord();
     Q2Q::detail::ByteResponseWaiter waiter(result);
-    const int status = client_->Call(AlarmServiceId, 1 + EntryWireSize,
+    const int status = m_client->Call(AlarmServiceId, 1 + EntryWireSize,
                                      [&record](Q2Q::detail::MarshallWriter& w) {
                                          w.Write8(AppendEntryCode);
                                          WriteAlarmEntry(w, record);
@@ -64,11 +64,11 @@ int RpcKVB::ClearSysHistory()
 
 std::uint8_t RpcKVB::ClearHistory(const std::vector<std::uint8_t>& numberMask)
 {
-    if (!client_ || numberMask.size() > 0xFFFF)
+    if (!m_client || numberMask.size() > 0xFFFF)
         return 0;
     std::uint8_t result = 0;
     Q2Q::detail::ByteResponseWaiter waiter(result);
-    const int status = client_->Call(AlarmServiceId, 3 + numberMask.size(),
+    const int status = m_client->Call(AlarmServiceId, 3 + numberMask.size(),
                                      [&numberMask](Q2Q::detail::MarshallWriter& w) {
                                          w.Write8(ClearHistoryCode);
                                          w.Write16(static_cast<std::uint16_t>(numberMask.size()));
@@ -86,7 +86,7 @@ std::uint8_t RpcKVB::LoadHistory(bool keepUnstored)
 
 bool RpcKVB::GetHistory(AlarmContainer& entries)
 {
-    if (!client_)
+    if (!m_client)
         return false;
     std::uint8_t code = 0;
     std::vector<AlarmEntryRecord> records;
@@ -94,7 +94,7 @@ bool RpcKVB::GetHistory(AlarmContainer& entries)
         r.Read8(code);
         ReadAlarmEntries(r, records);
     });
-    const int status = client_->Call(AlarmServiceId, 2,
+    const int status = m_client->Call(AlarmServiceId, 2,
                                      [](Q2Q::detail::MarshallWriter& w) {
                                          w.Write8(GetHistoryCode);
                                          w.Write8(0);
@@ -102,8 +102,8 @@ bool RpcKVB::GetHistory(AlarmContainer& entries)
                                      waiter);
     if (status != Q2Q::CallOk || code == 0)
         return false;
-    if (definitions_)
-        FromEntryRecords(*definitions_, static_cast<std::uint32_t>(definitionBase_), records, entries);
+    if (m_definitions)
+        FromEntryRecords(*m_definitions, static_cast<std::uint32_t>(m_definitionBase), records, entries);
     return true;
 }
 

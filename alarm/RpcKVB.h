@@ -35,9 +35,9 @@ public:
 private:
     int CallForByte(std::uint8_t code, std::uint8_t argument, std::uint8_t& result);
 
-    boost::shared_ptr<Q2Q::RpcClient> client_;
-    std::int32_t definitionBase_;
-    boost::shared_ptr<ValueStoreAbs> definitions_;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
+    std::int32_t m_definitionBase;
+    boost::shared_ptr<ValueStoreAbs> m_definitions;
 };
 
 } // namespace Alarm

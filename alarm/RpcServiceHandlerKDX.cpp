@@ -16,20 +16,20 @@ namespace Alarm {
 
 RpcServiceHandlerKDXExecuter::RpcServiceHandlerKDXExecuter(const boost::shared_ptr<ServiceBackend>& backend,
                                                            const boost::shared_ptr<RpcKDXAbs>& rpc)
-    : backend_(backend), rpc_(rpc)
+    : m_backend(backend), m_rpc(rpc)
 {
 }
 
 bool RpcServiceHandlerKDXExecuter::HandleAppendEntry(const Alarm& entry)
 {
-    switch (backend_->AppendEntry(entry)) {
+    switch (m_backend->AppendEntry(entry)) {
     case 0:
-        rpc_->SendEntry(entry);
+        m_rpc->SendEntry(entry);
         return true;
     case 1:
         return false;
     case 2:
-        rpc_->SendContainer(backend_->GetEntries());
+        m_rpc->SendContainer(m_backend->GetEntries());
         return true;
     default:
         throw std::runtime_error("RpcServiceHandlerKDX::HandleAppendEntry");
@@ -38,54 +38,54 @@ bool RpcServiceHandlerKDXExecuter::HandleAppendEntry(const Alarm& entry)
 
 void RpcServiceHandlerKDXExecuter::AppendEntry(int connection, Q2Q::Token token, const Alarm& entry)
 {
-    rpc_->SendCompletion(connection, token, HandleAppendEntry(entry) ? 1 : 0);
+    m_rpc->SendCompletion(connection, token, HandleAppendEntry(entry) ? 1 : 0);
 }
 
 void RpcServiceHandlerKDXExecuter::ClearAllHistory(int connection, Q2Q::Token token)
 {
-    backend_->ClearAllHistory();
-    rpc_->SendContainer(backend_->GetEntries());
-    rpc_->SendCompletion(connection, token, 1);
+    m_backend->ClearAllHistory();
+    m_rpc->SendContainer(m_backend->GetEntries());
+    m_rpc->SendCompletion(connection, token, 1);
 }
 
 void RpcServiceHandlerKDXExecuter::ClearSysHistory(int connection, Q2Q::Token token)
 {
-    backend_->ClearSysHistory();
-    rpc_->SendContainer(backend_->GetEntries());
-    rpc_->SendCompletion(connection, token, 1);
+    m_backend->ClearSysHistory();
+    m_rpc->SendContainer(m_backend->GetEntries());
+    m_rpc->SendCompletion(connection, token, 1);
 }
 
 void RpcServiceHandlerKDXExecuter::ClearHistory(int connection, Q2Q::Token token,
                                                 const std::vector<std::uint8_t>& numberMask)
 {
-    backend_->ClearHistory(numberMask);
-    rpc_->SendCompletion(connection, token, 1);
-    rpc_->SendContainer(backend_->GetEntries());
+    m_backend->ClearHistory(numberMask);
+    m_rpc->SendCompletion(connection, token, 1);
+    m_rpc->SendContainer(m_backend->GetEntries());
 }
 
 void RpcServiceHandlerKDXExecuter::LoadHistory(int connection, Q2Q::Token token, bool keepUnstored)
 {
-    const bool result = backend_->LoadHistory(keepUnstored);
-    rpc_->SendCompletion(connection, token, result ? 1 : 0);
-    rpc_->SendContainer(backend_->GetEntries());
+    const bool result = m_backend->LoadHistory(keepUnstored);
+    m_rpc->SendCompletion(connection, token, result ? 1 : 0);
+    m_rpc->SendContainer(m_backend->GetEntries());
 }
 
 void RpcServiceHandlerKDXExecuter::GetHistory(int connection, Q2Q::Token token)
 {
-    rpc_->SendReply(connection, token, 1, backend_->GetEntries());
+    m_rpc->SendReply(connection, token, 1, m_backend->GetEntries());
 }
 
 void RpcServiceHandlerKDXExecuter::UpdateIndicators(int connection, Q2Q::Token token)
 {
-    backend_->UpdateIndicators();
-    rpc_->SendCompletion(connection, token, 1);
+    m_backend->UpdateIndicators();
+    m_rpc->SendCompletion(connection, token, 1);
 }
 
 RpcServiceHandlerKDX::RpcServiceHandlerKDX(const boost::shared_ptr<ServiceBackend>& backend,
                                            const boost::shared_ptr<RpcKDXAbs>& rpc, std::int32_t definitionBase,
                                            const boost::shared_ptr<ValueStoreAbs>& definitions)
-    : rpc_(rpc), definitionBase_(definitionBase),
-      executer_(new RpcServiceHandlerKDXExecuter(backend, rpc)), backend_(backend), definitions_(definitions)
+    : m_rpc(rpc), m_definitionBase(definitionBase),
+      m_executer(new RpcServiceHandlerKDXExecuter(backend, rpc)), m_backend(backend), m_definitions(definitions)
 {
 }
 
@@ -108,17 +108,17 @@ void RpcServiceHandlerKDX::Dispatch(int connection, Q2Q::Token token, boost::asi
     std::uint8_t code = 0;
     reader.Read8(code);
     KPN::Utility::WorkQueue& queue = KPN::Utility::WorkQueue::Instance();
-    const boost::shared_ptr<RpcServiceHandlerKDXExecuter> executer = executer_;
+    const boost::shared_ptr<RpcServiceHandlerKDXExecuter> executer = m_executer;
     switch (code) {
     case AppendEntryCode: {
         AlarmEntryRecord record;
         ReadAlarmEntry(reader, record);
         Alarm entry;
         // A number outside the alarm table is refused before any lookup.
-        const bool inRange = record.isSystem || record.number < backend_->GetAlarmCount();
-        if (!inRange || !definitions_ ||
-            !FromEntryRecord(*definitions_, static_cast<std::uint32_t>(definitionBase_), record, entry)) {
-            rpc_->SendCompletion(connection, token, 0);
+        const bool inRange = record.isSystem || record.number < m_backend->GetAlarmCount();
+        if (!inRange || !m_definitions ||
+            !FromEntryRecord(*m_definitions, static_cast<std::uint32_t>(m_definitionBase), record, entry)) {
+            m_rpc->SendCompletion(connection, token, 0);
             return;
         }
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::AppendEntry, executer, connection, token, entry));
@@ -149,7 +149,7 @@ void RpcServiceHandlerKDX::Dispatch(int connection, Q2Q::Token token, boost::asi
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::UpdateIndicators, executer, connection, token));
         break;
     default:
-        rpc_->SendCompletion(connection, token, 0);
+        m_rpc->SendCompletion(connection, token, 0);
         break;
     }
 }

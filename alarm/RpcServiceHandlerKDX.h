@@ -33,8 +33,8 @@ public:
     bool HandleAppendEntry(const Alarm& entry);
 
 private:
-    boost::shared_ptr<ServiceBackend> backend_;
-    boost::shared_ptr<RpcKDXAbs> rpc_;
+    boost::shared_ptr<ServiceBackend> m_backend;
+    boost::shared_ptr<RpcKDXAbs> m_rpc;
 };
 
 class RpcServiceHandlerKDX : public Q2Q::ServiceHandlerAbs {
@@ -48,11 +48,11 @@ public:
 private:
     void Dispatch(int connection, Q2Q::Token token, boost::asio::const_buffer payload);
 
-    boost::shared_ptr<RpcKDXAbs> rpc_;
-    std::int32_t definitionBase_;
-    boost::shared_ptr<RpcServiceHandlerKDXExecuter> executer_;
-    boost::shared_ptr<ServiceBackend> backend_;
-    boost::shared_ptr<ValueStoreAbs> definitions_;
+    boost::shared_ptr<RpcKDXAbs> m_rpc;
+    std::int32_t m_definitionBase;
+    boost::shared_ptr<RpcServiceHandlerKDXExecuter> m_executer;
+    boost::shared_ptr<ServiceBackend> m_backend;
+    boost::shared_ptr<ValueStoreAbs> m_definitions;
 };
 
 } // namespace Alarm

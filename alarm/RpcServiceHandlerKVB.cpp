@@ -15,13 +15,13 @@
 namespace Alarm {
 
 RpcServiceHandlerKVBExecuter::RpcServiceHandlerKVBExecuter(const boost::shared_ptr<ServiceBackend>& backend)
-    : backend_(backend)
+    : m_backend(backend)
 {
 }
 
 bool RpcServiceHandlerKVBExecuter::HandleAppendEntry(const Alarm& entry)
 {
-    switch (backend_->AppendEntry(entry)) {
+    switch (m_backend->AppendEntry(entry)) {
     case 0:
         return true;
     case 1:
@@ -40,15 +40,15 @@ void RpcServiceHandlerKVBExecuter::AppendEntry(const Alarm& entry)
 
 void RpcServiceHandlerKVBExecuter::SetEntries(const AlarmContainer& entries)
 {
-    backend_->SetEntries(entries);
-    backend_->Refresh(0, 0);
+    m_backend->SetEntries(entries);
+    m_backend->Refresh(0, 0);
 }
 
 RpcServiceHandlerKVB::RpcServiceHandlerKVB(const boost::shared_ptr<ServiceBackend>& backend,
                                            std::int32_t definitionBase,
                                            const boost::shared_ptr<ValueStoreAbs>& definitions)
-    : definitionBase_(definitionBase), executer_(new RpcServiceHandlerKVBExecuter(backend)),
-      definitions_(definitions)
+    : m_definitionBase(definitionBase), m_executer(new RpcServiceHandlerKVBExecuter(backend)),
+      m_definitions(definitions)
 {
 }
 
@@ -68,25 +68,25 @@ void RpcServiceHandlerKVB::Dispatch(boost::asio::const_buffer payload)
     Q2Q::detail::MarshallReader reader(payload);
     std::uint8_t code = 0;
     reader.Read8(code);
-    const std::uint32_t base = static_cast<std::uint32_t>(definitionBase_);
+    const std::uint32_t base = static_cast<std::uint32_t>(m_definitionBase);
     if (code == AppendEntryCode) {
         AlarmEntryRecord record;
         ReadAlarmEntry(reader, record);
         Alarm entry;
-        if (!definitions_ || !FromEntryRecord(*definitions_, base, record, entry)) {
+        if (!m_definitions || !FromEntryRecord(*m_definitions, base, record, entry)) {
             KPN_LOG(kq::Logger::Log::Error, "Alarm") << "KVB: AppendEntry: message unpacking failed\n";
             return;
         }
         KPN::Utility::WorkQueue::Instance().Post(
-            boost::bind(&RpcServiceHandlerKVBExecuter::AppendEntry, executer_, entry));
+            boost::bind(&RpcServiceHandlerKVBExecuter::AppendEntry, m_executer, entry));
     } else if (code == ContainerCode) {
         std::vector<AlarmEntryRecord> records;
         ReadAlarmEntries(reader, records);
         AlarmContainer entries;
-        if (definitions_)
-            FromEntryRecords(*definitions_, base, records, entries);
+        if (m_definitions)
+            FromEntryRecords(*m_definitions, base, records, entries);
         KPN::Utility::WorkQueue::Instance().Post(
-            boost::bind(&RpcServiceHandlerKVBExecuter::SetEntries, executer_, entries));
+            boost::bind(&RpcServiceHandlerKVBExecuter::SetEntries, m_executer, entries));
     } else {
         KPN_LOG(kq::Logger::Log::Error, "Alarm") << "KVB: received not supported function " << int(code) << "\n";
     }

@@ -23,7 +23,7 @@ public:
     bool HandleAppendEntry(const Alarm& entry);
 
 private:
-    boost::shared_ptr<ServiceBackend> backend_;
+    boost::shared_ptr<ServiceBackend> m_backend;
 };
 
 class RpcServiceHandlerKVB : public Q2Q::ServiceHandlerAbs {
@@ -35,9 +35,9 @@ public:
 private:
     void Dispatch(boost::asio::const_buffer payload);
 
-    std::int32_t definitionBase_;
-    boost::shared_ptr<RpcServiceHandlerKVBExecuter> executer_;
-    boost::shared_ptr<ValueStoreAbs> definitions_;
+    std::int32_t m_definitionBase;
+    boost::shared_ptr<RpcServiceHandlerKVBExecuter> m_executer;
+    boost::shared_ptr<ValueStoreAbs> m_definitions;
 };
 
 } // namespace Alarm

@@ -58,16 +58,16 @@ public:
 
     // The user action log that records appended entries and clearing events.
     void SetUserLog(const boost::shared_ptr<UserLogAbs>& log);
-    const boost::shared_ptr<ServiceBackend>& GetBackend() const { return backend_; }
-    const boost::shared_ptr<AlarmTextService>& GetTextService() const { return texts_; }
+    const boost::shared_ptr<ServiceBackend>& GetBackend() const { return m_backend; }
+    const boost::shared_ptr<AlarmTextService>& GetTextService() const { return m_texts; }
 
 protected:
-    UserLogAbs& UserLog() const { return *userLog_; }
+    UserLogAbs& UserLog() const { return *m_userLog; }
 
 private:
-    boost::shared_ptr<ServiceBackend> backend_;
-    boost::shared_ptr<AlarmTextService> texts_;
-    boost::shared_ptr<UserLogAbs> userLog_;
+    boost::shared_ptr<ServiceBackend> m_backend;
+    boost::shared_ptr<AlarmTextService> m_texts;
+    boost::shared_ptr<UserLogAbs> m_userLog;
 };
 
 } // namespace Alarm

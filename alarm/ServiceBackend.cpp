@@ -27,18 +27,18 @@ BitValue* AlarmTag(std::uint32_t tagId)
 ServiceBackend::ServiceBackend(const boost::shared_ptr<History>& history, const boost::shared_ptr<FileSaver>& fileSaver,
                                const EventNotifier& events, std::uint32_t alarmBaseId, bool acknowledgeWhileActive,
                                Value* pendingTag, Value* historyFullTag)
-    : history_(history), fileSaver_(fileSaver), pendingTag_(pendingTag), historyFullTag_(historyFullTag),
-      pendingDirty_(true), pendingCached_(false), alarmCount_(history->GetAlarmCount()), window_(nullptr),
-      alarmBaseId_(alarmBaseId), acknowledgeWhileActive_(acknowledgeWhileActive), filterActive_(false),
-      events_(events), clock_(PanelSeconds()), bursts_(0), heldWindow_(nullptr)
+    : m_history(history), m_fileSaver(fileSaver), m_pendingTag(pendingTag), m_historyFullTag(historyFullTag),
+      m_pendingDirty(true), m_pendingCached(false), m_alarmCount(history->GetAlarmCount()), m_window(nullptr),
+      m_alarmBaseId(alarmBaseId), m_acknowledgeWhileActive(acknowledgeWhileActive), m_filterActive(false),
+      m_events(events), m_clock(PanelSeconds()), m_bursts(0), m_heldWindow(nullptr)
 {
     UpdateIndicators();
 }
 
 void ServiceBackend::ForEachAlarmTag(const boost::function<void(BitValue&)>& visit) const
 {
-    for (std::uint32_t k = 0; k < alarmCount_; ++k)
-        if (BitValue* tag = AlarmTag(alarmBaseId_ + k))
+    for (std::uint32_t k = 0; k < m_alarmCount; ++k)
+        if (BitValue* tag = AlarmTag(m_alarmBaseId + k))
             visit(*tag);
 }
 
@@ -64,14 +64,14 @@ void ServiceBackend::Unsubscribe(UpdateObserver& observer)
 
 bool ServiceBackend::SetWindow(WindowAbs* window)
 {
-    const bool changed = window != window_;
-    window_ = window;
-    if (bursts_ > 0 && heldWindow_ != window_) {
-        if (heldWindow_)
-            heldWindow_->ReleaseUpdates();
-        heldWindow_ = window_;
-        if (heldWindow_)
-            heldWindow_->HoldUpdates();
+    const bool changed = window != m_window;
+    m_window = window;
+    if (m_bursts > 0 && m_heldWindow != m_window) {
+        if (m_heldWindow)
+            m_heldWindow->ReleaseUpdates();
+        m_heldWindow = m_window;
+        if (m_heldWindow)
+            m_heldWindow->HoldUpdates();
     }
     return changed;
 }
@@ -80,76 +80,76 @@ void ServiceBackend::ResetWindow(WindowAbs* window)
 {
     // A window that leaves during a burst gets its held updates now, while
     // it still exists (it may be shown again later).
-    if (window && window == heldWindow_) {
-        heldWindow_ = nullptr;
+    if (window && window == m_heldWindow) {
+        m_heldWindow = nullptr;
         window->ReleaseUpdates();
     }
-    if (window == window_)
-        window_ = nullptr;
+    if (window == m_window)
+        m_window = nullptr;
 }
 
 void ServiceBackend::BeginBurst()
 {
-    if (bursts_++ > 0)
+    if (m_bursts++ > 0)
         return;
-    history_->HoldWrites();
-    heldWindow_ = window_;
-    if (heldWindow_)
-        heldWindow_->HoldUpdates();
+    m_history->HoldWrites();
+    m_heldWindow = m_window;
+    if (m_heldWindow)
+        m_heldWindow->HoldUpdates();
 }
 
 void ServiceBackend::EndBurst()
 {
-    if (bursts_ == 0 || --bursts_ > 0)
+    if (m_bursts == 0 || --m_bursts > 0)
         return;
-    history_->ReleaseWrites();
-    WindowAbs* window = heldWindow_;
-    heldWindow_ = nullptr;
+    m_history->ReleaseWrites();
+    WindowAbs* window = m_heldWindow;
+    m_heldWindow = nullptr;
     if (window)
         window->ReleaseUpdates();
 }
 
 bool ServiceBackend::IsRecognised(const Alarm& entry) const
 {
-    return entry.IsValid() && (entry.IsSystemEntry() || entry.GetNumber() < alarmCount_);
+    return entry.IsValid() && (entry.IsSystemEntry() || entry.GetNumber() < m_alarmCount);
 }
 
 int ServiceBackend::NotifyWindow(Alarm entry)
 {
-    if (!window_)
+    if (!m_window)
         return 0;
-    window_->AssignDisplayClass(entry);
-    const bool accepted = window_->Accepts(entry);
+    m_window->AssignDisplayClass(entry);
+    const bool accepted = m_window->Accepts(entry);
     bool removed = false;
-    if (window_->IsHistoryView()) {
+    if (m_window->IsHistoryView()) {
         Alarm dropped;
-        if (history_->GetLastDropped(dropped))
-            removed = window_->RemoveEntry(dropped);
+        if (m_history->GetLastDropped(dropped))
+            removed = m_window->RemoveEntry(dropped);
     } else {
-        window_->RemoveAlarm(entry, entry.IsInactive());
+        m_window->RemoveAlarm(entry, entry.IsInactive());
         removed = true;
     }
     bool inserted = false;
-    if (accepted && entry.IsShown(window_->ShowsProjectHistory(), window_->ShowsSystemHistory())) {
-        window_->InsertEntry(entry);
+    if (accepted && entry.IsShown(m_window->ShowsProjectHistory(), m_window->ShowsSystemHistory())) {
+        m_window->InsertEntry(entry);
         inserted = true;
     }
-    window_->EndUpdate(inserted || (accepted && removed));
-    return window_->Update();
+    m_window->EndUpdate(inserted || (accepted && removed));
+    return m_window->Update();
 }
 
 int ServiceBackend::Refresh(int first, int second)
 {
     const int filled = FillWindow(first, second);
-    return window_ ? window_->Redraw() : filled;
+    return m_window ? m_window->Redraw() : filled;
 }
 
 bool ServiceBackend::ComputePending() const
 {
-    const AlarmContainer& entries = history_->GetEntries();
+    const AlarmContainer& entries = m_history->GetEntries();
     if (entries.empty())
         return false;
-    std::vector<bool> seen(alarmCount_, false);
+    std::vector<bool> seen(m_alarmCount, false);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!IsRecognised(*it) || it->IsSystemEntry() || seen[it->GetNumber()])
             continue;
@@ -162,34 +162,34 @@ bool ServiceBackend::ComputePending() const
 
 bool ServiceBackend::IsAlarmPending()
 {
-    if (pendingDirty_) {
-        pendingCached_ = ComputePending();
-        pendingDirty_ = false;
+    if (m_pendingDirty) {
+        m_pendingCached = ComputePending();
+        m_pendingDirty = false;
     }
-    return pendingCached_;
+    return m_pendingCached;
 }
 
 void ServiceBackend::UpdateIndicators()
 {
     const bool pending = IsAlarmPending();
-    if (pendingTag_)
-        pendingTag_->Set(pending);
-    if (historyFullTag_)
-        historyFullTag_->Set(IsHistoryFull());
+    if (m_pendingTag)
+        m_pendingTag->Set(pending);
+    if (m_historyFullTag)
+        m_historyFullTag->Set(IsHistoryFull());
 }
 
 void ServiceBackend::ClearAllHistory()
 {
-    history_->ClearProjectEntries(std::vector<std::uint8_t>());
-    history_->Load(true);
-    pendingDirty_ = true;
+    m_history->ClearProjectEntries(std::vector<std::uint8_t>());
+    m_history->Load(true);
+    m_pendingDirty = true;
     Refresh(0, 0);
 }
 
 void ServiceBackend::ClearSysHistory()
 {
-    history_->ClearSystemEntries();
-    history_->Load(true);
+    m_history->ClearSystemEntries();
+    m_history->Load(true);
     Refresh(0, 0);
 }
 
@@ -208,39 +208,39 @@ int ServiceBackend::Acknowledge(const Alarm& entry) { return AppendEntry(MakeAck
 void ServiceBackend::SaveHistory(bool systemOnly, const std::string& path, char separator, std::uint32_t dateFilter,
                                  bool withSeverity)
 {
-    fileSaver_->Save(history_->GetEntries(), path, systemOnly, withSeverity, separator, dateFilter);
+    m_fileSaver->Save(m_history->GetEntries(), path, systemOnly, withSeverity, separator, dateFilter);
 }
 
 void ServiceBackend::SaveWindowEntries(const std::string& path, char separator, std::uint32_t dateFilter,
                                        bool ignoreTextFilter, bool withSeverity)
 {
-    if (!window_)
+    if (!m_window)
         return;
-    ServiceAbs* service = window_->GetService();
+    ServiceAbs* service = m_window->GetService();
     AlarmContainer selected;
-    for (const Alarm& entry : history_->GetEntries()) {
-        if (!IsRecognised(entry) || !window_->IsNumberSelected(entry.GetNumber()))
+    for (const Alarm& entry : m_history->GetEntries()) {
+        if (!IsRecognised(entry) || !m_window->IsNumberSelected(entry.GetNumber()))
             continue;
         if (ignoreTextFilter || !service || entry.PassesTextFilter(*service))
             selected.push_back(entry);
     }
-    fileSaver_->Save(selected, path, false, withSeverity, separator, dateFilter);
+    m_fileSaver->Save(selected, path, false, withSeverity, separator, dateFilter);
 }
 
 void ServiceBackend::ClearHistory(const std::vector<std::uint8_t>& numberMask)
 {
-    history_->ClearProjectEntries(numberMask);
+    m_history->ClearProjectEntries(numberMask);
 }
 
 bool ServiceBackend::LoadHistory(bool keepUnstored)
 {
-    pendingDirty_ = true;
-    return history_->Load(keepUnstored);
+    m_pendingDirty = true;
+    return m_history->Load(keepUnstored);
 }
 
 int ServiceBackend::SaveInHistory(const Alarm& entry)
 {
-    const int result = history_->Add(entry);
+    const int result = m_history->Add(entry);
     if (result < 0 || result > 2)
         throw std::runtime_error("ServiceBackend::SaveInHistory");
     return result;
@@ -250,63 +250,63 @@ int ServiceBackend::AppendEntry(Alarm entry)
 {
     const bool project = !entry.IsSystemEntry();
     // Refused before any lookup: the number indexes per-alarm tables.
-    if (project && entry.GetNumber() >= alarmCount_)
+    if (project && entry.GetNumber() >= m_alarmCount)
         return 1;
-    const Alarm* latest = project ? history_->FindLatest(entry.GetNumber()) : nullptr;
+    const Alarm* latest = project ? m_history->FindLatest(entry.GetNumber()) : nullptr;
     if (project && latest && entry.IsCoveredBy(*latest))
         return 1;
-    if (entry.GetState() == Alarm::StateActive && entry.IsSystemEntry() && events_) {
+    if (entry.GetState() == Alarm::StateActive && entry.IsSystemEntry() && m_events) {
         const std::uint8_t severity = entry.GetSeverity();
         if (severity < 3)
-            events_(EventKindOfSeverity[severity]);
+            m_events(EventKindOfSeverity[severity]);
     }
     if (project)
-        pendingDirty_ = true;
+        m_pendingDirty = true;
     if (latest && IsRecognised(*latest))
         entry.LinkToPrevious(*latest);
     const int result = SaveInHistory(entry);
     if (result == 1)
         return 1;
     NotifyWindow(entry);
-    if (changed_)
-        changed_();
+    if (m_changed)
+        m_changed();
     return result;
 }
 
 void ServiceBackend::SetFilter(bool active, const std::string& text)
 {
-    filterText_ = text;
-    if (filterActive_ || active) {
-        filterActive_ = active;
-        if (window_) {
+    m_filterText = text;
+    if (m_filterActive || active) {
+        m_filterActive = active;
+        if (m_window) {
             FillWindow(0, 0);
-            window_->FilterChanged();
+            m_window->FilterChanged();
         }
     }
 }
 
 void ServiceBackend::SetEntries(const AlarmContainer& entries)
 {
-    history_->SetEntries(entries);
-    pendingDirty_ = true;
+    m_history->SetEntries(entries);
+    m_pendingDirty = true;
 }
 
 bool ServiceBackend::AwaitsAcknowledge(const Alarm& entry) const
 {
     if (!entry.NeedsAcknowledge())
         return false;
-    return entry.IsInactive() ? true : acknowledgeWhileActive_;
+    return entry.IsInactive() ? true : m_acknowledgeWhileActive;
 }
 
 AlarmContainer ServiceBackend::GetEntriesToAcknowledge(bool onlySelected) const
 {
     AlarmContainer result;
-    std::vector<bool> seen(alarmCount_, false);
-    const AlarmContainer& entries = history_->GetEntries();
+    std::vector<bool> seen(m_alarmCount, false);
+    const AlarmContainer& entries = m_history->GetEntries();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->IsSystemEntry() || it->GetNumber() >= alarmCount_)
+        if (it->IsSystemEntry() || it->GetNumber() >= m_alarmCount)
             continue;
-        if (onlySelected && window_ && !window_->IsNumberSelected(it->GetNumber()))
+        if (onlySelected && m_window && !m_window->IsNumberSelected(it->GetNumber()))
             continue;
         if (seen[it->GetNumber()])
             continue;
@@ -319,18 +319,18 @@ AlarmContainer ServiceBackend::GetEntriesToAcknowledge(bool onlySelected) const
 
 int ServiceBackend::FillWindow(int first, int second)
 {
-    if (!window_)
+    if (!m_window)
         return 1;
-    window_->Clear(first, second);
-    AlarmContainer& entries = history_->GetEntries();
+    m_window->Clear(first, second);
+    AlarmContainer& entries = m_history->GetEntries();
     if (entries.empty())
         return 0;
-    ServiceAbs* service = window_->GetService();
-    const bool project = window_->ShowsProjectHistory();
-    const bool system = window_->ShowsSystemHistory();
-    std::vector<bool> seen(alarmCount_, false);
+    ServiceAbs* service = m_window->GetService();
+    const bool project = m_window->ShowsProjectHistory();
+    const bool system = m_window->ShowsSystemHistory();
+    std::vector<bool> seen(m_alarmCount, false);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        window_->AssignDisplayClass(*it);
+        m_window->AssignDisplayClass(*it);
         if (!IsRecognised(*it))
             continue;
         if (!it->IsSystemEntry()) {
@@ -338,8 +338,8 @@ int ServiceBackend::FillWindow(int first, int second)
                 continue;
             seen[it->GetNumber()] = true;
         }
-        if (window_->Accepts(*it) && (!service || it->PassesTextFilter(*service)) && it->IsShown(project, system))
-            window_->AddEntry(*it);
+        if (m_window->Accepts(*it) && (!service || it->PassesTextFilter(*service)) && it->IsShown(project, system))
+            m_window->AddEntry(*it);
     }
     return 1;
 }

@@ -55,20 +55,20 @@ public:
     virtual bool LoadHistory(bool keepUnstored);
     // 0 taken, 1 not taken, 2 taken and the entry list was replaced.
     virtual int AppendEntry(Alarm entry);
-    virtual const std::string& GetFilterText() const { return filterText_; }
+    virtual const std::string& GetFilterText() const { return m_filterText; }
     virtual void SetFilter(bool active, const std::string& text);
-    virtual bool IsFilterActive() const { return filterActive_; }
+    virtual bool IsFilterActive() const { return m_filterActive; }
     virtual void SetEntries(const AlarmContainer& entries);
-    virtual void SetChangedCallback(const boost::function<void()>& callback) { changed_ = callback; }
-    virtual bool IsHistoryFull() const { return history_->IsFull(); }
-    virtual AlarmContainer& GetEntries() { return history_->GetEntries(); }
-    virtual std::uint32_t GetEntryCount() const { return history_->GetCount(); }
-    AlarmContainer::iterator Begin() { return history_->begin(); }
-    AlarmContainer::const_iterator Begin() const { return history_->begin(); }
-    AlarmContainer::iterator End() { return history_->end(); }
-    AlarmContainer::const_iterator End() const { return history_->end(); }
-    virtual void GetKeptEntries(AlarmContainer& out) const { history_->GetKeptEntries(out); }
-    virtual std::uint32_t GetAlarmCount() const { return alarmCount_; }
+    virtual void SetChangedCallback(const boost::function<void()>& callback) { m_changed = callback; }
+    virtual bool IsHistoryFull() const { return m_history->IsFull(); }
+    virtual AlarmContainer& GetEntries() { return m_history->GetEntries(); }
+    virtual std::uint32_t GetEntryCount() const { return m_history->GetCount(); }
+    AlarmContainer::iterator Begin() { return m_history->begin(); }
+    AlarmContainer::const_iterator Begin() const { return m_history->begin(); }
+    AlarmContainer::iterator End() { return m_history->end(); }
+    AlarmContainer::const_iterator End() const { return m_history->end(); }
+    virtual void GetKeptEntries(AlarmContainer& out) const { m_history->GetKeptEntries(out); }
+    virtual std::uint32_t GetAlarmCount() const { return m_alarmCount; }
     virtual bool AwaitsAcknowledge(const Alarm& entry) const;
     // Newest first, at most one entry per alarm.
     virtual AlarmContainer GetEntriesToAcknowledge(bool onlySelected) const;
@@ -76,12 +76,12 @@ public:
 
     // The acknowledgement entry of the entry's alarm at the current time.
     Alarm MakeAcknowledgement(const Alarm& entry) const;
-    std::uint32_t GetAlarmBaseId() const { return alarmBaseId_; }
-    WindowAbs* GetWindow() const { return window_; }
-    const boost::shared_ptr<History>& GetHistory() const { return history_; }
+    std::uint32_t GetAlarmBaseId() const { return m_alarmBaseId; }
+    WindowAbs* GetWindow() const { return m_window; }
+    const boost::shared_ptr<History>& GetHistory() const { return m_history; }
     // The clock of new entries (the panel clock unless a test sets one).
-    void SetClock(const Clock& clock) { clock_ = clock; }
-    std::uint32_t Now() const { return clock_(); }
+    void SetClock(const Clock& clock) { m_clock = clock; }
+    std::uint32_t Now() const { return m_clock(); }
     // The answer of the pending rule (cached).
     bool IsAlarmPending();
     // Around a burst of entries appended in one pass: their history writes
@@ -96,25 +96,25 @@ private:
     int SaveInHistory(const Alarm& entry);
     bool ComputePending() const;
 
-    boost::shared_ptr<History> history_;
-    boost::shared_ptr<FileSaver> fileSaver_;
-    Value* pendingTag_;
-    Value* historyFullTag_;
-    bool pendingDirty_;
-    bool pendingCached_;
-    std::uint32_t alarmCount_;
-    WindowAbs* window_;
-    std::uint32_t alarmBaseId_;
-    boost::function<void()> changed_;
-    bool acknowledgeWhileActive_;
-    std::string filterText_;
-    bool filterActive_;
-    EventNotifier events_;
-    Clock clock_;
-    std::uint32_t bursts_;
+    boost::shared_ptr<History> m_history;
+    boost::shared_ptr<FileSaver> m_fileSaver;
+    Value* m_pendingTag;
+    Value* m_historyFullTag;
+    bool m_pendingDirty;
+    bool m_pendingCached;
+    std::uint32_t m_alarmCount;
+    WindowAbs* m_window;
+    std::uint32_t m_alarmBaseId;
+    boost::function<void()> m_changed;
+    bool m_acknowledgeWhileActive;
+    std::string m_filterText;
+    bool m_filterActive;
+    EventNotifier m_events;
+    Clock m_clock;
+    std::uint32_t m_bursts;
     // The window whose updates the open burst holds (null when none, or
     // when it went during the burst).
-    WindowAbs* heldWindow_;
+    WindowAbs* m_heldWindow;
 };
 
 } // namespace Alarm

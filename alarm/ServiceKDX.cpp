@@ -73,28 +73,28 @@ void ServiceKDX::BatchEnded(void* target)
 
 ServiceKDX::ServiceKDX(const boost::shared_ptr<ServiceBackend>& backend,
                        const boost::shared_ptr<AlarmTextService>& texts, const boost::shared_ptr<RpcKDXAbs>& rpc)
-    : ServiceAbs(backend, texts), backend_(backend), rpc_(rpc), started_(false),
-      changes_(boost::make_shared<Changes>()), alive_(boost::make_shared<ServiceKDX*>(this))
+    : ServiceAbs(backend, texts), m_backend(backend), m_rpc(rpc), m_started(false),
+      m_changes(boost::make_shared<Changes>()), m_alive(boost::make_shared<ServiceKDX*>(this))
 {
 }
 
 ServiceKDX::~ServiceKDX()
 {
-    rpc_->Unregister();
-    if (started_)
-        backend_->Unsubscribe(*this);
+    m_rpc->Unregister();
+    if (m_started)
+        m_backend->Unsubscribe(*this);
 }
 
-void ServiceKDX::SendContainer() { rpc_->SendContainer(backend_->GetEntries()); }
+void ServiceKDX::SendContainer() { m_rpc->SendContainer(m_backend->GetEntries()); }
 
 int ServiceKDX::AppendEntry(const Alarm& entry)
 {
-    const int result = backend_->AppendEntry(entry);
+    const int result = m_backend->AppendEntry(entry);
     if (result == 1)
         return result;
     UserLog().ReportAlarm(entry);
     if (result == 0)
-        rpc_->SendEntry(entry);
+        m_rpc->SendEntry(entry);
     else if (result == 2)
         SendContainer();
     else
@@ -104,55 +104,55 @@ int ServiceKDX::AppendEntry(const Alarm& entry)
 
 void ServiceKDX::AcknowledgeAll(bool onlySelected)
 {
-    const AlarmContainer pending = backend_->GetEntriesToAcknowledge(onlySelected);
+    const AlarmContainer pending = m_backend->GetEntriesToAcknowledge(onlySelected);
     for (const Alarm& entry : pending)
-        AppendEntry(backend_->MakeAcknowledgement(entry));
-    backend_->UpdateIndicators();
+        AppendEntry(m_backend->MakeAcknowledgement(entry));
+    m_backend->UpdateIndicators();
 }
 
 void ServiceKDX::Acknowledge(const Alarm& entry)
 {
-    AppendEntry(backend_->MakeAcknowledgement(entry));
-    backend_->UpdateIndicators();
+    AppendEntry(m_backend->MakeAcknowledgement(entry));
+    m_backend->UpdateIndicators();
 }
 
-void ServiceKDX::UpdateIndicators() { backend_->UpdateIndicators(); }
+void ServiceKDX::UpdateIndicators() { m_backend->UpdateIndicators(); }
 
 void ServiceKDX::ClearAllHistory()
 {
     UserLog().RecordEvent(UserLogAbs::ClearAllHistories);
-    backend_->ClearAllHistory();
+    m_backend->ClearAllHistory();
     SendContainer();
 }
 
 void ServiceKDX::Start()
 {
-    if (started_)
+    if (m_started)
         return;
-    started_ = true;
+    m_started = true;
     // Made before the first change can come and never changed after: the
     // threads that report changes read it.
     if (ValueStoreAbs* store = ValueStoreAbs::Installed()) {
-        definitions_.reserve(backend_->GetAlarmCount());
-        for (std::uint32_t k = 0; k < backend_->GetAlarmCount(); ++k)
-            if (BitValue* tag = dynamic_cast<BitValue*>(store->GetValue(backend_->GetAlarmBaseId() + k)))
-                definitions_.emplace(tag->GetData(), tag);
+        m_definitions.reserve(m_backend->GetAlarmCount());
+        for (std::uint32_t k = 0; k < m_backend->GetAlarmCount(); ++k)
+            if (BitValue* tag = dynamic_cast<BitValue*>(store->GetValue(m_backend->GetAlarmBaseId() + k)))
+                m_definitions.emplace(tag->GetData(), tag);
     }
-    backend_->Subscribe(*this);
+    m_backend->Subscribe(*this);
 }
 
 bool ServiceKDX::ClearHistory(const std::vector<std::uint8_t>& numberMask)
 {
-    backend_->ClearHistory(numberMask);
+    m_backend->ClearHistory(numberMask);
     SendContainer();
     return true;
 }
 
 bool ServiceKDX::LoadHistory(bool keepUnstored)
 {
-    if (!backend_->LoadHistory(keepUnstored))
+    if (!m_backend->LoadHistory(keepUnstored))
         return false;
-    backend_->UpdateIndicators();
+    m_backend->UpdateIndicators();
     SendContainer();
     return true;
 }
@@ -160,7 +160,7 @@ bool ServiceKDX::LoadHistory(bool keepUnstored)
 void ServiceKDX::ClearSysHistory()
 {
     UserLog().RecordEvent(UserLogAbs::ClearSystemHistory);
-    backend_->ClearSysHistory();
+    m_backend->ClearSysHistory();
     SendContainer();
 }
 
@@ -168,31 +168,31 @@ void ServiceKDX::OnValueChanged(DataModel::DataAbs* data)
 {
     // The tag is found here, on the thread that changed it, which has time
     // to spare while the GUI thread stores the entries.
-    const auto found = definitions_.find(data);
-    BitValue* const definition = found == definitions_.end() ? nullptr : found->second;
+    const auto found = m_definitions.find(data);
+    BitValue* const definition = found == m_definitions.end() ? nullptr : found->second;
     // Inside a batch of the reporting thread the GUI thread starts storing
     // at once and takes the rest of the batch as it comes; the batch's end
     // tells it that no more are coming.
     const bool inBatch = WakeBatch::IsOpen() && !t_storing;
     bool opened = false;
     if (inBatch && std::none_of(t_reportedTo.begin(), t_reportedTo.end(),
-                                [this](const boost::shared_ptr<Changes>& c) { return c == changes_; })) {
-        t_reportedTo.push_back(changes_);
-        WakeBatch::Hold(&ServiceKDX::BatchEnded, changes_.get());
+                                [this](const boost::shared_ptr<Changes>& c) { return c == m_changes; })) {
+        t_reportedTo.push_back(m_changes);
+        WakeBatch::Hold(&ServiceKDX::BatchEnded, m_changes.get());
         opened = true;
     }
     bool first, waiting;
     {
-        std::lock_guard<std::mutex> guard(changes_->lock);
-        first = changes_->pending.empty() && !changes_->storing;
-        changes_->pending.push_back(data);
-        changes_->definitions.push_back(definition);
+        std::lock_guard<std::mutex> guard(m_changes->lock);
+        first = m_changes->pending.empty() && !m_changes->storing;
+        m_changes->pending.push_back(data);
+        m_changes->definitions.push_back(definition);
         if (opened)
-            ++changes_->reporting;
-        waiting = changes_->waiting && changes_->pending.size() >= kPiece;
+            ++m_changes->reporting;
+        waiting = m_changes->waiting && m_changes->pending.size() >= kPiece;
     }
     if (waiting)
-        changes_->more.notify_one();
+        m_changes->more.notify_one();
     // The item posted for the first change takes the later ones as well.
     if (first)
         PostDelivery(inBatch);
@@ -201,26 +201,26 @@ void ServiceKDX::OnValueChanged(DataModel::DataAbs* data)
 bool ServiceKDX::TakeChanges(std::chrono::steady_clock::time_point waitUntil)
 {
     // The taken vectors are empty here; the pending ones get their memory.
-    std::unique_lock<std::mutex> guard(changes_->lock);
-    if (changes_->pending.size() < kPiece && changes_->reporting > 0) {
-        changes_->waiting = true;
-        changes_->more.wait_until(guard, waitUntil,
-                                  [this] { return changes_->pending.size() >= kPiece || changes_->reporting == 0; });
-        changes_->waiting = false;
+    std::unique_lock<std::mutex> guard(m_changes->lock);
+    if (m_changes->pending.size() < kPiece && m_changes->reporting > 0) {
+        m_changes->waiting = true;
+        m_changes->more.wait_until(guard, waitUntil,
+                                  [this] { return m_changes->pending.size() >= kPiece || m_changes->reporting == 0; });
+        m_changes->waiting = false;
     }
-    delivering_.swap(changes_->pending);
-    deliveringDefinitions_.swap(changes_->definitions);
-    changes_->storing = !delivering_.empty();
-    return changes_->storing;
+    m_delivering.swap(m_changes->pending);
+    m_deliveringDefinitions.swap(m_changes->definitions);
+    m_changes->storing = !m_delivering.empty();
+    return m_changes->storing;
 }
 
 void ServiceKDX::EndStoring()
 {
     bool left;
     {
-        std::lock_guard<std::mutex> guard(changes_->lock);
-        changes_->storing = false;
-        left = !changes_->pending.empty();
+        std::lock_guard<std::mutex> guard(m_changes->lock);
+        m_changes->storing = false;
+        left = !m_changes->pending.empty();
     }
     // Changes that came after the last take (the joining time ran out) get
     // an item of their own.
@@ -230,7 +230,7 @@ void ServiceKDX::EndStoring()
 
 void ServiceKDX::PostDelivery(bool atOnce)
 {
-    const boost::weak_ptr<ServiceKDX*> alive = alive_;
+    const boost::weak_ptr<ServiceKDX*> alive = m_alive;
     auto deliver = [alive] {
         if (boost::shared_ptr<ServiceKDX*> service = alive.lock())
             (*service)->DeliverChanges();
@@ -251,15 +251,15 @@ void ServiceKDX::DeliverChanges()
         {
             t_storing = storing;
             service.EndStoring();
-            service.delivering_.clear();
-            service.deliveringDefinitions_.clear();
+            service.m_delivering.clear();
+            service.m_deliveringDefinitions.clear();
         }
     } taken{*this};
     const auto until = std::chrono::steady_clock::now() + JoiningTime;
     if (!TakeChanges(until))
         return;
     if (GetDeferralCount() > 0) {
-        for (DataModel::DataAbs* data : delivering_)
+        for (DataModel::DataAbs* data : m_delivering)
             DeliverValueChanged(data);
         return;
     }
@@ -271,25 +271,25 @@ void ServiceKDX::DeliverChanges()
         ServiceBackend& backend;
         explicit Burst(ServiceBackend& b) : backend(b) { backend.BeginBurst(); }
         ~Burst() { backend.EndBurst(); }
-    } burst(*backend_);
+    } burst(*m_backend);
     do {
-        for (std::size_t i = 0; i < delivering_.size(); ++i) {
-            BitValue* definition = deliveringDefinitions_[i];
+        for (std::size_t i = 0; i < m_delivering.size(); ++i) {
+            BitValue* definition = m_deliveringDefinitions[i];
             if (!definition)
-                definition = DefinitionOf(delivering_[i]);
+                definition = DefinitionOf(m_delivering[i]);
             if (definition)
                 AppendChange(*definition);
         }
-        RecordDelivered(delivering_);
-        delivering_.clear();
-        deliveringDefinitions_.clear();
+        RecordDelivered(m_delivering);
+        m_delivering.clear();
+        m_deliveringDefinitions.clear();
     } while (std::chrono::steady_clock::now() < until && TakeChanges(until));
 }
 
 BitValue* ServiceKDX::DefinitionOf(DataModel::DataAbs* data) const
 {
-    auto found = definitions_.find(data);
-    if (found != definitions_.end())
+    auto found = m_definitions.find(data);
+    if (found != m_definitions.end())
         return found->second;
     ValueManager* manager = dynamic_cast<ValueManager*>(ValueStoreAbs::Installed());
     return dynamic_cast<BitValue*>(manager ? manager->FindValueByData(data) : nullptr);
@@ -297,7 +297,7 @@ BitValue* ServiceKDX::DefinitionOf(DataModel::DataAbs* data) const
 
 void ServiceKDX::AppendChange(BitValue& definition)
 {
-    Alarm entry(&definition, backend_->Now(), definition.GetBool() ? Alarm::KindCame : Alarm::KindWent);
+    Alarm entry(&definition, m_backend->Now(), definition.GetBool() ? Alarm::KindCame : Alarm::KindWent);
     entry.TakeValue();
     AppendEntry(entry);
 }

@@ -61,19 +61,19 @@ private:
     BitValue* DefinitionOf(DataModel::DataAbs* data) const;
     void AppendChange(BitValue& definition);
 
-    boost::shared_ptr<ServiceBackend> backend_;
-    boost::shared_ptr<RpcKDXAbs> rpc_;
-    bool started_;
+    boost::shared_ptr<ServiceBackend> m_backend;
+    boost::shared_ptr<RpcKDXAbs> m_rpc;
+    bool m_started;
     // Shared with the work items posted for it; they find the service gone
     // through the liveness token.
-    boost::shared_ptr<Changes> changes_;
-    boost::shared_ptr<ServiceKDX*> alive_;
+    boost::shared_ptr<Changes> m_changes;
+    boost::shared_ptr<ServiceKDX*> m_alive;
     // The alarm tags by their data objects, made at the start: a change
     // names only its data object.
-    std::unordered_map<const DataModel::DataAbs*, BitValue*> definitions_;
+    std::unordered_map<const DataModel::DataAbs*, BitValue*> m_definitions;
     // The changes being delivered; kept to lend its memory to the next burst.
-    std::vector<DataModel::DataAbs*> delivering_;
-    std::vector<BitValue*> deliveringDefinitions_;
+    std::vector<DataModel::DataAbs*> m_delivering;
+    std::vector<BitValue*> m_deliveringDefinitions;
 };
 
 } // namespace Alarm

@@ -7,15 +7,15 @@ namespace Alarm {
 
 ServiceKVB::ServiceKVB(const boost::shared_ptr<ServiceBackend>& backend,
                        const boost::shared_ptr<AlarmTextService>& texts, const boost::shared_ptr<RpcKVB>& rpc)
-    : ServiceAbs(backend, texts), backend_(backend), rpc_(rpc)
+    : ServiceAbs(backend, texts), m_backend(backend), m_rpc(rpc)
 {
 }
 
-ServiceKVB::~ServiceKVB() { rpc_->Unregister(); }
+ServiceKVB::~ServiceKVB() { m_rpc->Unregister(); }
 
 int ServiceKVB::AppendEntry(const Alarm& entry)
 {
-    const std::uint8_t result = rpc_->AppendEntry(entry);
+    const std::uint8_t result = m_rpc->AppendEntry(entry);
     if (result != 0) {
         UserLog().ReportAlarm(entry);
         return 0;
@@ -25,42 +25,42 @@ int ServiceKVB::AppendEntry(const Alarm& entry)
 
 void ServiceKVB::AcknowledgeAll(bool onlySelected)
 {
-    const AlarmContainer pending = backend_->GetEntriesToAcknowledge(onlySelected);
+    const AlarmContainer pending = m_backend->GetEntriesToAcknowledge(onlySelected);
     for (const Alarm& entry : pending)
-        AppendEntry(backend_->MakeAcknowledgement(entry));
+        AppendEntry(m_backend->MakeAcknowledgement(entry));
     UpdateIndicators();
 }
 
 void ServiceKVB::Acknowledge(const Alarm& entry)
 {
-    AppendEntry(backend_->MakeAcknowledgement(entry));
+    AppendEntry(m_backend->MakeAcknowledgement(entry));
     UpdateIndicators();
 }
 
-void ServiceKVB::UpdateIndicators() { rpc_->UpdateIndicators(); }
+void ServiceKVB::UpdateIndicators() { m_rpc->UpdateIndicators(); }
 
 void ServiceKVB::ClearAllHistory()
 {
     UserLog().RecordEvent(UserLogAbs::ClearAllHistories);
-    rpc_->ClearAllHistory();
+    m_rpc->ClearAllHistory();
 }
 
 void ServiceKVB::Start()
 {
     AlarmContainer entries;
-    if (!rpc_->GetHistory(entries))
+    if (!m_rpc->GetHistory(entries))
         throw GettingHistoryFailed();
-    backend_->SetEntries(entries);
+    m_backend->SetEntries(entries);
 }
 
 bool ServiceKVB::ClearHistory(const std::vector<std::uint8_t>& numberMask)
 {
-    return rpc_->ClearHistory(numberMask) != 0;
+    return m_rpc->ClearHistory(numberMask) != 0;
 }
 
 bool ServiceKVB::LoadHistory(bool keepUnstored)
 {
-    if (rpc_->LoadHistory(keepUnstored) == 0)
+    if (m_rpc->LoadHistory(keepUnstored) == 0)
         return false;
     UpdateIndicators();
     return true;
@@ -69,7 +69,7 @@ bool ServiceKVB::LoadHistory(bool keepUnstored)
 void ServiceKVB::ClearSysHistory()
 {
     UserLog().RecordEvent(UserLogAbs::ClearSystemHistory);
-    rpc_->ClearSysHistory();
+    m_rpc->ClearSysHistory();
 }
 
 } // namespace Alarm

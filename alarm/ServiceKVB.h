@@ -26,8 +26,8 @@ public:
     void ClearSysHistory() override;
 
 private:
-    boost::shared_ptr<ServiceBackend> backend_;
-    boost::shared_ptr<RpcKVB> rpc_;
+    boost::shared_ptr<ServiceBackend> m_backend;
+    boost::shared_ptr<RpcKVB> m_rpc;
 };
 
 } // namespace Alarm

@@ -9,7 +9,7 @@
 namespace Alarm {
 
 UserLogAdapter::UserLogAdapter(const boost::shared_ptr<AlarmTextService>& texts, const TagNameOf& tagName)
-    : texts_(texts), tagName_(tagName)
+    : m_texts(texts), m_tagName(tagName)
 {
 }
 
@@ -29,8 +29,8 @@ void UserLogAdapter::ReportAlarm(const Alarm& entry)
     }
     if (!entry.IsUserLogged())
         return;
-    log->LogAlarm(tagName_ ? tagName_(entry) : std::string(), entry.GetStateCode(),
-                  texts_ ? texts_->GetText(entry) : std::string(), entry.GetSeverity());
+    log->LogAlarm(m_tagName ? m_tagName(entry) : std::string(), entry.GetStateCode(),
+                  m_texts ? m_texts->GetText(entry) : std::string(), entry.GetSeverity());
 }
 
 void UserLogAdapter::RecordEvent(int event)

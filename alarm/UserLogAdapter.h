@@ -23,8 +23,8 @@ public:
     void RecordEvent(int event) override;
 
 private:
-    boost::shared_ptr<AlarmTextService> texts_;
-    TagNameOf tagName_;
+    boost::shared_ptr<AlarmTextService> m_texts;
+    TagNameOf m_tagName;
 };
 
 } // namespace Alarm

@@ -118,16 +118,16 @@ void RunShutdownSequence() {
 // Releases the boot mutex on every way out of the boot.
 class BootMutexRelease {
 public:
-    explicit BootMutexRelease(KPN::Utility::KernelHandle& mutex) : mutex_(mutex) {}
+    explicit BootMutexRelease(KPN::Utility::KernelHandle& mutex) : m_mutex(mutex) {}
     ~BootMutexRelease() { Release(); }
     void Release() {
-        if (held_) Utils::System::ReleaseMutexHandle(mutex_);
-        held_ = false;
+        if (m_held) Utils::System::ReleaseMutexHandle(m_mutex);
+        m_held = false;
     }
 
 private:
-    KPN::Utility::KernelHandle& mutex_;
-    bool held_ = true;
+    KPN::Utility::KernelHandle& m_mutex;
+    bool m_held = true;
 };
 
 // The graphics driver loaded ahead of the runtime window is given back on
@@ -171,56 +171,56 @@ Application::SplashRelease::~SplashRelease() { Splash::Destroy(); }
 // id (remote control state, control and input enable) to the driver's flag.
 class Application::RemoteControlTarget : public Tag::RemoteControl::TargetAbs {
 public:
-    explicit RemoteControlTarget(ProjectAbs& project) : project_(project) {}
+    explicit RemoteControlTarget(ProjectAbs& project) : m_project(project) {}
     ~RemoteControlTarget() override { Tag::RemoteControl::RemoveCallback(); }
     void OnRemoteControlCommand(std::uint32_t code, std::uint8_t flag) override {
-        if (Value* value = project_.FindSystemValue(code)) value->Set(flag != 0);
+        if (Value* value = m_project.FindSystemValue(code)) value->Set(flag != 0);
     }
 
 private:
-    ProjectAbs& project_;
+    ProjectAbs& m_project;
 };
 
 Application::Application(const std::vector<std::string>& args, HINSTANCE instance, int showCommand)
-    : arguments_(args), instance_(instance), showCommand_(showCommand) {
+    : m_arguments(args), m_instance(instance), m_showCommand(showCommand) {
     // A hidden window that is never shown; it lives as long as the process object.
-    keepAliveWindow_ = Utils::System::CreateWindowExHandle(0, "STATIC", "FtpKeepAlive", 0x8000000, -1, -1, 1, 1,
+    m_keepAliveWindow = Utils::System::CreateWindowExHandle(0, "STATIC", "FtpKeepAlive", 0x8000000, -1, -1, 1, 1,
                                                           nullptr, nullptr, instance, nullptr);
 }
 
 Application::~Application() {
     // The sampling threads read the tags: they end first.
-    if (facade_ && facade_->GetGraphBlockManager()) facade_->GetGraphBlockManager()->StopThreads();
+    if (m_facade && m_facade->GetGraphBlockManager()) m_facade->GetGraphBlockManager()->StopThreads();
     // The communications stop before anything they write to goes away.
     kq::Manager::Destroy();
-    tagFactory_.reset();
-    deserializationFactory_.reset();
-    bootMutex_.Reset();
-    projectData_.reset();
-    tagServices_.reset();
-    operatorObserver_.reset();
-    projectFile_.reset();
-    remoteControlTarget_.reset();
-    guiRunner_.reset();
-    guiModel_.reset();
-    runtimeWindow_.reset();
-    configuration_.reset();
+    m_tagFactory.reset();
+    m_deserializationFactory.reset();
+    m_bootMutex.Reset();
+    m_projectData.reset();
+    m_tagServices.reset();
+    m_operatorObserver.reset();
+    m_projectFile.reset();
+    m_remoteControlTarget.reset();
+    m_guiRunner.reset();
+    m_guiModel.reset();
+    m_runtimeWindow.reset();
+    m_configuration.reset();
     Splash::Destroy();
-    facade_.reset();
+    m_facade.reset();
     // The touch service, which the facade owned, reached the runtime through it.
-    touchHost_.reset();
-    gatewayService_.reset();
-    rendererModule_.reset();
-    windowModule_.reset();
-    tagModule_.reset();
-    commEmulModule_.reset();
-    q2qModule_.reset();
-    coreModule_.reset();
-    factory_.reset();
-    loggerSetup_.reset();
-    threadSchedulerHandler_.reset();
+    m_touchHost.reset();
+    m_gatewayService.reset();
+    m_rendererModule.reset();
+    m_windowModule.reset();
+    m_tagModule.reset();
+    m_commEmulModule.reset();
+    m_q2qModule.reset();
+    m_coreModule.reset();
+    m_factory.reset();
+    m_loggerSetup.reset();
+    m_threadSchedulerHandler.reset();
     // The temporary folder goes when nothing was left in it.
-    if (tempDataFolder_ && !tempDataFolder_->path.empty()) ::rmdir(tempDataFolder_->path.c_str());
+    if (m_tempDataFolder && !m_tempDataFolder->path.empty()) ::rmdir(m_tempDataFolder->path.c_str());
 }
 
 void Application::ShowFatalError(const char* what) {
@@ -271,12 +271,12 @@ int Application::Run() {
     } catch (const ShutDownError& e) {
         // A start refused before the boot opened the debug log it was asked
         // for (the boot lock comes first) still leaves its reason there.
-        if (e.Show() && !loggerSetup_ && programArguments_ && programArguments_->IsDebug() &&
-            KPN::Utility::LoggerSetup::ParseLevel(programArguments_->GetLogLevel()) >= 0) {
+        if (e.Show() && !m_loggerSetup && m_programArguments && m_programArguments->IsDebug() &&
+            KPN::Utility::LoggerSetup::ParseLevel(m_programArguments->GetLogLevel()) >= 0) {
             try {
-                loggerSetup_.reset(new KPN::Utility::LoggerSetup(programArguments_->GetDebugLogPath(),
-                                                                 programArguments_->GetLogLevel(),
-                                                                 programArguments_->GetLogFilter()));
+                m_loggerSetup.reset(new KPN::Utility::LoggerSetup(m_programArguments->GetDebugLogPath(),
+                                                                 m_programArguments->GetLogLevel(),
+                                                                 m_programArguments->GetLogFilter()));
             } catch (const std::exception&) {
                 // Without a log the box and standard error still tell.
             }
@@ -300,7 +300,7 @@ int Application::RunImpl() {
     App::CheckOperatingSystem();
     int exitCode = 0;
     if (!CreateProgramArguments(exitCode)) return exitCode;
-    debug_ = programArguments_->IsDebug();
+    m_debug = m_programArguments->IsDebug();
     if (!OpenProjectFile()) return 6;
     ApplyProjectStartMode();
     const int result = Boot();
@@ -310,8 +310,8 @@ int Application::RunImpl() {
         SystemMessage::ClearObservers();
         return result;
     }
-    if (guiRunner_ && !IsQuitRequested())
-        guiRunner_->Run();
+    if (m_guiRunner && !IsQuitRequested())
+        m_guiRunner->Run();
     else if (IsQuitRequested())
         RunShutdownSequence();
     Shutdown();
@@ -328,37 +328,37 @@ void Application::RegisterSystemMessageObserver() {
     // the project's settings ask for it, once the runner's view takes over.
     hooks.addAlarmForMessage = [](uint16_t id) { SystemMessage::ViewModel::Instance().PostAlarm(id); };
     SystemMessage::ObserverOS::SetHooks(hooks);
-    operatorObserver_ = boost::make_shared<SystemMessage::ObserverOS>();
-    SystemMessage::RegisterObserver(operatorObserver_);
+    m_operatorObserver = boost::make_shared<SystemMessage::ObserverOS>();
+    SystemMessage::RegisterObserver(m_operatorObserver);
     // Every message also reaches the debug log, when there is one.
     SystemMessage::RegisterObserver(boost::make_shared<SystemMessage::SystemMessageToLogger>());
 }
 
 bool Application::CreateProgramArguments(int& exitCode) {
     exitCode = 0;
-    programArguments_.reset(new RuntimeProgramArguments);
-    if (programArguments_->Process(arguments_) != 0) {
+    m_programArguments.reset(new RuntimeProgramArguments);
+    if (m_programArguments->Process(m_arguments) != 0) {
         exitCode = 4;
         return false;
     }
-    if (programArguments_->IsHelp()) return false;
-    if (programArguments_->IsQuit()) {
+    if (m_programArguments->IsHelp()) return false;
+    if (m_programArguments->IsQuit()) {
         // The processes of this program, by the name of its file here.
         KPN::Utility::SendMessageToProcess(FileNameOf(KPN::Utility::GetExecutablePath()), WM_CLOSE, false);
         return false;
     }
     // A restart starts the program again with the same arguments.
-    KdxShutdownManager::Instance().SetProgramText(programArguments_->GetCommandLine());
+    KdxShutdownManager::Instance().SetProgramText(m_programArguments->GetCommandLine());
     return true;
 }
 
 bool Application::OpenProjectFile() {
     // The runtime process opens "<name>@.kvp"; a web visualisation process
     // the file of its visualisation.
-    const std::string visu = programArguments_->IsWeb() ? programArguments_->GetVisuName() : std::string();
-    projectFile_.reset(new KPN::DeSer::ProjectFile(programArguments_->GetProjectDirectory(), visu));
+    const std::string visu = m_programArguments->IsWeb() ? m_programArguments->GetVisuName() : std::string();
+    m_projectFile.reset(new KPN::DeSer::ProjectFile(m_programArguments->GetProjectDirectory(), visu));
     try {
-        return projectFile_->Open();
+        return m_projectFile->Open();
     } catch (const ShutDownError&) {
         // The missing file was already reported; the run ends with its own code.
         return false;
@@ -366,23 +366,23 @@ bool Application::OpenProjectFile() {
 }
 
 void Application::ApplyProjectStartMode() {
-    const uint8_t startMode = projectFile_->GetHeader()[kStartModeOffset];
-    if (programArguments_->IsWeb() || programArguments_->IsWebDaemon()) return;
+    const uint8_t startMode = m_projectFile->GetHeader()[kStartModeOffset];
+    if (m_programArguments->IsWeb() || m_programArguments->IsWebDaemon()) return;
     if (startMode == 1) {
-        programArguments_->SetGui(false);
-        programArguments_->SetWebDaemon(true);
+        m_programArguments->SetGui(false);
+        m_programArguments->SetWebDaemon(true);
     } else if (startMode == 2) {
-        programArguments_->SetGui(true);
-        programArguments_->SetWebDaemon(true);
+        m_programArguments->SetGui(true);
+        m_programArguments->SetWebDaemon(true);
     }
 }
 
-boost::shared_ptr<Factory::FactoryAbs> Application::CreateFactory() { return Factory::Create(runtimeMode_); }
+boost::shared_ptr<Factory::FactoryAbs> Application::CreateFactory() { return Factory::Create(m_runtimeMode); }
 
 const char* Application::GetApplicationName() const { return "Kaveno Runtime"; }
 
 void Application::CreateSplashScreen() {
-    if (runtimeMode_ == RTMode::KDX || runtimeMode_ == RTMode::KDXPlusPlus) {
+    if (m_runtimeMode == RTMode::KDX || m_runtimeMode == RTMode::KDXPlusPlus) {
         Splash::Install(boost::make_shared<SplashScreenModelWin>(false, false));
         Splash::SetText("Booting runtime...");
     } else {
@@ -391,30 +391,30 @@ void Application::CreateSplashScreen() {
 }
 
 bool Application::LoadProject() {
-    deserializationFactory_ = factory_->CreateDeserializationFactory();
-    tagFactory_ = factory_->CreateTagFactory();
-    tagServices_.reset(new Tag::LoadServices(ValueManager::Instance(), tagFactory_, gatewayService_));
-    projectData_.reset(new KPN::DeSer::ProjectLoadParameters(programArguments_->GetProjectDirectory(),
-                                                             projectFile_->GetHeader(), projectFile_->GetReader(),
-                                                             *deserializationFactory_, *tagServices_));
-    projectData_->visualisationName = projectFile_->GetVisualisationName();
-    KPN::DeSer::ProjectLoadHooks& hooks = projectData_->hooks;
-    App::SetRuntimeLoadSteps(hooks, debug_, factory_.get());
+    m_deserializationFactory = m_factory->CreateDeserializationFactory();
+    m_tagFactory = m_factory->CreateTagFactory();
+    m_tagServices.reset(new Tag::LoadServices(ValueManager::Instance(), m_tagFactory, m_gatewayService));
+    m_projectData.reset(new KPN::DeSer::ProjectLoadParameters(m_programArguments->GetProjectDirectory(),
+                                                             m_projectFile->GetHeader(), m_projectFile->GetReader(),
+                                                             *m_deserializationFactory, *m_tagServices));
+    m_projectData->visualisationName = m_projectFile->GetVisualisationName();
+    KPN::DeSer::ProjectLoadHooks& hooks = m_projectData->hooks;
+    App::SetRuntimeLoadSteps(hooks, m_debug, m_factory.get());
     hooks.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
-        configuration_ = factory_->CreateConfiguration(project, name);
+        m_configuration = m_factory->CreateConfiguration(project, name);
         // The state the configuration's load writes goes to storage while
         // the tags load and the first screen is made and drawn: the boot
         // waits for it once that screen is shown (every save or read of the
         // state before then waits for it first, and so does the end of a
         // boot that stops early).
-        if (configuration_) configuration_->WriteLoadedStateInBackground();
-        return configuration_;
+        if (m_configuration) m_configuration->WriteLoadedStateInBackground();
+        return m_configuration;
     };
     // The user action log exists before the tags do: it watches their changes.
-    hooks.installUserLog = [this](ProjectAbs& project) { factory_->InstallUserLogFileNaming(project); };
+    hooks.installUserLog = [this](ProjectAbs& project) { m_factory->InstallUserLogFileNaming(project); };
     try {
-        if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
+        if (!KPN::DeSer::LoadProject(*m_projectData, *m_facade)) return false;
     } catch (const KPN::DeSer::ProjectFileError& e) {
         // A damaged project file is a failed load: the operator sees why.
         SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
@@ -428,7 +428,7 @@ bool Application::LoadProject() {
         SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
         return false;
     }
-    if (const ConfigAbs* settings = facade_->GetConfiguration()) StartThreadScheduler(*settings);
+    if (const ConfigAbs* settings = m_facade->GetConfiguration()) StartThreadScheduler(*settings);
     return true;
 }
 
@@ -444,14 +444,14 @@ void Application::StartThreadScheduler(const ConfigAbs& settings) {
 }
 
 void Application::StartProjectServices() {
-    if (const ConfigAbs* settings = facade_->GetConfiguration())
-        q2qModule_->SetResponseTimeout(settings->GetRpcResponseTimeout());
+    if (const ConfigAbs* settings = m_facade->GetConfiguration())
+        m_q2qModule->SetResponseTimeout(settings->GetRpcResponseTimeout());
     // The project's tags are in the store now: the shared ones are published
     // (a web process reads them first), which starts the transport once
     // every handler is registered.
-    if (const boost::shared_ptr<Tag::ServicesRemote> remote = boost::dynamic_pointer_cast<Tag::ServicesRemote>(tagModule_))
+    if (const boost::shared_ptr<Tag::ServicesRemote> remote = boost::dynamic_pointer_cast<Tag::ServicesRemote>(m_tagModule))
         remote->SetUpPublishing(Tag::Rpc::SharedValues());
-    else if (const boost::shared_ptr<Q2Q::RpcClient>& client = q2qModule_->GetRpcClient())
+    else if (const boost::shared_ptr<Q2Q::RpcClient>& client = m_q2qModule->GetRpcClient())
         client->Start();
 }
 
@@ -467,18 +467,18 @@ void Application::CreateGui() {
 
 int Application::Boot() {
     TakeBootLock();
-    BootMutexRelease mutexRelease(bootMutex_);
-    runtimeMode_ = ChooseRuntimeMode();
-    runtimeModeCode_ = static_cast<int>(runtimeMode_);
+    BootMutexRelease mutexRelease(m_bootMutex);
+    m_runtimeMode = ChooseRuntimeMode();
+    m_runtimeModeCode = static_cast<int>(m_runtimeMode);
     // The modes with a splash screen show a runtime window after the
     // project's load: its graphics driver loads meanwhile.
     // A run that only reads the project opens no window: nothing to load
     // ahead, and nothing to take the processor from its reading.
-    GraphicsDriverPreload driverPreload(!programArguments_->IsReadOnly() &&
-                                        (runtimeMode_ == RTMode::KDX || runtimeMode_ == RTMode::KDXPlusPlus));
-    factory_ = CreateFactory();
-    singleInstanceGuard_ = factory_->CreateSingleInstanceGuard();
-    threadSchedulerHandler_ = factory_->CreateThreadSchedulerHandler();
+    GraphicsDriverPreload driverPreload(!m_programArguments->IsReadOnly() &&
+                                        (m_runtimeMode == RTMode::KDX || m_runtimeMode == RTMode::KDXPlusPlus));
+    m_factory = CreateFactory();
+    m_singleInstanceGuard = m_factory->CreateSingleInstanceGuard();
+    m_threadSchedulerHandler = m_factory->CreateThreadSchedulerHandler();
     StartDebugLog();
     FinishEarlierRestart();
     CheckDevice();
@@ -488,10 +488,10 @@ int Application::Boot() {
     CreateFacade();
     KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
     KPN::Utility::Trace::WriteMemoryStatus("Before reading project");
-    if (runtimeMode_ == RTMode::KVB && !StartWebClient()) return 3;
-    factory_->ConnectSystemMessages();
+    if (m_runtimeMode == RTMode::KVB && !StartWebClient()) return 3;
+    m_factory->ConnectSystemMessages();
     if (!ReadProject()) return 2;
-    if (programArguments_->IsReadOnly()) return 0;
+    if (m_programArguments->IsReadOnly()) return 0;
     TakeDisplaySize();
     CreateDataFolders();
     const boost::shared_ptr<Alarm::ServiceAbs> alarmService = CreateAlarmService();
@@ -499,10 +499,10 @@ int Application::Boot() {
     StartServices(*alarmService);
     LoadUsers();
     // The project file is read: it is closed.
-    projectFile_.reset();
+    m_projectFile.reset();
     CreateInputAndLanguage();
-    remoteControlTarget_.reset(new RemoteControlTarget(*facade_));
-    Tag::RemoteControl::SetCallback(remoteControlTarget_.get());
+    m_remoteControlTarget.reset(new RemoteControlTarget(*m_facade));
+    Tag::RemoteControl::SetCallback(m_remoteControlTarget.get());
     StartTouch();
     RunStartEvents();
     const int webResult = StartWebServer();
@@ -515,39 +515,39 @@ int Application::Boot() {
 
 void Application::TakeBootLock() {
     // One process boots at a time on the device.
-    bootMutex_ = Utils::System::CreateMutexHandle(nullptr, FALSE, BootMutexName);
-    if (!bootMutex_.IsValid()) {
+    m_bootMutex = Utils::System::CreateMutexHandle(nullptr, FALSE, BootMutexName);
+    if (!m_bootMutex.IsValid()) {
         // The operator (and a service manager's journal) must learn which
         // folder the lock lives in and why it could not be made there.
         const std::string why = wince::LastNamedMutexProblem();
         throw ShutDownError(why.empty() ? std::string("Severe IPC mutex creation problem!")
                                         : "Severe IPC mutex creation problem! The boot lock cannot be made: " + why);
     }
-    if (Utils::System::WaitForHandle(bootMutex_, INFINITE) != WAIT_OBJECT_0)
+    if (Utils::System::WaitForHandle(m_bootMutex, INFINITE) != WAIT_OBJECT_0)
         throw ShutDownError("Severe IPC mutex acquire problem!");
 }
 
 RTMode Application::ChooseRuntimeMode() const {
-    if (programArguments_->IsWeb()) return RTMode::KVB;
-    if (programArguments_->IsGui() && programArguments_->IsWebDaemon()) return RTMode::KDXPlusPlus;
-    if (programArguments_->IsWebDaemon()) return RTMode::KDXDaemon;
+    if (m_programArguments->IsWeb()) return RTMode::KVB;
+    if (m_programArguments->IsGui() && m_programArguments->IsWebDaemon()) return RTMode::KDXPlusPlus;
+    if (m_programArguments->IsWebDaemon()) return RTMode::KDXDaemon;
     return RTMode::KDX;
 }
 
 void Application::StartDebugLog() {
-    if (!debug_) return;
-    loggerSetup_.reset(new KPN::Utility::LoggerSetup(programArguments_->GetDebugLogPath(),
-                                                     programArguments_->GetLogLevel(),
-                                                     programArguments_->GetLogFilter()));
-    KPN_LOG(Log::Info, "Setup") << "CommandLine: " << programArguments_->GetCommandLine() << "\n";
+    if (!m_debug) return;
+    m_loggerSetup.reset(new KPN::Utility::LoggerSetup(m_programArguments->GetDebugLogPath(),
+                                                     m_programArguments->GetLogLevel(),
+                                                     m_programArguments->GetLogFilter()));
+    KPN_LOG(Log::Info, "Setup") << "CommandLine: " << m_programArguments->GetCommandLine() << "\n";
     KPN::Utility::Trace::Init();
 }
 
 void Application::FinishEarlierRestart() {
     // A restart of an earlier runtime finishes first.
     KdxShutdownManager& shutdownManager = KdxShutdownManager::Instance();
-    if (runtimeMode_ != RTMode::KVB) shutdownManager.WaitForRestart();
-    shutdownManager.SetProjectDirectory(programArguments_->GetProjectDirectory());
+    if (m_runtimeMode != RTMode::KVB) shutdownManager.WaitForRestart();
+    shutdownManager.SetProjectDirectory(m_programArguments->GetProjectDirectory());
     shutdownManager.SetShutdownSequence(&RunShutdownSequence);
 }
 
@@ -563,54 +563,54 @@ void Application::ListStartupErrorsInWindow() {
     // screen to show it; the message service owns the observer. A window
     // drawn off-screen would hide them: there they go where the boxes go,
     // to stderr.
-    if (runtimeMode_ != RTMode::KVB && wince::HasDisplay()) {
+    if (m_runtimeMode != RTMode::KVB && wince::HasDisplay()) {
         boost::shared_ptr<SystemMessagesErrorWindow> log =
             SystemMessagesErrorWindow::Create(ResourcePackageBuiltIn::FindDefaultFontFile());
         boost::shared_ptr<SystemMessage::ObserverOS> observer =
-            boost::dynamic_pointer_cast<SystemMessage::ObserverOS>(operatorObserver_);
+            boost::dynamic_pointer_cast<SystemMessage::ObserverOS>(m_operatorObserver);
         if (log && observer) observer->SetBootErrorLog(log);
     }
-    operatorObserver_.reset();
+    m_operatorObserver.reset();
 }
 
 void Application::CreateModules() {
-    coreModule_ = factory_->GetCoreModule();
-    q2qModule_ = factory_->GetQ2QModule(programArguments_->GetQ2QPort());
-    tagModule_ = factory_->GetTagModule();
-    commEmulModule_ = factory_->GetCommunicationEmulationModule();
-    windowModule_ = factory_->CreateWindowModule();
+    m_coreModule = m_factory->GetCoreModule();
+    m_q2qModule = m_factory->GetQ2QModule(m_programArguments->GetQ2QPort());
+    m_tagModule = m_factory->GetTagModule();
+    m_commEmulModule = m_factory->GetCommunicationEmulationModule();
+    m_windowModule = m_factory->CreateWindowModule();
 }
 
 void Application::CreateFacade() {
-    gatewayService_ = factory_->CreateGatewayService();
-    facade_.reset(new Project(programArguments_->IsCommOff(), programArguments_->IsSimulation(),
-                              programArguments_->IsAtfTest(), programArguments_->IsUngracefulCommShutdown(),
-                              &runtimeModeCode_));
-    facade_->SetModuleFactory(factory_);
-    facade_->SetRecipeManager(factory_->CreateRecipeManager(*facade_));
-    facade_->SetEventManager(factory_->CreateEventManager(*facade_));
-    facade_->SetGraphBlockManager(factory_->CreateGraphBlockManager(*facade_));
-    facade_->SetPrinter(factory_->CreatePrinter(*facade_));
-    if (const boost::shared_ptr<KPN::Touch::FactoryKDX> touch = factory_->CreateTouchFactory()) {
-        touchHost_.reset(new Factory::TouchHost(*facade_));
-        facade_->SetTouchService(touch->Create(*touchHost_, *ValueManager::Instance()));
+    m_gatewayService = m_factory->CreateGatewayService();
+    m_facade.reset(new Project(m_programArguments->IsCommOff(), m_programArguments->IsSimulation(),
+                              m_programArguments->IsAtfTest(), m_programArguments->IsUngracefulCommShutdown(),
+                              &m_runtimeModeCode));
+    m_facade->SetModuleFactory(m_factory);
+    m_facade->SetRecipeManager(m_factory->CreateRecipeManager(*m_facade));
+    m_facade->SetEventManager(m_factory->CreateEventManager(*m_facade));
+    m_facade->SetGraphBlockManager(m_factory->CreateGraphBlockManager(*m_facade));
+    m_facade->SetPrinter(m_factory->CreatePrinter(*m_facade));
+    if (const boost::shared_ptr<KPN::Touch::FactoryKDX> touch = m_factory->CreateTouchFactory()) {
+        m_touchHost.reset(new Factory::TouchHost(*m_facade));
+        m_facade->SetTouchService(touch->Create(*m_touchHost, *ValueManager::Instance()));
     }
-    facade_->SetVisualisationName(programArguments_->GetVisuName());
-    facade_->SetVisualisationGroupName(programArguments_->GetGroupName());
-    facade_->SetTagModule(tagModule_);
+    m_facade->SetVisualisationName(m_programArguments->GetVisuName());
+    m_facade->SetVisualisationGroupName(m_programArguments->GetGroupName());
+    m_facade->SetTagModule(m_tagModule);
 }
 
 bool Application::StartWebClient() {
     // A web process shows the serving runtime's visualisation as its client.
     WebInterface::KavenoWebServerAbs& web = WebInterface::KavenoWebServer::Instance();
-    if (!web.SetUpClient(programArguments_->GetVisuName(), *facade_, programArguments_->GetWebClientPort()))
+    if (!web.SetUpClient(m_programArguments->GetVisuName(), *m_facade, m_programArguments->GetWebClientPort()))
         return false;
     web.SetConnectionCallback([](const std::string& text) {
         if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogEvent(kWebConnectionEvent, text);
     });
     if (!web.StartClient()) return false;
     // Recipe requests and the reports addressed to this process carry it.
-    facade_->SetClientNumber(web.GetClientNumber());
+    m_facade->SetClientNumber(web.GetClientNumber());
     return true;
 }
 
@@ -621,71 +621,71 @@ bool Application::ReadProject() {
     if (!LoadProject()) return false;
     KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
     KPN_LOG(Log::Test, "Application") << "ReadProject page faults: " << ThreadPageFaults() - faultsBefore << "\n";
-    facade_->SetNoImagePrefetch(programArguments_->IsNoImagePrefetch() ? 1 : 0);
+    m_facade->SetNoImagePrefetch(m_programArguments->IsNoImagePrefetch() ? 1 : 0);
     return true;
 }
 
 void Application::TakeDisplaySize() {
-    GetDisplaySize(*facade_, displayWidth_, displayHeight_);
+    GetDisplaySize(*m_facade, m_displayWidth, m_displayHeight);
     // Without a size of the project, every part works with the standard one.
-    facade_->SetDisplayWidth(uint32_t(displayWidth_));
-    facade_->SetDisplayHeight(uint32_t(displayHeight_));
+    m_facade->SetDisplayWidth(uint32_t(m_displayWidth));
+    m_facade->SetDisplayHeight(uint32_t(m_displayHeight));
     // The tag services keep the project's texts while they live.
-    tagModule_->SetStringMap(facade_->GetProjectTextTable());
-    if (KPN::Touch::Touchscreen* touch = facade_->GetTouchService()) touch->SetDisplayArea(displayWidth_, displayHeight_);
+    m_tagModule->SetStringMap(m_facade->GetProjectTextTable());
+    if (KPN::Touch::Touchscreen* touch = m_facade->GetTouchService()) touch->SetDisplayArea(m_displayWidth, m_displayHeight);
 }
 
 void Application::CreateDataFolders() {
     // The process's own temporary folder, for the files it makes while it runs.
-    tempDataFolder_.reset(new KPN::Utility::TempDataFolder(true));
-    if (!tempDataFolder_->path.empty()) KPN::Utility::CreatePath(tempDataFolder_->path);
+    m_tempDataFolder.reset(new KPN::Utility::TempDataFolder(true));
+    if (!m_tempDataFolder->path.empty()) KPN::Utility::CreatePath(m_tempDataFolder->path);
     // The runtime's own data directory under the device folder; a boot
     // again replaces it.
-    runtimeDataDirectory_.reset(new KPN::Controls::RuntimeDataDirectory(programArguments_->IsSimulation(),
+    m_runtimeDataDirectory.reset(new KPN::Controls::RuntimeDataDirectory(m_programArguments->IsSimulation(),
                                                                         wince::DevicePath("runtime")));
 }
 
 boost::shared_ptr<Alarm::ServiceAbs> Application::CreateAlarmService() {
     // Alarms, over the project's alarm tags; none stops the start silently.
-    boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
+    boost::shared_ptr<Alarm::FactoryAbs> alarms = m_factory->CreateAlarmFactory();
     boost::shared_ptr<Alarm::ServiceAbs> alarmService;
     if (alarms) {
-        Alarm::FactorySettings settings = Alarm::MakeFactorySettings(*facade_);
+        Alarm::FactorySettings settings = Alarm::MakeFactorySettings(*m_facade);
         // The alarm texts are those of the GUI runner's current language.
         settings.texts = boost::make_shared<RunnerAlarmTexts>();
         alarms->SetSettings(settings);
         alarmService = alarms->CreateService();
     }
     if (!alarmService) throw ShutDownError();
-    facade_->SetAlarmService(alarmService);
+    m_facade->SetAlarmService(alarmService);
     // A web process fetches its alarm list from the serving runtime: its
     // service starts once the transport runs.
-    if (runtimeMode_ != RTMode::KVB) alarmService->Start();
+    if (m_runtimeMode != RTMode::KVB) alarmService->Start();
     return alarmService;
 }
 
 void Application::CreateWindowAndRunner() {
     Splash::SetText("Create runtime window...");
-    runtimeWindow_ = factory_->CreateRuntimeWindow(displayWidth_, displayHeight_, GetApplicationName(),
-                                                   GetApplicationName(), *facade_);
-    facade_->SetRuntimeWindow(runtimeWindow_);
+    m_runtimeWindow = m_factory->CreateRuntimeWindow(m_displayWidth, m_displayHeight, GetApplicationName(),
+                                                   GetApplicationName(), *m_facade);
+    m_facade->SetRuntimeWindow(m_runtimeWindow);
     Wnd::WindowState::Instance().shutdown = &RunShutdownSequence;
     // The GUI runner's text tables read the language text files with the
     // GUI settings reader.
     TextTable::SetReaderFactory([] { return std::unique_ptr<TextTableReader>(new KPN::Utility::GuiSettingsXml); });
-    if (runtimeMode_ == RTMode::KVB) WebInterface::KavenoWebServer::Instance().SetWindow(runtimeWindow_->GetHandle());
-    rendererModule_ =
-        factory_->CreateRendererModule(runtimeWindow_, facade_->GetTableColors(), *facade_, programArguments_->IsSimulation());
-    guiRunner_ = factory_->CreateGuiRunner(*facade_, runtimeWindow_);
+    if (m_runtimeMode == RTMode::KVB) WebInterface::KavenoWebServer::Instance().SetWindow(m_runtimeWindow->GetHandle());
+    m_rendererModule =
+        m_factory->CreateRendererModule(m_runtimeWindow, m_facade->GetTableColors(), *m_facade, m_programArguments->IsSimulation());
+    m_guiRunner = m_factory->CreateGuiRunner(*m_facade, m_runtimeWindow);
 }
 
 void Application::StartServices(Alarm::ServiceAbs& alarmService) {
     StartProjectServices();
     TagSubscriber::Instance().Commit();
-    if (runtimeMode_ == RTMode::KVB) alarmService.Start();
+    if (m_runtimeMode == RTMode::KVB) alarmService.Start();
     // The sampling threads run while the GUI runner exists; a failed one
     // shuts the application down on the GUI thread.
-    if (GraphBlockManager* graphs = facade_->GetGraphBlockManager()) {
+    if (GraphBlockManager* graphs = m_facade->GetGraphBlockManager()) {
         graphs->SetShutdownHandler(&RunShutdownSequence);
         graphs->StartGraphBlocks();
     }
@@ -694,9 +694,9 @@ void Application::StartServices(Alarm::ServiceAbs& alarmService) {
 void Application::LoadUsers() {
     // The users and groups of the project; the user database reports its
     // own problems to the operator.
-    userManagement_ = factory_->CreateUserManagement(*facade_, guiRunner_.get());
-    Usermanagement::InstallUserManagement(userManagement_.get());
-    if (!Usermanagement::GetUserManagement().Initialize(*facade_, KPN::DeSer::U32At(projectFile_->GetHeader(), kUserTableOffset))) {
+    m_userManagement = m_factory->CreateUserManagement(*m_facade, m_guiRunner.get());
+    Usermanagement::InstallUserManagement(m_userManagement.get());
+    if (!Usermanagement::GetUserManagement().Initialize(*m_facade, KPN::DeSer::U32At(m_projectFile->GetHeader(), kUserTableOffset))) {
         KPN_LOG(Log::Error, "Application") << "The users and groups of the project cannot be read.";
     }
 }
@@ -706,8 +706,8 @@ void Application::CreateInputAndLanguage() {
     // application state keeps (the runner falls back to the project's
     // default language when that one has no text file).
     try {
-        guiModel_ = factory_->CreateGuiModel(runtimeWindow_, *facade_);
-        if (guiRunner_) guiRunner_->ChangeLanguage(StoredLanguage(*facade_), true);
+        m_guiModel = m_factory->CreateGuiModel(m_runtimeWindow, *m_facade);
+        if (m_guiRunner) m_guiRunner->ChangeLanguage(StoredLanguage(*m_facade), true);
     } catch (const ShutDownError&) {
         // A system message that shuts down (no language file at all) ends
         // the run as such, not as a failed input medium.
@@ -721,15 +721,15 @@ void Application::CreateInputAndLanguage() {
 void Application::StartTouch() {
     // Touch controller callbacks, and the backlight on where the device
     // family leaves it to the runtime.
-    KPN::Touch::Touchscreen* touch = facade_->GetTouchService();
+    KPN::Touch::Touchscreen* touch = m_facade->GetTouchService();
     if (!touch) return;
     touch->Initialize();
-    if (facade_->GetDeviceFamily() != kBacklightOffFamily) touch->SwitchBacklightOn();
+    if (m_facade->GetDeviceFamily() != kBacklightOffFamily) touch->SwitchBacklightOn();
 }
 
 void Application::RunStartEvents() {
     // The events start, with the start events first.
-    EventManagerAbs& events = *facade_->GetEventManager();
+    EventManagerAbs& events = *m_facade->GetEventManager();
     events.StartAll();
     ScriptManagerAbs* scripts = events.GetScriptManager();
     if (scripts) scripts->SetStartupMode(true);
@@ -744,12 +744,12 @@ void Application::RunStartEvents() {
 
 void Application::ShowGui() {
     CreateGui();
-    runtimeWindow_->Show(showCommand_);
+    m_runtimeWindow->Show(m_showCommand);
     Splash::Hide();
     // The first screen was drawn behind the splash: it goes to the window now.
     if (DrawRenderer::Instance()) DrawRenderer::BlitToWindow();
     // The state the project's load wrote is on storage before the boot ends.
-    if (configuration_) configuration_->FinishStateWrite();
+    if (m_configuration) m_configuration->FinishStateWrite();
     RemoveShellOverlay();
 }
 
@@ -764,38 +764,38 @@ void Application::GetDisplaySize(const ProjectAbs& project, int& width, int& hei
 }
 
 ScreenManagerAbs* Application::GetScreenManager() const {
-    const boost::shared_ptr<Factory::Base> factory = boost::dynamic_pointer_cast<Factory::Base>(factory_);
+    const boost::shared_ptr<Factory::Base> factory = boost::dynamic_pointer_cast<Factory::Base>(m_factory);
     return factory ? factory->GetRunnerScreenManager().get() : nullptr;
 }
 
 int Application::StartWebServer() {
     WebInterface::WebServerInstance* instance = WebInterface::WebServerInstance::Get();
     if (!instance) return 0;
-    if (runtimeMode_ == RTMode::KVB) {
+    if (m_runtimeMode == RTMode::KVB) {
         WebInterface::KavenoWebServerAbs& web = WebInterface::KavenoWebServer::Instance();
         if (!web.Initialize()) return 3;
-        web.SetSessionSettings(facade_->GetWebSessionValue(), facade_->GetWebTimeSeconds());
+        web.SetSessionSettings(m_facade->GetWebSessionValue(), m_facade->GetWebTimeSeconds());
         return 0;
     }
-    const std::string base = facade_->GetProjectDirectory();
+    const std::string base = m_facade->GetProjectDirectory();
     const std::string webRoot = base + "web";
     const std::string secondRoot = base + "www";
     const std::string fontsRoot = base + "appl/fonts";
     std::string certificate;
     std::string key;
-    if (facade_->IsWebTlsEnabled() != 0) {
-        certificate = AgainstBase(base, facade_->GetWebCertificateFile());
-        key = AgainstBase(base, facade_->GetWebKeyFile());
+    if (m_facade->IsWebTlsEnabled() != 0) {
+        certificate = AgainstBase(base, m_facade->GetWebCertificateFile());
+        key = AgainstBase(base, m_facade->GetWebKeyFile());
     }
     if (instance->visuService) {
-        if (!q2qModule_) throw std::logic_error("Q2Q module not existing");
+        if (!m_q2qModule) throw std::logic_error("Q2Q module not existing");
         WebInterface::VisuServiceAbs::Settings settings;
-        settings.q2qPort = q2qModule_->GetPort();
-        settings.port = facade_->GetWebAuxiliaryPort();
-        settings.setting = facade_->GetWebSessionValue();
+        settings.q2qPort = m_q2qModule->GetPort();
+        settings.port = m_facade->GetWebAuxiliaryPort();
+        settings.setting = m_facade->GetWebSessionValue();
         // The project file has no field for the number of browsers served
         // at once: kdx.ini's Web.MaxClients gives it.
-        if (const ConfigAbs* config = facade_->GetConfiguration()) {
+        if (const ConfigAbs* config = m_facade->GetConfiguration()) {
             settings.maxActive = config->GetSettings().GetUnsigned("Web.MaxClients", kDefaultWebClients);
             settings.memoryThresholdMb = config->GetKVBMemoryThreshold();
         } else {
@@ -809,14 +809,14 @@ int Application::StartWebServer() {
     }
     if (instance->httpServer) {
         // The third setting is the redirect from plain HTTP to HTTPS.
-        instance->httpServer->Configure(certificate, key, facade_->GetWebTlsOption());
-        if (const ConfigAbs* settings = facade_->GetConfiguration()) {
+        instance->httpServer->Configure(certificate, key, m_facade->GetWebTlsOption());
+        if (const ConfigAbs* settings = m_facade->GetConfiguration()) {
             instance->httpServer->SetRedirectPort(settings->GetWebRedirectPort());
             instance->httpServer->SetMaxRequestBody(settings->GetWebMaxRequestBody());
         }
         // Its result is not looked at: a web server that does not serve
         // leaves the runtime running.
-        instance->httpServer->Start(instance->visuService.get(), facade_->GetWebServerPort(), webRoot, secondRoot,
+        instance->httpServer->Start(instance->visuService.get(), m_facade->GetWebServerPort(), webRoot, secondRoot,
                                     fontsRoot);
     }
     return 0;
@@ -824,25 +824,25 @@ int Application::StartWebServer() {
 
 void Application::Shutdown() {
     WebInterface::WebServerInstance::Stop();
-    if (facade_ && facade_->GetEventManager()) facade_->GetEventManager()->StopAll();
+    if (m_facade && m_facade->GetEventManager()) m_facade->GetEventManager()->StopAll();
     // The inactivity timers' thread asks user management for its logout
     // time: it ends before user management goes.
-    if (guiRunner_) guiRunner_->StopInactivityTimers();
+    if (m_guiRunner) m_guiRunner->StopInactivityTimers();
     // Logging out writes the user tags through the communications.
     Usermanagement::InstallUserManagement(nullptr);
-    userManagement_.reset();
+    m_userManagement.reset();
     // The sampling threads end with the GUI runner.
-    if (facade_ && facade_->GetGraphBlockManager()) facade_->GetGraphBlockManager()->StopThreads();
-    guiRunner_.reset();
+    if (m_facade && m_facade->GetGraphBlockManager()) m_facade->GetGraphBlockManager()->StopThreads();
+    m_guiRunner.reset();
     // The communications write into the facade's tags: they stop first.
     kq::Manager::Destroy();
     // So does the start-up synchronisation of the loaded project, whose
     // thread sets the facade's synchronisation values (a read-only start
     // comes here while it still runs).
-    projectData_.reset();
+    m_projectData.reset();
     // What reaches the facade goes before it.
-    remoteControlTarget_.reset();
-    configuration_.reset();
-    facade_.reset();
-    touchHost_.reset();
+    m_remoteControlTarget.reset();
+    m_configuration.reset();
+    m_facade.reset();
+    m_touchHost.reset();
 }

@@ -93,9 +93,9 @@ public:
     static void RequestShutdown();
     static void ShowUnknownFatalError();
 
-    RTMode GetRuntimeMode() const { return runtimeMode_; }
-    ProgramArguments* GetProgramArguments() const { return programArguments_.get(); }
-    const boost::shared_ptr<Factory::FactoryAbs>& GetFactory() const { return factory_; }
+    RTMode GetRuntimeMode() const { return m_runtimeMode; }
+    ProgramArguments* GetProgramArguments() const { return m_programArguments.get(); }
+    const boost::shared_ptr<Factory::FactoryAbs>& GetFactory() const { return m_factory; }
 
 protected:
     virtual bool CreateProgramArguments(int& exitCode);
@@ -155,50 +155,50 @@ protected:
     // Hands the remote control's commands to the facade's system values.
     class RemoteControlTarget;
 
-    std::vector<std::string> arguments_;
-    std::unique_ptr<ProgramArguments> programArguments_;
-    RTMode runtimeMode_ = RTMode::KDX;
-    int runtimeModeCode_ = 0;
-    HINSTANCE instance_;
-    int showCommand_;
-    KPN::Utility::WindowHandle keepAliveWindow_;
-    std::unique_ptr<KPN::Utility::ObjectAbs> singleInstanceGuard_;
-    ShutdownManagerRelease shutdownManagerRelease_;
-    ThreadTerminator threadTerminator_;
-    std::unique_ptr<kpnlibc::ThreadScheduler::Handler> threadSchedulerHandler_;
-    std::unique_ptr<KPN::Utility::LoggerSetup> loggerSetup_;
-    boost::shared_ptr<Factory::FactoryAbs> factory_;
-    boost::shared_ptr<KPN::Core::Module> coreModule_;
-    boost::shared_ptr<Q2Q::ModuleAbs> q2qModule_;
-    boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule_;
-    boost::shared_ptr<Tag::Services> tagModule_;
-    boost::shared_ptr<Wnd::Module> windowModule_;
-    boost::shared_ptr<Rnd::RendererModule> rendererModule_;
-    std::unique_ptr<Project> facade_;
-    SplashRelease splashRelease_;
-    int displayWidth_ = 0;
-    int displayHeight_ = 0;
-    Factory::WindowPtr runtimeWindow_;
-    boost::shared_ptr<Factory::GuiModelHandle> guiModel_;
-    boost::shared_ptr<RunnerGUIImpl> guiRunner_;
-    std::unique_ptr<Usermanagement::UserManagementAbs> userManagement_;
-    std::unique_ptr<KPN::DeSer::ProjectFile> projectFile_;
-    boost::shared_ptr<SystemMessage::Observer> operatorObserver_;
-    bool debug_ = false;
-    std::unique_ptr<KPN::DeSer::ProjectLoadParameters> projectData_;
-    KPN::Utility::KernelHandle bootMutex_;
-    boost::shared_ptr<KPN::DeSer::Factory> deserializationFactory_;
-    boost::shared_ptr<Tag::ServiceFactory> tagFactory_;
+    std::vector<std::string> m_arguments;
+    std::unique_ptr<ProgramArguments> m_programArguments;
+    RTMode m_runtimeMode = RTMode::KDX;
+    int m_runtimeModeCode = 0;
+    HINSTANCE m_instance;
+    int m_showCommand;
+    KPN::Utility::WindowHandle m_keepAliveWindow;
+    std::unique_ptr<KPN::Utility::ObjectAbs> m_singleInstanceGuard;
+    ShutdownManagerRelease m_shutdownManagerRelease;
+    ThreadTerminator m_threadTerminator;
+    std::unique_ptr<kpnlibc::ThreadScheduler::Handler> m_threadSchedulerHandler;
+    std::unique_ptr<KPN::Utility::LoggerSetup> m_loggerSetup;
+    boost::shared_ptr<Factory::FactoryAbs> m_factory;
+    boost::shared_ptr<KPN::Core::Module> m_coreModule;
+    boost::shared_ptr<Q2Q::ModuleAbs> m_q2qModule;
+    boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> m_commEmulModule;
+    boost::shared_ptr<Tag::Services> m_tagModule;
+    boost::shared_ptr<Wnd::Module> m_windowModule;
+    boost::shared_ptr<Rnd::RendererModule> m_rendererModule;
+    std::unique_ptr<Project> m_facade;
+    SplashRelease m_splashRelease;
+    int m_displayWidth = 0;
+    int m_displayHeight = 0;
+    Factory::WindowPtr m_runtimeWindow;
+    boost::shared_ptr<Factory::GuiModelHandle> m_guiModel;
+    boost::shared_ptr<RunnerGUIImpl> m_guiRunner;
+    std::unique_ptr<Usermanagement::UserManagementAbs> m_userManagement;
+    std::unique_ptr<KPN::DeSer::ProjectFile> m_projectFile;
+    boost::shared_ptr<SystemMessage::Observer> m_operatorObserver;
+    bool m_debug = false;
+    std::unique_ptr<KPN::DeSer::ProjectLoadParameters> m_projectData;
+    KPN::Utility::KernelHandle m_bootMutex;
+    boost::shared_ptr<KPN::DeSer::Factory> m_deserializationFactory;
+    boost::shared_ptr<Tag::ServiceFactory> m_tagFactory;
 
-    boost::shared_ptr<ConfigAbs> configuration_;
+    boost::shared_ptr<ConfigAbs> m_configuration;
     // The project load hands the project's gateways to it.
-    boost::shared_ptr<Tag::Gateway::ServiceAbs> gatewayService_;
+    boost::shared_ptr<Tag::Gateway::ServiceAbs> m_gatewayService;
     // What the facade's touch service reaches of the runtime; outlives the facade.
-    std::unique_ptr<Factory::TouchHost> touchHost_;
-    std::unique_ptr<RemoteControlTarget> remoteControlTarget_;
+    std::unique_ptr<Factory::TouchHost> m_touchHost;
+    std::unique_ptr<RemoteControlTarget> m_remoteControlTarget;
     // The process's temporary folder, made after the project is read.
-    std::unique_ptr<KPN::Utility::TempDataFolder> tempDataFolder_;
-    std::unique_ptr<KPN::Controls::RuntimeDataDirectory> runtimeDataDirectory_;
+    std::unique_ptr<KPN::Utility::TempDataFolder> m_tempDataFolder;
+    std::unique_ptr<KPN::Controls::RuntimeDataDirectory> m_runtimeDataDirectory;
     // The tag services until the tag module offers them.
-    std::unique_ptr<KPN::DeSer::TagServicesAbs> tagServices_;
+    std::unique_ptr<KPN::DeSer::TagServicesAbs> m_tagServices;
 };

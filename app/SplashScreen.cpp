@@ -84,103 +84,103 @@ CGUIImageData SplashScreenModelWin::MakeBitmap(int bitmap) {
 }
 
 SplashScreenModelWin::SplashScreenModelWin(bool parentOnForeground, bool alternate, int referenceWidth)
-    : alternate_(alternate), bitmap_(0), showVersion_(!alternate) {
+    : m_alternate(alternate), m_bitmap(0), m_showVersion(!alternate) {
     const RECT reference = Reference(parentOnForeground);
     if (referenceWidth < 0) referenceWidth = ReferenceWidth(reference);
-    small_ = referenceWidth < 450;
-    layout_ = LayoutFor(referenceWidth, alternate, bitmap_);
-    picture_ = MakeBitmap(bitmap_);
+    m_small = referenceWidth < 450;
+    m_layout = LayoutFor(referenceWidth, alternate, m_bitmap);
+    m_picture = MakeBitmap(m_bitmap);
     const std::string font = ResourcePackageBuiltIn::FindDefaultFontFile();
-    versionFont_.reset(new guikit::GUITextPainter(font, kVersionFontSize));
-    textFont_.reset(new guikit::GUITextPainter(font, kTextFontSize));
-    window_.reset(new guikit::GUIPictureWindow("SplashScreen", picture_.width, picture_.height, reference.left,
+    m_versionFont.reset(new guikit::GUITextPainter(font, kVersionFontSize));
+    m_textFont.reset(new guikit::GUITextPainter(font, kTextFontSize));
+    m_window.reset(new guikit::GUIPictureWindow("SplashScreen", m_picture.width, m_picture.height, reference.left,
                                                reference.top, reference.right - reference.left,
                                                reference.bottom - reference.top));
-    if (!window_->IsValid()) window_.reset();
-    thread_ = std::thread([this] { Animate(); });
+    if (!m_window->IsValid()) m_window.reset();
+    m_thread = std::thread([this] { Animate(); });
     // The window is shown with its first picture before the boot goes on.
-    std::unique_lock<std::mutex> guard(lock_);
-    wake_.wait_for(guard, std::chrono::seconds(5), [this] { return firstShown_; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_wake.wait_for(guard, std::chrono::seconds(5), [this] { return m_firstShown; });
 }
 
 SplashScreenModelWin::~SplashScreenModelWin() {
     Push(2);
-    if (thread_.joinable()) thread_.join();
-    window_.reset();
+    if (m_thread.joinable()) m_thread.join();
+    m_window.reset();
 }
 
 void SplashScreenModelWin::Push(int command) {
-    std::lock_guard<std::mutex> guard(lock_);
-    commands_.push_back(command);
-    wake_.notify_all();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_commands.push_back(command);
+    m_wake.notify_all();
 }
 
 CGUIImageData SplashScreenModelWin::Compose() const {
-    CGUIImageData p = picture_;
+    CGUIImageData p = m_picture;
     std::string text;
     bool hasText = false, showVersion = false;
     int gap = 0;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        text = text_;
-        hasText = hasText_;
-        showVersion = showVersion_;
-        gap = gap_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        text = m_text;
+        hasText = m_hasText;
+        showVersion = m_showVersion;
+        gap = m_gap;
     }
     const int w = p.width, h = p.height;
-    std::lock_guard<std::mutex> painting(paintLock_);
-    if (showVersion) versionFont_->Draw(p, layout_.versionX, layout_.versionY, VersionText(), kVersionText);
+    std::lock_guard<std::mutex> painting(m_paintLock);
+    if (showVersion) m_versionFont->Draw(p, m_layout.versionX, m_layout.versionY, VersionText(), kVersionText);
     if (hasText) {
-        const int top = h - layout_.progressFromBottom;
-        Fill(p, layout_.progressX, top, w, h, alternate_ ? kAlternateBackground : kProgressBackground);
-        textFont_->Draw(p, layout_.progressX, top, text, kProgressText);
+        const int top = h - m_layout.progressFromBottom;
+        Fill(p, m_layout.progressX, top, w, h, m_alternate ? kAlternateBackground : kProgressBackground);
+        m_textFont->Draw(p, m_layout.progressX, top, text, kProgressText);
     }
     for (int k = 0; k < 5; ++k) {
-        const int x = w - 70 - layout_.indicatorN + 15 * k;
-        Fill(p, x, h - layout_.squareTopFromBottom, x + 8, h - layout_.squareBottomFromBottom,
+        const int x = w - 70 - m_layout.indicatorN + 15 * k;
+        Fill(p, x, h - m_layout.squareTopFromBottom, x + 8, h - m_layout.squareBottomFromBottom,
              k == gap ? kSquareGap : kSquare);
     }
     return p;
 }
 
 void SplashScreenModelWin::Present() {
-    if (window_) window_->Present(Compose());
+    if (m_window) m_window->Present(Compose());
 }
 
 int SplashScreenModelWin::Wait(std::chrono::milliseconds span, bool takeCommand) {
     const auto deadline = std::chrono::steady_clock::now() + span;
-    std::unique_lock<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
-        if (!commands_.empty()) {
+        if (!m_commands.empty()) {
             if (!takeCommand) return 0;
-            const int command = commands_.front();
-            commands_.pop_front();
+            const int command = m_commands.front();
+            m_commands.pop_front();
             return command;
         }
-        if (dirty_) {
-            dirty_ = false;
+        if (m_dirty) {
+            m_dirty = false;
             guard.unlock();
             Present();
             guard.lock();
             continue;
         }
-        if (wake_.wait_until(guard, deadline) == std::cv_status::timeout && commands_.empty() && !dirty_) return 0;
+        if (m_wake.wait_until(guard, deadline) == std::cv_status::timeout && m_commands.empty() && !m_dirty) return 0;
     }
 }
 
 void SplashScreenModelWin::Animate() {
     Present();
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        firstShown_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_firstShown = true;
     }
-    wake_.notify_all();
+    m_wake.notify_all();
     int i = 0;
     for (;;) {
         Wait(std::chrono::milliseconds(50), false);
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            gap_ = i;
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_gap = i;
         }
         Present();
         // A time-out counts as command 1: go on.
@@ -189,39 +189,39 @@ void SplashScreenModelWin::Animate() {
         if (command == 2) break;
         i = (i + 1) % 5;
     }
-    if (window_) window_->EndPresenting();
+    if (m_window) m_window->EndPresenting();
 }
 
 void SplashScreenModelWin::SetText(const char* text) {
-    std::lock_guard<std::mutex> guard(lock_);
-    text_ = text ? text : "";
-    hasText_ = true;
-    dirty_ = true;
-    wake_.notify_all();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_text = text ? text : "";
+    m_hasText = true;
+    m_dirty = true;
+    m_wake.notify_all();
 }
 
 void SplashScreenModelWin::Repaint() {
-    std::lock_guard<std::mutex> guard(lock_);
-    showVersion_ = true;
-    dirty_ = true;
-    wake_.notify_all();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_showVersion = true;
+    m_dirty = true;
+    m_wake.notify_all();
 }
 
 std::string SplashScreenModelWin::GetText() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return text_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_text;
 }
 
 int SplashScreenModelWin::GetIndicatorGap() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return gap_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_gap;
 }
 
 CGUIImageData SplashScreenModelWin::GetShownPicture() const {
-    return window_ ? window_->GetShown() : CGUIImageData();
+    return m_window ? m_window->GetShown() : CGUIImageData();
 }
 
-unsigned SplashScreenModelWin::GetShownCount() const { return window_ ? window_->GetFrameCount() : 0; }
+unsigned SplashScreenModelWin::GetShownCount() const { return m_window ? m_window->GetFrameCount() : 0; }
 
 namespace Splash {
 

@@ -87,9 +87,9 @@ public:
     }
 
     std::string GetText() const;
-    int GetBitmap() const { return bitmap_; }
-    bool IsSmall() const { return small_; }
-    bool IsAlternate() const { return alternate_; }
+    int GetBitmap() const { return m_bitmap; }
+    bool IsSmall() const { return m_small; }
+    bool IsAlternate() const { return m_alternate; }
     int GetIndicatorGap() const;
     static const char* VersionText();
     // The picture as it is drawn now, and as the window showed it last
@@ -106,26 +106,26 @@ private:
     void Push(int command);
     void Present();
 
-    bool alternate_;
-    bool small_;
-    int bitmap_;
-    Layout layout_;
-    CGUIImageData picture_;
-    std::unique_ptr<guikit::GUITextPainter> versionFont_;
-    std::unique_ptr<guikit::GUITextPainter> textFont_;
-    std::unique_ptr<guikit::GUIPictureWindow> window_;
+    bool m_alternate;
+    bool m_small;
+    int m_bitmap;
+    Layout m_layout;
+    CGUIImageData m_picture;
+    std::unique_ptr<guikit::GUITextPainter> m_versionFont;
+    std::unique_ptr<guikit::GUITextPainter> m_textFont;
+    std::unique_ptr<guikit::GUIPictureWindow> m_window;
     // The fonts draw one picture at a time.
-    mutable std::mutex paintLock_;
-    mutable std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<int> commands_;
-    std::string text_;
-    bool hasText_ = false;
-    bool showVersion_;
-    bool dirty_ = false;
-    bool firstShown_ = false;
-    int gap_ = 0;
-    std::thread thread_;
+    mutable std::mutex m_paintLock;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<int> m_commands;
+    std::string m_text;
+    bool m_hasText = false;
+    bool m_showVersion;
+    bool m_dirty = false;
+    bool m_firstShown = false;
+    int m_gap = 0;
+    std::thread m_thread;
 };
 
 // The process-wide splash singleton.

@@ -31,19 +31,19 @@ public:
             bit->alarmNumber = static_cast<std::uint16_t>(k);
             bit->definitionFlags[1] = 1;
             bit->definitionFlags[2] = 1;
-            bits_[Base + k] = std::move(bit);
+            m_bits[Base + k] = std::move(bit);
         }
     }
     Value* GetValue(std::uint32_t id) const override
     {
-        auto it = bits_.find(id);
-        return it == bits_.end() ? nullptr : it->second.get();
+        auto it = m_bits.find(id);
+        return it == m_bits.end() ? nullptr : it->second.get();
     }
     void SetValue(std::uint32_t, KPN::Utility::OptionalOwner<Value>&&) override {}
-    BitValue* Bit(std::uint32_t k) { return static_cast<BitValue*>(bits_[Base + k].get()); }
+    BitValue* Bit(std::uint32_t k) { return static_cast<BitValue*>(m_bits[Base + k].get()); }
 
 private:
-    std::map<std::uint32_t, std::unique_ptr<BitValue>> bits_;
+    std::map<std::uint32_t, std::unique_ptr<BitValue>> m_bits;
 };
 
 inline AlarmBits& FlashAlarmBits()

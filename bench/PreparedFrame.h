@@ -54,8 +54,8 @@ public:
         Rnd::GLFunctions::Install(previous);
         r.frame = nullptr;
         for (auto& entry : r.lines) {
-            lineRuns_.push_back(LineRun{entry.first, lines_.size(), entry.second.size()});
-            lines_.insert(lines_.end(), entry.second.begin(), entry.second.end());
+            m_lineRuns.push_back(LineRun{entry.first, m_lines.size(), entry.second.size()});
+            m_lines.insert(m_lines.end(), entry.second.begin(), entry.second.end());
         }
         Upload();
     }
@@ -70,11 +70,11 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        DrawBuffer(triangleBuffer_, GL_TRIANGLES, 0, triangles_.size());
+        DrawBuffer(m_triangleBuffer, GL_TRIANGLES, 0, m_triangles.size());
         // One draw call per line width.
-        for (const LineRun& run : lineRuns_) {
+        for (const LineRun& run : m_lineRuns) {
             glLineWidth(run.width);
-            DrawBuffer(lineBuffer_, GL_LINES, run.first, run.count);
+            DrawBuffer(m_lineBuffer, GL_LINES, run.first, run.count);
         }
         glLineWidth(1);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -82,12 +82,12 @@ public:
         glPopMatrix();
     }
 
-    std::size_t Triangles() const { return triangles_.size() / 3; }
-    std::size_t Lines() const { return lines_.size() / 2; }
-    std::size_t LineWidths() const { return lineRuns_.size(); }
-    std::size_t DrawCalls() const { return drawCalls_; }
+    std::size_t Triangles() const { return m_triangles.size() / 3; }
+    std::size_t Lines() const { return m_lines.size() / 2; }
+    std::size_t LineWidths() const { return m_lineRuns.size(); }
+    std::size_t DrawCalls() const { return m_drawCalls; }
     // Draw calls the baseline leaves out: textured ones and points.
-    std::size_t Skipped() const { return skipped_; }
+    std::size_t Skipped() const { return m_skipped; }
 
 private:
     struct Vertex {
@@ -293,9 +293,9 @@ private:
         void Take(GLenum mode, const std::vector<GLuint>& order)
         {
             if (!frame || !vertexArray || order.empty()) return;
-            ++frame->drawCalls_;
+            ++frame->m_drawCalls;
             if (texturing || mode == GL_POINTS) {
-                ++frame->skipped_;
+                ++frame->m_skipped;
                 return;
             }
             GLfloat modelview[16];
@@ -303,7 +303,7 @@ private:
             std::vector<Vertex> v;
             v.reserve(order.size());
             for (GLuint i : order) v.push_back(Fetch(i, modelview));
-            std::vector<Vertex>& tris = frame->triangles_;
+            std::vector<Vertex>& tris = frame->m_triangles;
             const std::size_t n = v.size();
             switch (mode) {
             case GL_TRIANGLES:
@@ -332,15 +332,15 @@ private:
                 break;
             }
             default:
-                ++frame->skipped_;
+                ++frame->m_skipped;
             }
         }
     };
 
     void Upload()
     {
-        triangleBuffer_ = Make(triangles_);
-        lineBuffer_ = Make(lines_);
+        m_triangleBuffer = Make(m_triangles);
+        m_lineBuffer = Make(m_lines);
     }
     static GLuint Make(const std::vector<Vertex>& vertices)
     {
@@ -363,21 +363,21 @@ private:
     }
     void Release()
     {
-        for (GLuint* b : {&triangleBuffer_, &lineBuffer_})
+        for (GLuint* b : {&m_triangleBuffer, &m_lineBuffer})
             if (*b) {
                 glDeleteBuffers(1, b);
                 *b = 0;
             }
-        triangles_.clear();
-        lines_.clear();
-        lineRuns_.clear();
-        drawCalls_ = skipped_ = 0;
+        m_triangles.clear();
+        m_lines.clear();
+        m_lineRuns.clear();
+        m_drawCalls = m_skipped = 0;
     }
 
-    std::vector<Vertex> triangles_, lines_;
-    std::vector<LineRun> lineRuns_;
-    GLuint triangleBuffer_ = 0, lineBuffer_ = 0;
-    std::size_t drawCalls_ = 0, skipped_ = 0;
+    std::vector<Vertex> m_triangles, m_lines;
+    std::vector<LineRun> m_lineRuns;
+    GLuint m_triangleBuffer = 0, m_lineBuffer = 0;
+    std::size_t m_drawCalls = 0, m_skipped = 0;
 };
 
 }  // namespace Bench

@@ -24,7 +24,7 @@ class Process {
 public:
     Process(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
             const std::string& output)
-        : output_(output) {
+        : m_output(output) {
         std::vector<std::string> all{program};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -46,18 +46,18 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        start_ = std::chrono::steady_clock::now();
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        m_start = std::chrono::steady_clock::now();
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Process() { End(); }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    bool Ok() const { return pid_ > 0; }
-    pid_t Pid() const { return pid_; }
-    std::chrono::steady_clock::time_point Started() const { return start_; }
-    std::string Output() const { return Read(output_); }
+    bool Ok() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    std::chrono::steady_clock::time_point Started() const { return m_start; }
+    std::string Output() const { return Read(m_output); }
     // Waits for the end; false when the process still runs after the time.
     bool Wait(int timeoutMs) {
         for (int waited = 0; Running() && waited < timeoutMs; waited += 5)
@@ -65,20 +65,20 @@ public:
         return !Running();
     }
     bool Running() {
-        if (pid_ <= 0 || ended_) return false;
+        if (m_pid <= 0 || m_ended) return false;
         int status;
-        if (waitpid(pid_, &status, WNOHANG) == 0) return true;
-        ended_ = true;
+        if (waitpid(m_pid, &status, WNOHANG) == 0) return true;
+        m_ended = true;
         return false;
     }
     void End() {
         if (!Running()) return;
-        kill(pid_, SIGTERM);
+        kill(m_pid, SIGTERM);
         for (int i = 0; i < 100 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (Running()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            ended_ = true;
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_ended = true;
         }
     }
     static std::string Read(const std::string& path) {
@@ -89,10 +89,10 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    std::string output_;
-    std::chrono::steady_clock::time_point start_;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    std::string m_output;
+    std::chrono::steady_clock::time_point m_start;
 };
 
 // Seconds of CPU (user and system, every thread) the process has used.

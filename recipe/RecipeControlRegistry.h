@@ -30,21 +30,21 @@ public:
     // when none is shown.
     RecipeControlAbs* FindShown(std::uint16_t recipe) const;
 
-    void SetCurrentControl(RecipeControlAbs* control) { current_ = control; }
-    RecipeControlAbs* GetCurrentControl() const { return current_; }
-    void SetCurrentRecipe(std::uint16_t recipe) { currentRecipe_ = recipe; }
-    std::uint16_t GetCurrentRecipe() const { return currentRecipe_; }
+    void SetCurrentControl(RecipeControlAbs* control) { m_current = control; }
+    RecipeControlAbs* GetCurrentControl() const { return m_current; }
+    void SetCurrentRecipe(std::uint16_t recipe) { m_currentRecipe = recipe; }
+    std::uint16_t GetCurrentRecipe() const { return m_currentRecipe; }
 
 private:
     struct Record {
         std::uint16_t recipe;
         bool refresh;
     };
-    std::unordered_map<const void*, Record> controls_;
+    std::unordered_map<const void*, Record> m_controls;
     // In the order they were made: the first shown one answers.
-    std::vector<RecipeControlAbs*> findable_;
-    RecipeControlAbs* current_ = nullptr;
-    std::uint16_t currentRecipe_ = NoRecipe;
+    std::vector<RecipeControlAbs*> m_findable;
+    RecipeControlAbs* m_current = nullptr;
+    std::uint16_t m_currentRecipe = NoRecipe;
 };
 
 }  // namespace Recipe

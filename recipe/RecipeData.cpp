@@ -40,13 +40,13 @@ struct Bracket {
 }  // namespace
 
 RecipeData::RecipeData(RecipeManager& manager, std::uint32_t recipeNumber)
-    : manager_(manager), definition_(manager.GetRecipe(recipeNumber)), showAnimation_(manager.ShowsAnimation()) {
-    if (!definition_) {
+    : m_manager(manager), m_definition(manager.GetRecipe(recipeNumber)), m_showAnimation(manager.ShowsAnimation()) {
+    if (!m_definition) {
         SystemMessage::RecipeNotFound(static_cast<std::uint16_t>(recipeNumber), SystemMessage::ActionContinue);
         return;
     }
     std::string path;
-    if (!file_.ReadElementFile(manager_.GetLayoutFilePath(path, definition_->GetName()), ReferenceElementFile))
+    if (!m_file.ReadElementFile(m_manager.GetLayoutFilePath(path, m_definition->GetName()), ReferenceElementFile))
         return;
     KPN::Utility::FileStream stream;
     if (!OpenDataFile(stream, KPN::Utility::FileStream::ModeRead)) {
@@ -56,26 +56,26 @@ RecipeData::RecipeData(RecipeManager& manager, std::uint32_t recipeNumber)
     std::string header;
     if (!stream.ReadLine(header))
         return;
-    file_.BuildColumns(true);
+    m_file.BuildColumns(true);
     // Only the two leading cells of every line: protection and name; the
     // rest of a line is never read.
-    while (file_.ReadEntry(stream, static_cast<std::int32_t>(entries_.size()), 2)) {
+    while (m_file.ReadEntry(stream, static_cast<std::int32_t>(m_entries.size()), 2)) {
         RecipeEntry entry;
-        entry.protection = file_.GetProtection() ? 1 : 0;
-        entry.position = static_cast<std::uint32_t>(entries_.size());
-        file_.GetEntryName(entry.name, false);
-        entries_.push_back(entry);
+        entry.protection = m_file.GetProtection() ? 1 : 0;
+        entry.position = static_cast<std::uint32_t>(m_entries.size());
+        m_file.GetEntryName(entry.name, false);
+        m_entries.push_back(entry);
     }
-    loaded_ = true;
+    m_loaded = true;
 }
 
 RecipeData::~RecipeData() = default;
 
-const std::string& RecipeData::RecipeName() const { return definition_ ? definition_->GetName() : EmptyName(); }
+const std::string& RecipeData::RecipeName() const { return m_definition ? m_definition->GetName() : EmptyName(); }
 
 std::string RecipeData::DataFilePath() const {
     std::string path;
-    return manager_.GetDataFilePath(path, RecipeName());
+    return m_manager.GetDataFilePath(path, RecipeName());
 }
 
 bool RecipeData::OpenDataFile(KPN::Utility::FileStream& stream, std::uint32_t mode) const {
@@ -84,39 +84,39 @@ bool RecipeData::OpenDataFile(KPN::Utility::FileStream& stream, std::uint32_t mo
 
 void RecipeData::TouchModifiedMarker() const {
     std::string path;
-    KPN::Utility::CreateEmptyFile(manager_.GetModifiedMarkerPath(path, RecipeName()));
+    KPN::Utility::CreateEmptyFile(m_manager.GetModifiedMarkerPath(path, RecipeName()));
 }
 
-void RecipeData::UserLog(int event, const std::string& text) const { manager_.WriteUserLog(event, text); }
+void RecipeData::UserLog(int event, const std::string& text) const { m_manager.WriteUserLog(event, text); }
 
 const std::string& RecipeData::GetEntryName(std::int32_t index) const {
-    return index >= 0 && index < GetEntryCount() ? entries_[index].name : EmptyName();
+    return index >= 0 && index < GetEntryCount() ? m_entries[index].name : EmptyName();
 }
 
 bool RecipeData::GetEntry(std::int32_t index, RecipeEntry& out) const {
     if (index < 0 || index >= GetEntryCount())
         return false;
-    out = entries_[index];
+    out = m_entries[index];
     return true;
 }
 
 std::string RecipeData::GetCurrentEntryName() const {
-    if (!definition_)
+    if (!m_definition)
         return "---";
-    return GetEntryName(definition_->GetCurrentEntry());
+    return GetEntryName(m_definition->GetCurrentEntry());
 }
 
 void RecipeData::UpdateNameTag() {
-    if (definition_)
-        definition_->WriteNameTag(definition_->GetCurrentEntry(), GetCurrentEntryName());
+    if (m_definition)
+        m_definition->WriteNameTag(m_definition->GetCurrentEntry(), GetCurrentEntryName());
 }
 
 bool RecipeData::CheckEntryIndex(std::int32_t index) {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     if (index == -1)
         return false;
     if (index < 0 || index >= GetEntryCount()) {
-        manager_.ReportRecipeError(7, "Recipe entry not found or recipe not exist", index);
+        m_manager.ReportRecipeError(7, "Recipe entry not found or recipe not exist", index);
         return false;
     }
     return true;
@@ -125,16 +125,16 @@ bool RecipeData::CheckEntryIndex(std::int32_t index) {
 bool RecipeData::IsProtected(std::int32_t index) {
     if (!CheckEntryIndex(index))
         return true;
-    return entries_[index].protection != 0;
+    return m_entries[index].protection != 0;
 }
 
 bool RecipeData::SetEntryName(std::int32_t index, const std::string& name) {
     if (index < 0 || index >= GetEntryCount())
         return false;
-    previousName_ = entries_[index].name;
+    m_previousName = m_entries[index].name;
     // The name must fit its cell: control breaks become blanks and the
     // length is counted in the file's units.
-    entries_[index].name = CutToUnits(BlankControlBreaks(name), file_.GetMaxNameLength());
+    m_entries[index].name = CutToUnits(BlankControlBreaks(name), m_file.GetMaxNameLength());
     return true;
 }
 
@@ -143,16 +143,16 @@ bool RecipeData::SetEntryNameChecked(std::int32_t index, const std::string& name
 }
 
 void RecipeData::SelectEntry(std::int32_t index) {
-    if (!searchText_.empty())
-        searchPosition_ = index;
+    if (!m_searchText.empty())
+        m_searchPosition = index;
     if (index >= 0 && index < GetEntryCount())
-        previousName_ = entries_[index].name;
+        m_previousName = m_entries[index].name;
 }
 
 void RecipeData::MarkCopied(std::int32_t index, bool log) {
     if (log && index >= 0 && index < GetEntryCount())
-        UserLog(19, entries_[index].name);
-    copied_ = index;
+        UserLog(19, m_entries[index].name);
+    m_copied = index;
 }
 
 bool RecipeData::NameExists(const std::string& name, std::int32_t index) const {
@@ -160,24 +160,24 @@ bool RecipeData::NameExists(const std::string& name, std::int32_t index) const {
     if (wanted.empty())
         return false;
     for (std::int32_t i = 0; i < GetEntryCount(); ++i)
-        if (i != index && AsciiLower(StripSpaces(entries_[i].name)) == wanted)
+        if (i != index && AsciiLower(StripSpaces(m_entries[i].name)) == wanted)
             return true;
     return false;
 }
 
 bool RecipeData::ValidateName(std::int32_t index, const std::string& name, bool quiet) {
-    manager_.ClearRecipeError();
-    if (!definition_)
+    m_manager.ClearRecipeError();
+    if (!m_definition)
         return false;
     const std::string stripped = StripSpaces(name);
-    if (definition_->IsNameRequired() && stripped.empty()) {
+    if (m_definition->IsNameRequired() && stripped.empty()) {
         if (!quiet)
-            manager_.ReportRecipeError(4);
+            m_manager.ReportRecipeError(4);
         return false;
     }
-    if (definition_->AreNamesUnique() && NameExists(stripped, index)) {
+    if (m_definition->AreNamesUnique() && NameExists(stripped, index)) {
         if (!quiet)
-            manager_.ReportRecipeError(5, stripped);
+            m_manager.ReportRecipeError(5, stripped);
         return false;
     }
     return true;
@@ -186,32 +186,32 @@ bool RecipeData::ValidateName(std::int32_t index, const std::string& name, bool 
 bool RecipeData::ValidateEntryName(std::int32_t index, bool restore, bool quiet) {
     if (!CheckEntryIndex(index))
         return false;
-    if (ValidateName(index, entries_[index].name, quiet))
+    if (ValidateName(index, m_entries[index].name, quiet))
         return true;
     if (restore)
-        entries_[index].name = previousName_;
+        m_entries[index].name = m_previousName;
     return false;
 }
 
 bool RecipeData::ReadEntry(std::int32_t index) {
-    if (!definition_)
+    if (!m_definition)
         return false;
     KPN::Utility::FileStream stream;
     if (!OpenDataFile(stream, KPN::Utility::FileStream::ModeRead))
         return false;
     // The columns follow the tags present now; they are built before the
     // read, so that building them never replaces the values just read.
-    file_.BuildColumns(true);
-    return file_.ReadEntry(stream, index, RecipeFile::AllColumns);
+    m_file.BuildColumns(true);
+    return m_file.ReadEntry(stream, index, RecipeFile::AllColumns);
 }
 
 bool RecipeData::WriteEntry(std::int32_t index) {
-    if (!definition_)
+    if (!m_definition)
         return false;
     KPN::Utility::FileStream stream;
     if (!OpenDataFile(stream, KPN::Utility::FileStream::ModeModify))
         return false;
-    const bool written = file_.WriteEntry(stream, index);
+    const bool written = m_file.WriteEntry(stream, index);
     if (!stream.Close() || !written)
         return false;
     TouchModifiedMarker();
@@ -219,36 +219,36 @@ bool RecipeData::WriteEntry(std::int32_t index) {
 }
 
 bool RecipeData::ReadRecipeData(std::int32_t index, bool makeCurrent) {
-    const Bracket bracket(manager_, !completion_);
-    if (!definition_)
+    const Bracket bracket(m_manager, !m_completion);
+    if (!m_definition)
         return false;
     if (index == CurrentEntry)
-        index = definition_->GetCurrentEntry();
+        index = m_definition->GetCurrentEntry();
     if (!CheckEntryIndex(index))
         return false;
-    const RecipeBusyIndicator busy(manager_, showAnimation_);
+    const RecipeBusyIndicator busy(m_manager, m_showAnimation);
     Timing("[MTSTART]: ", "Recipe_ReadRecipeData_", RecipeName());
     if (!ReadEntry(index))
         return false;
     std::string name;
-    file_.GetEntryName(name, true);
+    m_file.GetEntryName(name, true);
     UserLog(13, name);
-    if (!file_.WriteValuesToTags()) {
+    if (!m_file.WriteValuesToTags()) {
         KPN_LOG(kq::Logger::Log::Error, "RecipeData") << "The values of recipe " << RecipeName()
                                                        << " did not reach every tag\n";
     }
-    definition_->WriteIndexTag(index);
+    m_definition->WriteIndexTag(index);
     if (makeCurrent) {
-        definition_->SetCurrentEntryIndex(static_cast<std::uint16_t>(index));
-        manager_.StoreCurrentEntry(definition_->GetNumber(), static_cast<std::uint16_t>(index));
+        m_definition->SetCurrentEntryIndex(static_cast<std::uint16_t>(index));
+        m_manager.StoreCurrentEntry(m_definition->GetNumber(), static_cast<std::uint16_t>(index));
     }
-    definition_->WriteNameTag(index, name);
+    m_definition->WriteNameTag(index, name);
     SetEntryName(index, name);
-    definition_->SetLoaded(true);
-    manager_.NotifyRecipeLoaded(definition_->GetNumber());
-    if (completion_) {
-        const std::function<void()> completion = completion_;
-        completion_ = nullptr;
+    m_definition->SetLoaded(true);
+    m_manager.NotifyRecipeLoaded(m_definition->GetNumber());
+    if (m_completion) {
+        const std::function<void()> completion = m_completion;
+        m_completion = nullptr;
         completion();
     }
     Timing("[MTSTOP]: ", "Recipe_ReadRecipeData_", RecipeName());
@@ -257,37 +257,37 @@ bool RecipeData::ReadRecipeData(std::int32_t index, bool makeCurrent) {
 }
 
 bool RecipeData::SaveRecipeData(std::int32_t index, int mode) {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     if (!CheckEntryIndex(index))
         return false;
-    const RecipeBusyIndicator busy(manager_, showAnimation_);
+    const RecipeBusyIndicator busy(m_manager, m_showAnimation);
     Timing("[MTSTART]: ", "Recipe_SaveRecipeData_", RecipeName());
     if (!ReadEntry(index))
         return false;
     if (mode == TagValues)
-        file_.ReadTagsFromPlc();
-    if (file_.GetProtection() && mode != KeepFileValues) {
-        manager_.ReportRecipeError(6, GetActionName(ActionSave), GetActionName(ActionWriteProtection));
+        m_file.ReadTagsFromPlc();
+    if (m_file.GetProtection() && mode != KeepFileValues) {
+        m_manager.ReportRecipeError(6, GetActionName(ActionSave), GetActionName(ActionWriteProtection));
         return false;
     }
     if (mode == ClearedEntry)
         SetEntryName(index, std::string());
     else if (!ValidateEntryName(index, true, false))
         return false;
-    file_.SetProtection(entries_[index].protection != 0);
-    file_.SetName(entries_[index].name);
+    m_file.SetProtection(m_entries[index].protection != 0);
+    m_file.SetName(m_entries[index].name);
     if (mode == DefaultValues || mode == ClearedEntry)
-        file_.SetAllValues(true);
+        m_file.SetAllValues(true);
     else if (mode != KeepFileValues)
-        file_.SetAllValues(false);
+        m_file.SetAllValues(false);
     KPN::Utility::FileStream stream;
     bool written = OpenDataFile(stream, KPN::Utility::FileStream::ModeModify);
     if (written) {
-        written = file_.WriteEntry(stream, index);
+        written = m_file.WriteEntry(stream, index);
         written = stream.Close() && written;
     }
     if (!written) {
-        manager_.ReportRecipeError(1, RecipeName());
+        m_manager.ReportRecipeError(1, RecipeName());
         return false;
     }
     TouchModifiedMarker();
@@ -296,21 +296,21 @@ bool RecipeData::SaveRecipeData(std::int32_t index, int mode) {
 }
 
 bool RecipeData::ReloadNames() {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     KPN::Utility::FileStream stream;
     std::string header;
-    if (!definition_ || !OpenDataFile(stream, KPN::Utility::FileStream::ModeRead)) {
-        manager_.ReportRecipeError(2, DataFilePath());
+    if (!m_definition || !OpenDataFile(stream, KPN::Utility::FileStream::ModeRead)) {
+        m_manager.ReportRecipeError(2, DataFilePath());
         return false;
     }
     if (!stream.ReadLine(header))
         return true;
-    file_.BuildColumns(true);
-    for (std::int32_t i = 0; i < GetEntryCount() && file_.ReadEntry(stream, i, 2); ++i) {
+    m_file.BuildColumns(true);
+    for (std::int32_t i = 0; i < GetEntryCount() && m_file.ReadEntry(stream, i, 2); ++i) {
         std::string name;
-        file_.GetEntryName(name, false);
+        m_file.GetEntryName(name, false);
         SetEntryName(i, name);
-        entries_[i].protection = file_.GetProtection() ? 1 : 0;
+        m_entries[i].protection = m_file.GetProtection() ? 1 : 0;
     }
     return true;
 }
@@ -331,20 +331,20 @@ std::string RecipeData::GetActionName(int action) {
 }
 
 std::int32_t RecipeData::FindFirstEmptyEntry(int action) {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     for (std::int32_t i = 0; i < GetEntryCount(); ++i)
-        if (entries_[i].name.empty() && entries_[i].protection == 0)
+        if (m_entries[i].name.empty() && m_entries[i].protection == 0)
             return i;
-    manager_.ReportRecipeError(6, GetActionName(action), "No empty Recipe Entry");
+    m_manager.ReportRecipeError(6, GetActionName(action), "No empty Recipe Entry");
     return -1;
 }
 
 bool RecipeData::CheckWriteProtection(std::int32_t index, const std::string& actionText) {
     if (!CheckEntryIndex(index))
         return true;
-    if (entries_[index].protection == 0)
+    if (m_entries[index].protection == 0)
         return false;
-    manager_.ReportRecipeError(6, actionText, GetActionName(ActionWriteProtection));
+    m_manager.ReportRecipeError(6, actionText, GetActionName(ActionWriteProtection));
     return true;
 }
 
@@ -363,36 +363,36 @@ bool RecipeData::IsBlockedForFunction(std::int32_t index, std::uint16_t function
 }
 
 bool RecipeData::SetProtection(std::int32_t index, int mode) {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     if (!ValidateEntryName(index, false, true))
         return false;
-    const bool wanted = mode == 0 ? entries_[index].protection == 0 : mode == 2;
-    if (!definition_->IsProtectionAllowed(index, wanted))
+    const bool wanted = mode == 0 ? m_entries[index].protection == 0 : mode == 2;
+    if (!m_definition->IsProtectionAllowed(index, wanted))
         return false;
-    entries_[index].protection = wanted ? 1 : 0;
+    m_entries[index].protection = wanted ? 1 : 0;
     return true;
 }
 
 bool RecipeData::ToggleProtection(std::int32_t index) {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     if (!ValidateEntryName(index, false, false))
         return false;
-    const bool wanted = entries_[index].protection == 0;
-    if (!definition_->IsProtectionAllowed(index, wanted))
+    const bool wanted = m_entries[index].protection == 0;
+    if (!m_definition->IsProtectionAllowed(index, wanted))
         return false;
-    entries_[index].protection = wanted ? 1 : 0;
+    m_entries[index].protection = wanted ? 1 : 0;
     if (!SaveRecipeData(index, KeepFileValues)) {
-        entries_[index].protection = wanted ? 0 : 1;
+        m_entries[index].protection = wanted ? 0 : 1;
         return false;
     }
-    UserLog(24, entries_[index].name);
+    UserLog(24, m_entries[index].name);
     return true;
 }
 
 bool RecipeData::SaveEntryAs(std::int32_t index, const std::string& name, int mode, int action) {
     if (!CheckEntryIndex(index) || !SetEntryName(index, name) || !SaveRecipeData(index, mode))
         return false;
-    const std::string& stored = entries_[index].name;
+    const std::string& stored = m_entries[index].name;
     switch (action) {
     case ActionSave:
     case ActionSaveAsToNext: UserLog(15, stored); break;
@@ -413,61 +413,61 @@ bool RecipeData::NewEntry(int action, std::int32_t index, const std::string& nam
 }
 
 bool RecipeData::CopyEntry(std::int32_t source, std::int32_t target) {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     if (!CheckEntryIndex(source) || !CheckEntryIndex(target) || !ReadEntry(source))
         return false;
-    file_.MakeCopyName(definition_->AreNamesUnique(), static_cast<std::uint32_t>(target));
+    m_file.MakeCopyName(m_definition->AreNamesUnique(), static_cast<std::uint32_t>(target));
     if (!WriteEntry(target))
         return false;
-    file_.GetEntryName(entries_[target].name, true);
-    entries_[target].protection = file_.GetProtection() ? 1 : 0;
+    m_file.GetEntryName(m_entries[target].name, true);
+    m_entries[target].protection = m_file.GetProtection() ? 1 : 0;
     if (source == target)
         return ReadRecipeData(target, true);
     return true;
 }
 
 bool RecipeData::RenameEntry(std::int32_t index, const std::string& name) {
-    manager_.ClearRecipeError();
+    m_manager.ClearRecipeError();
     if (!CheckEntryIndex(index) || !ReadEntry(index) || !ValidateName(index, name, false))
         return false;
     std::string before;
-    file_.GetEntryName(before, true);
-    file_.SetName(name);
+    m_file.GetEntryName(before, true);
+    m_file.SetName(name);
     std::string after;
-    file_.GetEntryName(after, false);
-    entries_[index].name = after;
+    m_file.GetEntryName(after, false);
+    m_entries[index].name = after;
     if (!WriteEntry(index))
         return false;
-    if (index == definition_->GetCurrentEntry())
-        definition_->WriteNameTag(index, after);
+    if (index == m_definition->GetCurrentEntry())
+        m_definition->WriteNameTag(index, after);
     UserLog(18, before + "\t" + after);
     return true;
 }
 
 bool RecipeData::Matches(std::int32_t index, bool prefix) const {
-    const std::string& name = entries_[index].name;
-    return prefix ? name.compare(0, searchText_.size(), searchText_) == 0 : name.find(searchText_) != std::string::npos;
+    const std::string& name = m_entries[index].name;
+    return prefix ? name.compare(0, m_searchText.size(), m_searchText) == 0 : name.find(m_searchText) != std::string::npos;
 }
 
 bool RecipeData::Search(const std::string& text, bool prefix) {
-    searchText_ = text;
+    m_searchText = text;
     for (std::int32_t i = 0; i < GetEntryCount(); ++i)
         if (Matches(i, prefix)) {
-            searchPosition_ = i;
+            m_searchPosition = i;
             return true;
         }
-    searchPosition_ = -1;
-    searchText_.clear();
+    m_searchPosition = -1;
+    m_searchText.clear();
     return false;
 }
 
 bool RecipeData::SearchNext(bool prefix) {
-    if (searchText_.empty())
+    if (m_searchText.empty())
         return false;
-    ++searchPosition_;
-    for (std::int32_t i = std::max(searchPosition_, 0); i < GetEntryCount(); ++i)
+    ++m_searchPosition;
+    for (std::int32_t i = std::max(m_searchPosition, 0); i < GetEntryCount(); ++i)
         if (Matches(i, prefix)) {
-            searchPosition_ = i;
+            m_searchPosition = i;
             return true;
         }
     return false;
@@ -480,19 +480,19 @@ int& BusyCount() {
 }
 }  // namespace
 
-RecipeBusyIndicator::RecipeBusyIndicator(RecipeManager& manager, bool show) : manager_(manager), show_(show) {
-    if (!show_)
+RecipeBusyIndicator::RecipeBusyIndicator(RecipeManager& manager, bool show) : m_manager(manager), m_show(show) {
+    if (!m_show)
         return;
     if (BusyCount()++ == 0)
-        if (LoadingAnimationAbs* animation = manager_.GetLoadingAnimation())
+        if (LoadingAnimationAbs* animation = m_manager.GetLoadingAnimation())
             animation->Start();
 }
 
 RecipeBusyIndicator::~RecipeBusyIndicator() {
-    if (!show_)
+    if (!m_show)
         return;
     if (--BusyCount() == 0)
-        if (LoadingAnimationAbs* animation = manager_.GetLoadingAnimation())
+        if (LoadingAnimationAbs* animation = m_manager.GetLoadingAnimation())
             animation->Stop();
 }
 

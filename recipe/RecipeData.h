@@ -52,11 +52,11 @@ public:
     RecipeData(const RecipeData&) = delete;
     RecipeData& operator=(const RecipeData&) = delete;
 
-    RecipeDefinition* GetDefinition() const { return definition_; }
-    RecipeFile& GetFile() { return file_; }
-    bool IsLoaded() const { return loaded_; }
+    RecipeDefinition* GetDefinition() const { return m_definition; }
+    RecipeFile& GetFile() { return m_file; }
+    bool IsLoaded() const { return m_loaded; }
 
-    std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(entries_.size()); }
+    std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(m_entries.size()); }
     const std::string& GetEntryName(std::int32_t index) const;
     bool GetEntry(std::int32_t index, RecipeEntry& out) const;
     std::string GetCurrentEntryName() const;
@@ -69,9 +69,9 @@ public:
     bool SetEntryNameChecked(std::int32_t index, const std::string& name);
     void SelectEntry(std::int32_t index);
     void MarkCopied(std::int32_t index, bool log);
-    std::int32_t GetCopiedEntry() const { return copied_; }
-    std::int32_t GetSearchPosition() const { return searchPosition_; }
-    const std::string& GetPreviousName() const { return previousName_; }
+    std::int32_t GetCopiedEntry() const { return m_copied; }
+    std::int32_t GetSearchPosition() const { return m_searchPosition; }
+    const std::string& GetPreviousName() const { return m_previousName; }
 
     bool NameExists(const std::string& name, std::int32_t index) const;
     bool ValidateName(std::int32_t index, const std::string& name, bool quiet);
@@ -84,7 +84,7 @@ public:
     bool SaveRecipeData(std::int32_t index, int mode);
     bool ReloadNames();
     // Runs once after the next successful load.
-    void SetCompletion(const std::function<void()>& completion) { completion_ = completion; }
+    void SetCompletion(const std::function<void()>& completion) { m_completion = completion; }
 
     static std::string GetActionName(int action);
     // The first entry without name that is not write-protected; -1 (and a
@@ -113,17 +113,17 @@ private:
     const std::string& RecipeName() const;
     bool Matches(std::int32_t index, bool prefix) const;
 
-    RecipeManager& manager_;
-    RecipeDefinition* definition_ = nullptr;
-    RecipeFile file_;
-    std::deque<RecipeEntry> entries_;
-    std::function<void()> completion_;
-    std::string previousName_;
-    std::string searchText_;
-    std::int32_t searchPosition_ = -1;
-    std::int32_t copied_ = -1;
-    bool loaded_ = false;
-    bool showAnimation_ = false;
+    RecipeManager& m_manager;
+    RecipeDefinition* m_definition = nullptr;
+    RecipeFile m_file;
+    std::deque<RecipeEntry> m_entries;
+    std::function<void()> m_completion;
+    std::string m_previousName;
+    std::string m_searchText;
+    std::int32_t m_searchPosition = -1;
+    std::int32_t m_copied = -1;
+    bool m_loaded = false;
+    bool m_showAnimation = false;
 };
 
 // Shows the loading animation while at least one guard started with show
@@ -139,8 +139,8 @@ public:
     static int ActiveCount();
 
 private:
-    RecipeManager& manager_;
-    bool show_;
+    RecipeManager& m_manager;
+    bool m_show;
 };
 
 }  // namespace Recipe

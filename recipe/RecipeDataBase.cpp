@@ -46,7 +46,7 @@ bool RecipeManager::Deserialize(KPN::DeSer::SectionReader& reader, const std::ui
         reader.Seek(offset, "recipes");
     }
     const Recipe::RecipeDefinition::TextLookup texts = [this](std::uint32_t id) {
-        return environment_.projectText ? environment_.projectText(id) : std::string();
+        return m_environment.projectText ? m_environment.projectText(id) : std::string();
     };
     for (std::uint16_t i = 0; i < count; ++i) {
         std::uint8_t record[Recipe::RecipeDefinition::RecordSize];
@@ -55,25 +55,25 @@ bool RecipeManager::Deserialize(KPN::DeSer::SectionReader& reader, const std::ui
                                          Recipe::RecipeDefinition::RangeRecordSize);
         if (!ranges.empty())
             reader.Read(ranges.data(), ranges.size(), "recipe protection ranges");
-        const std::uint16_t current = environment_.storedCurrentEntry ? environment_.storedCurrentEntry(i) : 0;
+        const std::uint16_t current = m_environment.storedCurrentEntry ? m_environment.storedCurrentEntry(i) : 0;
         AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(
             new Recipe::RecipeDefinition(i, record, ranges, texts, &TagById, current)));
     }
-    if (environment_.clientNumber)
-        ownClient_ = environment_.clientNumber();
-    SetCallerClient(ownClient_);
+    if (m_environment.clientNumber)
+        m_ownClient = m_environment.clientNumber();
+    SetCallerClient(m_ownClient);
     return CheckRecipes();
 }
 
 bool RecipeManager::CheckRecipes() {
-    const std::string folder = environment_.projectDirectory() + "appl/";
+    const std::string folder = m_environment.projectDirectory() + "appl/";
     KPN::Utility::Directory directory;
     if (!directory.OpenAndList(folder, {"*.ref"}, false))
         return true;
     for (const KPN::Utility::DirectoryEntry& entry : directory.GetEntries()) {
         const std::string title = KPN::Utility::GetFileTitle(entry.name);
         ShowSplashText("Checking recipe " + title);
-        CheckRecipe(callerClient_, title);
+        CheckRecipe(m_callerClient, title);
     }
     return true;
 }
@@ -89,8 +89,8 @@ bool RecipeManager::CheckRecipe(std::uint8_t, const std::string& name) {
 }
 
 bool RecipeManager::RelocateRecipeFiles(const std::string& name) {
-    std::string oldData = environment_.projectDirectory() + "data/" + name + ".tab";
-    std::string oldActive = environment_.projectDirectory() + "data/" + name + ".act";
+    std::string oldData = m_environment.projectDirectory() + "data/" + name + ".tab";
+    std::string oldActive = m_environment.projectDirectory() + "data/" + name + ".act";
     std::replace(oldData.begin(), oldData.end(), '\\', '/');
     std::replace(oldActive.begin(), oldActive.end(), '\\', '/');
     std::string newData, newActive;
@@ -255,8 +255,8 @@ bool RecipeManager::ConvertRecipeData(const std::string& name, RecipeFile& refer
     if (!in.Open(dataPath, FileStream::ModeRead, FileStream::UTF16LE))
         return fail(14, dataPath);
     const std::uint64_t expected = reference.GetExpectedDataFileSize();
-    const std::uint64_t free = environment_.freeDiskSpace
-                                   ? environment_.freeDiskSpace(KPN::Utility::GetDirectoryPart(savPath))
+    const std::uint64_t free = m_environment.freeDiskSpace
+                                   ? m_environment.freeDiskSpace(KPN::Utility::GetDirectoryPart(savPath))
                                    : KPN::Utility::GetFreeDiskSpace(KPN::Utility::GetDirectoryPart(savPath));
     if (free < expected)
         return fail(15, std::to_string(static_cast<std::int32_t>(free / 1024)));

@@ -13,40 +13,40 @@ class RecipeData;
 class RecipeDataLease {
 public:
     RecipeDataLease(RecipeManager& manager, std::uint16_t recipe)
-        : manager_(manager), recipe_(recipe), data_(manager.AcquireRecipeData(recipe))
+        : m_manager(manager), m_recipe(recipe), m_data(manager.AcquireRecipeData(recipe))
     {
     }
     ~RecipeDataLease()
     {
-        if (data_)
-            manager_.ReleaseRecipeData(recipe_);
+        if (m_data)
+            m_manager.ReleaseRecipeData(m_recipe);
     }
     RecipeDataLease(const RecipeDataLease&) = delete;
     RecipeDataLease& operator=(const RecipeDataLease&) = delete;
 
-    RecipeData* get() const { return data_; }
-    RecipeData* operator->() const { return data_; }
-    RecipeData& operator*() const { return *data_; }
-    explicit operator bool() const { return data_ != nullptr; }
+    RecipeData* get() const { return m_data; }
+    RecipeData* operator->() const { return m_data; }
+    RecipeData& operator*() const { return *m_data; }
+    explicit operator bool() const { return m_data != nullptr; }
 
 private:
-    RecipeManager& manager_;
-    std::uint16_t recipe_;
-    RecipeData* data_;
+    RecipeManager& m_manager;
+    std::uint16_t m_recipe;
+    RecipeData* m_data;
 };
 
 // Keeps the manager's caller client for the life of a scope and puts the
 // one it had back on every way out.
 class ScopedFlagRestorer {
 public:
-    explicit ScopedFlagRestorer(RecipeManager& manager) : manager_(manager), kept_(manager.GetCallerClient()) {}
-    ~ScopedFlagRestorer() { manager_.SetCallerClient(kept_); }
+    explicit ScopedFlagRestorer(RecipeManager& manager) : m_manager(manager), m_kept(manager.GetCallerClient()) {}
+    ~ScopedFlagRestorer() { m_manager.SetCallerClient(m_kept); }
     ScopedFlagRestorer(const ScopedFlagRestorer&) = delete;
     ScopedFlagRestorer& operator=(const ScopedFlagRestorer&) = delete;
 
 private:
-    RecipeManager& manager_;
-    std::uint8_t kept_;
+    RecipeManager& m_manager;
+    std::uint8_t m_kept;
 };
 
 }  // namespace Recipe

@@ -14,12 +14,12 @@ std::uint16_t RecipeDefinition::RangeCount(const std::uint8_t* record) { return 
 
 RecipeDefinition::RecipeDefinition(std::uint16_t number, const std::uint8_t* r, const std::vector<std::uint8_t>& ranges,
                                    const TextLookup& texts, const TagLookup& tags, std::uint16_t currentEntry)
-    : id_(U16At(r, 0)), number_(number), currentEntry_(currentEntry), name_(texts(U32At(r, 4))),
-      indexTagId_(static_cast<std::int32_t>(U32At(r, 8))), nameTagId_(static_cast<std::int32_t>(U32At(r, 12))),
-      nameRequired_((r[2] & 1) != 0), uniqueNames_((r[2] & 2) != 0), option4_(r[2] >> 4), option16_(U16At(r, 46)),
-      dataFolder_(KPN::Utility::EnsureTrailingSlash(texts(U32At(r, 48)))) {
+    : m_id(U16At(r, 0)), m_number(number), m_currentEntry(currentEntry), m_name(texts(U32At(r, 4))),
+      m_indexTagId(static_cast<std::int32_t>(U32At(r, 8))), m_nameTagId(static_cast<std::int32_t>(U32At(r, 12))),
+      m_nameRequired((r[2] & 1) != 0), m_uniqueNames((r[2] & 2) != 0), m_option4(r[2] >> 4), m_option16(U16At(r, 46)),
+      m_dataFolder(KPN::Utility::EnsureTrailingSlash(texts(U32At(r, 48)))) {
     for (unsigned i = 0; i < 12; ++i)
-        fontStyles_[i] = U16At(r, 18 + 2 * i);
+        m_fontStyles[i] = U16At(r, 18 + 2 * i);
     const auto lookup = [&tags](std::uint32_t id) -> Value* {
         return static_cast<std::int32_t>(id) == -1 ? nullptr : tags(static_cast<std::int32_t>(id));
     };
@@ -32,23 +32,23 @@ RecipeDefinition::RecipeDefinition(std::uint16_t number, const std::uint8_t* r, 
         range.requiredState = (g[8] & 1) != 0;
         range.displayValue = U32At(g, 12);
         range.unprotectTag = lookup(U32At(g, 16));
-        ranges_.push_back(range);
+        m_ranges.push_back(range);
     }
 }
 
 void RecipeDefinition::WriteIndexTag(std::int32_t index) const {
-    if (indexTagId_ != -1)
-        WriteTagText(indexTagId_, std::to_string(index));
+    if (m_indexTagId != -1)
+        WriteTagText(m_indexTagId, std::to_string(index));
 }
 
 void RecipeDefinition::WriteNameTag(std::int32_t index, const std::string& name) const {
-    if (nameTagId_ != -1 && index == currentEntry_)
-        WriteTagText(nameTagId_, name);
+    if (m_nameTagId != -1 && index == m_currentEntry)
+        WriteTagText(m_nameTagId, name);
 }
 
 bool RecipeDefinition::IsProtectionAllowed(std::int32_t index, bool protect) const {
     bool contained = false;
-    for (const ProtectionRange& range : ranges_) {
+    for (const ProtectionRange& range : m_ranges) {
         if (index < range.first || index > range.last)
             continue;
         contained = true;
@@ -60,7 +60,7 @@ bool RecipeDefinition::IsProtectionAllowed(std::int32_t index, bool protect) con
 }
 
 bool RecipeDefinition::GetRangeValue(std::int32_t index, std::uint32_t& out) const {
-    for (const ProtectionRange& range : ranges_)
+    for (const ProtectionRange& range : m_ranges)
         if (index >= range.first && index <= range.last) {
             out = range.displayValue;
             return true;

@@ -38,22 +38,22 @@ public:
     // Number of range records announced by a record.
     static std::uint16_t RangeCount(const std::uint8_t* record);
 
-    std::uint16_t GetId() const { return id_; }
-    std::uint16_t GetNumber() const { return number_; }
-    const std::string& GetName() const { return name_; }
-    const std::string& GetDataFolder() const { return dataFolder_; }
-    bool IsNameRequired() const { return nameRequired_; }
-    bool AreNamesUnique() const { return uniqueNames_; }
-    std::uint16_t GetCurrentEntry() const { return currentEntry_; }
-    void SetCurrentEntryIndex(std::uint16_t index) { currentEntry_ = index; }
-    std::int32_t GetIndexTagId() const { return indexTagId_; }
-    std::int32_t GetNameTagId() const { return nameTagId_; }
-    bool IsLoaded() const { return loaded_; }
-    void SetLoaded(bool loaded) { loaded_ = loaded; }
+    std::uint16_t GetId() const { return m_id; }
+    std::uint16_t GetNumber() const { return m_number; }
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetDataFolder() const { return m_dataFolder; }
+    bool IsNameRequired() const { return m_nameRequired; }
+    bool AreNamesUnique() const { return m_uniqueNames; }
+    std::uint16_t GetCurrentEntry() const { return m_currentEntry; }
+    void SetCurrentEntryIndex(std::uint16_t index) { m_currentEntry = index; }
+    std::int32_t GetIndexTagId() const { return m_indexTagId; }
+    std::int32_t GetNameTagId() const { return m_nameTagId; }
+    bool IsLoaded() const { return m_loaded; }
+    void SetLoaded(bool loaded) { m_loaded = loaded; }
     // Style numbers of the recipe control's twelve font slots; out-of-range
     // slots give 0xFFFF.
-    std::uint16_t GetFontStyle(unsigned slot) const { return slot < 12 ? fontStyles_[slot] : 0xFFFF; }
-    const std::vector<ProtectionRange>& GetRanges() const { return ranges_; }
+    std::uint16_t GetFontStyle(unsigned slot) const { return slot < 12 ? m_fontStyles[slot] : 0xFFFF; }
+    const std::vector<ProtectionRange>& GetRanges() const { return m_ranges; }
 
     // The entry-index tag takes the index and goes to the PLC.
     void WriteIndexTag(std::int32_t index) const;
@@ -65,20 +65,20 @@ public:
     bool GetRangeValue(std::int32_t index, std::uint32_t& out) const;
 
 private:
-    std::vector<ProtectionRange> ranges_;
-    std::uint16_t id_ = 0;
-    std::uint16_t number_ = 0;
-    std::uint16_t currentEntry_ = 0;
-    std::string name_;
-    std::int32_t indexTagId_ = -1;
-    std::int32_t nameTagId_ = -1;
-    bool nameRequired_ = false;
-    bool uniqueNames_ = false;
-    bool loaded_ = false;
-    [[maybe_unused]] std::uint8_t option4_ = 0;  // kept as the record gives it; nothing reads it
-    std::uint16_t fontStyles_[12] = {};
-    std::uint16_t option16_ = 0;
-    std::string dataFolder_;
+    std::vector<ProtectionRange> m_ranges;
+    std::uint16_t m_id = 0;
+    std::uint16_t m_number = 0;
+    std::uint16_t m_currentEntry = 0;
+    std::string m_name;
+    std::int32_t m_indexTagId = -1;
+    std::int32_t m_nameTagId = -1;
+    bool m_nameRequired = false;
+    bool m_uniqueNames = false;
+    bool m_loaded = false;
+    [[maybe_unused]] std::uint8_t m_option4 = 0;  // kept as the record gives it; nothing reads it
+    std::uint16_t m_fontStyles[12] = {};
+    std::uint16_t m_option16 = 0;
+    std::string m_dataFolder;
 };
 
 }  // namespace Recipe

@@ -54,34 +54,34 @@ bool RecipeElementFile::ReadElementFile(const std::string& path, ElementFileKind
     std::uint32_t got = 0;
     if (!stream.Seek(0) || !stream.Read(file.data(), static_cast<std::uint32_t>(size), &got) || got != size)
         return false;
-    title_ = FileTitle(path);
+    m_title = FileTitle(path);
     return ReadElements(file.data() + KPN::DeSer::FilePrefixSize, file);
 }
 
 bool RecipeElementFile::ReadElements(const std::uint8_t* h, const std::vector<std::uint8_t>& file) {
     // h is the recipe header at offset 32 of file.
     const std::uint8_t* f = file.data();
-    entryCount_ = U16At(h, 0);
-    fileSize_ = U32At(f, 8);
-    version_ = U32At(f, 20);
+    m_entryCount = U16At(h, 0);
+    m_fileSize = U32At(f, 8);
+    m_version = U32At(f, 20);
     const std::uint16_t elementCount = U16At(h, 6);
     const std::uint32_t namesOffset = U32At(h, 8);
-    dataLineLength_ = U32At(h, 12) + 2;
-    maxNameLength_ = U16At(h, 16);
-    headerLineLength_ = U32At(h, 20) + 2;
-    elements_.clear();
+    m_dataLineLength = U32At(h, 12) + 2;
+    m_maxNameLength = U16At(h, 16);
+    m_headerLineLength = U32At(h, 20) + 2;
+    m_elements.clear();
     if (elementCount == 0)
         return true;
-    const std::uint32_t record = RecordSize(version_);
+    const std::uint32_t record = RecordSize(m_version);
     if (record == 0)
         return false;
     const std::size_t available = file.size() - ElementsOffset;
     const std::size_t whole = std::min<std::size_t>(elementCount, available / record);
-    elements_.resize(whole);
+    m_elements.resize(whole);
     for (std::size_t i = 0; i < whole; ++i) {
         const std::uint8_t* r = f + ElementsOffset + i * record;
-        RecipeElement& e = elements_[i];
-        if (version_ == 5) {
+        RecipeElement& e = m_elements[i];
+        if (m_version == 5) {
             e.tagId = U16At(r, 0);
             e.oldDataType = r[2];
         } else {
@@ -98,11 +98,11 @@ bool RecipeElementFile::ReadElements(const std::uint8_t* h, const std::vector<st
     const std::size_t areaSize = names.size();
     names.push_back(0);
     std::size_t pos = 0;
-    for (RecipeElement& e : elements_) {
+    for (RecipeElement& e : m_elements) {
         if (pos > areaSize)
             return false;
         std::size_t length = 0;
-        if (version_ == 5) {
+        if (m_version == 5) {
             const char* start = reinterpret_cast<const char*>(names.data() + pos);
             length = ::strnlen(start, areaSize - pos);
             e.name.assign(start, length);

@@ -33,16 +33,16 @@ public:
     // Reads the file; reports a missing file and a bad prefix itself.
     bool ReadElementFile(const std::string& path, ElementFileKind kind);
 
-    std::vector<RecipeElement>& Elements() { return elements_; }
-    const std::vector<RecipeElement>& Elements() const { return elements_; }
-    std::uint32_t GetEntryCount() const { return entryCount_; }
-    std::uint32_t GetFileSize() const { return fileSize_; }
-    std::uint16_t GetMaxNameLength() const { return maxNameLength_; }
+    std::vector<RecipeElement>& Elements() { return m_elements; }
+    const std::vector<RecipeElement>& Elements() const { return m_elements; }
+    std::uint32_t GetEntryCount() const { return m_entryCount; }
+    std::uint32_t GetFileSize() const { return m_fileSize; }
+    std::uint16_t GetMaxNameLength() const { return m_maxNameLength; }
     // Both with CR LF.
-    std::uint32_t GetDataLineLength() const { return dataLineLength_; }
-    std::uint32_t GetStoredHeaderLineLength() const { return headerLineLength_; }
-    std::uint32_t GetVersion() const { return version_; }
-    const std::string& GetTitle() const { return title_; }
+    std::uint32_t GetDataLineLength() const { return m_dataLineLength; }
+    std::uint32_t GetStoredHeaderLineLength() const { return m_headerLineLength; }
+    std::uint32_t GetVersion() const { return m_version; }
+    const std::string& GetTitle() const { return m_title; }
 
     // Record size of a format version, 0 for an unknown one.
     static std::uint32_t RecordSize(std::uint32_t version);
@@ -53,14 +53,14 @@ public:
     bool ReadElements(const std::uint8_t* recipeHeader, const std::vector<std::uint8_t>& file);
 
 protected:
-    std::vector<RecipeElement> elements_;
-    std::uint32_t entryCount_ = 0;
-    std::uint32_t fileSize_ = 0;
-    std::uint16_t maxNameLength_ = 0;
-    std::uint32_t dataLineLength_ = 0;
-    std::uint32_t headerLineLength_ = 0;
-    std::uint32_t version_ = 0;
-    std::string title_;
+    std::vector<RecipeElement> m_elements;
+    std::uint32_t m_entryCount = 0;
+    std::uint32_t m_fileSize = 0;
+    std::uint16_t m_maxNameLength = 0;
+    std::uint32_t m_dataLineLength = 0;
+    std::uint32_t m_headerLineLength = 0;
+    std::uint32_t m_version = 0;
+    std::string m_title;
 };
 
 }  // namespace Recipe

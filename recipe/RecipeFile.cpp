@@ -50,23 +50,23 @@ std::string IntegerText(const Value& value) {
 // The write request of a recipe load: each column value into its tag.
 class ColumnsAssignCommand : public Tag::AssignCommandAbs {
 public:
-    void Add(Value* column, Value* tag) { pairs_.emplace_back(column, tag); }
+    void Add(Value* column, Value* tag) { m_pairs.emplace_back(column, tag); }
     bool Apply() override {
         bool ok = true;
-        for (const auto& pair : pairs_)
+        for (const auto& pair : m_pairs)
             ok = pair.first->AssignTo(*pair.second) && ok;
         return ok;
     }
     std::vector<Value*> GetValues() const override {
         std::vector<Value*> values;
-        for (const auto& pair : pairs_)
+        for (const auto& pair : m_pairs)
             values.push_back(pair.second);
         return values;
     }
-    bool Empty() const { return pairs_.empty(); }
+    bool Empty() const { return m_pairs.empty(); }
 
 private:
-    std::vector<std::pair<Value*, Value*>> pairs_;
+    std::vector<std::pair<Value*, Value*>> m_pairs;
 };
 
 }  // namespace
@@ -91,22 +91,22 @@ std::uint32_t RecipeField::GetTitleWidth() const { return static_cast<std::uint3
 bool RecipeField::IsString() const { return GetValue() && GetValue()->IsString(); }
 
 bool RecipeProtectionField::Parse(const std::string& text) {
-    flag_ = text.find('*') != std::string::npos;
+    m_flag = text.find('*') != std::string::npos;
     return true;
 }
 
 RecipeNameField::RecipeNameField(std::uint16_t maxLength, const std::string& fileTitle)
-    : RecipeField(nullptr), title_(PadRight(fileTitle, maxLength)), maxLength_(maxLength) {}
+    : RecipeField(nullptr), m_title(PadRight(fileTitle, maxLength)), m_maxLength(maxLength) {}
 
-std::string RecipeNameField::Cell() const { return PadRight(name_, maxLength_); }
+std::string RecipeNameField::Cell() const { return PadRight(m_name, m_maxLength); }
 
 bool RecipeNameField::Parse(const std::string& text) {
-    name_ = CutToUnits(BlankControlBreaks(text), maxLength_);
+    m_name = CutToUnits(BlankControlBreaks(text), m_maxLength);
     return true;
 }
 
 RecipeTagField::RecipeTagField(Kind kind, const RecipeElement* element, const Value& tag)
-    : RecipeField(element), kind_(kind), value_(tag.Clone()) {}
+    : RecipeField(element), m_kind(kind), m_value(tag.Clone()) {}
 
 RecipeTagField::~RecipeTagField() = default;
 
@@ -114,62 +114,62 @@ Value* RecipeTagField::Tag() const { return TagValue(GetTagId()); }
 
 void RecipeTagField::TakeFromTag() {
     if (Value* tag = Tag())
-        tag->AssignTo(*value_);
+        tag->AssignTo(*m_value);
 }
 
-void RecipeTagField::ResetToDefault() { value_->Reset(); }
+void RecipeTagField::ResetToDefault() { m_value->Reset(); }
 
 void RecipeTagField::PutToTag() {
     if (Value* tag = Tag())
-        value_->AssignTo(*tag);
+        m_value->AssignTo(*tag);
 }
 
 void RecipeTagField::CopyFrom(const RecipeField& other) {
     if (Value* source = other.GetValue())
-        source->AssignTo(*value_);
+        source->AssignTo(*m_value);
 }
 
 std::uint32_t RecipeTagField::GetDataWidth() const {
-    switch (kind_) {
-    case Integer: return NumericCellWidth(value_->GetDataType());
-    case Float: return value_->GetDataType() == 11 ? 14 : 25;
-    default: return value_->GetSize();
+    switch (m_kind) {
+    case Integer: return NumericCellWidth(m_value->GetDataType());
+    case Float: return m_value->GetDataType() == 11 ? 14 : 25;
+    default: return m_value->GetSize();
     }
 }
 
 std::string RecipeTagField::Cell() const {
-    switch (kind_) {
-    case Integer: return PadLeft(IntegerText(*value_), GetDataWidth());
+    switch (m_kind) {
+    case Integer: return PadLeft(IntegerText(*m_value), GetDataWidth());
     case Float:
-        return PadLeft(FormatFloatCell(value_->GetDouble(), value_->GetDataType() == 11 ? 11 : 12), GetDataWidth());
+        return PadLeft(FormatFloatCell(m_value->GetDouble(), m_value->GetDataType() == 11 ? 11 : 12), GetDataWidth());
     default: {
-        const std::string text = value_->IsString() ? value_->ToString() : IntegerText(*value_);
+        const std::string text = m_value->IsString() ? m_value->ToString() : IntegerText(*m_value);
         return PadRight(CutToUnits(BlankControlBreaks(text), GetDataWidth()), GetDataWidth());
     }
     }
 }
 
 bool RecipeTagField::Parse(const std::string& text) {
-    if (kind_ == Float) {
+    if (m_kind == Float) {
         double number = 0;
-        return ParseDouble(text, number) && value_->Set(number);
+        return ParseDouble(text, number) && m_value->Set(number);
     }
-    if (kind_ == Text && value_->IsString()) {
-        static_cast<StringValue&>(*value_).SetText(text);
+    if (m_kind == Text && m_value->IsString()) {
+        static_cast<StringValue&>(*m_value).SetText(text);
         return true;
     }
     std::int64_t number = 0;
-    return ParseInteger(text, number) && SetInteger(*value_, number);
+    return ParseInteger(text, number) && SetInteger(*m_value, number);
 }
 
 bool RecipeTagField::DiffersFromTag() const {
     const Value* tag = Tag();
     if (!tag)
         return false;
-    switch (kind_) {
-    case Integer: return tag->GetInt64() != value_->GetInt64();
-    case Float: return tag->GetDouble() != value_->GetDouble();
-    default: return tag->ToString() != value_->ToString();
+    switch (m_kind) {
+    case Integer: return tag->GetInt64() != m_value->GetInt64();
+    case Float: return tag->GetDouble() != m_value->GetDouble();
+    default: return tag->ToString() != m_value->ToString();
     }
 }
 
@@ -178,38 +178,38 @@ RecipeFile::RecipeFile() = default;
 RecipeFile::~RecipeFile() { ClearColumns(); }
 
 void RecipeFile::ClearColumns() {
-    columns_.clear();
-    tagData_.ClearAll();
+    m_columns.clear();
+    m_tagData.ClearAll();
 }
 
 void RecipeFile::BuildColumns(bool boundOnly) {
-    if (columns_.size() == elements_.size() + 2)
+    if (m_columns.size() == m_elements.size() + 2)
         return;
     ClearColumns();
     // Every communication gets its list; the access knows how many there are.
-    tagData_.Resize(std::max<std::size_t>(8, Tag::CommunicationAccess::Instance().GetNumCommunications()));
-    columns_.reserve(elements_.size() + 2);
-    columns_.push_back(std::make_unique<RecipeProtectionField>());
-    columns_.push_back(std::make_unique<RecipeNameField>(maxNameLength_, title_));
-    for (const RecipeElement& element : elements_) {
+    m_tagData.Resize(std::max<std::size_t>(8, Tag::CommunicationAccess::Instance().GetNumCommunications()));
+    m_columns.reserve(m_elements.size() + 2);
+    m_columns.push_back(std::make_unique<RecipeProtectionField>());
+    m_columns.push_back(std::make_unique<RecipeNameField>(m_maxNameLength, m_title));
+    for (const RecipeElement& element : m_elements) {
         if (boundOnly && element.tagId == -1)
             continue;
         Value* tag = TagValue(element.tagId);
         if (!tag) {
-            columns_.push_back(std::make_unique<RecipeUnboundField>(&element));
+            m_columns.push_back(std::make_unique<RecipeUnboundField>(&element));
             continue;
         }
         const RecipeTagField::Kind kind = tag->IsFloatingPoint()                     ? RecipeTagField::Float
                                           : tag->IsNumeric() && !tag->IsString() ? RecipeTagField::Integer
                                                                                  : RecipeTagField::Text;
-        columns_.push_back(std::make_unique<RecipeTagField>(kind, &element, *tag));
-        tagData_.Append(tag);
+        m_columns.push_back(std::make_unique<RecipeTagField>(kind, &element, *tag));
+        m_tagData.Append(tag);
     }
 }
 
 std::uint32_t RecipeFile::WrittenLineLength() const {
     std::uint32_t line = 2;
-    for (const auto& column : columns_)
+    for (const auto& column : m_columns)
         line += column->GetDataWidth() + 1;
     return line;
 }
@@ -224,7 +224,7 @@ std::uint64_t RecipeFile::EntryOffset(std::uint32_t entry) {
 bool RecipeFile::ReadEntry(KPN::Utility::FileStream& stream, std::int32_t entry, unsigned columnCount) {
     if (stream.IsEof())
         return false;
-    const std::size_t n = std::min<std::size_t>(columnCount, columns_.size());
+    const std::size_t n = std::min<std::size_t>(columnCount, m_columns.size());
     if (n == 0)
         return true;
     std::string text;
@@ -234,18 +234,18 @@ bool RecipeFile::ReadEntry(KPN::Utility::FileStream& stream, std::int32_t entry,
     } else {
         std::uint32_t units = 0;
         for (std::size_t c = 0; c < n; ++c)
-            units += columns_[c]->GetDataWidth() + 1;
+            units += m_columns[c]->GetDataWidth() + 1;
         if (!stream.Seek(EntryOffset(static_cast<std::uint32_t>(entry))) || !stream.ReadText(text, units))
             return false;
     }
     std::size_t pos = 0;
     for (std::size_t c = 0; c < n; ++c) {
         const std::size_t tab = text.find('\t', pos);
-        if (tab == std::string::npos && c + 1 < columns_.size())
+        if (tab == std::string::npos && c + 1 < m_columns.size())
             return false;
         const std::size_t end = tab == std::string::npos ? text.size() : tab;
-        if (!columns_[c]->Parse(StripSpaces(text.substr(pos, end - pos))))
-            columns_[c]->ResetToDefault();
+        if (!m_columns[c]->Parse(StripSpaces(text.substr(pos, end - pos))))
+            m_columns[c]->ResetToDefault();
         pos = end + 1;
     }
     return true;
@@ -253,14 +253,14 @@ bool RecipeFile::ReadEntry(KPN::Utility::FileStream& stream, std::int32_t entry,
 
 std::string RecipeFile::FormatDataLine() const {
     std::string line;
-    for (const auto& column : columns_)
+    for (const auto& column : m_columns)
         line += column->Cell() + '\t';
     return line;
 }
 
 std::string RecipeFile::FormatHeaderLine() const {
     std::string line;
-    for (const auto& column : columns_)
+    for (const auto& column : m_columns)
         line += column->GetTitle() + '\t';
     return line;
 }
@@ -276,29 +276,29 @@ bool RecipeFile::WriteHeaderLine(KPN::Utility::FileStream& stream) {
 }
 
 bool RecipeFile::GetEntryName(std::string& out, bool trim) const {
-    if (columns_.size() < 2)
+    if (m_columns.size() < 2)
         return false;
-    out = trim ? StripSpaces(columns_[1]->GetText()) : columns_[1]->GetText();
+    out = trim ? StripSpaces(m_columns[1]->GetText()) : m_columns[1]->GetText();
     return true;
 }
 
-bool RecipeFile::GetProtection() const { return !columns_.empty() && columns_[0]->GetFlag(); }
+bool RecipeFile::GetProtection() const { return !m_columns.empty() && m_columns[0]->GetFlag(); }
 
 void RecipeFile::SetProtection(bool flag) {
-    if (!columns_.empty())
-        columns_[0]->SetFlag(flag);
+    if (!m_columns.empty())
+        m_columns[0]->SetFlag(flag);
 }
 
 void RecipeFile::SetName(const std::string& text) {
-    if (columns_.size() > 1)
-        columns_[1]->Parse(text);
+    if (m_columns.size() > 1)
+        m_columns[1]->Parse(text);
 }
 
 void RecipeFile::SetAllValues(bool fromDefaults) {
     // The values only: an entry restored to its defaults keeps its name and
     // its protection mark, which the callers set themselves.
-    for (std::size_t c = 2; c < columns_.size(); ++c)
-        fromDefaults ? columns_[c]->ResetToDefault() : columns_[c]->TakeFromTag();
+    for (std::size_t c = 2; c < m_columns.size(); ++c)
+        fromDefaults ? m_columns[c]->ResetToDefault() : m_columns[c]->TakeFromTag();
 }
 
 void RecipeFile::MakeCopyName(bool uniqueNames, std::uint32_t target) {
@@ -307,30 +307,30 @@ void RecipeFile::MakeCopyName(bool uniqueNames, std::uint32_t target) {
     std::string name;
     GetEntryName(name, true);
     std::size_t digits = 1;
-    for (std::uint32_t rest = entryCount_ > 0 ? (entryCount_ - 1) / 10 : 0; rest > 0; rest /= 10)
+    for (std::uint32_t rest = m_entryCount > 0 ? (m_entryCount - 1) / 10 : 0; rest > 0; rest /= 10)
         ++digits;
     std::string index = std::to_string(target);
     if (index.size() < digits)
         index.insert(0, digits - index.size(), '0');
     std::string copy;
-    if (maxNameLength_ >= digits + Utf16Units(name) + 1)
+    if (m_maxNameLength >= digits + Utf16Units(name) + 1)
         copy = index + "_" + name;
-    else if (maxNameLength_ >= digits)
+    else if (m_maxNameLength >= digits)
         copy = index;
     SetName(copy);
 }
 
 void RecipeFile::ReadTagsFromPlc() {
     Tag::CommunicationAccess& access = Tag::CommunicationAccess::Instance();
-    const std::size_t count = std::min<std::size_t>(access.GetNumCommunications(), tagData_.GetCount());
+    const std::size_t count = std::min<std::size_t>(access.GetNumCommunications(), m_tagData.GetCount());
     for (std::size_t c = 0; c < count; ++c)
-        if (!tagData_.Get(c).empty())
-            access.ReadSync(static_cast<unsigned>(c), tagData_.Get(c));
+        if (!m_tagData.Get(c).empty())
+            access.ReadSync(static_cast<unsigned>(c), m_tagData.Get(c));
 }
 
 bool RecipeFile::WriteValuesToTags() {
     ColumnsAssignCommand command;
-    for (const auto& column : columns_)
+    for (const auto& column : m_columns)
         if (column->GetTagId() != -1 && column->GetValue())
             if (Value* tag = TagValue(column->GetTagId()))
                 command.Add(column->GetValue(), tag);
@@ -342,7 +342,7 @@ bool RecipeFile::WriteValuesToTags() {
 }
 
 bool RecipeFile::AnyDiffersFromTags() const {
-    return std::any_of(columns_.begin(), columns_.end(), [](const auto& c) { return c->DiffersFromTag(); });
+    return std::any_of(m_columns.begin(), m_columns.end(), [](const auto& c) { return c->DiffersFromTag(); });
 }
 
 bool RecipeFile::CreateDataFile(const std::string& path) {
@@ -351,30 +351,30 @@ bool RecipeFile::CreateDataFile(const std::string& path) {
         return false;
     BuildColumns(true);
     bool ok = WriteHeaderLine(stream);
-    for (std::uint32_t i = 0; ok && i < entryCount_; ++i)
+    for (std::uint32_t i = 0; ok && i < m_entryCount; ++i)
         ok = WriteEntry(stream, -1);
     return stream.Close() && ok;
 }
 
 std::uint32_t RecipeFile::GetHeaderLineLength() {
-    if (headerLineLength_ != 0)
-        return headerLineLength_;
-    if (computedHeaderLength_ == 0) {
+    if (m_headerLineLength != 0)
+        return m_headerLineLength;
+    if (m_computedHeaderLength == 0) {
         std::uint32_t length = 2;
-        for (const auto& column : columns_)
+        for (const auto& column : m_columns)
             length += column->GetTitleWidth() + 1;
-        computedHeaderLength_ = length;
+        m_computedHeaderLength = length;
     }
-    return computedHeaderLength_;
+    return m_computedHeaderLength;
 }
 
 std::uint64_t RecipeFile::GetExpectedDataFileSize() {
-    return 2ull * GetHeaderLineLength() + 2ull * entryCount_ * WrittenLineLength();
+    return 2ull * GetHeaderLineLength() + 2ull * m_entryCount * WrittenLineLength();
 }
 
 std::vector<std::uint32_t> RecipeFile::ColumnWidths(bool dataWidths) const {
     std::vector<std::uint32_t> widths;
-    for (const auto& column : columns_)
+    for (const auto& column : m_columns)
         widths.push_back(dataWidths ? column->GetDataWidth() : column->GetTitleWidth());
     return widths;
 }
@@ -384,7 +384,7 @@ bool RecipeFile::CheckLineLayout(const std::string& line, bool dataWidths) const
 }
 
 void RecipeFile::CollectTagIds(std::vector<std::int32_t>& out) const {
-    for (const RecipeElement& element : elements_)
+    for (const RecipeElement& element : m_elements)
         out.push_back(element.tagId);
 }
 
@@ -418,16 +418,16 @@ bool TypesCompatible(const RecipeElement& newer, const RecipeElement& older) {
 }
 
 void RecipeFile::CarryEntryFrom(RecipeFile& source, bool byKey) {
-    if (columns_.size() < 2 || source.columns_.size() < 2)
+    if (m_columns.size() < 2 || source.m_columns.size() < 2)
         return;
-    columns_[0]->SetFlag(source.columns_[0]->GetFlag());
-    columns_[1]->Parse(source.columns_[1]->GetText());
-    for (std::size_t c = 2; c < columns_.size(); ++c) {
-        RecipeField& column = *columns_[c];
+    m_columns[0]->SetFlag(source.m_columns[0]->GetFlag());
+    m_columns[1]->Parse(source.m_columns[1]->GetText());
+    for (std::size_t c = 2; c < m_columns.size(); ++c) {
+        RecipeField& column = *m_columns[c];
         if (byKey) {
             column.partner = nullptr;
             const RecipeElement* element = column.GetElement();
-            for (const auto& candidate : source.columns_)
+            for (const auto& candidate : source.m_columns)
                 if (element && candidate->IsTagBound() && candidate->HasKey(element->key)) {
                     column.partner = candidate.get();
                     break;
@@ -439,7 +439,7 @@ void RecipeFile::CarryEntryFrom(RecipeFile& source, bool byKey) {
 }
 
 bool RecipeFile::AdoptTagIdByKey(RecipeElement& element) const {
-    for (const RecipeElement& own : elements_)
+    for (const RecipeElement& own : m_elements)
         if (own.key == element.key) {
             element.tagId = own.tagId;
             return true;
@@ -449,10 +449,10 @@ bool RecipeFile::AdoptTagIdByKey(RecipeElement& element) const {
 }
 
 bool RecipeFile::AdoptTagIdByName(RecipeElement& element, const RecipeFile& other) const {
-    for (const RecipeElement& own : elements_) {
+    for (const RecipeElement& own : m_elements) {
         if (!NamesEqualIgnoringCase(own.name, element.name))
             continue;
-        const bool keyTaken = std::any_of(other.elements_.begin(), other.elements_.end(),
+        const bool keyTaken = std::any_of(other.m_elements.begin(), other.m_elements.end(),
                                           [&own](const RecipeElement& e) { return e.HasKey() && e.key == own.key; });
         if (TypesCompatible(own, element) && !keyTaken) {
             element.tagId = own.tagId;

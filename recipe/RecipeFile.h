@@ -41,15 +41,15 @@ public:
     virtual Value* GetValue() const { return nullptr; }
     bool IsTagBound() const { return GetValue() != nullptr; }
     bool IsString() const;
-    const RecipeElement* GetElement() const { return element_; }
-    std::int32_t GetTagId() const { return element_ ? element_->tagId : -1; }
-    bool HasKey(const ElementKey& key) const { return element_ && element_->key == key; }
+    const RecipeElement* GetElement() const { return m_element; }
+    std::int32_t GetTagId() const { return m_element ? m_element->tagId : -1; }
+    bool HasKey(const ElementKey& key) const { return m_element && m_element->key == key; }
 
     RecipeField* partner = nullptr;
 
 protected:
-    explicit RecipeField(const RecipeElement* element) : element_(element) {}
-    const RecipeElement* element_;
+    explicit RecipeField(const RecipeElement* element) : m_element(element) {}
+    const RecipeElement* m_element;
 };
 
 class RecipeProtectionField : public RecipeField {
@@ -57,34 +57,34 @@ public:
     RecipeProtectionField() : RecipeField(nullptr) {}
     std::string GetTitle() const override { return "*"; }
     std::uint32_t GetDataWidth() const override { return 1; }
-    std::string Cell() const override { return flag_ ? "*" : " "; }
+    std::string Cell() const override { return m_flag ? "*" : " "; }
     bool Parse(const std::string& text) override;
-    void ResetToDefault() override { flag_ = false; }
-    void CopyFrom(const RecipeField& other) override { flag_ = other.GetFlag(); }
-    void SetFlag(bool flag) override { flag_ = flag; }
-    bool GetFlag() const override { return flag_; }
+    void ResetToDefault() override { m_flag = false; }
+    void CopyFrom(const RecipeField& other) override { m_flag = other.GetFlag(); }
+    void SetFlag(bool flag) override { m_flag = flag; }
+    bool GetFlag() const override { return m_flag; }
 
 private:
-    bool flag_ = false;
+    bool m_flag = false;
 };
 
 class RecipeNameField : public RecipeField {
 public:
     RecipeNameField(std::uint16_t maxLength, const std::string& fileTitle);
-    std::string GetTitle() const override { return title_; }
-    std::uint32_t GetDataWidth() const override { return maxLength_; }
+    std::string GetTitle() const override { return m_title; }
+    std::uint32_t GetDataWidth() const override { return m_maxLength; }
     std::string Cell() const override;
     // Control breaks become blanks and the name is cut to the width, so
     // that no name breaks the fixed-width line.
     bool Parse(const std::string& text) override;
-    void ResetToDefault() override { name_.clear(); }
+    void ResetToDefault() override { m_name.clear(); }
     void CopyFrom(const RecipeField& other) override { Parse(other.GetText()); }
-    std::string GetText() const override { return name_; }
+    std::string GetText() const override { return m_name; }
 
 private:
-    std::string title_;
-    std::string name_;
-    std::uint16_t maxLength_;
+    std::string m_title;
+    std::string m_name;
+    std::uint16_t m_maxLength;
 };
 
 // A column bound to a tag: owns a clone of the tag's value. Its kind says
@@ -96,7 +96,7 @@ public:
 
     RecipeTagField(Kind kind, const RecipeElement* element, const Value& tag);
     ~RecipeTagField() override;
-    std::string GetTitle() const override { return element_->name; }
+    std::string GetTitle() const override { return m_element->name; }
     std::uint32_t GetDataWidth() const override;
     std::string Cell() const override;
     bool Parse(const std::string& text) override;
@@ -105,13 +105,13 @@ public:
     void PutToTag() override;
     bool DiffersFromTag() const override;
     void CopyFrom(const RecipeField& other) override;
-    Value* GetValue() const override { return value_.get(); }
-    Kind GetKind() const { return kind_; }
+    Value* GetValue() const override { return m_value.get(); }
+    Kind GetKind() const { return m_kind; }
 
 private:
     Value* Tag() const;
-    Kind kind_;
-    boost::movelib::unique_ptr<Value> value_;
+    Kind m_kind;
+    boost::movelib::unique_ptr<Value> m_value;
 };
 
 // An element whose tag has no value in this process: an empty cell.
@@ -142,8 +142,8 @@ public:
     // Builds the columns anew when their number is not the element count + 2.
     // boundOnly leaves out the elements without a tag.
     void BuildColumns(bool boundOnly);
-    std::size_t GetColumnCount() const { return columns_.size(); }
-    RecipeField& Column(std::size_t index) { return *columns_[index]; }
+    std::size_t GetColumnCount() const { return m_columns.size(); }
+    RecipeField& Column(std::size_t index) { return *m_columns[index]; }
 
     // Entry -1: the next line from the stream's position.
     bool ReadEntry(KPN::Utility::FileStream& stream, std::int32_t entry, unsigned columnCount);
@@ -194,16 +194,16 @@ public:
     // name when the types fit and other carries no element with that key.
     bool AdoptTagIdByName(RecipeElement& element, const RecipeFile& other) const;
 
-    const Tag::CommunicationDataLists& GetTagData() const { return tagData_; }
+    const Tag::CommunicationDataLists& GetTagData() const { return m_tagData; }
 
 private:
     void ClearColumns();
     // A data line as the columns write it, with CR LF.
     std::uint32_t WrittenLineLength() const;
 
-    Tag::CommunicationDataLists tagData_;
-    std::vector<std::unique_ptr<RecipeField>> columns_;
-    std::uint32_t computedHeaderLength_ = 0;
+    Tag::CommunicationDataLists m_tagData;
+    std::vector<std::unique_ptr<RecipeField>> m_columns;
+    std::uint32_t m_computedHeaderLength = 0;
 };
 
 }  // namespace Recipe

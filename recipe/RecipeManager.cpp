@@ -40,82 +40,82 @@ RecipeManager::Environment RecipeManager::EnvironmentOf(ProjectAbs& project) {
 RecipeManager::RecipeManager(ProjectAbs& project) : RecipeManager(EnvironmentOf(project)) {}
 
 RecipeManager::RecipeManager(const Environment& environment)
-    : environment_(environment), ownClient_(environment.clientNumber ? environment.clientNumber() : 0) {}
+    : m_environment(environment), m_ownClient(environment.clientNumber ? environment.clientNumber() : 0) {}
 
 RecipeManager::~RecipeManager() = default;
 
 void RecipeManager::SetSplashText(const std::function<void(const std::string&)>& show) {
-    environment_.splashText = show;
+    m_environment.splashText = show;
 }
 
 void RecipeManager::SetLoadingAnimation(const std::shared_ptr<Recipe::LoadingAnimationAbs>& animation) {
-    environment_.loadingAnimation = animation;
+    m_environment.loadingAnimation = animation;
 }
 
 void RecipeManager::SetRecipeLoadedNotice(const std::function<void(std::uint16_t)>& notice) {
-    environment_.recipeLoaded = notice;
+    m_environment.recipeLoaded = notice;
 }
 
 std::vector<bool> RecipeManager::GetCommunicationStates() const {
-    return environment_.communicationStates ? environment_.communicationStates() : std::vector<bool>();
+    return m_environment.communicationStates ? m_environment.communicationStates() : std::vector<bool>();
 }
 
 void RecipeManager::WriteUserLog(int event, const std::string& text) const {
-    if (environment_.userLog)
-        environment_.userLog(event, text);
+    if (m_environment.userLog)
+        m_environment.userLog(event, text);
 }
 
 void RecipeManager::OpenLoadBracket(bool open) const {
-    if (environment_.loadBracket)
-        environment_.loadBracket(open);
+    if (m_environment.loadBracket)
+        m_environment.loadBracket(open);
 }
 
 void RecipeManager::NotifyRecipeLoaded(std::uint16_t recipe) const {
-    if (environment_.recipeLoaded)
-        environment_.recipeLoaded(recipe);
+    if (m_environment.recipeLoaded)
+        m_environment.recipeLoaded(recipe);
 }
 
 void RecipeManager::StoreCurrentEntry(std::uint16_t recipe, std::uint16_t index) const {
-    if (environment_.storeCurrentEntry)
-        environment_.storeCurrentEntry(recipe, index);
+    if (m_environment.storeCurrentEntry)
+        m_environment.storeCurrentEntry(recipe, index);
 }
 
-bool RecipeManager::ShowsAnimation() const { return environment_.showAnimation && environment_.showAnimation(); }
+bool RecipeManager::ShowsAnimation() const { return m_environment.showAnimation && m_environment.showAnimation(); }
 
 void RecipeManager::ShowSplashText(const std::string& text) const {
     // The start-up check's progress is kept in the log too.
     KPN_LOG(kq::Logger::Log::Info, "Recipe") << text << "\n";
-    if (environment_.splashText)
-        environment_.splashText(text);
+    if (m_environment.splashText)
+        m_environment.splashText(text);
 }
 
 void RecipeManager::AddRecipe(std::unique_ptr<RecipeDefinition> definition) {
-    const std::uint32_t number = static_cast<std::uint32_t>(recipes_.size());
-    recipes_[number] = std::move(definition);
-    cache_.resize(recipes_.size());
+    const std::uint32_t number = static_cast<std::uint32_t>(m_recipes.size());
+    m_recipes[number] = std::move(definition);
+    m_cache.resize(m_recipes.size());
 }
 
 RecipeDefinition* RecipeManager::GetRecipe(std::uint32_t number) const {
-    const auto found = recipes_.find(number);
-    return found == recipes_.end() ? nullptr : found->second.get();
+    const auto found = m_recipes.find(number);
+    return found == m_recipes.end() ? nullptr : found->second.get();
 }
 
 RecipeDefinition* RecipeManager::GetRecipeById(std::uint16_t id) const {
-    for (const auto& entry : recipes_)
+    for (const auto& entry : m_recipes)
         if (entry.second->GetId() == id)
             return entry.second.get();
     return nullptr;
 }
 
 RecipeDefinition* RecipeManager::FindRecipeByName(const std::string& name) const {
-    for (const auto& entry : recipes_)
+    for (const auto& entry : m_recipes)
         if (Recipe::NamesEqualIgnoringCase(entry.second->GetName(), name))
             return entry.second.get();
     return nullptr;
 }
 
 std::string& RecipeManager::GetRecipeFilePath(std::string& out, int kind, const std::string& name) const {
-    const std::string project = environment_.projectDirectory();
+    const std::string project = m_environment.projectDirectory();
     std::string folder = project + "data/";
     if (const RecipeDefinition* definition = FindRecipeByName(name)) {
         const std::string& text = definition->GetDataFolder();
@@ -137,7 +137,7 @@ std::string& RecipeManager::GetRecipeFilePath(std::string& out, int kind, const 
 bool RecipeManager::ShowRecipeError(std::uint8_t client, std::int32_t type, std::int32_t extra,
                                     const std::string& text, std::int32_t code, const std::string& secondText,
                                     bool shutDown, bool) {
-    if (client != ownClient_ && client != 255)
+    if (client != m_ownClient && client != 255)
         return true;  // meant for another web process
     RecipeErrorReport report;
     report.type = type;
@@ -152,20 +152,20 @@ bool RecipeManager::ShowRecipeError(std::uint8_t client, std::int32_t type, std:
 
 void RecipeManager::SetRecipeError(std::int32_t type, const std::string& text, bool shutDown,
                                    const std::string& secondText) {
-    error_ = RecipeErrorReport();
-    error_.type = type;
-    error_.text = text;
-    error_.shutDown = shutDown;
-    error_.secondText = secondText;
+    m_error = RecipeErrorReport();
+    m_error.type = type;
+    m_error.text = text;
+    m_error.shutDown = shutDown;
+    m_error.secondText = secondText;
 }
 
 bool RecipeManager::ShowPendingRecipeError() {
-    return ShowRecipeError(callerClient_, error_.type, error_.extra, error_.text, error_.code, error_.secondText,
-                           error_.shutDown, true);
+    return ShowRecipeError(m_callerClient, m_error.type, m_error.extra, m_error.text, m_error.code, m_error.secondText,
+                           m_error.shutDown, true);
 }
 
 bool RecipeManager::Store(const RecipeErrorReport& report) {
-    error_ = report;
+    m_error = report;
     return ShowPendingRecipeError();
 }
 
@@ -221,4 +221,4 @@ bool RecipeManager::ReportRecipeError(std::int32_t type) {
     return Store(r);
 }
 
-void RecipeManager::ClearRecipeError() { error_ = RecipeErrorReport(); }
+void RecipeManager::ClearRecipeError() { m_error = RecipeErrorReport(); }

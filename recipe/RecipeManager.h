@@ -155,7 +155,7 @@ public:
     void NotifyRecipeLoaded(std::uint16_t recipe) const;
     void StoreCurrentEntry(std::uint16_t recipe, std::uint16_t index) const;
     bool ShowsAnimation() const;
-    Recipe::LoadingAnimationAbs* GetLoadingAnimation() const { return environment_.loadingAnimation.get(); }
+    Recipe::LoadingAnimationAbs* GetLoadingAnimation() const { return m_environment.loadingAnimation.get(); }
     void ShowSplashText(const std::string& text) const;
     // Set by the program once the splash screen and the animation window exist.
     void SetSplashText(const std::function<void(const std::string&)>& show);
@@ -170,7 +170,7 @@ public:
     Recipe::RecipeDefinition* GetRecipeById(std::uint16_t id) const;
     // The definition whose name equals name ignoring ASCII case.
     Recipe::RecipeDefinition* FindRecipeByName(const std::string& name) const;
-    std::uint32_t GetRecipeCount() const { return static_cast<std::uint32_t>(recipes_.size()); }
+    std::uint32_t GetRecipeCount() const { return static_cast<std::uint32_t>(m_recipes.size()); }
 
     // The path of one of a recipe's files; names are used as they stand.
     std::string& GetRecipeFilePath(std::string& out, int kind, const std::string& name) const;
@@ -189,11 +189,11 @@ public:
         return GetReferenceFilePath(out, name);
     }
 
-    void SetCallerClient(std::uint8_t client) { callerClient_ = client; }
-    std::uint8_t GetCallerClient() const { return callerClient_; }
+    void SetCallerClient(std::uint8_t client) { m_callerClient = client; }
+    std::uint8_t GetCallerClient() const { return m_callerClient; }
     // The process's own client number (0 in a runtime process).
-    void SetOwnClient(std::uint8_t client) { ownClient_ = client; }
-    std::uint8_t GetOwnClient() const { return ownClient_; }
+    void SetOwnClient(std::uint8_t client) { m_ownClient = client; }
+    std::uint8_t GetOwnClient() const { return m_ownClient; }
 
     // Error reports: stored, raised, or both.
     virtual bool ShowRecipeError(std::uint8_t client, std::int32_t type, std::int32_t extra, const std::string& text,
@@ -208,9 +208,9 @@ public:
     bool ReportRecipeError(std::int32_t type, const std::string& text);
     bool ReportRecipeError(std::int32_t type);
     void ClearRecipeError();
-    const Recipe::RecipeErrorReport& GetPendingError() const { return error_; }
+    const Recipe::RecipeErrorReport& GetPendingError() const { return m_error; }
 
-    Recipe::RecipeControlRegistry& GetControlRegistry() { return controls_; }
+    Recipe::RecipeControlRegistry& GetControlRegistry() { return m_controls; }
 
 private:
     bool Store(const Recipe::RecipeErrorReport& report);
@@ -222,11 +222,11 @@ private:
         std::int32_t uses = 1;
     };
 
-    Environment environment_;
-    std::map<std::uint32_t, std::unique_ptr<Recipe::RecipeDefinition>> recipes_;
-    std::vector<CacheElement> cache_;
-    std::uint8_t callerClient_ = 0;
-    std::uint8_t ownClient_ = 0;
-    Recipe::RecipeErrorReport error_;
-    Recipe::RecipeControlRegistry controls_;
+    Environment m_environment;
+    std::map<std::uint32_t, std::unique_ptr<Recipe::RecipeDefinition>> m_recipes;
+    std::vector<CacheElement> m_cache;
+    std::uint8_t m_callerClient = 0;
+    std::uint8_t m_ownClient = 0;
+    Recipe::RecipeErrorReport m_error;
+    Recipe::RecipeControlRegistry m_controls;
 };

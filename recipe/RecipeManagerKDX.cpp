@@ -29,23 +29,23 @@ RecipeManagerKDX::RecipeManagerKDX(ProjectAbs& project, const boost::shared_ptr<
     : RecipeManager(project),
       recipeServer(boost::make_shared<Server>(client)),
       rpcClient(client),
-      link_(boost::make_shared<ManagerLink>())
+      m_link(boost::make_shared<ManagerLink>())
 {
-    link_->manager = this;
-    recipeService.Bind(rpcClient, ServiceId, boost::make_shared<ServiceHandlerKDX>(recipeServer, link_));
+    m_link->manager = this;
+    recipeService.Bind(rpcClient, ServiceId, boost::make_shared<ServiceHandlerKDX>(recipeServer, m_link));
 }
 
 RecipeManagerKDX::RecipeManagerKDX(const Environment& environment, const boost::shared_ptr<Q2Q::RpcClient>& client)
     : RecipeManager(environment),
       recipeServer(boost::make_shared<Server>(client)),
       rpcClient(client),
-      link_(boost::make_shared<ManagerLink>())
+      m_link(boost::make_shared<ManagerLink>())
 {
-    link_->manager = this;
-    recipeService.Bind(rpcClient, ServiceId, boost::make_shared<ServiceHandlerKDX>(recipeServer, link_));
+    m_link->manager = this;
+    recipeService.Bind(rpcClient, ServiceId, boost::make_shared<ServiceHandlerKDX>(recipeServer, m_link));
 }
 
-RecipeManagerKDX::~RecipeManagerKDX() { link_->manager = nullptr; }
+RecipeManagerKDX::~RecipeManagerKDX() { m_link->manager = nullptr; }
 
 void RecipeManagerKDX::Notify(bool notify, const Message& notification)
 {

@@ -61,6 +61,6 @@ private:
 
     boost::shared_ptr<Recipe::Rpc::Server> recipeServer;
     boost::shared_ptr<Q2Q::RpcClient> rpcClient;
-    boost::shared_ptr<Recipe::Rpc::ManagerLink> link_;
+    boost::shared_ptr<Recipe::Rpc::ManagerLink> m_link;
     Q2Q::ServiceRegistration recipeService;
 };

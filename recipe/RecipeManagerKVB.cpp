@@ -72,12 +72,12 @@ void RecipeManagerKVB::Bind(const boost::shared_ptr<Q2Q::RpcClient>& client)
 {
     recipeClient = boost::make_shared<Client>(client);
     rpcClient = client;
-    link_ = boost::make_shared<ManagerLink>();
-    link_->manager = this;
-    recipeService.Bind(rpcClient, ServiceId, boost::make_shared<ServiceHandlerKVB>(link_));
+    m_link = boost::make_shared<ManagerLink>();
+    m_link->manager = this;
+    recipeService.Bind(rpcClient, ServiceId, boost::make_shared<ServiceHandlerKVB>(m_link));
 }
 
-RecipeManagerKVB::~RecipeManagerKVB() { link_->manager = nullptr; }
+RecipeManagerKVB::~RecipeManagerKVB() { m_link->manager = nullptr; }
 
 bool RecipeManagerKVB::CheckRecipes()
 {

@@ -98,6 +98,6 @@ private:
 
     boost::shared_ptr<Recipe::Rpc::Client> recipeClient;
     boost::shared_ptr<Q2Q::RpcClient> rpcClient;
-    boost::shared_ptr<Recipe::Rpc::ManagerLink> link_;
+    boost::shared_ptr<Recipe::Rpc::ManagerLink> m_link;
     Q2Q::ServiceRegistration recipeService;
 };

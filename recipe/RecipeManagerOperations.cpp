@@ -42,9 +42,9 @@ bool ReadTagText(std::uint32_t tagId, std::string& text) {
 
 RecipeData* RecipeManager::AcquireRecipeData(std::uint16_t recipe) {
     // A number the project does not have gets no lease.
-    if (recipe >= cache_.size())
+    if (recipe >= m_cache.size())
         return nullptr;
-    CacheElement& element = cache_[recipe];
+    CacheElement& element = m_cache[recipe];
     if (element.data) {
         ++element.uses;
         return element.data.get();
@@ -55,13 +55,13 @@ RecipeData* RecipeManager::AcquireRecipeData(std::uint16_t recipe) {
 }
 
 RecipeData* RecipeManager::GetLeasedRecipeData(std::uint16_t recipe) const {
-    return recipe < cache_.size() ? cache_[recipe].data.get() : nullptr;
+    return recipe < m_cache.size() ? m_cache[recipe].data.get() : nullptr;
 }
 
 void RecipeManager::ReleaseRecipeData(std::uint16_t recipe) {
-    if (recipe >= cache_.size() || !cache_[recipe].data)
+    if (recipe >= m_cache.size() || !m_cache[recipe].data)
         return;
-    CacheElement& element = cache_[recipe];
+    CacheElement& element = m_cache[recipe];
     if (--element.uses <= 0) {
         element.data.reset();
         element.uses = 1;
@@ -89,7 +89,7 @@ bool RecipeManager::SaveRecipeByButton(std::uint16_t recipe, std::uint16_t entry
 // Both need the recipe control that shows the recipe.
 bool RecipeManager::SaveAsRecipeEntryVar(std::uint16_t recipe, std::uint16_t entry, std::uint16_t functionId,
                                          std::uint32_t tagId, bool) {
-    RecipeControlAbs* control = controls_.FindShown(recipe);
+    RecipeControlAbs* control = m_controls.FindShown(recipe);
     RecipeData* data = control ? control->GetRecipeData() : nullptr;
     if (!data || !SaveEntryUnderTagText(*data, entry, functionId, tagId))
         return false;
@@ -99,7 +99,7 @@ bool RecipeManager::SaveAsRecipeEntryVar(std::uint16_t recipe, std::uint16_t ent
 
 bool RecipeManager::SaveAsSelectedRecipeEntryVar(std::uint16_t recipe, std::uint16_t functionId, std::uint32_t tagId,
                                                  bool notify) {
-    const RecipeControlAbs* control = controls_.FindShown(recipe);
+    const RecipeControlAbs* control = m_controls.FindShown(recipe);
     const std::int32_t entry = control ? control->GetSelectedEntry() : -1;
     return entry >= 0 &&
            RecipeManager::SaveAsRecipeEntryVar(recipe, static_cast<std::uint16_t>(entry), functionId, tagId, notify);
@@ -125,7 +125,7 @@ bool RecipeManager::SaveAsNextRecipeEntryVar(std::uint16_t recipe, std::uint16_t
         return false;
     if (!data->SaveEntry(Recipe::ActionSaveToNext, entry, text))
         return false;
-    controls_.MarkOthers(nullptr, recipe);
+    m_controls.MarkOthers(nullptr, recipe);
     return true;
 }
 
@@ -139,7 +139,7 @@ bool RecipeManager::LoadRecipe(std::uint16_t recipe, bool) {
 bool RecipeManager::LoadRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
     // The recipe control on the screen loads it, so that its list selects
     // the entry and its texts name it.
-    if (RecipeControlAbs* control = entry != RecipeData::CurrentEntry ? controls_.FindShown(recipe) : nullptr) {
+    if (RecipeControlAbs* control = entry != RecipeData::CurrentEntry ? m_controls.FindShown(recipe) : nullptr) {
         if (!control->ReadRecipe(entry, true))
             return Failed("'Load' recipe function failed");
         return true;
@@ -234,7 +234,7 @@ bool RecipeManager::RestoreRecipeEntry(std::uint16_t recipe, std::uint16_t entry
 
 bool RecipeManager::PasteRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
     // The recipe control on the screen pastes its marked entry and logs it.
-    if (RecipeControlAbs* control = controls_.FindShown(recipe))
+    if (RecipeControlAbs* control = m_controls.FindShown(recipe))
         return control->PasteEntry(entry);
     const Lease data(*this, recipe);
     return data && data->CopyEntry(data->GetCopiedEntry(), entry);
@@ -320,7 +320,7 @@ bool RecipeManager::LoadEntryByPlc(std::uint16_t slot, std::uint16_t entry, cons
     // A completion the failed load did not run must not run at a later one.
     data->SetCompletion(nullptr);
     // The recipe control on the screen shows the entry the PLC loaded.
-    if (RecipeControlAbs* control = loaded ? controls_.FindShown(recipe) : nullptr) {
+    if (RecipeControlAbs* control = loaded ? m_controls.FindShown(recipe) : nullptr) {
         control->SelectLoadedEntry();
         control->OnDataChanged();
     }

@@ -19,24 +19,24 @@ ContextManager::~ContextManager()
 {
     // The contexts of a lost display stay: freeing them talks to the dead
     // server.
-    if (wince::IsDisplayLost()) contexts_.clear();
-    for (ThreadContext& c : contexts_) {
+    if (wince::IsDisplayLost()) m_contexts.clear();
+    for (ThreadContext& c : m_contexts) {
         const GLFunctions& g = gl();
-        g.eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        g.eglDestroyContext(display_, c.context);
-        g.eglDestroySurface(display_, c.surface);
+        g.eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        g.eglDestroyContext(m_display, c.context);
+        g.eglDestroySurface(m_display, c.surface);
     }
-    contexts_.clear();
+    m_contexts.clear();
 }
 
 bool ContextManager::Init(std::thread::id mainThread)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     GLContextState& state = GLContextState::Instance();
     const GLFunctions& g = gl();
-    mainThread_ = mainThread;
+    m_mainThread = mainThread;
     state.contextManagerReady = true;
-    display_ = g.eglGetCurrentDisplay();
+    m_display = g.eglGetCurrentDisplay();
     state.mainContext = g.eglGetCurrentContext();
     state.ClearTables();
 
@@ -46,7 +46,7 @@ bool ContextManager::Init(std::thread::id mainThread)
     const EGLint attributes[] = {EGL_BUFFER_SIZE, 24, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
                                  EGL_SURFACE_TYPE, EGL_DONT_CARE, EGL_NONE};
     EGLint count = 0;
-    if (!g.eglChooseConfig(display_, attributes, &config_, 1, &count)) {
+    if (!g.eglChooseConfig(m_display, attributes, &m_config, 1, &count)) {
         if (RenderLog::Enabled(LogDebug, "ContextManager")) {
             std::ostringstream s;
             s << "Failed to choose config (eglError: " << g.eglGetError() << ")";
@@ -67,17 +67,17 @@ bool ContextManager::Init(std::thread::id mainThread)
 
 GLContextState* ContextManager::GetFunctions(std::thread::id thread)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (thread == mainThread_) return &GLContextState::Instance();
-    for (ThreadContext& c : contexts_)
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (thread == m_mainThread) return &GLContextState::Instance();
+    for (ThreadContext& c : m_contexts)
         if (c.owner == thread) return &c.tables;
     return nullptr;
 }
 
 void ContextManager::ForgetMainThread()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    mainThread_ = std::thread::id();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_mainThread = std::thread::id();
 }
 
 } // namespace Rnd

@@ -32,16 +32,16 @@ public:
     GLContextState* GetFunctions() { return GetFunctions(std::this_thread::get_id()); }
     void ForgetMainThread();
 
-    EGLDisplay Display() const { return display_; }
+    EGLDisplay Display() const { return m_display; }
 
 private:
     ContextManager() = default;
 
-    std::mutex lock_;
-    std::thread::id mainThread_;
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLConfig config_ = nullptr;
-    std::list<ThreadContext> contexts_;
+    std::mutex m_lock;
+    std::thread::id m_mainThread;
+    EGLDisplay m_display = EGL_NO_DISPLAY;
+    EGLConfig m_config = nullptr;
+    std::list<ThreadContext> m_contexts;
 };
 
 } // namespace Rnd

@@ -3,17 +3,17 @@
 namespace Rnd {
 
 CurrentContextGuard::CurrentContextGuard()
-    : display_(eglGetCurrentDisplay()),
-      context_(eglGetCurrentContext()),
-      draw_(eglGetCurrentSurface(EGL_DRAW)),
-      read_(eglGetCurrentSurface(EGL_READ)) {}
+    : m_display(eglGetCurrentDisplay()),
+      m_context(eglGetCurrentContext()),
+      m_draw(eglGetCurrentSurface(EGL_DRAW)),
+      m_read(eglGetCurrentSurface(EGL_READ)) {}
 
 CurrentContextGuard::~CurrentContextGuard() {
-    if (display_ == EGL_NO_DISPLAY || context_ == EGL_NO_CONTEXT) return;
-    if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == draw_ &&
-        eglGetCurrentSurface(EGL_READ) == read_)
+    if (m_display == EGL_NO_DISPLAY || m_context == EGL_NO_CONTEXT) return;
+    if (eglGetCurrentContext() == m_context && eglGetCurrentSurface(EGL_DRAW) == m_draw &&
+        eglGetCurrentSurface(EGL_READ) == m_read)
         return;
-    eglMakeCurrent(display_, draw_, read_, context_);
+    eglMakeCurrent(m_display, m_draw, m_read, m_context);
 }
 
 } // namespace Rnd

@@ -16,10 +16,10 @@ public:
     CurrentContextGuard& operator=(const CurrentContextGuard&) = delete;
 
 private:
-    EGLDisplay display_;
-    EGLContext context_;
-    EGLSurface draw_;
-    EGLSurface read_;
+    EGLDisplay m_display;
+    EGLContext m_context;
+    EGLSurface m_draw;
+    EGLSurface m_read;
 };
 
 } // namespace Rnd

@@ -204,16 +204,16 @@ void GuardLineWidthx(GLfixed w)
 // after the held draw, which draws from its own.
 class ArraysKept {
 public:
-    ArraysKept() : vertex_(GL_VERTEX_ARRAY), colour_(GL_COLOR_ARRAY)
+    ArraysKept() : m_vertex(GL_VERTEX_ARRAY), m_colour(GL_COLOR_ARRAY)
     {
-        Under().glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound_);
+        Under().glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_bound);
     }
     ~ArraysKept()
     {
         const GLFunctions& g = GLFunctions::Current();
-        vertex_.Restore(g, g.glVertexPointer);
-        colour_.Restore(g, g.glColorPointer);
-        g.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(bound_));
+        m_vertex.Restore(g, g.glVertexPointer);
+        m_colour.Restore(g, g.glColorPointer);
+        g.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_bound));
     }
     ArraysKept(const ArraysKept&) = delete;
     ArraysKept& operator=(const ArraysKept&) = delete;
@@ -242,8 +242,8 @@ private:
         GLint size = 0, type = 0, stride = 0, buffer = 0;
         void* pointer = nullptr;
     };
-    Pointer vertex_, colour_;
-    GLint bound_ = 0;
+    Pointer m_vertex, m_colour;
+    GLint m_bound = 0;
 };
 
 void GuardDrawArrays(GLenum m, GLint f, GLsizei c)
@@ -337,13 +337,13 @@ void DrawBatch::EndFrame()
 
 const GLFunctions& GLFunctions::Front() { return FrontTable(); }
 
-DrawBatch::Unbatched::Unbatched() : frames_(S().frames)
+DrawBatch::Unbatched::Unbatched() : m_frames(S().frames)
 {
     Flush();
     S().frames = 0;
 }
 
-DrawBatch::Unbatched::~Unbatched() { S().frames = frames_; }
+DrawBatch::Unbatched::~Unbatched() { S().frames = m_frames; }
 
 bool DrawBatch::Open() { return S().frames > 0; }
 

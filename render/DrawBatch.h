@@ -53,7 +53,7 @@ public:
         Unbatched& operator=(const Unbatched&) = delete;
 
     private:
-        int frames_;
+        int m_frames;
     };
 
     // Takes a draw of count vertices (x, y floats) in mode, with a colour per

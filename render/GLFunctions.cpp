@@ -16,14 +16,14 @@ const GLFunctions& GLFunctions::Real()
     return table;
 }
 
-const GLFunctions* GLFunctions::current_ = &GLFunctions::Real();
+const GLFunctions* GLFunctions::m_current = &GLFunctions::Real();
 
 const GLFunctions* GLFunctions::Install(const GLFunctions* table)
 {
     // Draws held for the table in use go to it before it is replaced.
     DrawBatch::Flush();
-    const GLFunctions* previous = current_;
-    current_ = table ? table : &Real();
+    const GLFunctions* previous = m_current;
+    m_current = table ? table : &Real();
     return previous;
 }
 

@@ -15,7 +15,7 @@ struct GLFunctions {
     // The table bound to the EGL and OpenGL ES libraries.
     static const GLFunctions& Real();
     // The table in use; the real one unless a test installed another.
-    static const GLFunctions& Current() { return *current_; }
+    static const GLFunctions& Current() { return *m_current; }
     // Installs a table (nullptr restores the real one); returns the previous.
     static const GLFunctions* Install(const GLFunctions* table);
 
@@ -25,7 +25,7 @@ struct GLFunctions {
     static const GLFunctions& Front();
 
 private:
-    static const GLFunctions* current_;
+    static const GLFunctions* m_current;
 };
 
 // Short form used throughout the back-end.

@@ -71,23 +71,23 @@ bool GLReadCommand::ReadPixelsGL()
 {
     if (RenderLog::Enabled(LogDebug, "ReadPixelsGL")) {
         char line[80];
-        std::snprintf(line, sizeof line, "   x=%5d, y=%5d, w=%5d, h=%5d\n", x_, y_, width_, height_);
+        std::snprintf(line, sizeof line, "   x=%5d, y=%5d, w=%5d, h=%5d\n", m_x, m_y, m_width, m_height);
         RenderLog::Write(LogDebug, "ReadPixelsGL", line);
     }
     const GLFunctions& g = gl();
-    if (width_ <= 0 || height_ <= 0 || destination_ == nullptr) return false;
-    if (bitsPerPixel_ == 32) {
-        g.glReadPixels(x_, y_, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, destination_);
+    if (m_width <= 0 || m_height <= 0 || m_destination == nullptr) return false;
+    if (m_bitsPerPixel == 32) {
+        g.glReadPixels(m_x, m_y, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, m_destination);
         return true;
     }
-    if (bitsPerPixel_ == 24 || bitsPerPixel_ == 16) {
-        std::vector<uint8_t> buffer(static_cast<size_t>(width_) * height_ * 4);
-        g.glReadPixels(x_, y_, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
-        uint8_t* dst = static_cast<uint8_t*>(destination_);
-        if (bitsPerPixel_ == 24)
-            ConvertTo24(buffer.data(), dst, width_, height_);
+    if (m_bitsPerPixel == 24 || m_bitsPerPixel == 16) {
+        std::vector<uint8_t> buffer(static_cast<size_t>(m_width) * m_height * 4);
+        g.glReadPixels(m_x, m_y, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+        uint8_t* dst = static_cast<uint8_t*>(m_destination);
+        if (m_bitsPerPixel == 24)
+            ConvertTo24(buffer.data(), dst, m_width, m_height);
         else
-            ConvertTo16(buffer.data(), dst, width_, height_);
+            ConvertTo16(buffer.data(), dst, m_width, m_height);
         return true;
     }
     RenderLog::RaiseMessage(MsgError, "OpenGL: Graphic pixel depth not supported!", 1);
@@ -102,7 +102,7 @@ bool ReadTextureCommand::Run()
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     GLint previous = 0;
     GLuint framebuffer = 0;
-    if (!AttachTexture(fb, texture_, previous, framebuffer)) return false;
+    if (!AttachTexture(fb, m_texture, previous, framebuffer)) return false;
     const bool ok = ReadPixelsGL();
     Detach(fb, previous, framebuffer);
     return ok;
@@ -114,8 +114,8 @@ bool RenderToMemoryCommand::Run()
     DrawBatch::Unbatched unbatched;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     const GLFunctions& g = gl();
-    const uint32_t tw = Fx::NextPowerOfTwo(object_.WidthPixels());
-    const uint32_t th = Fx::NextPowerOfTwo(object_.HeightPixels());
+    const uint32_t tw = Fx::NextPowerOfTwo(m_object.WidthPixels());
+    const uint32_t th = Fx::NextPowerOfTwo(m_object.HeightPixels());
     GLuint texture = 0;
     g.glGenTextures(1, &texture);
     g.glBindTexture(GL_TEXTURE_2D, texture);
@@ -139,10 +139,10 @@ bool RenderToMemoryCommand::Run()
     GLint viewport[4] = {0, 0, 0, 0};
     g.glGetIntegerv(GL_VIEWPORT, viewport);
     g.glViewport(0, 0, static_cast<GLsizei>(tw), static_cast<GLsizei>(th));
-    object_.BeginOffscreen();
-    object_.RenderToBitmap(tw, th, 0xFF000000);
-    if (textureOut_) *textureOut_ = texture;
-    object_.EndOffscreen();
+    m_object.BeginOffscreen();
+    m_object.RenderToBitmap(tw, th, 0xFF000000);
+    if (m_textureOut) *m_textureOut = texture;
+    m_object.EndOffscreen();
     g.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     Detach(fb, previous, framebuffer);
     return true;
@@ -150,7 +150,7 @@ bool RenderToMemoryCommand::Run()
 
 bool DeleteTextureCommand::Run()
 {
-    const GLuint id = texture_;
+    const GLuint id = m_texture;
     gl().glDeleteTextures(1, &id);
     return true;
 }

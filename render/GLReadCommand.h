@@ -13,7 +13,7 @@ namespace Rnd {
 class GLReadCommand : public GuiCommand {
 public:
     GLReadCommand(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t bitsPerPixel, void* destination)
-        : x_(x), y_(y), width_(width), height_(height), bitsPerPixel_(bitsPerPixel), destination_(destination)
+        : m_x(x), m_y(y), m_width(width), m_height(height), m_bitsPerPixel(bitsPerPixel), m_destination(destination)
     {
     }
 
@@ -22,9 +22,9 @@ public:
     bool ReadPixelsGL();
 
 protected:
-    int32_t x_, y_, width_, height_;
-    uint16_t bitsPerPixel_;
-    void* destination_;
+    int32_t m_x, m_y, m_width, m_height;
+    uint16_t m_bitsPerPixel;
+    void* m_destination;
 };
 
 class ReadPixelsCommand : public GLReadCommand {
@@ -41,7 +41,7 @@ protected:
 class ReadTextureCommand : public GLReadCommand {
 public:
     ReadTextureCommand(int32_t x, int32_t y, int32_t width, int32_t height, void* destination, uint32_t texture)
-        : GLReadCommand(x, y, width, height, 32, destination), texture_(texture)
+        : GLReadCommand(x, y, width, height, 32, destination), m_texture(texture)
     {
     }
 
@@ -49,7 +49,7 @@ protected:
     bool Run() override;
 
 private:
-    uint32_t texture_;
+    uint32_t m_texture;
 };
 
 // What the render-to-texture command needs of a GUI object.
@@ -68,7 +68,7 @@ public:
 class RenderToMemoryCommand : public GuiCommand {
 public:
     RenderToMemoryCommand(OffscreenRenderableAbs& object, uint32_t* textureOut)
-        : object_(object), textureOut_(textureOut)
+        : m_object(object), m_textureOut(textureOut)
     {
     }
 
@@ -76,19 +76,19 @@ protected:
     bool Run() override;
 
 private:
-    OffscreenRenderableAbs& object_;
-    uint32_t* textureOut_;
+    OffscreenRenderableAbs& m_object;
+    uint32_t* m_textureOut;
 };
 
 class DeleteTextureCommand : public GuiCommand {
 public:
-    explicit DeleteTextureCommand(uint32_t texture) : texture_(texture) {}
+    explicit DeleteTextureCommand(uint32_t texture) : m_texture(texture) {}
 
 protected:
     bool Run() override;
 
 private:
-    uint32_t texture_;
+    uint32_t m_texture;
 };
 
 } // namespace Rnd

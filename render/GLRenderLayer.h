@@ -28,23 +28,23 @@ public:
     void Draw(Fixed x, Fixed y);
     void Release();
 
-    uint16_t TextureWidth() const { return textureWidth_; }
-    uint16_t TextureHeight() const { return textureHeight_; }
-    const GLfixed* TexCoords() const { return texCoords_; }
-    GLuint Texture() const { return texture_; }
+    uint16_t TextureWidth() const { return m_textureWidth; }
+    uint16_t TextureHeight() const { return m_textureHeight; }
+    const GLfixed* TexCoords() const { return m_texCoords; }
+    GLuint Texture() const { return m_texture; }
 
 private:
-    uint16_t width_, height_;
-    uint16_t textureWidth_, textureHeight_;
-    GLuint texture_ = 0;
-    GLuint framebuffer_ = 0;
-    GLint savedFramebuffer_ = 0;
-    GLint savedViewport_[4] = {0, 0, 0, 0};
-    GLint savedBlendSrc_ = GL_ONE, savedBlendDst_ = GL_ZERO;
-    GLContextState& table_;
-    GLuint texCoordBuffer_ = 0;
-    GLuint vertexBuffer_ = 0;
-    GLfixed texCoords_[8];
+    uint16_t m_width, m_height;
+    uint16_t m_textureWidth, m_textureHeight;
+    GLuint m_texture = 0;
+    GLuint m_framebuffer = 0;
+    GLint m_savedFramebuffer = 0;
+    GLint m_savedViewport[4] = {0, 0, 0, 0};
+    GLint m_savedBlendSrc = GL_ONE, m_savedBlendDst = GL_ZERO;
+    GLContextState& m_table;
+    GLuint m_texCoordBuffer = 0;
+    GLuint m_vertexBuffer = 0;
+    GLfixed m_texCoords[8];
 };
 
 } // namespace Rnd

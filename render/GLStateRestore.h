@@ -12,22 +12,22 @@ public:
     GLStateRestore()
     {
         const GLFunctions& g = gl();
-        blend_ = g.glIsEnabled(GL_BLEND);
-        texture_ = g.glIsEnabled(GL_TEXTURE_2D);
-        vertexArray_ = g.glIsEnabled(GL_VERTEX_ARRAY);
-        g.glGetIntegerv(GL_BLEND_SRC, &src_);
-        g.glGetIntegerv(GL_BLEND_DST, &dst_);
+        m_blend = g.glIsEnabled(GL_BLEND);
+        m_texture = g.glIsEnabled(GL_TEXTURE_2D);
+        m_vertexArray = g.glIsEnabled(GL_VERTEX_ARRAY);
+        g.glGetIntegerv(GL_BLEND_SRC, &m_src);
+        g.glGetIntegerv(GL_BLEND_DST, &m_dst);
     }
     ~GLStateRestore()
     {
         const GLFunctions& g = gl();
-        Set(GL_BLEND, blend_);
-        Set(GL_TEXTURE_2D, texture_);
-        if (vertexArray_)
+        Set(GL_BLEND, m_blend);
+        Set(GL_TEXTURE_2D, m_texture);
+        if (m_vertexArray)
             g.glEnableClientState(GL_VERTEX_ARRAY);
         else
             g.glDisableClientState(GL_VERTEX_ARRAY);
-        if (src_ != 0 || dst_ != 0) g.glBlendFunc(static_cast<GLenum>(src_), static_cast<GLenum>(dst_));
+        if (m_src != 0 || m_dst != 0) g.glBlendFunc(static_cast<GLenum>(m_src), static_cast<GLenum>(m_dst));
     }
     GLStateRestore(const GLStateRestore&) = delete;
     GLStateRestore& operator=(const GLStateRestore&) = delete;
@@ -40,8 +40,8 @@ private:
         else
             gl().glDisable(cap);
     }
-    GLboolean blend_, texture_, vertexArray_;
-    GLint src_ = 0, dst_ = 0;
+    GLboolean m_blend, m_texture, m_vertexArray;
+    GLint m_src = 0, m_dst = 0;
 };
 
 // Source-alpha blending for one section of a drawing operation, switched
@@ -53,19 +53,19 @@ public:
     BlendingSection()
     {
         const GLFunctions& g = gl();
-        wasOn_ = g.glIsEnabled(GL_BLEND) != 0;
-        if (!wasOn_) g.glEnable(GL_BLEND);
+        m_wasOn = g.glIsEnabled(GL_BLEND) != 0;
+        if (!m_wasOn) g.glEnable(GL_BLEND);
         g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     ~BlendingSection()
     {
-        if (!wasOn_) gl().glDisable(GL_BLEND);
+        if (!m_wasOn) gl().glDisable(GL_BLEND);
     }
     BlendingSection(const BlendingSection&) = delete;
     BlendingSection& operator=(const BlendingSection&) = delete;
 
 private:
-    bool wasOn_ = false;
+    bool m_wasOn = false;
 };
 
 } // namespace Rnd

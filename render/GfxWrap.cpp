@@ -7,12 +7,12 @@ namespace Rnd {
 
 void GfxWrap::SetForegroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    colour_ = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    m_colour = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
 }
 
 uint8_t GfxWrap::ScaledAlpha(uint8_t alpha) const
 {
-    return static_cast<uint8_t>((static_cast<int64_t>(alpha) * opacity_) >> 16);
+    return static_cast<uint8_t>((static_cast<int64_t>(alpha) * m_opacity) >> 16);
 }
 
 void GfxWrap::SetColor(uint32_t packed)
@@ -23,14 +23,14 @@ void GfxWrap::SetColor(uint32_t packed)
 
 Fixed GfxWrap::SetLineWidth(Fixed width)
 {
-    const Fixed previous = lineWidth_;
-    lineWidth_ = width;
+    const Fixed previous = m_lineWidth;
+    m_lineWidth = width;
     return previous;
 }
 
-void GfxWrap::SetCliprect(const Rect& rect) { clip_ = rect.Intersect(screenRect_); }
+void GfxWrap::SetCliprect(const Rect& rect) { m_clip = rect.Intersect(m_screenRect); }
 
-void GfxWrap::ResetCliprect() { clip_ = Rect(); }
+void GfxWrap::ResetCliprect() { m_clip = Rect(); }
 
 void GfxWrap::InvalidateRect(const Rect& rect)
 {
@@ -39,36 +39,36 @@ void GfxWrap::InvalidateRect(const Rect& rect)
     bool again = true;
     while (again) {
         again = false;
-        for (size_t i = 0; i < invalidated_.size(); ++i) {
-            if (invalidated_[i].Overlaps(merged)) {
-                merged = merged.Union(invalidated_[i]);
-                invalidated_.erase(invalidated_.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t i = 0; i < m_invalidated.size(); ++i) {
+            if (m_invalidated[i].Overlaps(merged)) {
+                merged = merged.Union(m_invalidated[i]);
+                m_invalidated.erase(m_invalidated.begin() + static_cast<std::ptrdiff_t>(i));
                 again = true;
                 break;
             }
         }
     }
-    invalidated_.push_back(merged);
+    m_invalidated.push_back(merged);
 }
 
 void GfxWrap::Refresh()
 {
     std::vector<Rect> areas;
-    areas.swap(invalidated_);
-    if (redraw_)
-        for (const Rect& r : areas) redraw_(r);
+    areas.swap(m_invalidated);
+    if (m_redraw)
+        for (const Rect& r : areas) m_redraw(r);
 }
 
 bool GfxWrap::PrepareRefresh(int) { return true; }
 
 void GfxWrap::SetScreenSize(uint32_t width, uint32_t height)
 {
-    screenWidth_ = width;
-    screenHeight_ = height;
-    screenRect_ = PixelRect(0, 0, static_cast<int>(width), static_cast<int>(height));
+    m_screenWidth = width;
+    m_screenHeight = height;
+    m_screenRect = PixelRect(0, 0, static_cast<int>(width), static_cast<int>(height));
 }
 
-FontWrapperAbs* GfxWrap::GetFontWrapper() const { return font_ ? font_ : KitFontWrapper::Current(); }
+FontWrapperAbs* GfxWrap::GetFontWrapper() const { return m_font ? m_font : KitFontWrapper::Current(); }
 
 void GfxWrap::SetFont(FontId font)
 {
@@ -82,7 +82,7 @@ void GfxWrap::GetTextSize(const Text& text, Fixed& width, Fixed& height)
 
 void GfxWrap::DrawText(Fixed x, Fixed y, const Text& text)
 {
-    if (FontWrapperAbs* f = GetFontWrapper()) f->DrawText(x, y, text, colour_);
+    if (FontWrapperAbs* f = GetFontWrapper()) f->DrawText(x, y, text, m_colour);
 }
 
 int32_t GfxWrap::GetFontMetric()
@@ -91,7 +91,7 @@ int32_t GfxWrap::GetFontMetric()
     return f ? f->GetExtraLineSpacing() : 0;
 }
 
-ImageSourceAbs* GfxWrap::GetImageSource() const { return images_ ? images_ : KitImageSource::Current(); }
+ImageSourceAbs* GfxWrap::GetImageSource() const { return m_images ? m_images : KitImageSource::Current(); }
 
 void GfxWrap::BlitImageExt(ImageId id, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, Fixed dstX,
                            Fixed dstY, Fixed dstW, Fixed dstH, uint8_t alpha, Fixed angle, Fixed centreX,

@@ -33,33 +33,33 @@ public:
     virtual void SetForegroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Packed colour with its alpha scaled by the global opacity.
     void SetColor(uint32_t packed);
-    uint32_t GetColor() const { return colour_; }
-    void SetGlobalOpacity(Fixed opacity) { opacity_ = opacity; }
-    Fixed GetGlobalOpacity() const { return opacity_; }
+    uint32_t GetColor() const { return m_colour; }
+    void SetGlobalOpacity(Fixed opacity) { m_opacity = opacity; }
+    Fixed GetGlobalOpacity() const { return m_opacity; }
     uint8_t ScaledAlpha(uint8_t alpha) const;
 
     // Stores the width and returns the previous one.
     virtual Fixed SetLineWidth(Fixed width);
-    Fixed GetLineWidth() const { return lineWidth_; }
+    Fixed GetLineWidth() const { return m_lineWidth; }
 
     virtual void SetCliprect(const Rect& rect);
     virtual void ResetCliprect();
-    void GetCliprect(Rect& rect) const { rect = clip_; }
+    void GetCliprect(Rect& rect) const { rect = m_clip; }
 
     // Adds the rectangle, merging it with the ones it overlaps.
     void InvalidateRect(const Rect& rect);
-    const std::vector<Rect>& Invalidated() const { return invalidated_; }
+    const std::vector<Rect>& Invalidated() const { return m_invalidated; }
     // Redraws every invalidated rectangle through the redraw hook, then
     // empties the list.
     virtual void Refresh();
     virtual bool PrepareRefresh(int phase);
 
-    virtual uint32_t GetScreenWidth() const { return screenWidth_; }
-    virtual uint32_t GetScreenHeight() const { return screenHeight_; }
+    virtual uint32_t GetScreenWidth() const { return m_screenWidth; }
+    virtual uint32_t GetScreenHeight() const { return m_screenHeight; }
     virtual void SetScreenSize(uint32_t width, uint32_t height);
 
     // A font wrapper of the wrapper's own; without one the kit's is used.
-    void SetFontWrapper(FontWrapperAbs* font) { font_ = font; }
+    void SetFontWrapper(FontWrapperAbs* font) { m_font = font; }
     FontWrapperAbs* GetFontWrapper() const;
     void SetFont(FontId font);
     void GetTextSize(const Text& text, Fixed& width, Fixed& height);
@@ -67,7 +67,7 @@ public:
     int32_t GetFontMetric();
 
     // An image source of the wrapper's own; without one the kit's is used.
-    void SetImageSource(ImageSourceAbs* images) { images_ = images; }
+    void SetImageSource(ImageSourceAbs* images) { m_images = images; }
     ImageSourceAbs* GetImageSource() const;
     virtual void BlitImageExt(ImageId id, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, Fixed dstX,
                               Fixed dstY, Fixed dstW, Fixed dstH, uint8_t alpha, Fixed angle, Fixed centreX,
@@ -77,20 +77,20 @@ public:
     uint32_t GetImgHeight(ImageId id) const;
 
     // The kit's redraw of one invalidated area (the GUI root draws there).
-    void SetRedrawHook(std::function<void(const Rect&)> hook) { redraw_ = std::move(hook); }
+    void SetRedrawHook(std::function<void(const Rect&)> hook) { m_redraw = std::move(hook); }
 
 protected:
-    Fixed lineWidth_ = Fx::One;
-    uint32_t colour_ = 0xFF000000;
-    Fixed opacity_ = Fx::One;
-    FontWrapperAbs* font_ = nullptr;
-    ImageSourceAbs* images_ = nullptr;
-    Rect clip_;
-    Rect screenRect_;
-    uint32_t screenWidth_ = 0;
-    uint32_t screenHeight_ = 0;
-    std::vector<Rect> invalidated_;
-    std::function<void(const Rect&)> redraw_;
+    Fixed m_lineWidth = Fx::One;
+    uint32_t m_colour = 0xFF000000;
+    Fixed m_opacity = Fx::One;
+    FontWrapperAbs* m_font = nullptr;
+    ImageSourceAbs* m_images = nullptr;
+    Rect m_clip;
+    Rect m_screenRect;
+    uint32_t m_screenWidth = 0;
+    uint32_t m_screenHeight = 0;
+    std::vector<Rect> m_invalidated;
+    std::function<void(const Rect&)> m_redraw;
 };
 
 } // namespace Rnd

@@ -18,25 +18,25 @@ public:
     // promise to its result.
     void Do() final
     {
-        if (done_) return;
-        done_ = true;
-        promise_.SetValue(Run());
+        if (m_done) return;
+        m_done = true;
+        m_promise.SetValue(Run());
     }
     // Blocks until the command has run: true when done, false when failed.
     bool Wait() const
     {
-        KPN::Utility::Future<bool> future = promise_.GetFuture();
+        KPN::Utility::Future<bool> future = m_promise.GetFuture();
         future.Wait();
         return future.GetValue();
     }
-    KPN::Utility::Future<bool> Result() const { return promise_.GetFuture(); }
+    KPN::Utility::Future<bool> Result() const { return m_promise.GetFuture(); }
 
 protected:
     virtual bool Run() = 0;
 
 private:
-    bool done_ = false;
-    KPN::Utility::Promise<bool> promise_;
+    bool m_done = false;
+    KPN::Utility::Promise<bool> m_promise;
 };
 
 } // namespace Rnd

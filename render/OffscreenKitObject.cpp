@@ -26,8 +26,8 @@ void OffscreenKitObject::RenderToBitmap(uint32_t, uint32_t, uint32_t)
     if (!gfx || !gui) return;
     // The page is printed on paper: where it leaves its background open the
     // paper shows, not the black of an empty buffer.
-    gfx->SetUpFrame(paper_);
-    gui->DrawDetached(&object_);
+    gfx->SetUpFrame(m_paper);
+    gui->DrawDetached(&m_object);
 }
 
 bool OffscreenKitObject::Render(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba)
@@ -38,7 +38,7 @@ bool OffscreenKitObject::Render(uint32_t& width, uint32_t& height, std::vector<u
     if (!CGUI::Instance() || !dynamic_cast<CGfxWrapGL*>(CGfxWrap::Instance()) || screenWidth <= 0 ||
         screenHeight <= 0)
         return false;
-    const CGUIRect r = object_.GetAbsRect();
+    const CGUIRect r = m_object.GetAbsRect();
     const int32_t left = std::max(0, eC_ToInt(r.GetX1())), top = std::max(0, eC_ToInt(r.GetY1()));
     const int32_t right = std::min(screenWidth, eC_ToInt(r.GetX2()));
     const int32_t bottom = std::min(screenHeight, eC_ToInt(r.GetY2()));

@@ -16,7 +16,7 @@ namespace Rnd {
 class OffscreenKitObject : public OffscreenRenderableAbs {
 public:
     // paper: the colour where the object leaves its background open.
-    OffscreenKitObject(CGUIObject& object, uint32_t paper) : object_(object), paper_(paper) {}
+    OffscreenKitObject(CGUIObject& object, uint32_t paper) : m_object(object), m_paper(paper) {}
 
     // The target is as large as the screen, so that the frame's viewport,
     // projection and clip boxes hold unchanged.
@@ -33,8 +33,8 @@ public:
     bool Render(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba);
 
 private:
-    CGUIObject& object_;
-    uint32_t paper_;
+    CGUIObject& m_object;
+    uint32_t m_paper;
 };
 
 } // namespace Rnd

@@ -26,7 +26,7 @@ int IndexIn(const CGUICompositeObject* parent, const CGUIObject* child)
 } // namespace
 
 OverlapChecker::OverlapChecker(OverlapOwnerAbs& owner, int mode)
-    : owner_(owner), mode_(mode == 0 ? NoCheck : (mode == 2 ? Tree : Popups))
+    : m_owner(owner), m_mode(mode == 0 ? NoCheck : (mode == 2 ? Tree : Popups))
 {
 }
 
@@ -47,7 +47,7 @@ bool OverlapChecker::GetScreenObjectInfo(CGUIObject* object, int& flag, int& typ
 
 bool OverlapChecker::IsCovered(CGUIObject* object)
 {
-    switch (mode_) {
+    switch (m_mode) {
     case Popups: return CheckPopups(object);
     case Tree: return CheckTree(object);
     default: return false;
@@ -56,11 +56,11 @@ bool OverlapChecker::IsCovered(CGUIObject* object)
 
 bool OverlapChecker::CheckPopups(CGUIObject* object)
 {
-    const std::vector<CGUIObject*> popups = owner_.OpenPopups();
-    if (!object || popups.empty() || owner_.IsHeaderScreenShown()) return false;
+    const std::vector<CGUIObject*> popups = m_owner.OpenPopups();
+    if (!object || popups.empty() || m_owner.IsHeaderScreenShown()) return false;
     CGUIObject* top = popups.back();
     if (IsSelfOrAncestor(top, object)) return false;
-    CGUICompositeObject* root = owner_.Root();
+    CGUICompositeObject* root = m_owner.Root();
     if (root && object->GetParent() == root && IndexIn(root, object) > IndexIn(root, top)) return false;
     size_t k = 0;
     for (size_t i = 0; i < popups.size(); ++i)
@@ -71,7 +71,7 @@ bool OverlapChecker::CheckPopups(CGUIObject* object)
     const CGUIRect rect = object->GetAbsRect();
     for (size_t i = k; i < popups.size(); ++i) {
         CGUIObject* p = popups[i];
-        if (Contains(p->GetAbsRect(), rect) && !owner_.IsTranslucent(p) && !IsSelfOrAncestor(p, object)) return true;
+        if (Contains(p->GetAbsRect(), rect) && !m_owner.IsTranslucent(p) && !IsSelfOrAncestor(p, object)) return true;
     }
     return false;
 }
@@ -90,7 +90,7 @@ bool OverlapChecker::Covers(CGUIObject* candidate, const CGUIRect& target, bool&
 bool OverlapChecker::CheckTree(CGUIObject* object)
 {
     if (!object) return false;
-    CGUICompositeObject* root = owner_.Root();
+    CGUICompositeObject* root = m_owner.Root();
     if (!root) return false;
     CGUIRect target = object->GetAbsRect();
     if (DrawRenderer::Instance()) {

@@ -46,8 +46,8 @@ private:
     bool CheckTreeLevel(CGUIObject* composite, CGUIObject* object, bool& passed, const CGUIRect& target);
     bool Covers(CGUIObject* candidate, const CGUIRect& target, bool& searchInside);
 
-    OverlapOwnerAbs& owner_;
-    Mode mode_;
+    OverlapOwnerAbs& m_owner;
+    Mode m_mode;
 };
 
 } // namespace Rnd

@@ -73,21 +73,21 @@ int PolylineMesh::Cross(FxPoint p0, FxPoint p1, FxPoint p2, FxPoint p3, FxPoint&
 
 void PolylineMesh::AddPiece(std::initializer_list<uint16_t> indices, std::initializer_list<FxPoint> vertices)
 {
-    const uint16_t base = static_cast<uint16_t>(vertices_.size());
-    for (uint16_t i : indices) indices_.push_back(static_cast<uint16_t>(i + base));
-    vertices_.insert(vertices_.end(), vertices);
+    const uint16_t base = static_cast<uint16_t>(m_vertices.size());
+    for (uint16_t i : indices) m_indices.push_back(static_cast<uint16_t>(i + base));
+    m_vertices.insert(m_vertices.end(), vertices);
 }
 
 void PolylineMesh::AddPiece(const std::vector<uint16_t>& indices, const std::vector<FxPoint>& vertices)
 {
-    const uint16_t base = static_cast<uint16_t>(vertices_.size());
-    for (uint16_t i : indices) indices_.push_back(static_cast<uint16_t>(i + base));
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    const uint16_t base = static_cast<uint16_t>(m_vertices.size());
+    for (uint16_t i : indices) m_indices.push_back(static_cast<uint16_t>(i + base));
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
 }
 
 void PolylineMesh::Joint(FxPoint a, FxPoint b, FxPoint c)
 {
-    const Fixed half = width_ / 2;
+    const Fixed half = m_width / 2;
     const FxPoint o1 = Scale(LeftNormal(Sub(b, a)), half);
     const FxPoint o2 = Scale(LeftNormal(Sub(c, b)), half);
     const FxPoint g = Unit(Add(Unit(Sub(a, b)), Unit(Sub(c, b))));
@@ -102,7 +102,7 @@ void PolylineMesh::Joint(FxPoint a, FxPoint b, FxPoint c)
     }
     const int rightCode = Cross(Sub(a, o1), Sub(b, o1), Sub(b, o2), Sub(c, o2), y);
     const FxPoint outer = leftInner ? y : x;
-    const bool bevel = Length(Sub(outer, b)) > Fx::Mul(width_, miterLimit_);
+    const bool bevel = Length(Sub(outer, b)) > Fx::Mul(m_width, m_miterLimit);
     const bool innerOnBoth = (leftInner ? leftCode : rightCode) == OnBoth;
 
     if (leftInner && innerOnBoth) {
@@ -130,19 +130,19 @@ void PolylineMesh::Joint(FxPoint a, FxPoint b, FxPoint c)
 
 void PolylineMesh::Build(const FxPoint* points, uint32_t count, Fixed width)
 {
-    miterLimit_ = 5 * Fx::One;
-    width_ = width;
-    closed_ = false;
-    indices_.clear();
-    vertices_.clear();
+    m_miterLimit = 5 * Fx::One;
+    m_width = width;
+    m_closed = false;
+    m_indices.clear();
+    m_vertices.clear();
     if (width < 7 * Fx::One) {
-        vertices_.assign(points, points + count);
+        m_vertices.assign(points, points + count);
         return;
     }
     if (count == 0) return;
     const FxPoint first = points[0], last = points[count - 1];
-    closed_ = std::abs(first.x - last.x) < Fx::Half && std::abs(first.y - last.y) < Fx::Half;
-    if (closed_ && RenderLog::Enabled(LogDebug, "PolylinePrimitive")) {
+    m_closed = std::abs(first.x - last.x) < Fx::Half && std::abs(first.y - last.y) < Fx::Half;
+    if (m_closed && RenderLog::Enabled(LogDebug, "PolylinePrimitive")) {
         RenderLog::Write(LogDebug, "PolylinePrimitive",
                          "[" + std::to_string(first.x) + ", " + std::to_string(first.y) + "] == [" +
                              std::to_string(last.x) + ", " + std::to_string(last.y) + "]");
@@ -162,7 +162,7 @@ void PolylineMesh::Build(const FxPoint* points, uint32_t count, Fixed width)
                        static_cast<Fixed>((static_cast<int64_t>(points[i].y) + points[i + 1].y) / 2)};
     };
     const uint32_t n = count;
-    if (!closed_) {
+    if (!m_closed) {
         Joint(points[0], points[1], mid(1));
         for (uint32_t i = 2; i <= n - 3; ++i) Joint(mid(i - 1), points[i], mid(i));
         Joint(mid(n - 3), points[n - 2], points[n - 1]);
@@ -175,29 +175,29 @@ void PolylineMesh::Build(const FxPoint* points, uint32_t count, Fixed width)
 
 void PolylineMesh::Draw() const
 {
-    if (vertices_.empty()) return;
+    if (m_vertices.empty()) return;
     const GLFunctions& g = gl();
     if (DrawBatch::Open()) {
-        if (indices_.empty()) {
+        if (m_indices.empty()) {
             // Only lines have a GL width; triangles leave it alone.
-            g.glLineWidth(Fx::ToFloat(width_));
-            if (DrawBatch::Add(GL_LINE_STRIP, vertices_.data(), nullptr, vertices_.size())) return;
-        } else if (DrawBatch::Add(GL_TRIANGLES, vertices_.data(), nullptr, vertices_.size(), indices_.data(),
-                                  indices_.size())) {
+            g.glLineWidth(Fx::ToFloat(m_width));
+            if (DrawBatch::Add(GL_LINE_STRIP, m_vertices.data(), nullptr, m_vertices.size())) return;
+        } else if (DrawBatch::Add(GL_TRIANGLES, m_vertices.data(), nullptr, m_vertices.size(), m_indices.data(),
+                                  m_indices.size())) {
             return;
         }
     }
     // Drawn straight from the mesh's own arrays: a buffer object made and
     // deleted for one draw costs more than it saves.
-    CurrentColourArray colours(static_cast<GLsizei>(vertices_.size()));
+    CurrentColourArray colours(static_cast<GLsizei>(m_vertices.size()));
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    FixedPointsVertexPointer(vertices_.data(), vertices_.size());
-    if (indices_.empty()) {
+    FixedPointsVertexPointer(m_vertices.data(), m_vertices.size());
+    if (m_indices.empty()) {
         // Only lines have a GL width; triangles leave it alone.
-        if (!DrawBatch::Open()) g.glLineWidth(Fx::ToFloat(width_));
-        g.glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(vertices_.size()));
+        if (!DrawBatch::Open()) g.glLineWidth(Fx::ToFloat(m_width));
+        g.glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(m_vertices.size()));
     } else {
-        g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
+        g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_indices.size()), GL_UNSIGNED_SHORT, m_indices.data());
     }
     // The vertex array stays on: the drawing operation puts back what it
     // found.

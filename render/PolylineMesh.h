@@ -19,20 +19,20 @@ public:
     // Draws the mesh from its own arrays in the current colour.
     void Draw() const;
 
-    const std::vector<FxPoint>& Vertices() const { return vertices_; }
-    const std::vector<uint16_t>& Indices() const { return indices_; }
-    bool IsClosed() const { return closed_; }
+    const std::vector<FxPoint>& Vertices() const { return m_vertices; }
+    const std::vector<uint16_t>& Indices() const { return m_indices; }
+    bool IsClosed() const { return m_closed; }
 
 private:
     void AddPiece(std::initializer_list<uint16_t> indices, std::initializer_list<FxPoint> vertices);
     void AddPiece(const std::vector<uint16_t>& indices, const std::vector<FxPoint>& vertices);
     void Joint(FxPoint a, FxPoint b, FxPoint c);
 
-    Fixed miterLimit_ = 5 * Fx::One;
-    Fixed width_ = 0;
-    bool closed_ = false;
-    std::vector<FxPoint> vertices_;
-    std::vector<uint16_t> indices_;
+    Fixed m_miterLimit = 5 * Fx::One;
+    Fixed m_width = 0;
+    bool m_closed = false;
+    std::vector<FxPoint> m_vertices;
+    std::vector<uint16_t> m_indices;
 };
 
 } // namespace Rnd

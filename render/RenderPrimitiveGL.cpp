@@ -17,8 +17,8 @@ RenderPrimitiveGL::~RenderPrimitiveGL() = default;
 
 StoragePrimitive& RenderPrimitiveGL::Storage()
 {
-    if (!storage_) storage_ = std::make_unique<StoragePrimitive>();
-    return *storage_;
+    if (!m_storage) m_storage = std::make_unique<StoragePrimitive>();
+    return *m_storage;
 }
 
 bool RenderPrimitiveGL::Allocate(uint32_t count)
@@ -38,8 +38,8 @@ bool RenderPrimitiveGL::Allocate(uint32_t count)
 bool RenderPrimitiveGL::SetPoints(const FxPoint* points, uint32_t count, int kind)
 {
     if (!Allocate(count)) return false;
-    std::copy(points, points + count, storage_->points.begin());
-    storage_->fanRun = 0;
+    std::copy(points, points + count, m_storage->points.begin());
+    m_storage->fanRun = 0;
     SetKind(kind);
     Invalidate();
     return true;
@@ -81,7 +81,7 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
         rx = hx - lineWidth / 2;
         ry = hy - lineWidth / 2;
     }
-    centre_ = {rect.GetX1() + hx, rect.GetY1() + hy};
+    m_centre = {rect.GetX1() + hx, rect.GetY1() + hy};
 
     Fixed start = std::min(startAngle, endAngle);
     Fixed sweep = std::abs(endAngle - startAngle);
@@ -90,14 +90,14 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
         start = 0;
         sweep = 360 * Fx::One;
     }
-    radialStroke_ = !full;
+    m_radialStroke = !full;
 
     const uint32_t n = segments == AutomaticSegments ? AutoSegments(rx, ry, sweep) : segments;
     if (n == 0) return false;
 
     uint32_t count = filled ? n + 2 : (full ? n : n + 1);
     if (!Allocate(count)) return false;
-    std::vector<FxPoint>& pts = storage_->points;
+    std::vector<FxPoint>& pts = m_storage->points;
 
     const double step = Fx::ToDouble(sweep) / n * M_PI / 180.0;
     const double a0 = Fx::ToDouble(start) * M_PI / 180.0;
@@ -112,17 +112,17 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
             dy = dx * srot + dy * crot;
             dx = tx;
         }
-        return FxPoint{centre_.x + Fx::FromFloat(dx), centre_.y + Fx::FromFloat(dy)};
+        return FxPoint{m_centre.x + Fx::FromFloat(dx), m_centre.y + Fx::FromFloat(dy)};
     };
 
-    storage_->fanRun = filled ? FanRun(rx, ry, Fx::ToDouble(sweep) / n) : 0;
+    m_storage->fanRun = filled ? FanRun(rx, ry, Fx::ToDouble(sweep) / n) : 0;
     uint32_t at = 0;
-    if (filled) pts[at++] = centre_;
+    if (filled) pts[at++] = m_centre;
     const uint32_t onEllipse = full ? n : n + 1;
     for (uint32_t i = 0; i < onEllipse; ++i) pts[at++] = pointAt(i);
     if (filled && full) pts[at++] = pts[1];
-    storage_->kind = filled ? KindTriangleFan : (full ? KindLineLoop : KindLineStrip);
-    if (!filled) storage_->lineWidth = lineWidth;
+    m_storage->kind = filled ? KindTriangleFan : (full ? KindLineLoop : KindLineStrip);
+    if (!filled) m_storage->lineWidth = lineWidth;
     Invalidate();
     return true;
 }
@@ -151,7 +151,7 @@ bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX,
     for (int q = 0; q < 4; ++q) {
         const size_t start = all.size();
         if (arc.BuildArc(boxes[q], segments, false, 0, q * 90 * Fx::One, (q + 1) * 90 * Fx::One, 0)) {
-            const std::vector<FxPoint>& arcPoints = arc.storage_->points;
+            const std::vector<FxPoint>& arcPoints = arc.m_storage->points;
             all.insert(all.end(), arcPoints.begin(), arcPoints.end());
         }
         if (all.size() == start) {
@@ -162,9 +162,9 @@ bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX,
         all.resize(start + m, all.back());
     }
     all.push_back(all[1]);
-    radialStroke_ = false;
+    m_radialStroke = false;
     if (!SetPoints(all.data(), static_cast<uint32_t>(all.size()), KindLineLoop)) return false;
-    storage_->lineWidth = w;
+    m_storage->lineWidth = w;
     return true;
 }
 
@@ -192,15 +192,15 @@ void RenderPrimitiveGL::SetRotation(const FxMatrix2& m)
 void RenderPrimitiveGL::SetRotationAndTranslation(const FxMatrix2& m, const FxPoint& point)
 {
     SetRotation(m);
-    storage_->matrix[12] = point.x;
-    storage_->matrix[13] = point.y;
+    m_storage->matrix[12] = point.x;
+    m_storage->matrix[13] = point.y;
 }
 
 void RenderPrimitiveGL::SetSmooth(bool flag) { Storage().smooth = flag; }
 
 void RenderPrimitiveGL::SetLineWidth(Fixed width) { Storage().lineWidth = width; }
 
-void RenderPrimitiveGL::GetKind(int& kind) const { kind = storage_ ? storage_->kind : 0; }
+void RenderPrimitiveGL::GetKind(int& kind) const { kind = m_storage ? m_storage->kind : 0; }
 
 bool RenderPrimitiveGL::GetPoints(std::vector<FxPoint>&) const
 {
@@ -209,40 +209,40 @@ bool RenderPrimitiveGL::GetPoints(std::vector<FxPoint>&) const
 
 uint16_t RenderPrimitiveGL::GetPointCount() const
 {
-    return storage_ ? static_cast<uint16_t>(storage_->points.size()) : 0;
+    return m_storage ? static_cast<uint16_t>(m_storage->points.size()) : 0;
 }
 
 bool RenderPrimitiveGL::IsFilled() const
 {
-    const int k = storage_ ? storage_->kind : 0;
+    const int k = m_storage ? m_storage->kind : 0;
     return k == KindTriangles || k == KindTriangleStrip || k == KindTriangleFan;
 }
 
 bool RenderPrimitiveGL::GetPointBuffer(const FxPoint*& points) const
 {
-    if (!storage_) return false;
-    points = storage_->points.data();
+    if (!m_storage) return false;
+    points = m_storage->points.data();
     return true;
 }
 
 void RenderPrimitiveGL::Invalidate()
 {
-    if (storage_) storage_->vertexCount = 0;
+    if (m_storage) m_storage->vertexCount = 0;
 }
 
 void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
 
 void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 {
-    if (storage_->inClientArray && !storage_->smooth && !storage_->hasMatrix && !projectionCorrection_) {
+    if (m_storage->inClientArray && !m_storage->smooth && !m_storage->hasMatrix && !m_projectionCorrection) {
         // A single pass from client memory may join the draws held for the
         // frame (the smooth passes draw again from the same vertex array).
         const std::vector<uint16_t>* indices = nullptr;
-        if (!storage_->indices.empty())
-            indices = pixelGrid_ ? &storage_->CoveringIndices() : &storage_->indices;
+        if (!m_storage->indices.empty())
+            indices = m_pixelGrid ? &m_storage->CoveringIndices() : &m_storage->indices;
         const std::size_t vertices =
-            indices ? storage_->vertexFloats.size() / 2 : static_cast<std::size_t>(std::max<GLsizei>(count, 0));
-        if (DrawBatch::Add(static_cast<GLenum>(mode), storage_->vertexFloats.data(), nullptr, vertices,
+            indices ? m_storage->vertexFloats.size() / 2 : static_cast<std::size_t>(std::max<GLsizei>(count, 0));
+        if (DrawBatch::Add(static_cast<GLenum>(mode), m_storage->vertexFloats.data(), nullptr, vertices,
                            indices ? indices->data() : nullptr,
                            indices ? indices->size() : 0))
             return;
@@ -251,10 +251,10 @@ void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
     }
     const GLFunctions& g = gl();
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    if (storage_->inClientArray) {
-        g.glVertexPointer(2, GL_FLOAT, 0, storage_->vertexFloats.data());
+    if (m_storage->inClientArray) {
+        g.glVertexPointer(2, GL_FLOAT, 0, m_storage->vertexFloats.data());
     } else {
-        g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
+        g.glBindBuffer(GL_ARRAY_BUFFER, m_storage->buffer);
         g.glVertexPointer(2, GL_FIXED, 0, nullptr);
     }
     DrawArrays(count, mode);
@@ -263,17 +263,17 @@ void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 void RenderPrimitiveGL::DrawArrays(GLsizei count, int mode)
 {
     const GLFunctions& g = gl();
-    if (storage_->inClientArray && !storage_->indices.empty()) {
+    if (m_storage->inClientArray && !m_storage->indices.empty()) {
         // The smooth passes are drawn shifted by a quarter pixel, off the
         // grid that the covering triangles were chosen on.
         const std::vector<uint16_t>& indices =
-            pixelGrid_ && !storage_->smooth ? storage_->CoveringIndices() : storage_->indices;
+            m_pixelGrid && !m_storage->smooth ? m_storage->CoveringIndices() : m_storage->indices;
         CurrentColourArray colours(count);
         g.glDrawElements(static_cast<GLenum>(mode), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
                          indices.data());
         return;
     }
-    if (!storage_->inClientArray) {
+    if (!m_storage->inClientArray) {
         // The current colour, not a colour array: next to vertices in a
         // buffer object a client-side colour array costs the driver more
         // than it saves.
@@ -289,29 +289,29 @@ void RenderPrimitiveGL::DrawArrays(GLsizei count, int mode)
 
 void RenderPrimitiveGL::Draw()
 {
-    if (!storage_) return;
-    StoragePrimitive& s = *storage_;
+    if (!m_storage) return;
+    StoragePrimitive& s = *m_storage;
     const GLFunctions& g = gl();
     std::vector<FxPoint> saved;
     const uint32_t fanRun = s.fanRun;
-    if (skipFirstTwo_) {
+    if (m_skipFirstTwo) {
         saved = s.points;
         if (s.points.size() >= 2) s.points.erase(s.points.begin(), s.points.begin() + 2);
         s.vertexCount = 0;
         s.fanRun = 0; // without its centre the list is no arc's fan
     }
-    if (s.vertexCount == 0 || s.inClientArray != clientArray_)
-        s.Upload(thinLines_, radialStroke_, centre_, clientArray_);
+    if (s.vertexCount == 0 || s.inClientArray != m_clientArray)
+        s.Upload(m_thinLines, m_radialStroke, m_centre, m_clientArray);
     std::unique_ptr<BlendingSection> blending;
     if (s.smooth) {
         blending = std::make_unique<BlendingSection>();
         g.glEnable(GL_LINE_SMOOTH);
     }
-    if (thinLines_)
+    if (m_thinLines)
         g.glLineWidth(Fx::ToFloat(s.lineWidth));
     else if (s.mode == KindLines || s.mode == KindLineLoop || s.mode == KindLineStrip)
         GLLineWidth::Apply(GLLineWidth::Get());
-    if (projectionCorrection_) {
+    if (m_projectionCorrection) {
         g.glMatrixMode(GL_PROJECTION);
         g.glPushMatrix();
         g.glMultMatrixx(GLContextState::Instance().yFlip);
@@ -343,7 +343,7 @@ void RenderPrimitiveGL::Draw()
         g.glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     if (s.hasMatrix) g.glLoadIdentity();
-    if (projectionCorrection_) {
+    if (m_projectionCorrection) {
         g.glMatrixMode(GL_PROJECTION);
         g.glPopMatrix();
         g.glMatrixMode(GL_MODELVIEW);
@@ -352,7 +352,7 @@ void RenderPrimitiveGL::Draw()
         blending.reset();
         g.glDisable(GL_LINE_SMOOTH);
     }
-    if (skipFirstTwo_) {
+    if (m_skipFirstTwo) {
         s.points = std::move(saved);
         s.vertexCount = 0;
         s.fanRun = fanRun;

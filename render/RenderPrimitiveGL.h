@@ -24,8 +24,8 @@ public:
     void SetRotation(const FxMatrix2& matrix) override;
     void SetRotationAndTranslation(const FxMatrix2& matrix, const FxPoint& point) override;
     void SetSmooth(bool flag) override;
-    void SetThinLines(bool flag) override { thinLines_ = flag; }
-    bool GetThinLines() const override { return thinLines_; }
+    void SetThinLines(bool flag) override { m_thinLines = flag; }
+    bool GetThinLines() const override { return m_thinLines; }
     void SetLineWidth(Fixed width) override;
     void GetKind(int& kind) const override;
     bool GetPoints(std::vector<FxPoint>& points) const override;
@@ -40,22 +40,22 @@ public:
     // first arc point again (kind line loop).
     bool BuildRoundRect(const Rect& rect, Fixed lineWidth, Fixed radiusX, Fixed radiusY);
 
-    void SetSkipFirstTwo(bool flag) { skipFirstTwo_ = flag; }
-    void SetProjectionCorrection(bool flag) { projectionCorrection_ = flag; }
+    void SetSkipFirstTwo(bool flag) { m_skipFirstTwo = flag; }
+    void SetProjectionCorrection(bool flag) { m_projectionCorrection = flag; }
     // Draws from client memory instead of a buffer object: for a primitive
     // drawn once, whose buffer object would be made and deleted for one draw.
-    void SetClientArray(bool flag) { clientArray_ = flag; }
+    void SetClientArray(bool flag) { m_clientArray = flag; }
     // Drawn with one unit per pixel and pixel centres at half units (the
     // screen projection, an identity model-view, the whole-screen
     // viewport): a filled arc leaves out its triangles that hold no pixel
     // centre.
-    void SetPixelGrid(bool flag) { pixelGrid_ = flag; }
-    FxPoint Centre() const { return centre_; }
+    void SetPixelGrid(bool flag) { m_pixelGrid = flag; }
+    FxPoint Centre() const { return m_centre; }
     // Number of source points (GetPointCount stops at 65535).
-    uint32_t PointCount() const { return storage_ ? static_cast<uint32_t>(storage_->points.size()) : 0; }
+    uint32_t PointCount() const { return m_storage ? static_cast<uint32_t>(m_storage->points.size()) : 0; }
     // Number of vertices in the buffer object (after the last upload).
-    uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
-    int DrawMode() const { return storage_ ? storage_->mode : 0; }
+    uint32_t VertexCount() const { return m_storage ? m_storage->vertexCount : 0; }
+    int DrawMode() const { return m_storage ? m_storage->mode : 0; }
 
     // Segment count that BuildArc chooses for the automatic setting.
     static uint32_t AutoSegments(Fixed rx, Fixed ry, Fixed sweep);
@@ -69,14 +69,14 @@ private:
     // One draw of the uploaded vertices in the current colour.
     void DrawArrays(GLsizei count, int mode);
 
-    std::unique_ptr<StoragePrimitive> storage_;
-    bool thinLines_ = false;
-    bool projectionCorrection_ = false;
-    bool radialStroke_ = false;
-    bool skipFirstTwo_ = false;
-    bool clientArray_ = false;
-    bool pixelGrid_ = false;
-    FxPoint centre_;
+    std::unique_ptr<StoragePrimitive> m_storage;
+    bool m_thinLines = false;
+    bool m_projectionCorrection = false;
+    bool m_radialStroke = false;
+    bool m_skipFirstTwo = false;
+    bool m_clientArray = false;
+    bool m_pixelGrid = false;
+    FxPoint m_centre;
 };
 
 } // namespace Rnd

@@ -71,10 +71,10 @@ void KeepDriverScratchMemory()
 // Saves the wrapper's clip and line width and puts both back when done.
 class CapScope {
 public:
-    CapScope(RendererModelPlatformImpl& w, const std::vector<FxPoint>& shape) : w_(w)
+    CapScope(RendererModelPlatformImpl& w, const std::vector<FxPoint>& shape) : m_w(w)
     {
-        w_.GetCliprect(savedClip_);
-        savedWidth_ = w_.GetLineWidth();
+        m_w.GetCliprect(m_savedClip);
+        m_savedWidth = m_w.GetLineWidth();
         const Rect box = [&] {
             Fixed minX = shape[0].x, minY = shape[0].y, maxX = shape[0].x, maxY = shape[0].y;
             for (const FxPoint& p : shape) {
@@ -86,21 +86,21 @@ public:
             return Rect(Fx::FromInt(Fx::Floor(minX)), Fx::FromInt(Fx::Floor(minY)), Fx::FromInt(Fx::Ceil(maxX)),
                         Fx::FromInt(Fx::Ceil(maxY)));
         }();
-        w_.SetCliprect(savedClip_.IsValid() ? box.Intersect(savedClip_) : box);
+        m_w.SetCliprect(m_savedClip.IsValid() ? box.Intersect(m_savedClip) : box);
     }
     ~CapScope()
     {
-        if (savedClip_.IsValid())
-            w_.SetCliprect(savedClip_);
+        if (m_savedClip.IsValid())
+            m_w.SetCliprect(m_savedClip);
         else
-            w_.ResetCliprect();
-        w_.SetLineWidth(savedWidth_);
+            m_w.ResetCliprect();
+        m_w.SetLineWidth(m_savedWidth);
     }
 
 private:
-    RendererModelPlatformImpl& w_;
-    Rect savedClip_;
-    Fixed savedWidth_ = 0;
+    RendererModelPlatformImpl& m_w;
+    Rect m_savedClip;
+    Fixed m_savedWidth = 0;
 };
 
 } // namespace
@@ -110,63 +110,63 @@ private:
 // and are counted as the model's redraws.
 class WindowGraphics : public CGfxWrapOGLES {
 public:
-    WindowGraphics(HWND window, RendererModelPlatformImpl& model) : CGfxWrapOGLES(window), model_(model) {}
+    WindowGraphics(HWND window, RendererModelPlatformImpl& model) : CGfxWrapOGLES(window), m_model(model) {}
 
     bool Refresh(const std::function<void(const CGUIRect&)>& drawTree) override
     {
-        if (model_.IsRefreshDisabled()) return false;
+        if (m_model.IsRefreshDisabled()) return false;
         const bool drawn = CGfxWrapOGLES::Refresh(drawTree);
-        if (drawn) model_.WindowFrameDrawn();
+        if (drawn) m_model.WindowFrameDrawn();
         return drawn;
     }
 
 private:
-    RendererModelPlatformImpl& model_;
+    RendererModelPlatformImpl& m_model;
 };
 
 RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight)
 {
     KeepDriverScratchMemory();
     SetScreenSize(screenWidth, screenHeight);
-    GLLineWidth::Set(lineWidth_);
+    GLLineWidth::Set(m_lineWidth);
     SetupGL();
 }
 
-RendererModelPlatformImpl::RendererModelPlatformImpl(HWND window) : window_(new WindowGraphics(window, *this))
+RendererModelPlatformImpl::RendererModelPlatformImpl(HWND window) : m_window(new WindowGraphics(window, *this))
 {
     KeepDriverScratchMemory();
-    if (!window_->IsValid()) {
-        window_.reset();
+    if (!m_window->IsValid()) {
+        m_window.reset();
         SetScreenSize(0, 0);
         return;
     }
-    SetScreenSize(window_->GetPhysicalScreenWidth(), window_->GetPhysicalScreenHeight());
+    SetScreenSize(m_window->GetPhysicalScreenWidth(), m_window->GetPhysicalScreenHeight());
     SetupGL();
 }
 
 RendererModelPlatformImpl::~RendererModelPlatformImpl() = default;
 
-CGfxWrapOGLES* RendererModelPlatformImpl::GetWindowGraphics() const { return window_.get(); }
+CGfxWrapOGLES* RendererModelPlatformImpl::GetWindowGraphics() const { return m_window.get(); }
 
 void RendererModelPlatformImpl::SetBackgroundColor(uint32_t colour)
 {
-    if (window_) window_->SetClearColor(colour);
+    if (m_window) m_window->SetClearColor(colour);
 }
 
 void RendererModelPlatformImpl::InvalidateRect(const Rect& rect)
 {
     GfxWrap::InvalidateRect(rect);
-    if (window_) window_->InvalidateRect(rect);
+    if (m_window) m_window->InvalidateRect(rect);
 }
 
 void RendererModelPlatformImpl::SetupGL()
 {
     const GLFunctions& g = gl();
-    g.glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
+    g.glViewport(0, 0, static_cast<GLsizei>(m_screenWidth), static_cast<GLsizei>(m_screenHeight));
     g.glMatrixMode(GL_PROJECTION);
     g.glLoadIdentity();
-    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), 0,
-               Fx::FromInt(static_cast<int32_t>(screenHeight_)), -Far, Far);
+    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(m_screenWidth)), 0,
+               Fx::FromInt(static_cast<int32_t>(m_screenHeight)), -Far, Far);
     g.glMatrixMode(GL_MODELVIEW);
     g.glLoadIdentity();
     g.glDisable(GL_DEPTH_TEST);
@@ -179,7 +179,7 @@ void RendererModelPlatformImpl::SetupGL()
 void RendererModelPlatformImpl::SetScreenSize(uint32_t width, uint32_t height)
 {
     GfxWrap::SetScreenSize(width, height);
-    screenMatrix_[15] = 0; // read again with the new size
+    m_screenMatrix[15] = 0; // read again with the new size
     GLContextState& state = GLContextState::Instance();
     state.screenWidth = width;
     state.screenHeight = height;
@@ -188,14 +188,14 @@ void RendererModelPlatformImpl::SetScreenSize(uint32_t width, uint32_t height)
 
 bool RendererModelPlatformImpl::ScreenProjectionInPlace() const
 {
-    if (screenMatrix_[15] != 1 || screenMatrix_[0] == 0) return false;
+    if (m_screenMatrix[15] != 1 || m_screenMatrix[0] == 0) return false;
     GLfloat current[16] = {};
     gl().glGetFloatv(GL_PROJECTION_MATRIX, current);
     // Rows x, y and w (column-major) decide where a vertex lands; z only
     // has to stay inside the clip volume, which it does for both.
     for (int column = 0; column < 4; ++column)
         for (int row : {0, 1, 3})
-            if (current[4 * column + row] != screenMatrix_[4 * column + row]) return false;
+            if (current[4 * column + row] != m_screenMatrix[4 * column + row]) return false;
     return true;
 }
 
@@ -203,24 +203,24 @@ void RendererModelPlatformImpl::PushScreenProjection()
 {
     const GLFunctions& g = gl();
     if (ScreenProjectionInPlace()) {
-        pushed_.push_back(false);
+        m_pushed.push_back(false);
         g.glMatrixMode(GL_MODELVIEW);
         return;
     }
     g.glMatrixMode(GL_PROJECTION);
     g.glPushMatrix();
     g.glLoadIdentity();
-    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), Fx::FromInt(static_cast<int32_t>(screenHeight_)),
+    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(m_screenWidth)), Fx::FromInt(static_cast<int32_t>(m_screenHeight)),
                0, 0, Far);
-    if (screenMatrix_[15] != 1) g.glGetFloatv(GL_PROJECTION_MATRIX, screenMatrix_);
+    if (m_screenMatrix[15] != 1) g.glGetFloatv(GL_PROJECTION_MATRIX, m_screenMatrix);
     g.glMatrixMode(GL_MODELVIEW);
-    pushed_.push_back(true);
+    m_pushed.push_back(true);
 }
 
 void RendererModelPlatformImpl::PopProjection()
 {
-    const bool pushed = pushed_.empty() || pushed_.back();
-    if (!pushed_.empty()) pushed_.pop_back();
+    const bool pushed = m_pushed.empty() || m_pushed.back();
+    if (!m_pushed.empty()) m_pushed.pop_back();
     const GLFunctions& g = gl();
     if (!pushed) {
         g.glMatrixMode(GL_MODELVIEW);
@@ -231,7 +231,7 @@ void RendererModelPlatformImpl::PopProjection()
     g.glMatrixMode(GL_MODELVIEW);
 }
 
-void RendererModelPlatformImpl::ApplyColor() { Color4ub(colour_); }
+void RendererModelPlatformImpl::ApplyColor() { Color4ub(m_colour); }
 
 void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count)
 {
@@ -257,20 +257,20 @@ Fixed RendererModelPlatformImpl::SetLineWidth(Fixed width)
 void RendererModelPlatformImpl::ApplyScissor()
 {
     const GLFunctions& g = gl();
-    if (!clip_.IsValid()) {
+    if (!m_clip.IsValid()) {
         g.glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const int32_t x1 = Fx::Floor(clip_.GetX1()), x2 = Fx::Ceil(clip_.GetX2());
-    const int32_t y1 = Fx::Floor(clip_.GetY1()), y2 = Fx::Ceil(clip_.GetY2());
+    const int32_t x1 = Fx::Floor(m_clip.GetX1()), x2 = Fx::Ceil(m_clip.GetX2());
+    const int32_t y1 = Fx::Floor(m_clip.GetY1()), y2 = Fx::Ceil(m_clip.GetY2());
     g.glEnable(GL_SCISSOR_TEST);
-    g.glScissor(x1, static_cast<GLint>(screenHeight_) - y2, x2 - x1, y2 - y1);
+    g.glScissor(x1, static_cast<GLint>(m_screenHeight) - y2, x2 - x1, y2 - y1);
 }
 
 void RendererModelPlatformImpl::SetCliprect(const Rect& rect)
 {
     GfxWrap::SetCliprect(rect);
-    if (!clip_.IsValid() && rect.IsValid()) {
+    if (!m_clip.IsValid() && rect.IsValid()) {
         // An empty intersection clips everything away.
         gl().glEnable(GL_SCISSOR_TEST);
         gl().glScissor(0, 0, 0, 0);
@@ -295,15 +295,15 @@ void RendererModelPlatformImpl::DrawLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 
 void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 {
-    const Fixed w = lineWidth_;
+    const Fixed w = m_lineWidth;
     if (w == 0) return;
-    if (!smoothLines_ && w <= Fx::One) {
+    if (!m_smoothLines && w <= Fx::One) {
         Fixed ex = x2, ey = y2;
         if (y1 == y2) ex += Fx::One; // a horizontal line gets its last pixel
         if (x1 == x2) ey += 0x1999;
         const FxPoint pts[2] = {{x1 + Fx::Half, y1 + Fx::Half}, {ex + Fx::Half, ey + Fx::Half}};
-        if (dashes_.gathering) {
-            dashes_.segments.insert(dashes_.segments.end(), pts, pts + 2);
+        if (m_dashes.gathering) {
+            m_dashes.segments.insert(m_dashes.segments.end(), pts, pts + 2);
             return;
         }
         PushScreenProjection();
@@ -313,22 +313,22 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
         PopProjection();
         return;
     }
-    if (dashes_.gathering) {
-        SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
+    if (m_dashes.gathering) {
+        SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), m_colour);
         return;
     }
     // The body and the two end pieces of a thick line are gathered like
     // the dashes of a dashed line and drawn as one strip.
-    dashes_.gathering = true;
-    SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
+    m_dashes.gathering = true;
+    SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), m_colour);
     FlushDashes();
 }
 
 void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLubyte* colours, int count)
 {
     if (count <= 0) return;
-    if (dashes_.gathering) {
-        AppendStripPiece(dashes_.strip, dashes_.colours, 2, vertices, static_cast<std::size_t>(count), colours, 4);
+    if (m_dashes.gathering) {
+        AppendStripPiece(m_dashes.strip, m_dashes.colours, 2, vertices, static_cast<std::size_t>(count), colours, 4);
         return;
     }
     if (DrawBatch::Add(GL_TRIANGLE_STRIP, vertices, colours, static_cast<std::size_t>(count))) return;
@@ -343,12 +343,12 @@ void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLuby
 
 void RendererModelPlatformImpl::FlushDashes()
 {
-    DashBatch& d = dashes_;
+    DashBatch& d = m_dashes;
     d.gathering = false;
     if (!d.segments.empty()) {
         PushScreenProjection();
         ApplyColor();
-        GLLineWidth::Apply(lineWidth_);
+        GLLineWidth::Apply(m_lineWidth);
         DrawFixedArray(GL_LINES, d.segments.data(), static_cast<uint32_t>(d.segments.size()));
         PopProjection();
     }
@@ -457,7 +457,7 @@ void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y
         draw(6);
     }
     // The colour array leaves the current colour undefined afterwards.
-    if (!dashes_.gathering) ApplyColor();
+    if (!m_dashes.gathering) ApplyColor();
 }
 
 void RendererModelPlatformImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
@@ -468,7 +468,7 @@ void RendererModelPlatformImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fix
 void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle)
 {
     GLStateRestore keep;
-    const int32_t wi = Fx::Truncate(lineWidth_);
+    const int32_t wi = Fx::Truncate(m_lineWidth);
     Fixed dash = 0, gap = 0;
     switch (dashStyle) {
     case 1: dash = Fx::FromInt(wi), gap = Fx::FromInt(wi); break;
@@ -485,7 +485,7 @@ void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fix
         return;
     }
     const FxPoint e{x2, y2};
-    dashes_.gathering = true;
+    m_dashes.gathering = true;
     const double len = std::hypot(Fx::ToDouble(x2 - x1), Fx::ToDouble(y2 - y1));
     const Fixed total = Fx::FromFloat(len);
     const int64_t n = total / (static_cast<int64_t>(dash) + gap);
@@ -511,14 +511,14 @@ void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fix
 void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other)
 {
     if (cap <= 0 || cap > 5) return;
-    const double w = Fx::ToDouble(lineWidth_);
+    const double w = Fx::ToDouble(m_lineWidth);
     const double ex = Fx::ToDouble(end.x), ey = Fx::ToDouble(end.y);
     double dx = Fx::ToDouble(other.x) - ex, dy = Fx::ToDouble(other.y) - ey;
     const double len = std::hypot(dx, dy);
     if (len <= 0) return;
     dx /= len, dy /= len;
     const double px = -dy, py = dx; // across the line
-    const bool unit = lineWidth_ == Fx::One;
+    const bool unit = m_lineWidth == Fx::One;
     const double length = unit ? 10.0 : 5.0 * w;
     const double halfBase = unit ? 4.5 : 2.5 * w;
     auto at = [&](double along, double across) {
@@ -527,7 +527,7 @@ void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other)
     auto fill = [&](const std::vector<FxPoint>& shape) {
         CapScope scope(*this, shape);
         const Rect none;
-        DrawConvexPolygon(none, shape.data(), static_cast<uint32_t>(shape.size()), Fx::One, colour_, colour_);
+        DrawConvexPolygon(none, shape.data(), static_cast<uint32_t>(shape.size()), Fx::One, m_colour, m_colour);
     };
 
     switch (cap) {
@@ -562,14 +562,14 @@ void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other)
         const FxPoint c = at(radius, 0);
         const std::vector<FxPoint> box{ToFx(Fx::ToDouble(c.x) - radius, Fx::ToDouble(c.y) - radius),
                                        ToFx(Fx::ToDouble(c.x) + radius, Fx::ToDouble(c.y) + radius)};
-        const bool smooth = smoothLines_;
-        smoothLines_ = false;
+        const bool smooth = m_smoothLines;
+        m_smoothLines = false;
         {
             CapScope scope(*this, box);
             GfxWrap::SetLineWidth(Fx::One);
             DrawArc(box[0].x, box[0].y, box[1].x, box[1].y, true, 0, 360);
         }
-        smoothLines_ = smooth;
+        m_smoothLines = smooth;
         end = c;
         break;
     }
@@ -592,7 +592,7 @@ void RendererModelPlatformImpl::DrawStyledLine(Fixed x1, Fixed y1, Fixed x2, Fix
 void RendererModelPlatformImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 {
     GLStateRestore keep;
-    const Fixed w = lineWidth_;
+    const Fixed w = m_lineWidth;
     if (w == 0) return;
     const FxPoint pts[10] = {{x1, y1},         {x1, y2},     {x1 + w, y2 - w}, {x2, y2},
                              {x2 - w, y2 - w}, {x2, y1},     {x2 - w, y1 + w}, {x1, y1},
@@ -606,7 +606,7 @@ void RendererModelPlatformImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 void RendererModelPlatformImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 {
     GLStateRestore keep;
-    const Fixed h = Fx::FromInt(static_cast<int32_t>(screenHeight_));
+    const Fixed h = Fx::FromInt(static_cast<int32_t>(m_screenHeight));
     const Fixed margin = 0x6667; // 0.4 px beyond the top and bottom edge
     if (ScreenProjectionInPlace()) {
         // The frame's projection already maps like the screen: the same
@@ -633,7 +633,7 @@ void RendererModelPlatformImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
     g.glMatrixMode(GL_PROJECTION);
     g.glPushMatrix();
     g.glLoadIdentity();
-    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), 0, h, -Far, Far);
+    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(m_screenWidth)), 0, h, -Far, Far);
     g.glMatrixMode(GL_MODELVIEW);
     ApplyColor();
     DrawFixedArray(GL_TRIANGLE_FAN, pts, 4);
@@ -744,7 +744,7 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
         g.glMatrixMode(GL_PROJECTION);
         g.glPopMatrix();
         g.glMatrixMode(GL_MODELVIEW);
-        g.glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
+        g.glViewport(0, 0, static_cast<GLsizei>(m_screenWidth), static_cast<GLsizei>(m_screenHeight));
         if (scissor) g.glEnable(GL_SCISSOR_TEST);
         fb.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
         fb.glDeleteFramebuffersOES(1, &framebuffer);
@@ -782,9 +782,9 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
 void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points, uint32_t count, uint8_t)
 {
     GLStateRestore keep;
-    if (lineWidth_ == 0 || count == 0) return;
-    PolylineMesh& mesh = polylineMesh_;
-    mesh.Build(points, count, lineWidth_);
+    if (m_lineWidth == 0 || count == 0) return;
+    PolylineMesh& mesh = m_polylineMesh;
+    mesh.Build(points, count, m_lineWidth);
     PushScreenProjection();
     ApplyColor();
     mesh.Draw();
@@ -793,12 +793,12 @@ void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points,
 
 void RendererModelPlatformImpl::DrawLineStrip(const FxPoint* points, uint16_t count)
 {
-    if (lineWidth_ == 0 || count == 0) return;
+    if (m_lineWidth == 0 || count == 0) return;
     RenderPrimitiveGL primitive;
     primitive.SetClientArray(true);
     primitive.SetPoints(points, count, KindLines);
-    primitive.SetLineWidth(lineWidth_);
-    primitive.SetSmooth(smoothLines_);
+    primitive.SetLineWidth(m_lineWidth);
+    primitive.SetSmooth(m_smoothLines);
     DrawPrimitive(primitive);
 }
 
@@ -825,8 +825,8 @@ size_t RendererModelPlatformImpl::ShapeKeyHash::operator()(const ShapeKey& key) 
 template <class Build>
 RenderPrimitiveGL* RendererModelPlatformImpl::KeptShape(const ShapeKey& key, const Build& build)
 {
-    auto found = shapes_.find(key);
-    if (found != shapes_.end()) return found->second.get();
+    auto found = m_shapes.find(key);
+    if (found != m_shapes.end()) return found->second.get();
     return NewShape(key, build);
 }
 
@@ -838,11 +838,11 @@ RenderPrimitiveGL* RendererModelPlatformImpl::NewShape(const ShapeKey& key,
     if (!build(*shape)) shape.reset();
     if (shape && shape->PointCount() > MaxKeptPoints) {
         // Large shapes are not kept: their triangles outweigh building them.
-        transientShape_ = std::move(shape);
-        return transientShape_.get();
+        m_transientShape = std::move(shape);
+        return m_transientShape.get();
     }
-    if (shapes_.size() >= MaxShapes) shapes_.clear();
-    return shapes_.emplace(key, std::move(shape)).first->second.get();
+    if (m_shapes.size() >= MaxShapes) m_shapes.clear();
+    return m_shapes.emplace(key, std::move(shape)).first->second.get();
 }
 
 namespace {
@@ -851,7 +851,7 @@ enum ShapeKind : Fixed { ArcShape = 1, RoundRectFill, RoundRectOutline };
 
 void RendererModelPlatformImpl::DrawRoundRect(const Rect& rect, Fixed rx, Fixed ry)
 {
-    const Fixed w = lineWidth_;
+    const Fixed w = m_lineWidth;
     RenderPrimitiveGL* outline =
         KeptShape({RoundRectOutline, rect.GetX1(), rect.GetY1(), rect.GetX2(), rect.GetY2(), w, rx, ry, 0},
                   [&](RenderPrimitiveGL& p) {
@@ -871,7 +871,7 @@ void RendererModelPlatformImpl::DrawRoundRect(const Rect& rect, Fixed rx, Fixed 
 void RendererModelPlatformImpl::DrawFilledRoundRect(const Rect& rect, Fixed rx, Fixed ry, uint32_t line,
                                                     uint32_t fill)
 {
-    const Fixed w = lineWidth_;
+    const Fixed w = m_lineWidth;
     RenderPrimitiveGL* area =
         KeptShape({RoundRectFill, rect.GetX1(), rect.GetY1(), rect.GetX2(), rect.GetY2(), w, rx, ry, 0},
                   [&](RenderPrimitiveGL& p) {
@@ -891,15 +891,15 @@ void RendererModelPlatformImpl::DrawFilledRoundRect(const Rect& rect, Fixed rx, 
 void RendererModelPlatformImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, int32_t startAngle,
                                         int32_t endAngle)
 {
-    if (!filled && lineWidth_ == 0) return;
-    const Fixed w = lineWidth_;
+    if (!filled && m_lineWidth == 0) return;
+    const Fixed w = m_lineWidth;
     RenderPrimitiveGL* arc =
         KeptShape({ArcShape, x1, y1, x2, y2, filled ? 1 : 0, w, startAngle, endAngle}, [&](RenderPrimitiveGL& p) {
             return p.BuildArc(Rect(x1, y1, x2, y2), RenderPrimitiveGL::AutomaticSegments, filled, w,
                               Fx::FromInt(startAngle), Fx::FromInt(endAngle), 0);
         });
     if (!arc) return;
-    arc->SetSmooth(smoothLines_);
+    arc->SetSmooth(m_smoothLines);
     arc->SetPixelGrid(filled && OnePixelPerUnit());
     DrawPrimitive(*arc);
 }
@@ -915,8 +915,8 @@ bool RendererModelPlatformImpl::OnePixelPerUnit() const
         if (modelView[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
     GLint viewport[4] = {-1, -1, -1, -1};
     g.glGetIntegerv(GL_VIEWPORT, viewport);
-    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == static_cast<GLint>(screenWidth_) &&
-           viewport[3] == static_cast<GLint>(screenHeight_);
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == static_cast<GLint>(m_screenWidth) &&
+           viewport[3] == static_cast<GLint>(m_screenHeight);
 }
 
 void RendererModelPlatformImpl::DrawEllipse(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled)
@@ -937,15 +937,15 @@ void RendererModelPlatformImpl::DrawFilledEllipse(const Rect& rect, Fixed lineWi
 
 FrameDescriptor& RendererModelPlatformImpl::Frame(int style)
 {
-    if (style == FrameStyle2) return frames_[2];
-    if (style == FrameStyle0) return frames_[0];
-    return frames_[1];
+    if (style == FrameStyle2) return m_frames[2];
+    if (style == FrameStyle0) return m_frames[0];
+    return m_frames[1];
 }
 
 Fixed RendererModelPlatformImpl::GetFrameWidth(int style) const
 {
     if (style < 0 || style > 2) return 0;
-    const FrameDescriptor& f = frames_[style];
+    const FrameDescriptor& f = m_frames[style];
     return f.outerWidth + f.innerWidth;
 }
 
@@ -959,13 +959,13 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     // The ring and the two inner bevels, each a strip in its own colour,
     // are joined into one strip with a colour per vertex (as the dashes of
     // a line are joined): one draw instead of three, the same triangles.
-    std::vector<FxPoint>& points = frameStrip_.points;
-    std::vector<GLubyte>& colours = frameStrip_.colours;
+    std::vector<FxPoint>& points = m_frameStrip.points;
+    std::vector<GLubyte>& colours = m_frameStrip.colours;
     points.clear();
     colours.clear();
     auto piece = [&](const FxPoint* p, int n, uint32_t colour) {
         SetColor(colour);
-        const GLubyte rgba[4] = {Red(colour_), Green(colour_), Blue(colour_), Alpha(colour_)};
+        const GLubyte rgba[4] = {Red(m_colour), Green(m_colour), Blue(m_colour), Alpha(m_colour)};
         AppendStripPiece(points, colours, 1, p, static_cast<std::size_t>(n), rgba, 0);
     };
     if (o > 0) {
@@ -1039,21 +1039,21 @@ void RendererModelPlatformImpl::DrawObjectRotated(TextDrawableAbs& text, int32_t
 
 void RendererModelPlatformImpl::Refresh()
 {
-    if (refreshDisabled_) return;
-    if (invalidated_.size() > 50) {
-        invalidated_.clear();
-        const Rect screen = PixelRect(0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_));
-        invalidated_.push_back(screen);
-        if (window_) window_->InvalidateRect(screen);
+    if (m_refreshDisabled) return;
+    if (m_invalidated.size() > 50) {
+        m_invalidated.clear();
+        const Rect screen = PixelRect(0, 0, static_cast<int>(m_screenWidth), static_cast<int>(m_screenHeight));
+        m_invalidated.push_back(screen);
+        if (m_window) m_window->InvalidateRect(screen);
     }
-    if (window_) {
+    if (m_window) {
         // The kit draws its root over the invalidated area and shows the
         // frame; the frame comes back through WindowFrameDrawn.
         if (CGUI* root = CGUI::Instance())
             root->Redraw();
         else
-            window_->Refresh([](const CGUIRect&) {});
-        invalidated_.clear();
+            m_window->Refresh([](const CGUIRect&) {});
+        m_invalidated.clear();
         return;
     }
     GfxWrap::Refresh();
@@ -1062,39 +1062,39 @@ void RendererModelPlatformImpl::Refresh()
 
 void RendererModelPlatformImpl::WindowFrameDrawn()
 {
-    invalidated_.clear();
+    m_invalidated.clear();
     CountRedraw();
     // One line per frame of the window, for those who check that the
     // screen rests when nothing changes.
     if (RenderLog::Enabled(LogDebug, "Frames"))
         RenderLog::Write(LogDebug, "Frames",
-                         "frame " + std::to_string(window_->GetFrameCount()) + ", invalidated while drawing " +
-                             std::to_string(window_->GetInvalidationsWhileDrawing()) + "\n");
+                         "frame " + std::to_string(m_window->GetFrameCount()) + ", invalidated while drawing " +
+                             std::to_string(m_window->GetInvalidationsWhileDrawing()) + "\n");
 }
 
 void RendererModelPlatformImpl::CountRedraw()
 {
     if (!RenderLog::Enabled(LogTest, "Redraws")) return;
-    ++redrawCount_;
+    ++m_redrawCount;
     const uint32_t now = NowMs();
-    if (now - lastRedrawReport_ > 1000) {
-        RenderLog::Write(LogTest, "Redraws", std::to_string(redrawCount_) + "\n");
-        redrawCount_ = 0;
-        lastRedrawReport_ = now;
+    if (now - m_lastRedrawReport > 1000) {
+        RenderLog::Write(LogTest, "Redraws", std::to_string(m_redrawCount) + "\n");
+        m_redrawCount = 0;
+        m_lastRedrawReport = now;
     }
 }
 
 void RendererModelPlatformImpl::BlitToWindow()
 {
-    if (present_) {
-        present_();
+    if (m_present) {
+        m_present();
         return;
     }
     CGUI* root = CGUI::Instance();
-    if (!window_ || !root) return;
+    if (!m_window || !root) return;
     // The window's buffers do not keep a frame once shown: the root's area
     // is drawn again and shown.
-    window_->InvalidateRect(root->GetAbsRect());
+    m_window->InvalidateRect(root->GetAbsRect());
     root->Redraw();
 }
 

@@ -84,25 +84,25 @@ public:
     void Refresh() override;
     // Also tells the kit's frame loop of the window.
     void InvalidateRect(const Rect& rect);
-    void DisableRefresh() { refreshDisabled_ = true; }
-    void EnableRefresh() { refreshDisabled_ = false; }
-    bool IsRefreshDisabled() const { return refreshDisabled_; }
-    void SetSmoothLines(bool flag) { smoothLines_ = flag; }
-    bool GetSmoothLines() const { return smoothLines_; }
+    void DisableRefresh() { m_refreshDisabled = true; }
+    void EnableRefresh() { m_refreshDisabled = false; }
+    bool IsRefreshDisabled() const { return m_refreshDisabled; }
+    void SetSmoothLines(bool flag) { m_smoothLines = flag; }
+    bool GetSmoothLines() const { return m_smoothLines; }
     void ModelSetForegroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { SetForegroundColor(r, g, b, a); }
     Fixed SetLineWidth(Fixed width) override;
     void SetCliprect(const Rect& rect) override;
     void ResetCliprect() override;
     void* GetDeviceContext() { return nullptr; }
     intptr_t PassThrough(intptr_t value) { return value; }
-    Fixed ModelLineWidth() const { return lineWidth_; }
+    Fixed ModelLineWidth() const { return m_lineWidth; }
     Fixed GetFrameWidth(int style) const;
 
     FrameDescriptor& Frame(int style);
     // Saves the current frame buffer as a 24-bit BMP file.
     bool SaveScreenAsBmp(const std::string& fileName);
     // The kit's copy of the drawn frame to the window (buffer swap).
-    void SetPresentHook(std::function<void()> hook) { present_ = std::move(hook); }
+    void SetPresentHook(std::function<void()> hook) { m_present = std::move(hook); }
 
     // Pushes the whole-screen projection (y downwards) / pops it again. A
     // projection that already maps x and y like it (the kit's frame sets
@@ -134,7 +134,7 @@ private:
     // pixel centres at half units.
     bool OnePixelPerUnit() const;
 
-    bool smoothLines_ = false;
+    bool m_smoothLines = false;
     // The dashes of one dashed line, gathered while it is cut up: thin
     // dashes as segment pairs, smooth ones as one strip whose pieces are
     // joined by zero-area triangles. One draw then does what a draw per
@@ -144,14 +144,14 @@ private:
         std::vector<FxPoint> segments;
         std::vector<GLfloat> strip;   // x, y per vertex
         std::vector<GLubyte> colours; // r, g, b, a per vertex
-    } dashes_;
+    } m_dashes;
     // The vertices and colours of a frame's joined strip, kept for the next.
     struct FrameStrip {
         std::vector<FxPoint> points;
         std::vector<GLubyte> colours;
-    } frameStrip_;
+    } m_frameStrip;
     // The last polyline's mesh, kept for its arrays.
-    PolylineMesh polylineMesh_;
+    PolylineMesh m_polylineMesh;
     // Arcs and rounded rectangles as built and stroked for their first draw:
     // a screen draws the same shapes on every redraw. By what they are built
     // from; emptied when full.
@@ -159,10 +159,10 @@ private:
     struct ShapeKeyHash {
         size_t operator()(const ShapeKey& key) const;
     };
-    std::unordered_map<ShapeKey, std::unique_ptr<RenderPrimitiveGL>, ShapeKeyHash> shapes_;
+    std::unordered_map<ShapeKey, std::unique_ptr<RenderPrimitiveGL>, ShapeKeyHash> m_shapes;
     static constexpr size_t MaxShapes = 256;
     static constexpr uint32_t MaxKeptPoints = 256;
-    std::unique_ptr<RenderPrimitiveGL> transientShape_;
+    std::unique_ptr<RenderPrimitiveGL> m_transientShape;
     // The kept shape of the key, built by build the first time (nullptr when
     // nothing could be built).
     // (A template: the builder is only made into a function when the shape
@@ -171,16 +171,16 @@ private:
     RenderPrimitiveGL* KeptShape(const ShapeKey& key, const Build& build);
     RenderPrimitiveGL* NewShape(const ShapeKey& key, const std::function<bool(RenderPrimitiveGL&)>& build);
     // The projection matrix the screen projection loads, read back from
-    // OpenGL the first time (valid: screenMatrix_[15] == 1).
-    GLfloat screenMatrix_[16] = {};
+    // OpenGL the first time (valid: m_screenMatrix[15] == 1).
+    GLfloat m_screenMatrix[16] = {};
     // Per open PushScreenProjection: whether it pushed.
-    std::vector<bool> pushed_;
-    FrameDescriptor frames_[3];
-    bool refreshDisabled_ = false;
-    uint32_t redrawCount_ = 0;
-    uint32_t lastRedrawReport_ = 0;
-    std::function<void()> present_;
-    std::unique_ptr<CGfxWrapOGLES> window_;
+    std::vector<bool> m_pushed;
+    FrameDescriptor m_frames[3];
+    bool m_refreshDisabled = false;
+    uint32_t m_redrawCount = 0;
+    uint32_t m_lastRedrawReport = 0;
+    std::function<void()> m_present;
+    std::unique_ptr<CGfxWrapOGLES> m_window;
 };
 
 } // namespace Rnd

@@ -55,28 +55,28 @@ void ConfigureFrames(RendererModelPlatformImpl& wrapper, const FrameSettings& s)
 
 RendererModule::~RendererModule()
 {
-    resources_.reset();
+    m_resources.reset();
     ResetRendererModel();
-    model_.reset();
+    m_model.reset();
 }
 
 CGfxWrapOGLES* RendererModule::GetWindowGraphics() const
 {
-    const auto* platform = dynamic_cast<const PlatformModel*>(model_.get());
+    const auto* platform = dynamic_cast<const PlatformModel*>(m_model.get());
     return platform ? platform->Wrapper().GetWindowGraphics() : nullptr;
 }
 
 void RendererModule::SetBackgroundColor(uint32_t colour)
 {
-    if (auto* platform = dynamic_cast<PlatformModel*>(model_.get())) platform->Wrapper().SetBackgroundColor(colour);
+    if (auto* platform = dynamic_cast<PlatformModel*>(m_model.get())) platform->Wrapper().SetBackgroundColor(colour);
 }
 
 void RendererModule::Install(boost::shared_ptr<RendererModelAbs> model, int mode, bool resourcesFlag)
 {
-    model_ = std::move(model);
-    SetRendererModel(model_);
-    resources_.reset();
-    resources_ = std::make_unique<RendererResources>(mode, resourcesFlag);
+    m_model = std::move(model);
+    SetRendererModel(m_model);
+    m_resources.reset();
+    m_resources = std::make_unique<RendererResources>(mode, resourcesFlag);
 }
 
 ModuleKDX::ModuleKDX(HWND window, const FrameSettings& frames, bool resourcesFlag, bool)
@@ -92,7 +92,7 @@ ModuleKDXPlusPlus::ModuleKDXPlusPlus(HWND window, const FrameSettings& frames, b
 ModuleKVB::ModuleKVB(boost::shared_ptr<RendererModelAbs> model,
                      const std::function<std::unique_ptr<CFntWrap>()>& makeFont, bool resourcesFlag)
 {
-    if (CFntWrap::Instance() == nullptr && makeFont) font_ = makeFont();
+    if (CFntWrap::Instance() == nullptr && makeFont) m_font = makeFont();
     Install(std::move(model), RendererResources::WebVisualisation, resourcesFlag);
 }
 

@@ -35,8 +35,8 @@ void ConfigureFrames(RendererModelPlatformImpl& wrapper, const FrameSettings& se
 class RendererModule {
 public:
     virtual ~RendererModule();
-    boost::shared_ptr<RendererModelAbs> Model() const { return model_; }
-    RendererResources* Resources() const { return resources_.get(); }
+    boost::shared_ptr<RendererModelAbs> Model() const { return m_model; }
+    RendererResources* Resources() const { return m_resources.get(); }
     // The kit's wrapper of the process window the model draws on; null
     // without one (no display, or a model without a window).
     CGfxWrapOGLES* GetWindowGraphics() const;
@@ -48,8 +48,8 @@ protected:
     void Install(boost::shared_ptr<RendererModelAbs> model, int mode, bool resourcesFlag);
 
 private:
-    boost::shared_ptr<RendererModelAbs> model_;
-    std::unique_ptr<RendererResources> resources_;
+    boost::shared_ptr<RendererModelAbs> m_model;
+    std::unique_ptr<RendererResources> m_resources;
 };
 
 // Panel runtime (and the test tool): draws with OpenGL ES on the process
@@ -76,7 +76,7 @@ public:
     ~ModuleKVB() override;
 
 private:
-    std::unique_ptr<CFntWrap> font_;
+    std::unique_ptr<CFntWrap> m_font;
 };
 
 // Web daemon without display: the null model.

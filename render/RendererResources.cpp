@@ -40,10 +40,10 @@ void RendererResources::SetKitHooks(KitHooks h)
     hooks() = std::move(h);
 }
 
-RendererResources::RendererResources(int mode, bool smoothFonts) : mode_(mode)
+RendererResources::RendererResources(int mode, bool smoothFonts) : m_mode(mode)
 {
     try {
-        if (IsDisplayMode()) contextReady_ = ContextManager::Instance().Init(std::this_thread::get_id());
+        if (IsDisplayMode()) m_contextReady = ContextManager::Instance().Init(std::this_thread::get_id());
         ConstructResourceClasses(mode, smoothFonts);
     } catch (...) {
         if (RenderLog::Enabled(LogError, "RendererResources"))
@@ -57,12 +57,12 @@ RendererResources::~RendererResources()
     if (IsDisplayMode()) ContextManager::Instance().ForgetMainThread();
     const KitHooks h = CurrentHooks();
     if (h.destroyFontWrapper) h.destroyFontWrapper();
-    ownFont_.reset();
+    m_ownFont.reset();
 }
 
 void RendererResources::ConstructResourceClasses(int mode, bool smoothFonts)
 {
-    if (IsDisplayMode() && CFntWrap::Instance() == nullptr) ownFont_ = std::make_unique<CFntWrapFreeTypeGL>();
+    if (IsDisplayMode() && CFntWrap::Instance() == nullptr) m_ownFont = std::make_unique<CFntWrapFreeTypeGL>();
     const KitHooks h = CurrentHooks();
     if (h.construct) h.construct(mode, smoothFonts);
 }

@@ -29,18 +29,18 @@ public:
     RendererResources(const RendererResources&) = delete;
     RendererResources& operator=(const RendererResources&) = delete;
 
-    int GetMode() const { return mode_; }
-    bool IsDisplayMode() const { return mode_ == PanelRuntime || mode_ == ExtendedPanel; }
+    int GetMode() const { return m_mode; }
+    bool IsDisplayMode() const { return m_mode == PanelRuntime || m_mode == ExtendedPanel; }
     // Whether the EGL context manager found a usable configuration.
-    bool HasContextTables() const { return contextReady_; }
+    bool HasContextTables() const { return m_contextReady; }
 
 private:
     void ConstructResourceClasses(int mode, bool smoothFonts);
 
-    int mode_;
-    bool contextReady_ = false;
+    int m_mode;
+    bool m_contextReady = false;
     // The font wrapper made here; one the kit had before stays its owner's.
-    std::unique_ptr<CFntWrap> ownFont_;
+    std::unique_ptr<CFntWrap> m_ownFont;
 };
 
 } // namespace Rnd

@@ -31,8 +31,8 @@ public:
     static const unsigned Kind16 = 9;
 
     Param() = default;
-    Param(unsigned kind, unsigned value) : number_(kind == Kind16 ? (value & 0xFFFFu) : value) {}
-    Param(unsigned number, const std::string& text) : number_(number), text_(text) {}
+    Param(unsigned kind, unsigned value) : m_number(kind == Kind16 ? (value & 0xFFFFu) : value) {}
+    Param(unsigned number, const std::string& text) : m_number(number), m_text(text) {}
     // A script operand, padded by the script engine to at least four bytes;
     // an empty block gives 0.
     Param(unsigned /*kind*/, const std::vector<unsigned char>& block)
@@ -40,23 +40,23 @@ public:
         if (block.empty()) return;
         unsigned char bytes[4] = {0, 0, 0, 0};
         std::memcpy(bytes, block.data(), block.size() < 4 ? block.size() : 4);
-        number_ = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+        m_number = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
                   std::uint32_t(bytes[3]) << 24;
     }
 
-    std::uint32_t GetNumber() const { return number_; }
-    const std::string& GetText() const { return text_; }
+    std::uint32_t GetNumber() const { return m_number; }
+    const std::string& GetText() const { return m_text; }
     // The number's bits read as a 32-bit float.
     float GetFloat() const
     {
         float f;
-        std::memcpy(&f, &number_, sizeof f);
+        std::memcpy(&f, &m_number, sizeof f);
         return f;
     }
 
 private:
-    std::uint32_t number_ = 0;
-    std::string text_;
+    std::uint32_t m_number = 0;
+    std::string m_text;
 };
 
 // The wire form of a parameter in a remote call: the number (4 bytes), the

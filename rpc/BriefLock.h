@@ -24,23 +24,23 @@ public:
 
     void lock()
     {
-        if (!held_.exchange(true, std::memory_order_acquire))
+        if (!m_held.exchange(true, std::memory_order_acquire))
             return;
         Wait();
     }
-    bool try_lock() { return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire); }
-    void unlock() { held_.store(false, std::memory_order_release); }
+    bool try_lock() { return !m_held.load(std::memory_order_relaxed) && !m_held.exchange(true, std::memory_order_acquire); }
+    void unlock() { m_held.store(false, std::memory_order_release); }
 
 private:
     void Wait()
     {
         for (unsigned round = 0;; ++round) {
-            if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire))
+            if (!m_held.load(std::memory_order_relaxed) && !m_held.exchange(true, std::memory_order_acquire))
                 return;
             BackOff(round, 128, 64, std::chrono::microseconds(20));
         }
     }
-    std::atomic<bool> held_{false};
+    std::atomic<bool> m_held{false};
 };
 
 } // namespace detail

@@ -74,98 +74,98 @@ int OpenSocket()
 } // namespace
 
 Runner::Runner(uint16_t port, const SessionKey& key)
-    : key_(key), port_(port), socket_(OpenSocket()), callerEvents_(::epoll_create1(EPOLL_CLOEXEC)), runnerEvents_(::epoll_create1(EPOLL_CLOEXEC)),
-      roomWatch_(::fcntl(socket_, F_DUPFD_CLOEXEC, 0)), reader_(-1, BAsio::detail::SocketPtr(), dispatcher_),
-      writer_(socket_, [this] { Post([this] { writer_.Send(); }); }), connecting_(false), connected_(false),
-      stopping_(false), watchingRoom_(false), watchingSocket_(true), connectError_(0), role_(Nobody), open_(false),
-      runnerMissed_(false), handedBack_(false), readEnded_(false), readError_(0)
+    : m_key(key), m_port(port), m_socket(OpenSocket()), m_callerEvents(::epoll_create1(EPOLL_CLOEXEC)), m_runnerEvents(::epoll_create1(EPOLL_CLOEXEC)),
+      m_roomWatch(::fcntl(m_socket, F_DUPFD_CLOEXEC, 0)), m_reader(-1, BAsio::detail::SocketPtr(), m_dispatcher),
+      m_writer(m_socket, [this] { Post([this] { m_writer.Send(); }); }), m_connecting(false), m_connected(false),
+      m_stopping(false), m_watchingRoom(false), m_watchingSocket(true), m_connectError(0), m_role(Nobody), m_open(false),
+      m_runnerMissed(false), m_handedBack(false), m_readEnded(false), m_readError(0)
 {
     // The callers' set joins the socket's waiters first: of two exclusive
     // waiters the kernel wakes the first that has a thread waiting, so a
     // caller waiting for bytes takes them before the runner thread hears
     // of them. The runner watches edges, so that bytes a caller is about to
     // read do not keep it awake.
-    const bool made = posted_.Descriptor() >= 0 && callerEvents_ >= 0 && runnerEvents_ >= 0 && roomWatch_ >= 0 &&
-                      Watch(callerEvents_, socket_, EPOLLIN | EPOLLEXCLUSIVE, SocketTag) &&
-                      Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag) &&
-                      Watch(runnerEvents_, posted_.Descriptor(), EPOLLIN, WakeTag);
+    const bool made = m_posted.Descriptor() >= 0 && m_callerEvents >= 0 && m_runnerEvents >= 0 && m_roomWatch >= 0 &&
+                      Watch(m_callerEvents, m_socket, EPOLLIN | EPOLLEXCLUSIVE, SocketTag) &&
+                      Watch(m_runnerEvents, m_socket, RunnerSocketEvents, SocketTag) &&
+                      Watch(m_runnerEvents, m_posted.Descriptor(), EPOLLIN, WakeTag);
     if (!made) {
         const int error = errno;
-        for (int descriptor : {socket_, callerEvents_, runnerEvents_, roomWatch_})
+        for (int descriptor : {m_socket, m_callerEvents, m_runnerEvents, m_roomWatch})
             if (descriptor >= 0)
                 ::close(descriptor);
         throw BAsio::Server::detail::CannotOpenSocket("Cannot open socket: " + SystemError(error).message());
     }
-    reader_.SetOnClose(boost::bind(&Runner::OnClose, this));
+    m_reader.SetOnClose(boost::bind(&Runner::OnClose, this));
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     // The outcome shows on the runner thread, where the connect handlers run.
-    connecting_ = true;
-    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
-        connectError_ = errno;
+    m_connecting = true;
+    if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+        m_connectError = errno;
     else
         WatchForRoom(true);
 }
 
 Runner::~Runner()
 {
-    for (int descriptor : {roomWatch_, runnerEvents_, callerEvents_, socket_})
+    for (int descriptor : {m_roomWatch, m_runnerEvents, m_callerEvents, m_socket})
         ::close(descriptor);
 }
 
 void Runner::WatchForRoom(bool watch)
 {
-    if (watch == watchingRoom_)
+    if (watch == m_watchingRoom)
         return;
     if (watch) {
-        watchingRoom_ = Watch(runnerEvents_, roomWatch_, EPOLLOUT, RoomTag);
+        m_watchingRoom = Watch(m_runnerEvents, m_roomWatch, EPOLLOUT, RoomTag);
     } else {
-        ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, roomWatch_, nullptr);
-        watchingRoom_ = false;
+        ::epoll_ctl(m_runnerEvents, EPOLL_CTL_DEL, m_roomWatch, nullptr);
+        m_watchingRoom = false;
     }
 }
 
-void Runner::Post(const boost::function<void()>& f) { posted_.Post(f); }
+void Runner::Post(const boost::function<void()>& f) { m_posted.Post(f); }
 
 void Runner::Run()
 {
-    runnerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    m_runnerThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     // The last wait ended on its time-out alone: nothing can have changed
     // the writer since (whatever does posts, and so wakes this thread).
     bool timedOut = false;
     for (;;) {
-        posted_.Run();
-        if (stopping_)
+        m_posted.Run();
+        if (m_stopping)
             return;
-        if (connecting_ && connectError_ != 0)
-            OnConnected(connectError_);
+        if (m_connecting && m_connectError != 0)
+            OnConnected(m_connectError);
         bool handedBack = false, ended = false;
         int error = 0;
         // Mostly a caller left nothing: then the callers' lock is not taken.
-        if (callerLeftWork_.exchange(false, std::memory_order_acquire)) {
-            std::lock_guard<std::mutex> guard(roleLock_);
-            std::swap(handedBack, handedBack_);
-            std::swap(ended, readEnded_);
-            error = readError_;
+        if (m_callerLeftWork.exchange(false, std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> guard(m_roleLock);
+            std::swap(handedBack, m_handedBack);
+            std::swap(ended, m_readEnded);
+            error = m_readError;
         }
         if (ended)
             HandleReadEnd(error);
         else if (handedBack)
             ReadAsRunner(true);
-        if (!connecting_ && !timedOut)
-            WatchForRoom(writer_.WaitsForRoom());
+        if (!m_connecting && !timedOut)
+            WatchForRoom(m_writer.WaitsForRoom());
         const int timeout = WatchSocketAgain();
 
         epoll_event events[4];
-        const int ready = ::epoll_wait(runnerEvents_, events, 4, timeout);
+        const int ready = ::epoll_wait(m_runnerEvents, events, 4, timeout);
         timedOut = ready == 0;
         bool readable = false, room = false;
         for (int i = 0; i < ready; ++i) {
             switch (events[i].data.u64) {
             case WakeTag:
-                posted_.Drain();
+                m_posted.Drain();
                 break;
             case SocketTag:
                 readable = true;
@@ -175,15 +175,15 @@ void Runner::Run()
                 break;
             }
         }
-        if (room && connecting_) {
+        if (room && m_connecting) {
             int error = 0;
             socklen_t size = sizeof error;
-            if (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
                 error = errno;
             WatchForRoom(false);
             OnConnected(error);
         } else if (room) {
-            writer_.Send();
+            m_writer.Send();
         }
         if (readable)
             ReadAsRunner(false);
@@ -192,33 +192,33 @@ void Runner::Run()
 
 void Runner::OnConnected(int error)
 {
-    connecting_ = false;
-    connectError_ = 0;
+    m_connecting = false;
+    m_connectError = 0;
     if (error != 0) {
         Q2Q::detail::ReportError(SystemError(error).message());
         return;
     }
-    connected_ = true;
+    m_connected = true;
     const int on = 1;
-    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     // Every other receive and send says it must not wait; a caller's wait
     // for its reply is then a receive that waits, one system call.
-    const int flags = ::fcntl(socket_, F_GETFL);
-    waitingReceive_ = flags >= 0 && ::fcntl(socket_, F_SETFL, flags & ~O_NONBLOCK) == 0;
-    if (!key_.Empty())
-        writer_.WriteFirst(boost::asio::buffer(key_.Bytes()));
-    for (std::size_t i = 0; i < onConnect_.size(); ++i)
-        onConnect_[i](1);
-    if (!connected_)
+    const int flags = ::fcntl(m_socket, F_GETFL);
+    m_waitingReceive = flags >= 0 && ::fcntl(m_socket, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    if (!m_key.Empty())
+        m_writer.WriteFirst(boost::asio::buffer(m_key.Bytes()));
+    for (std::size_t i = 0; i < m_onConnect.size(); ++i)
+        m_onConnect[i](1);
+    if (!m_connected)
         return;
-    reader_.Start();
+    m_reader.Start();
     {
         // A caller waiting already reads; bytes that come meanwhile wake this thread.
-        std::lock_guard<std::mutex> guard(roleLock_);
-        open_ = true;
+        std::lock_guard<std::mutex> guard(m_roleLock);
+        m_open = true;
         NudgeWaiting(false);
     }
-    writer_.Start();
+    m_writer.Start();
     // Bytes may have come before the reading was open.
     ReadAsRunner(false);
 }
@@ -226,34 +226,34 @@ void Runner::OnConnected(int error)
 void Runner::ReadAsRunner(bool handedBack)
 {
     {
-        std::lock_guard<std::mutex> guard(roleLock_);
+        std::lock_guard<std::mutex> guard(m_roleLock);
         if (!handedBack) {
-            if (role_ == CallerReads) {
+            if (m_role == CallerReads) {
                 // The caller reads these bytes, or hands them back. Callers
                 // read now: the set leaves the socket to them for a while,
                 // so that their replies wake this thread no more.
-                runnerMissed_ = true;
-                if (watchingSocket_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0) {
-                    watchingSocket_ = false;
-                    callersRead_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                m_runnerMissed = true;
+                if (m_watchingSocket && ::epoll_ctl(m_runnerEvents, EPOLL_CTL_DEL, m_socket, nullptr) == 0) {
+                    m_watchingSocket = false;
+                    m_callersRead.store(std::chrono::steady_clock::now().time_since_epoch().count(),
                                        std::memory_order_relaxed);
                 }
                 return;
             }
-            if (role_ != Nobody || !open_)
+            if (m_role != Nobody || !m_open)
                 return;
-            role_ = RunnerReads;
+            m_role = RunnerReads;
         }
     }
     int ended = -1;
     // The event was an edge: everything that has arrived is read now.
     for (;;) {
-        if (reader_.Work() == BAsio::detail::Reader::Ended)
+        if (m_reader.Work() == BAsio::detail::Reader::Ended)
             break;
-        const boost::asio::mutable_buffer room = reader_.Room();
-        const ssize_t received = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+        const boost::asio::mutable_buffer room = m_reader.Room();
+        const ssize_t received = ::recv(m_socket, room.data(), room.size(), MSG_DONTWAIT);
         if (received > 0) {
-            reader_.Received(static_cast<std::size_t>(received));
+            m_reader.Received(static_cast<std::size_t>(received));
             continue;
         }
         if (received == 0)
@@ -265,11 +265,11 @@ void Runner::ReadAsRunner(bool handedBack)
         break;
     }
     {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        if (role_ == RunnerReads)
-            role_ = Nobody;
+        std::lock_guard<std::mutex> guard(m_roleLock);
+        if (m_role == RunnerReads)
+            m_role = Nobody;
         // Callers that waited meanwhile read their own replies from now.
-        if (open_)
+        if (m_open)
             NudgeWaiting(false);
     }
     if (ended >= 0)
@@ -278,13 +278,13 @@ void Runner::ReadAsRunner(bool handedBack)
 
 int Runner::WatchSocketAgain()
 {
-    if (watchingSocket_)
+    if (m_watchingSocket)
         return -1;
     // Only this thread changes its set, so the time alone decides, without
     // the callers' lock, while callers go on.
     const std::chrono::steady_clock::time_point again =
         std::chrono::steady_clock::time_point(
-            std::chrono::steady_clock::duration(callersRead_.load(std::memory_order_relaxed))) +
+            std::chrono::steady_clock::duration(m_callersRead.load(std::memory_order_relaxed))) +
         CallersKeepReading;
     if (std::chrono::steady_clock::now() < again)
         return MillisecondsUntil(again);
@@ -292,8 +292,8 @@ int Runner::WatchSocketAgain()
     // reply: that reply then wakes this thread too, which lets go of the
     // socket again. Bytes that came meanwhile show at once: the set reports
     // what the socket holds when it takes it.
-    watchingSocket_ = Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
-    return watchingSocket_ ? -1 : static_cast<int>(CallersKeepReading.count());
+    m_watchingSocket = Watch(m_runnerEvents, m_socket, RunnerSocketEvents, SocketTag);
+    return m_watchingSocket ? -1 : static_cast<int>(CallersKeepReading.count());
 }
 
 void Runner::HandleReadEnd(int error)
@@ -305,8 +305,8 @@ void Runner::HandleReadEnd(int error)
     }
     // Nobody reads on after an error the connection does not end on.
     {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        open_ = false;
+        std::lock_guard<std::mutex> guard(m_roleLock);
+        m_open = false;
     }
     Q2Q::detail::ReportErrorCode("Error", code);
 }
@@ -314,32 +314,32 @@ void Runner::HandleReadEnd(int error)
 void Runner::OnClose()
 {
     {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        open_ = false;
-        if (role_ == RunnerReads)
-            role_ = Nobody;
+        std::lock_guard<std::mutex> guard(m_roleLock);
+        m_open = false;
+        if (m_role == RunnerReads)
+            m_role = Nobody;
     }
-    writer_.Deactivate();
+    m_writer.Deactivate();
     // A caller that polls the socket now sees it end; the descriptor itself
     // stays until the runner goes.
-    ::shutdown(socket_, SHUT_RDWR);
-    connecting_ = false;
-    if (!connected_)
+    ::shutdown(m_socket, SHUT_RDWR);
+    m_connecting = false;
+    if (!m_connected)
         return;
-    connected_ = false;
-    for (std::size_t i = 0; i < onClose_.size(); ++i)
-        onClose_[i](1);
+    m_connected = false;
+    for (std::size_t i = 0; i < m_onClose.size(); ++i)
+        m_onClose[i](1);
 }
 
 void Runner::Stop()
 {
     OnClose();
-    stopping_ = true;
+    m_stopping = true;
 }
 
 void Runner::NudgeWaiting(bool all)
 {
-    for (Q2Q::detail::ResponseWaiter* waiter : waiting_) {
+    for (Q2Q::detail::ResponseWaiter* waiter : m_waiting) {
         waiter->Nudge();
         if (!all)
             return;
@@ -351,11 +351,11 @@ void Runner::ExpectReply(Q2Q::detail::ResponseWaiter& waiter)
     if (OnRunnerThread())
         return;
     {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        if (!open_ || role_ != Nobody || expecting_.load(std::memory_order_relaxed))
+        std::lock_guard<std::mutex> guard(m_roleLock);
+        if (!m_open || m_role != Nobody || m_expecting.load(std::memory_order_relaxed))
             return;
-        role_ = CallerReads;
-        expecting_.store(&waiter, std::memory_order_relaxed);
+        m_role = CallerReads;
+        m_expecting.store(&waiter, std::memory_order_relaxed);
     }
 }
 
@@ -363,13 +363,13 @@ void Runner::ForgetReply(Q2Q::detail::ResponseWaiter& waiter)
 {
     // Only this caller files itself there, so a look without the lock tells
     // whether it still holds the reading (mostly it waited and does not).
-    if (expecting_.load(std::memory_order_relaxed) != &waiter)
+    if (m_expecting.load(std::memory_order_relaxed) != &waiter)
         return;
     {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        if (expecting_.load(std::memory_order_relaxed) != &waiter)
+        std::lock_guard<std::mutex> guard(m_roleLock);
+        if (m_expecting.load(std::memory_order_relaxed) != &waiter)
             return;
-        expecting_.store(nullptr, std::memory_order_relaxed);
+        m_expecting.store(nullptr, std::memory_order_relaxed);
     }
     ReleaseAsCaller(Answered, 0, std::chrono::steady_clock::now());
 }
@@ -389,16 +389,16 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
             return false;
         bool read = false;
         {
-            std::lock_guard<std::mutex> guard(roleLock_);
-            if (expecting_.load(std::memory_order_relaxed) == &waiter) {
+            std::lock_guard<std::mutex> guard(m_roleLock);
+            if (m_expecting.load(std::memory_order_relaxed) == &waiter) {
                 // The reading is this caller's since before its request left.
-                expecting_.store(nullptr, std::memory_order_relaxed);
+                m_expecting.store(nullptr, std::memory_order_relaxed);
                 read = true;
-            } else if (open_ && role_ == Nobody) {
-                role_ = CallerReads;
+            } else if (m_open && m_role == Nobody) {
+                m_role = CallerReads;
                 read = true;
             } else {
-                waiting_.push_back(&waiter);
+                m_waiting.push_back(&waiter);
             }
         }
         if (read) {
@@ -408,8 +408,8 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
             continue;
         }
         waiter.SleepUntil(deadline);
-        std::lock_guard<std::mutex> guard(roleLock_);
-        waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &waiter));
+        std::lock_guard<std::mutex> guard(m_roleLock);
+        m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &waiter));
     }
 }
 
@@ -418,19 +418,19 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std:
 {
     // Spin or sleep: the way that answered faster lately, and now and then
     // the other, so that its time follows the machine.
-    const unsigned call = calls_.fetch_add(1, std::memory_order_relaxed);
+    const unsigned call = m_calls.fetch_add(1, std::memory_order_relaxed);
     const bool spinFaster =
-        spinNs_.load(std::memory_order_relaxed) <= sleepNs_.load(std::memory_order_relaxed);
-    const bool spin = severalProcessors_ && (spinFaster != (call % ExploreEvery == 0));
+        m_spinNs.load(std::memory_order_relaxed) <= m_sleepNs.load(std::memory_order_relaxed);
+    const bool spin = m_severalProcessors && (spinFaster != (call % ExploreEvery == 0));
     const auto start = now;
     bool spun = !spin;
     for (bool first = true;; first = false) {
-        const BAsio::detail::Reader::Outcome outcome = reader_.Work(&ReplyBeforeOwn, &waiter);
+        const BAsio::detail::Reader::Outcome outcome = m_reader.Work(&ReplyBeforeOwn, &waiter);
         if (!first)
             now = std::chrono::steady_clock::now();
         if (waiter.Arrived()) {
             const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start).count();
-            std::atomic<uint32_t>& average = spin ? spinNs_ : sleepNs_;
+            std::atomic<uint32_t>& average = spin ? m_spinNs : m_sleepNs;
             const uint32_t old = average.load(std::memory_order_relaxed);
             // A reply held up once (the caller or the server waited for a
             // processor) counts as at most about twice the usual time, so
@@ -451,8 +451,8 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std:
             const auto until = std::min(deadline, now + SpinTime);
             ssize_t got = -1;
             for (;;) {
-                const boost::asio::mutable_buffer room = reader_.Room();
-                got = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+                const boost::asio::mutable_buffer room = m_reader.Room();
+                got = ::recv(m_socket, room.data(), room.size(), MSG_DONTWAIT);
                 if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                     break;
                 for (int i = 0; i < 16; ++i)
@@ -461,7 +461,7 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std:
                     break;
             }
             if (got > 0) {
-                reader_.Received(static_cast<std::size_t>(got));
+                m_reader.Received(static_cast<std::size_t>(got));
                 continue;
             }
             if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
@@ -470,7 +470,7 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std:
             }
         }
         int flags = MSG_DONTWAIT;
-        if (waitingReceive_ && SetReceiveTimeout(deadline)) {
+        if (m_waitingReceive && SetReceiveTimeout(deadline)) {
             // A receive that waits is woken with every other waiter of the
             // socket: the runner's set has let go of it, unless this is the
             // first call for a while (then the runner thread lets go of it
@@ -478,7 +478,7 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std:
             flags = 0;
         } else {
             epoll_event event;
-            const int ready = ::epoll_wait(callerEvents_, &event, 1, MillisecondsUntil(deadline));
+            const int ready = ::epoll_wait(m_callerEvents, &event, 1, MillisecondsUntil(deadline));
             if (ready == 0)
                 continue;
             if (ready < 0) {
@@ -488,10 +488,10 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std:
                 return ReadFailed;
             }
         }
-        const boost::asio::mutable_buffer room = reader_.Room();
-        const ssize_t received = ::recv(socket_, room.data(), room.size(), flags);
+        const boost::asio::mutable_buffer room = m_reader.Room();
+        const ssize_t received = ::recv(m_socket, room.data(), room.size(), flags);
         if (received > 0) {
-            reader_.Received(static_cast<std::size_t>(received));
+            m_reader.Received(static_cast<std::size_t>(received));
             continue;
         }
         if (received == 0) {
@@ -512,36 +512,36 @@ bool Runner::SetReceiveTimeout(std::chrono::steady_clock::time_point deadline)
     const long long wanted = std::max<long long>(left.count(), 1000);
     // The time-out stays while it ends the receive at most a little after
     // the deadline, and not much before it: most calls set nothing.
-    if (receiveTimeoutUs_ > 0 && receiveTimeoutUs_ <= wanted + ReceiveTimeoutSlackUs &&
-        receiveTimeoutUs_ >= wanted / 2)
+    if (m_receiveTimeoutUs > 0 && m_receiveTimeoutUs <= wanted + ReceiveTimeoutSlackUs &&
+        m_receiveTimeoutUs >= wanted / 2)
         return true;
     timeval timeout = {};
     timeout.tv_sec = static_cast<time_t>(wanted / 1000000);
     timeout.tv_usec = static_cast<suseconds_t>(wanted % 1000000);
-    if (::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
+    if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
         return false;
-    receiveTimeoutUs_ = wanted;
+    m_receiveTimeoutUs = wanted;
     return true;
 }
 
-// Under roleLock_: whether bytes the runner thread heard of while this
+// Under m_roleLock: whether bytes the runner thread heard of while this
 // caller read are still in the socket (they are taken into the buffer) or
 // the connection ended there. Mostly they were this
 // caller's reply, and the runner thread need not be woken.
 bool Runner::ReceiveMissed()
 {
-    const boost::asio::mutable_buffer room = reader_.Room();
+    const boost::asio::mutable_buffer room = m_reader.Room();
     ssize_t received;
     do
-        received = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+        received = ::recv(m_socket, room.data(), room.size(), MSG_DONTWAIT);
     while (received < 0 && errno == EINTR);
     if (received > 0) {
-        reader_.Received(static_cast<std::size_t>(received));
+        m_reader.Received(static_cast<std::size_t>(received));
         return true;
     }
     if (received == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-        readEnded_ = true;
-        readError_ = received == 0 ? 0 : errno;
+        m_readEnded = true;
+        m_readError = received == 0 ? 0 : errno;
         return true;
     }
     return false;
@@ -551,31 +551,31 @@ void Runner::ReleaseAsCaller(CallerEnd end, int error, std::chrono::steady_clock
 {
     bool wake = false;
     {
-        std::lock_guard<std::mutex> guard(roleLock_);
+        std::lock_guard<std::mutex> guard(m_roleLock);
         // The runner's set leaves the socket to callers a while longer.
-        callersRead_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
+        m_callersRead.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         if (end == ReadFailed) {
             // The runner thread reports it (and closes the connection).
-            readEnded_ = true;
-            readError_ = error;
-            role_ = RunnerReads;
+            m_readEnded = true;
+            m_readError = error;
+            m_role = RunnerReads;
             wake = true;
-        } else if (end == OtherFrame || reader_.HasBuffered() || (runnerMissed_ && ReceiveMissed())) {
+        } else if (end == OtherFrame || m_reader.HasBuffered() || (m_runnerMissed && ReceiveMissed())) {
             // Frames for the runner thread, the start of one, or bytes it
             // heard of: it goes on from where this caller stopped, in order.
-            role_ = RunnerReads;
-            handedBack_ = true;
+            m_role = RunnerReads;
+            m_handedBack = true;
             wake = true;
         } else {
-            role_ = Nobody;
+            m_role = Nobody;
             NudgeWaiting(false);
         }
-        runnerMissed_ = false;
+        m_runnerMissed = false;
         if (wake)
-            callerLeftWork_.store(true, std::memory_order_release);
+            m_callerLeftWork.store(true, std::memory_order_release);
     }
     if (wake)
-        posted_.Wake();
+        m_posted.Wake();
 }
 
 } // namespace detail

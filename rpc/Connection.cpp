@@ -8,9 +8,9 @@ namespace BAsio {
 namespace detail {
 
 Connection::Connection(int socket, Q2Q::detail::ServiceHandlerDispatcher& dispatcher)
-    : id_(-1), socket_(socket), reader_(-1, SocketPtr(), dispatcher), writer_(socket, [this] {
-          if (onResume_)
-              onResume_();
+    : m_id(-1), m_socket(socket), m_reader(-1, SocketPtr(), dispatcher), m_writer(socket, [this] {
+          if (m_onResume)
+              m_onResume();
       })
 {
 }
@@ -19,42 +19,42 @@ Connection::~Connection() { Close(); }
 
 void Connection::SetId(int id)
 {
-    id_ = id;
-    reader_.SetConnectionId(id);
+    m_id = id;
+    m_reader.SetConnectionId(id);
 }
 
 void Connection::SetOnClose(const boost::function<void()>& onClose)
 {
-    onClose_ = onClose;
-    reader_.SetOnClose(onClose);
+    m_onClose = onClose;
+    m_reader.SetOnClose(onClose);
 }
 
 void Connection::Ended()
 {
-    if (!Closed() && onClose_)
-        onClose_();
+    if (!Closed() && m_onClose)
+        m_onClose();
 }
 
 void Connection::Start()
 {
-    reader_.Start();
-    writer_.Start();
+    m_reader.Start();
+    m_writer.Start();
 }
 
-void Connection::Queue(const FrameView& frame) { writer_.Queue(frame); }
-void Connection::SendQueued() { writer_.Send(); }
+void Connection::Queue(const FrameView& frame) { m_writer.Queue(frame); }
+void Connection::SendQueued() { m_writer.Send(); }
 
 void Connection::Close()
 {
-    if (socket_ < 0)
+    if (m_socket < 0)
         return;
-    reader_.Deactivate();
+    m_reader.Deactivate();
     // After this no other thread sends on the descriptor, so its number may
     // be reused at once.
-    writer_.Deactivate();
-    ::shutdown(socket_, SHUT_RDWR);
-    ::close(socket_);
-    socket_ = -1;
+    m_writer.Deactivate();
+    ::shutdown(m_socket, SHUT_RDWR);
+    ::close(m_socket);
+    m_socket = -1;
 }
 
 } // namespace detail

@@ -23,14 +23,14 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    int GetId() const { return id_; }
+    int GetId() const { return m_id; }
     void SetId(int id);
     void SetOnClose(const boost::function<void()>& onClose);
     // Runner thread: the peer has gone; tells the connection's owner once it
     // is admitted (the close callback), unless it is closed already.
     void Ended();
     // Runner thread, later: what sends the rest that a direct send left.
-    void SetOnResume(const boost::function<void()>& onResume) { onResume_ = onResume; }
+    void SetOnResume(const boost::function<void()>& onResume) { m_onResume = onResume; }
     void Start();
     // Queues the frame for the writer; SendQueued sends everything queued so
     // far in one go.
@@ -39,11 +39,11 @@ public:
     // Stops reading and writing and closes the socket; never throws, so that
     // closing one connection can never keep the others open.
     void Close();
-    bool Closed() const { return socket_ < 0; }
+    bool Closed() const { return m_socket < 0; }
 
-    int Descriptor() const { return socket_; }
-    PolledWriter& GetWriter() { return writer_; }
-    Reader& GetReader() { return reader_; }
+    int Descriptor() const { return m_socket; }
+    PolledWriter& GetWriter() { return m_writer; }
+    Reader& GetReader() { return m_reader; }
 
     // The admission: the key bytes received so far, and until when the peer
     // may take to send the rest.
@@ -55,12 +55,12 @@ public:
     bool readFailed = false;
 
 private:
-    int id_;
-    int socket_;
-    Reader reader_;
-    PolledWriter writer_;
-    boost::function<void()> onClose_;
-    boost::function<void()> onResume_;
+    int m_id;
+    int m_socket;
+    Reader m_reader;
+    PolledWriter m_writer;
+    boost::function<void()> m_onClose;
+    boost::function<void()> m_onResume;
 };
 
 } // namespace detail

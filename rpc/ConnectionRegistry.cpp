@@ -27,14 +27,14 @@ struct OnCloseHandler {
 
 int ConnectionRegistry::Add(const ConnectionPtr& connection)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     std::size_t slot = 0;
-    while (slot < connections_.size() && connections_[slot])
+    while (slot < m_connections.size() && m_connections[slot])
         ++slot;
-    if (slot == connections_.size())
-        connections_.push_back(ConnectionPtr());
-    connections_[slot] = connection;
-    ++count_;
+    if (slot == m_connections.size())
+        m_connections.push_back(ConnectionPtr());
+    m_connections[slot] = connection;
+    ++m_count;
     return static_cast<int>(slot);
 }
 
@@ -45,8 +45,8 @@ void ConnectionRegistry::Attach(const ConnectionPtr& connection)
     connection->SetOnClose(handler);
     connection->SetId(id);
     connection->Start();
-    for (std::size_t i = 0; i < onConnect_.size(); ++i)
-        onConnect_[i](count_);
+    for (std::size_t i = 0; i < m_onConnect.size(); ++i)
+        m_onConnect[i](m_count);
 }
 
 void ConnectionRegistry::Detach(const ConnectionPtr& connection)
@@ -58,11 +58,11 @@ void ConnectionRegistry::Detach(const ConnectionPtr& connection)
 
 void ConnectionRegistry::Remove(const ConnectionPtr& connection)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (std::size_t i = 0; i < connections_.size(); ++i) {
-        if (connections_[i] == connection) {
-            connections_[i].reset();
-            --count_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (std::size_t i = 0; i < m_connections.size(); ++i) {
+        if (m_connections[i] == connection) {
+            m_connections[i].reset();
+            --m_count;
             return;
         }
     }
@@ -70,8 +70,8 @@ void ConnectionRegistry::Remove(const ConnectionPtr& connection)
 
 void ConnectionRegistry::CloseAll()
 {
-    for (std::size_t i = 0; i < connections_.size(); ++i) {
-        ConnectionPtr connection = connections_[i];
+    for (std::size_t i = 0; i < m_connections.size(); ++i) {
+        ConnectionPtr connection = m_connections[i];
         if (!connection)
             continue;
         Remove(connection);
@@ -82,16 +82,16 @@ void ConnectionRegistry::CloseAll()
 
 ConnectionPtr ConnectionRegistry::Find(int id) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (id < 0 || static_cast<std::size_t>(id) >= connections_.size())
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (id < 0 || static_cast<std::size_t>(id) >= m_connections.size())
         return ConnectionPtr();
-    return connections_[static_cast<std::size_t>(id)];
+    return m_connections[static_cast<std::size_t>(id)];
 }
 
 void ConnectionRegistry::CallOnClose()
 {
-    for (std::size_t i = 0; i < onClose_.size(); ++i)
-        onClose_[i](count_);
+    for (std::size_t i = 0; i < m_onClose.size(); ++i)
+        m_onClose[i](m_count);
 }
 
 } // namespace detail

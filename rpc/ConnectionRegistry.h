@@ -18,7 +18,7 @@ typedef boost::shared_ptr<BAsio::detail::Connection> ConnectionPtr;
 
 class ConnectionRegistry {
 public:
-    ConnectionRegistry() : count_(0) {}
+    ConnectionRegistry() : m_count(0) {}
 
     int Add(const ConnectionPtr& connection);
     void Attach(const ConnectionPtr& connection);
@@ -29,21 +29,21 @@ public:
     // The live connection with this id, or null. Any thread.
     ConnectionPtr Find(int id) const;
     // Runner thread only, like every change of the slots.
-    const std::vector<ConnectionPtr>& Connections() const { return connections_; }
-    int Count() const { return count_; }
+    const std::vector<ConnectionPtr>& Connections() const { return m_connections; }
+    int Count() const { return m_count; }
 
-    void AddConnectHandler(const boost::function<void(int)>& f) { onConnect_.push_back(f); }
-    void AddCloseHandler(const boost::function<void(int)>& f) { onClose_.push_back(f); }
+    void AddConnectHandler(const boost::function<void(int)>& f) { m_onConnect.push_back(f); }
+    void AddCloseHandler(const boost::function<void(int)>& f) { m_onClose.push_back(f); }
 
 private:
     void CallOnClose();
 
     // Held while the runner thread changes a slot and while Find reads one.
-    mutable std::mutex lock_;
-    std::vector<ConnectionPtr> connections_;
-    int count_;
-    std::vector<boost::function<void(int)> > onConnect_;
-    std::vector<boost::function<void(int)> > onClose_;
+    mutable std::mutex m_lock;
+    std::vector<ConnectionPtr> m_connections;
+    int m_count;
+    std::vector<boost::function<void(int)> > m_onConnect;
+    std::vector<boost::function<void(int)> > m_onClose;
 };
 
 } // namespace detail

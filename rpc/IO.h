@@ -23,85 +23,85 @@ template <class Runner, class Policy>
 class IO : public IOAbs, private Outbox::Drain {
 public:
     IO(uint16_t port, const SessionKey& key)
-        : runner_(boost::make_shared<Runner>(port, key)),
-          completion_(boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>()),
-          outbox_(new Outbox(*this))
+        : m_runner(boost::make_shared<Runner>(port, key)),
+          m_completion(boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>()),
+          m_outbox(new Outbox(*this))
     {
-        SetFrames(outbox_.get());
-        RegisterServiceHandler(Q2Q::detail::CompletionServiceId, completion_);
+        SetFrames(m_outbox.get());
+        RegisterServiceHandler(Q2Q::detail::CompletionServiceId, m_completion);
     }
 
     ~IO() override
     {
-        PostGuarded(boost::bind(&Runner::Stop, runner_.get()));
+        PostGuarded(boost::bind(&Runner::Stop, m_runner.get()));
         UnregisterServiceHandler(Q2Q::detail::CompletionServiceId);
-        thread_.Join();
+        m_thread.Join();
     }
 
     void Start() override
     {
-        Runner* runner = runner_.get();
-        Outbox* outbox = outbox_.get();
+        Runner* runner = m_runner.get();
+        Outbox* outbox = m_outbox.get();
         // The outbox lives as long as the runner's thread: this object joins
         // it before its members go.
-        thread_.Start(
+        m_thread.Start(
             [runner, outbox] {
                 outbox->RunsHere();
                 runner->Run();
             },
-            runner_);
+            m_runner);
     }
 
     // The bytes are copied before these return (see Outbox::Add).
     void WriteTo(int connection, const unsigned char* bytes, std::size_t count) override
     {
-        outbox_->AddBytes(Outbox::ToOne, connection, bytes, count);
+        m_outbox->AddBytes(Outbox::ToOne, connection, bytes, count);
     }
     void Write(const unsigned char* bytes, std::size_t count) override
     {
-        outbox_->AddBytes(Outbox::ToAll, -1, bytes, count);
+        m_outbox->AddBytes(Outbox::ToAll, -1, bytes, count);
     }
     void WriteToAllBut(int connection, const unsigned char* bytes, std::size_t count) override
     {
-        outbox_->AddBytes(Outbox::ToAllBut, connection, bytes, count);
+        m_outbox->AddBytes(Outbox::ToAllBut, connection, bytes, count);
     }
-    void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
+    void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { m_completion->Add(waiter); }
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override
     {
-        runner_->ForgetReply(waiter);
-        completion_->Remove(waiter);
+        m_runner->ForgetReply(waiter);
+        m_completion->Remove(waiter);
     }
-    void ExpectResponse(Q2Q::detail::ResponseWaiter& waiter) override { runner_->ExpectReply(waiter); }
+    void ExpectResponse(Q2Q::detail::ResponseWaiter& waiter) override { m_runner->ExpectReply(waiter); }
     bool WaitForResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) override
     {
-        return runner_->WaitForReply(waiter, timeoutMs);
+        return m_runner->WaitForReply(waiter, timeoutMs);
     }
     // The dispatcher is safe to change from any thread. Both act at once,
     // so that once Unregister returns no frame reaches the handler any more
     // and its owner may destroy what the handler works on.
     void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler) override
     {
-        runner_->Dispatcher().Register(serviceId, handler);
+        m_runner->Dispatcher().Register(serviceId, handler);
     }
-    void UnregisterServiceHandler(uint8_t serviceId) override { runner_->Dispatcher().Unregister(serviceId); }
+    void UnregisterServiceHandler(uint8_t serviceId) override { m_runner->Dispatcher().Unregister(serviceId); }
     boost::shared_ptr<ServiceHandlerAbs> FindServiceHandler(uint8_t serviceId) override
     {
         try {
-            return runner_->Dispatcher().Find(serviceId);
+            return m_runner->Dispatcher().Find(serviceId);
         } catch (const std::exception&) {
             return boost::shared_ptr<ServiceHandlerAbs>();
         }
     }
     void AddConnectHandler(const boost::function<void(int)>& handler) override
     {
-        PostGuarded(boost::bind(&Runner::AddConnectHandler, runner_.get(), handler));
+        PostGuarded(boost::bind(&Runner::AddConnectHandler, m_runner.get(), handler));
     }
     void AddCloseHandler(const boost::function<void(int)>& handler) override
     {
-        PostGuarded(boost::bind(&Runner::AddCloseHandler, runner_.get(), handler));
+        PostGuarded(boost::bind(&Runner::AddCloseHandler, m_runner.get(), handler));
     }
-    uint32_t GetThreadId() override { return thread_.GetThreadId(); }
-    uint16_t GetPort() override { return runner_->GetPort(); }
+    uint32_t GetThreadId() override { return m_thread.GetThreadId(); }
+    uint16_t GetPort() override { return m_runner->GetPort(); }
 
     // Rounds of one hand-over: while senders keep adding frames, the runner
     // thread takes them again this often before it lets its other work in.
@@ -116,10 +116,10 @@ private:
     // frames go to the writers at once.
     bool SendNow(Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count) override
     {
-        return runner_->TrySend(target, connection, bytes, count);
+        return m_runner->TrySend(target, connection, bytes, count);
     }
-    void Schedule() override { Post(runner_.get(), outbox_); }
-    void HandOverHere() override { Flush(runner_.get(), outbox_); }
+    void Schedule() override { Post(m_runner.get(), m_outbox); }
+    void HandOverHere() override { Flush(m_runner.get(), m_outbox); }
 
     static void Post(Runner* runner, const boost::shared_ptr<Outbox>& outbox)
     {
@@ -180,14 +180,14 @@ private:
     {
         // The posted call lives in the runner's own queue, which the runner
         // outlives, so it holds no owning pointer to the runner.
-        runner_->Post([f] { Q2Q::detail::CallGuarded(f); });
+        m_runner->Post([f] { Q2Q::detail::CallGuarded(f); });
     }
 
-    boost::shared_ptr<Runner> runner_;
-    boost::shared_ptr<Q2Q::detail::ServiceHandlerCompletion> completion_;
+    boost::shared_ptr<Runner> m_runner;
+    boost::shared_ptr<Q2Q::detail::ServiceHandlerCompletion> m_completion;
     // Shared with the posted hand-overs, which may run after this object is gone.
-    boost::shared_ptr<Outbox> outbox_;
-    RunnerThread thread_;
+    boost::shared_ptr<Outbox> m_outbox;
+    RunnerThread m_thread;
 };
 
 } // namespace detail

@@ -23,58 +23,58 @@ namespace detail {
 
 class FieldSizer {
 public:
-    void U8(std::uint8_t) { size_ += 1; }
-    void U16(std::uint16_t) { size_ += 2; }
-    void U32(std::uint32_t) { size_ += 4; }
+    void U8(std::uint8_t) { m_size += 1; }
+    void U16(std::uint16_t) { m_size += 2; }
+    void U32(std::uint32_t) { m_size += 4; }
     // A text and a byte vector travel with a 16-bit count before them.
-    void String(const std::string& text) { size_ += 2 + text.size(); }
-    void Bytes(const std::vector<unsigned char>& bytes) { size_ += 2 + bytes.size(); }
+    void String(const std::string& text) { m_size += 2 + text.size(); }
+    void Bytes(const std::vector<unsigned char>& bytes) { m_size += 2 + bytes.size(); }
     // A list travels as a 16-bit count, then its items by their field list.
     template <class T, class ItemFields>
     void List(const std::vector<T>& items, ItemFields fields)
     {
-        size_ += 2;
+        m_size += 2;
         for (const T& item : items)
             fields(*this, item);
     }
 
-    std::size_t Size() const { return size_; }
+    std::size_t Size() const { return m_size; }
 
 private:
-    std::size_t size_ = 0;
+    std::size_t m_size = 0;
 };
 
 class FieldWriter {
 public:
-    explicit FieldWriter(MarshallWriter& writer) : writer_(writer) {}
+    explicit FieldWriter(MarshallWriter& writer) : m_writer(writer) {}
 
-    void U8(std::uint8_t value) { writer_.Write8(value); }
-    void U16(std::uint16_t value) { writer_.Write16(value); }
-    void U32(std::uint32_t value) { writer_.Write32(value); }
-    void String(const std::string& text) { writer_.WriteString(text); }
-    void Bytes(const std::vector<unsigned char>& bytes) { writer_.WriteByteVector(bytes); }
+    void U8(std::uint8_t value) { m_writer.Write8(value); }
+    void U16(std::uint16_t value) { m_writer.Write16(value); }
+    void U32(std::uint32_t value) { m_writer.Write32(value); }
+    void String(const std::string& text) { m_writer.WriteString(text); }
+    void Bytes(const std::vector<unsigned char>& bytes) { m_writer.WriteByteVector(bytes); }
     template <class T, class ItemFields>
     void List(const std::vector<T>& items, ItemFields fields)
     {
-        writer_.WriteCount(items.size());
+        m_writer.WriteCount(items.size());
         for (const T& item : items)
             fields(*this, item);
     }
 
 private:
-    MarshallWriter& writer_;
+    MarshallWriter& m_writer;
 };
 
 // Throws MarshallReadBufferUnderflow where the payload ends before a field.
 class FieldReader {
 public:
-    explicit FieldReader(MarshallReader& reader) : reader_(reader) {}
+    explicit FieldReader(MarshallReader& reader) : m_reader(reader) {}
 
-    void U8(std::uint8_t& value) { reader_.Read8(value); }
-    void U16(std::uint16_t& value) { reader_.Read16(value); }
-    void U32(std::uint32_t& value) { reader_.Read32(value); }
-    void String(std::string& text) { reader_.ReadString(text); }
-    void Bytes(std::vector<unsigned char>& bytes) { reader_.ReadByteVector(bytes); }
+    void U8(std::uint8_t& value) { m_reader.Read8(value); }
+    void U16(std::uint16_t& value) { m_reader.Read16(value); }
+    void U32(std::uint32_t& value) { m_reader.Read32(value); }
+    void String(std::string& text) { m_reader.ReadString(text); }
+    void Bytes(std::vector<unsigned char>& bytes) { m_reader.ReadByteVector(bytes); }
     // Items are appended one by one as they are read, so a count that the
     // payload does not hold fails at the first missing item rather than
     // making room for all of them first.
@@ -82,7 +82,7 @@ public:
     void List(std::vector<T>& items, ItemFields fields)
     {
         std::uint16_t count = 0;
-        reader_.Read16(count);
+        m_reader.Read16(count);
         for (std::uint16_t i = 0; i < count; ++i) {
             T item;
             fields(*this, item);
@@ -91,7 +91,7 @@ public:
     }
 
 private:
-    MarshallReader& reader_;
+    MarshallReader& m_reader;
 };
 
 // The wire size of what a field list (called with the sizer) lists.

@@ -20,15 +20,15 @@ void MarshallReader::ReadByteVector(std::vector<unsigned char>& bytes)
 
 void MarshallReader::ReadString(std::string& text)
 {
-    const boost::asio::const_buffer start = buffer_;
+    const boost::asio::const_buffer start = m_buffer;
     uint16_t count = 0;
     Read16(count);
-    if (buffer_.size() < count) {
-        buffer_ = start;
+    if (m_buffer.size() < count) {
+        m_buffer = start;
         throw MarshallReadBufferUnderflow();
     }
-    text.assign(static_cast<const char*>(buffer_.data()), count);
-    buffer_ += count;
+    text.assign(static_cast<const char*>(m_buffer.data()), count);
+    m_buffer += count;
 }
 
 void MarshallReader::ReadTagIdList(std::vector<unsigned int>& ids)

@@ -16,8 +16,8 @@ void CheckCount(std::size_t count)
 
 void MarshallWriter::WriteCut(uint32_t value, std::size_t)
 {
-    unsigned char* out = static_cast<unsigned char*>(buffer_.data());
-    const std::size_t fit = buffer_.size();
+    unsigned char* out = static_cast<unsigned char*>(m_buffer.data());
+    const std::size_t fit = m_buffer.size();
     for (std::size_t i = 0; i < fit; ++i)
         out[i] = static_cast<unsigned char>(value >> (8 * i));
     throw MarshallWriteBufferOverflow();
@@ -33,12 +33,12 @@ void MarshallWriter::WriteString(const std::string& text)
 {
     CheckCount(text.size());
     // A text that would not fit whole is refused up front instead of being cut.
-    if (buffer_.size() < 2 + text.size())
+    if (m_buffer.size() < 2 + text.size())
         throw MarshallWriteBufferOverflow();
     Write16(static_cast<uint16_t>(text.size()));
     if (!text.empty())
-        std::memcpy(buffer_.data(), text.data(), text.size());
-    buffer_ += text.size();
+        std::memcpy(m_buffer.data(), text.data(), text.size());
+    m_buffer += text.size();
 }
 
 void MarshallWriter::WriteCount(std::size_t count)

@@ -13,7 +13,7 @@ namespace detail {
 
 class MarshallWriter {
 public:
-    explicit MarshallWriter(boost::asio::mutable_buffer& buffer) : buffer_(buffer) {}
+    explicit MarshallWriter(boost::asio::mutable_buffer& buffer) : m_buffer(buffer) {}
 
     void Write8(uint8_t value) { WriteLittleEndian(value, 1); }
     void Write16(uint16_t value) { WriteLittleEndian(value, 2); }
@@ -34,24 +34,24 @@ public:
     // A byte vector with its count.
     void WriteByteVector(const std::vector<unsigned char>& bytes);
 
-    std::size_t Left() const { return buffer_.size(); }
+    std::size_t Left() const { return m_buffer.size(); }
 
 private:
     // Inline, since it runs for every field of every frame.
     void WriteLittleEndian(uint32_t value, std::size_t width)
     {
-        if (buffer_.size() < width) {
+        if (m_buffer.size() < width) {
             WriteCut(value, width);
             return;
         }
-        unsigned char* out = static_cast<unsigned char*>(buffer_.data());
+        unsigned char* out = static_cast<unsigned char*>(m_buffer.data());
         for (std::size_t i = 0; i < width; ++i)
             out[i] = static_cast<unsigned char>(value >> (8 * i));
-        buffer_ = boost::asio::mutable_buffer(out + width, buffer_.size() - width);
+        m_buffer = boost::asio::mutable_buffer(out + width, m_buffer.size() - width);
     }
     // Writes the bytes that fit and throws MarshallWriteBufferOverflow.
     [[noreturn]] void WriteCut(uint32_t value, std::size_t width);
-    boost::asio::mutable_buffer& buffer_;
+    boost::asio::mutable_buffer& m_buffer;
 };
 
 // Throws boost::numeric::positive_overflow when count does not fit 16 bits.

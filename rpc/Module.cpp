@@ -33,17 +33,17 @@ boost::shared_ptr<BAsio::detail::IOAbs> CreateTransport(uint16_t port, const Ses
 } // namespace
 
 ModuleTransport::ModuleTransport(const boost::shared_ptr<BAsio::detail::IOAbs>& io)
-    : io_(io), rpcClient_(boost::make_shared<RpcClient>(io))
+    : m_io(io), m_rpcClient(boost::make_shared<RpcClient>(io))
 {
-    rpcClient_->Attach(*io_);
+    m_rpcClient->Attach(*m_io);
 }
 
 ModuleTransport::~ModuleTransport()
 {
     // Sends that are under way on other threads end before the transport may go.
-    rpcClient_->Detach();
-    rpcClient_.reset();
-    io_.reset();
+    m_rpcClient->Detach();
+    m_rpcClient.reset();
+    m_io.reset();
 }
 
 ModuleKDXDaemon::ModuleKDXDaemon(uint16_t port)

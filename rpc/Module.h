@@ -24,18 +24,18 @@ public:
 class ModuleTransport : public ModuleAbs {
 public:
     ~ModuleTransport() override;
-    void SetResponseTimeout(uint32_t ms) override { rpcClient_->SetResponseTimeout(ms); }
-    uint16_t GetPort() override { return io_->GetPort(); }
-    boost::shared_ptr<RpcClient>& GetRpcClient() override { return rpcClient_; }
+    void SetResponseTimeout(uint32_t ms) override { m_rpcClient->SetResponseTimeout(ms); }
+    uint16_t GetPort() override { return m_io->GetPort(); }
+    boost::shared_ptr<RpcClient>& GetRpcClient() override { return m_rpcClient; }
     // The transport interface (connect and close handlers).
-    boost::shared_ptr<BAsio::detail::IOAbs> GetIO() const { return io_; }
+    boost::shared_ptr<BAsio::detail::IOAbs> GetIO() const { return m_io; }
 
 protected:
     explicit ModuleTransport(const boost::shared_ptr<BAsio::detail::IOAbs>& io);
 
 private:
-    boost::shared_ptr<BAsio::detail::IOAbs> io_;
-    boost::shared_ptr<RpcClient> rpcClient_;
+    boost::shared_ptr<BAsio::detail::IOAbs> m_io;
+    boost::shared_ptr<RpcClient> m_rpcClient;
 };
 
 // Listens on 127.0.0.1:port (0: the system chooses; GetPort tells which)

@@ -12,22 +12,22 @@ namespace detail {
 Outbox::Added Outbox::Begin(Target target, int connection, std::size_t offset, std::size_t written, bool here)
 {
     const Entry entry = {target, connection, offset, written, 1};
-    if (run_.frames != 0) {
-        entries_.push_back(run_);
-        run_ = entry;
+    if (m_run.frames != 0) {
+        m_entries.push_back(m_run);
+        m_run = entry;
         return Queued;
     }
-    if (handingOver_) {
+    if (m_handingOver) {
         // The runner thread looks again once the frames it took are handed
         // over, and takes this one then.
-        run_ = entry;
+        m_run = entry;
         return Queued;
     }
-    if (!here && drain_->SendNow(target, connection, data_ + offset, written)) {
-        used_ = offset;
+    if (!here && m_drain->SendNow(target, connection, m_data + offset, written)) {
+        m_used = offset;
         return Sent;
     }
-    run_ = entry;
+    m_run = entry;
     return First;
 }
 
@@ -38,7 +38,7 @@ FramePtr Outbox::FreshBlock()
     // and its bytes stay as room already made: the next batch is written
     // over them without clearing them first.
     FramePtr fresh;
-    for (FramePtr& spare : spares_) {
+    for (FramePtr& spare : m_spares) {
         if (spare && spare.use_count() == 1) {
             fresh.swap(spare);
             return fresh;
@@ -47,24 +47,24 @@ FramePtr Outbox::FreshBlock()
     // Room for a batch like the last one, so that a burst does not grow the
     // buffer step by step.
     fresh = boost::make_shared<FrameBytes>();
-    fresh->reserve(std::max(lastBatchBytes_, MinBlock));
+    fresh->reserve(std::max(m_lastBatchBytes, MinBlock));
     return fresh;
 }
 
 bool Outbox::TakeLocked(FramePtr& fresh)
 {
-    if (run_.frames == 0)
+    if (m_run.frames == 0)
         return false;
-    entries_.push_back(run_);
-    run_.frames = 0;
-    lastBatchBytes_ = std::min(used_, MaxKeptBlock);
-    bytes_.resize(used_);
-    fresh->swap(bytes_);
-    data_ = bytes_.data();
-    room_ = bytes_.size();
-    used_ = 0;
-    taken_.swap(entries_);
-    handingOver_ = true;
+    m_entries.push_back(m_run);
+    m_run.frames = 0;
+    m_lastBatchBytes = std::min(m_used, MaxKeptBlock);
+    m_bytes.resize(m_used);
+    fresh->swap(m_bytes);
+    m_data = m_bytes.data();
+    m_room = m_bytes.size();
+    m_used = 0;
+    m_taken.swap(m_entries);
+    m_handingOver = true;
     return true;
 }
 
@@ -75,31 +75,31 @@ void Outbox::Finish(const FramePtr& fresh, FramePtr& block, const std::vector<En
     // too large to keep.
     if (fresh->capacity() <= MaxKeptBlock) {
         std::size_t place = 0;
-        while (place + 1 < Spares && spares_[place])
+        while (place + 1 < Spares && m_spares[place])
             ++place;
-        spares_[place] = fresh;
+        m_spares[place] = fresh;
     }
-    handing_ = true;
+    m_handing = true;
     block = fresh;
-    entries = &taken_;
+    entries = &m_taken;
 }
 
 bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
 {
-    if (handing_)
+    if (m_handing)
         return false;
-    if (!ready_)
-        ready_ = FreshBlock();
-    taken_.clear();
+    if (!m_ready)
+        m_ready = FreshBlock();
+    m_taken.clear();
     bool taken;
     {
-        std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
-        taken = TakeLocked(ready_);
+        std::lock_guard<Q2Q::detail::BriefLock> guard(m_lock);
+        taken = TakeLocked(m_ready);
     }
     if (!taken)
         return false;
     FramePtr fresh;
-    fresh.swap(ready_);
+    fresh.swap(m_ready);
     Finish(fresh, block, entries);
     return true;
 }
@@ -108,31 +108,31 @@ Outbox::AfterHandOver Outbox::HandedOver(bool goOn, FramePtr& block, const std::
 {
     // Readied before the lock, in case the frames added meanwhile are taken
     // at once; kept for the next batch when they are not.
-    if (goOn && !ready_)
-        ready_ = FreshBlock();
-    taken_.clear();
+    if (goOn && !m_ready)
+        m_ready = FreshBlock();
+    m_taken.clear();
     block.reset();
-    handing_ = false;
+    m_handing = false;
     AfterHandOver after;
     {
         // The writers' queues, which took the frames under their own locks,
         // are seen by a sender that sees the hand-over ended.
-        std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
-        if (run_.frames == 0) {
-            handingOver_ = false;
+        std::lock_guard<Q2Q::detail::BriefLock> guard(m_lock);
+        if (m_run.frames == 0) {
+            m_handingOver = false;
             after = Done;
         } else if (!goOn) {
-            handingOver_ = false;
+            m_handingOver = false;
             after = Waiting;
         } else {
             // Senders go on adding behind the frames taken now.
-            TakeLocked(ready_);
+            TakeLocked(m_ready);
             after = TakeAgain;
         }
     }
     if (after == TakeAgain) {
         FramePtr fresh;
-        fresh.swap(ready_);
+        fresh.swap(m_ready);
         Finish(fresh, block, entries);
     }
     return after;
@@ -142,9 +142,9 @@ void Outbox::Grow(std::size_t needed)
 {
     // Within the capacity nothing moves, and the new part is not cleared:
     // the frames are written over it.
-    bytes_.resize(std::max(needed, std::max(MinBlock, 2 * bytes_.size())));
-    data_ = bytes_.data();
-    room_ = bytes_.size();
+    m_bytes.resize(std::max(needed, std::max(MinBlock, 2 * m_bytes.size())));
+    m_data = m_bytes.data();
+    m_room = m_bytes.size();
 }
 
 } // namespace detail

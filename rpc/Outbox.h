@@ -81,7 +81,7 @@ public:
         ~Drain() = default;
     };
 
-    explicit Outbox(Drain& drain) : drain_(&drain) {}
+    explicit Outbox(Drain& drain) : m_drain(&drain) {}
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
@@ -93,27 +93,27 @@ public:
     template <class Write>
     void Add(Target target, int connection, std::size_t size, const Write& write)
     {
-        const bool here = drainingThread_ == this;
+        const bool here = m_drainingThread == this;
         Added added = Joined;
         {
-            std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
-            const std::size_t offset = used_;
-            if (room_ - offset < size)
+            std::lock_guard<Q2Q::detail::BriefLock> guard(m_lock);
+            const std::size_t offset = m_used;
+            if (m_room - offset < size)
                 Grow(offset + size);
-            // A frame that throws leaves nothing behind: used_ has not moved.
-            const std::size_t written = write(data_ + offset);
-            used_ = offset + written;
-            if (run_.frames != 0 && run_.target == target && run_.connection == connection) {
-                run_.size += written;
-                ++run_.frames;
+            // A frame that throws leaves nothing behind: m_used has not moved.
+            const std::size_t written = write(m_data + offset);
+            m_used = offset + written;
+            if (m_run.frames != 0 && m_run.target == target && m_run.connection == connection) {
+                m_run.size += written;
+                ++m_run.frames;
             } else {
                 added = Begin(target, connection, offset, written, here);
             }
         }
         if (here)
-            drain_->HandOverHere();
+            m_drain->HandOverHere();
         else if (added == First)
-            drain_->Schedule();
+            m_drain->Schedule();
     }
     // A frame with its header and payload, marshalled in place.
     template <class Payload>
@@ -147,7 +147,7 @@ public:
 
     // Runner thread: marks the calling thread as the one that hands this
     // outbox's frames over; frames added on it are handed over at once.
-    void RunsHere() { drainingThread_ = this; }
+    void RunsHere() { m_drainingThread = this; }
 
     // A buffer that grew beyond this is not kept for the next batch.
     static constexpr std::size_t MaxKeptBlock = 1024 * 1024;
@@ -169,38 +169,38 @@ private:
     void Grow(std::size_t needed);
 
     // The thread that hands over the frames of the outbox it names.
-    static inline thread_local const Outbox* drainingThread_ = nullptr;
+    static inline thread_local const Outbox* m_drainingThread = nullptr;
 
     // The senders' state lies on one cache line of its own (make the outbox
     // with new, which honours the alignment): a sender touches that line and
     // the buffer alone, and the runner thread writes the lines around it all
     // the time (reference counts of the blocks being sent), which would cost
-    // every sender a cache miss per frame. The members up to run_ fill the
+    // every sender a cache miss per frame. The members up to m_run fill the
     // line exactly.
-    alignas(64) Q2Q::detail::BriefLock lock_;
+    alignas(64) Q2Q::detail::BriefLock m_lock;
     // Between Take and HandedOver the taken frames are in neither place.
-    bool handingOver_ = false;
-    // The batch being gathered is data_[0, used_) of room_ bytes; its last
-    // frames, to one place, are run_ (no frames: none since the last Take).
-    unsigned char* data_ = nullptr;
-    std::size_t used_ = 0;
-    std::size_t room_ = 0;
-    Entry run_ = {ToAll, -1, 0, 0, 0};
-    Drain* const drain_;
-    // The entries of the batch before run_.
-    std::vector<Entry> entries_;
-    FrameBytes bytes_;
+    bool m_handingOver = false;
+    // The batch being gathered is m_data[0, m_used) of m_room bytes; its last
+    // frames, to one place, are m_run (no frames: none since the last Take).
+    unsigned char* m_data = nullptr;
+    std::size_t m_used = 0;
+    std::size_t m_room = 0;
+    Entry m_run = {ToAll, -1, 0, 0, 0};
+    Drain* const m_drain;
+    // The entries of the batch before m_run.
+    std::vector<Entry> m_entries;
+    FrameBytes m_bytes;
     // Runner thread only: the bytes of the batch taken last (at most
     // MaxKeptBlock), blocks taken before, whose buffers serve again once
     // every writer has sent their frames (a socket that is full holds a few),
     // the entries taken last, and whether a hand-over is under way.
-    alignas(64) std::size_t lastBatchBytes_ = 0;
+    alignas(64) std::size_t m_lastBatchBytes = 0;
     static constexpr std::size_t Spares = 4;
-    FramePtr spares_[Spares];
-    std::vector<Entry> taken_;
-    bool handing_ = false;
+    FramePtr m_spares[Spares];
+    std::vector<Entry> m_taken;
+    bool m_handing = false;
     // A block readied for the next batch.
-    FramePtr ready_;
+    FramePtr m_ready;
 };
 
 } // namespace detail

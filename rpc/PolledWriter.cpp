@@ -15,21 +15,21 @@ boost::system::error_code LastError() { return boost::system::error_code(errno, 
 } // namespace
 
 PolledWriter::PolledWriter(int socket, const boost::function<void()>& resume)
-    : socket_(socket), resume_(resume), active_(false), blocked_(false), stopped_(false)
+    : m_socket(socket), m_resume(resume), m_active(false), m_blocked(false), m_stopped(false)
 {
 }
 
 void PolledWriter::Queue(const FrameView& frame)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    queue_.push_back(frame);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queue.push_back(frame);
 }
 
 void PolledWriter::Send()
 {
     boost::system::error_code failed;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         SendLocked(failed);
     }
     // Reported outside the lock: a report may itself send.
@@ -39,39 +39,39 @@ void PolledWriter::Send()
 
 void PolledWriter::WriteFirst(boost::asio::const_buffer bytes)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    queue_.push_front(CopyFrame(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queue.push_front(CopyFrame(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
 void PolledWriter::Start()
 {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        active_ = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_active = true;
     }
     Send();
 }
 
 void PolledWriter::Deactivate()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    active_ = false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_active = false;
 }
 
 bool PolledWriter::WaitsForRoom() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return active_ && !stopped_ && blocked_ && !queue_.empty();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_active && !m_stopped && m_blocked && !m_queue.empty();
 }
 
 bool PolledWriter::TrySend(const unsigned char* bytes, std::size_t count)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!active_ || stopped_ || !queue_.empty() || count == 0)
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_active || m_stopped || !m_queue.empty() || count == 0)
         return false;
     std::size_t sent = 0;
     while (sent < count) {
-        const ssize_t n = ::send(socket_, bytes + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(m_socket, bytes + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0)
             sent += static_cast<std::size_t>(n);
         else if (n < 0 && errno == EINTR)
@@ -85,8 +85,8 @@ bool PolledWriter::TrySend(const unsigned char* bytes, std::size_t count)
         return false;
     if (sent < count) {
         // The rest must leave before anything else.
-        queue_.push_back(CopyFrame(bytes + sent, count - sent));
-        resume_();
+        m_queue.push_back(CopyFrame(bytes + sent, count - sent));
+        m_resume();
     }
     return true;
 }
@@ -96,12 +96,12 @@ bool PolledWriter::TrySend(const unsigned char* bytes, std::size_t count)
 // that dropped a frame.
 void PolledWriter::SendLocked(boost::system::error_code& failed)
 {
-    blocked_ = false;
-    while (active_ && !stopped_ && !queue_.empty()) {
+    m_blocked = false;
+    while (m_active && !m_stopped && !m_queue.empty()) {
         iovec pieces[MaxBuffersPerWrite];
         std::size_t count = 0, bytes = 0;
-        for (std::size_t i = 0; i < queue_.size() && (count == 0 || bytes < MaxBytesPerWrite); ++i) {
-            const FrameView& frame = queue_[i];
+        for (std::size_t i = 0; i < m_queue.size() && (count == 0 || bytes < MaxBytesPerWrite); ++i) {
+            const FrameView& frame = m_queue[i];
             if (count > 0 && static_cast<const unsigned char*>(pieces[count - 1].iov_base) + pieces[count - 1].iov_len ==
                                  frame.data && frame.size > 0) {
                 // Frames side by side in one block leave as one piece.
@@ -118,27 +118,27 @@ void PolledWriter::SendLocked(boost::system::error_code& failed)
         msghdr message = {};
         message.msg_iov = pieces;
         message.msg_iovlen = count;
-        const ssize_t n = ::sendmsg(socket_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::sendmsg(m_socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                blocked_ = true;
+                m_blocked = true;
                 return;
             }
             const boost::system::error_code error = LastError();
             if (IsClosingError(error)) {
                 // The frames stay queued and nothing more is sent.
-                stopped_ = true;
+                m_stopped = true;
                 return;
             }
             // The frame the error hit is dropped and not retried; the rest
             // are sent as usual.
-            queue_.pop_front();
+            m_queue.pop_front();
             failed = error;
             continue;
         }
-        DropSent(queue_, static_cast<std::size_t>(n));
+        DropSent(m_queue, static_cast<std::size_t>(n));
     }
 }
 

@@ -43,15 +43,15 @@ public:
 private:
     void SendLocked(boost::system::error_code& failed);
 
-    const int socket_;
-    boost::function<void()> resume_;
-    mutable std::mutex lock_;
-    std::deque<FrameView> queue_;
-    bool active_;
+    const int m_socket;
+    boost::function<void()> m_resume;
+    mutable std::mutex m_lock;
+    std::deque<FrameView> m_queue;
+    bool m_active;
     // The socket was full at the last send: the runner waits until it is writable.
-    bool blocked_;
+    bool m_blocked;
     // A closing error ended the writing for good; the reader closes the connection.
-    bool stopped_;
+    bool m_stopped;
 };
 
 } // namespace detail

@@ -10,21 +10,21 @@
 namespace Q2Q {
 namespace detail {
 
-PostedWork::PostedWork() : wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+PostedWork::PostedWork() : m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 PostedWork::~PostedWork()
 {
-    if (wake_ >= 0)
-        ::close(wake_);
+    if (m_wake >= 0)
+        ::close(m_wake);
 }
 
 void PostedWork::Post(const boost::function<void()>& f)
 {
     bool first;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        first = posted_.empty();
-        posted_.push_back(f);
+        std::lock_guard<std::mutex> guard(m_lock);
+        first = m_posted.empty();
+        m_posted.push_back(f);
     }
     if (first)
         Wake();
@@ -33,14 +33,14 @@ void PostedWork::Post(const boost::function<void()>& f)
 void PostedWork::Wake()
 {
     const uint64_t one = 1;
-    while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+    while (::write(m_wake, &one, sizeof one) < 0 && errno == EINTR) {
     }
 }
 
 void PostedWork::Drain()
 {
     uint64_t value;
-    while (::read(wake_, &value, sizeof value) < 0 && errno == EINTR) {
+    while (::read(m_wake, &value, sizeof value) < 0 && errno == EINTR) {
     }
 }
 
@@ -48,10 +48,10 @@ void PostedWork::Run()
 {
     std::vector<boost::function<void()> > work;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (posted_.empty())
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_posted.empty())
             return;
-        work.swap(posted_);
+        work.swap(m_posted);
     }
     for (const boost::function<void()>& f : work)
         Guarded([&f] { f(); });

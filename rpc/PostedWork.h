@@ -19,7 +19,7 @@ public:
     PostedWork& operator=(const PostedWork&) = delete;
 
     // The eventfd to watch for reading; negative when it could not be made.
-    int Descriptor() const { return wake_; }
+    int Descriptor() const { return m_wake; }
 
     void Post(const boost::function<void()>& f);
     // Wakes the runner thread's wait without posting.
@@ -30,9 +30,9 @@ public:
     void Run();
 
 private:
-    int wake_;
-    std::mutex lock_;
-    std::vector<boost::function<void()> > posted_;
+    int m_wake;
+    std::mutex m_lock;
+    std::vector<boost::function<void()> > m_posted;
 };
 
 } // namespace detail

@@ -24,17 +24,17 @@ inline uint32_t LittleEndian32(const unsigned char* bytes)
 
 Reader::Reader(int connectionId, const SocketPtr& socket, Q2Q::detail::ServiceHandlerDispatcher& dispatcher,
                uint32_t maxPayloadLength)
-    : connectionId_(connectionId), socket_(socket), dispatcher_(dispatcher),
-      maxPayloadLength_(maxPayloadLength), begin_(0), end_(0), active_(false), state_(ReadHeader), missing_(1),
-      replies_(0)
+    : m_connectionId(connectionId), m_socket(socket), m_dispatcher(dispatcher),
+      m_maxPayloadLength(maxPayloadLength), m_begin(0), m_end(0), m_active(false), m_state(ReadHeader), m_missing(1),
+      m_replies(0)
 {
 }
 
 void Reader::Start()
 {
-    active_ = true;
-    state_ = ReadHeader;
-    if (socket_)
+    m_active = true;
+    m_state = ReadHeader;
+    if (m_socket)
         Continue(nullptr, nullptr);
 }
 
@@ -46,11 +46,11 @@ Reader::Outcome Reader::Work(Filter filter, void* context) { return Continue(fil
 Reader::Outcome Reader::Continue(Filter filter, void* context)
 {
     // Ends, and lets registrations change freely, before the next read waits.
-    Q2Q::detail::ServiceHandlerDispatcher::Batch batch(dispatcher_);
+    Q2Q::detail::ServiceHandlerDispatcher::Batch batch(m_dispatcher);
     for (;;) {
-        if (!active_)
+        if (!m_active)
             return Ended;
-        switch (state_) {
+        switch (m_state) {
         case ReadHeader: {
             if (Buffered() < FrameHeaderSize) {
                 batch.Release();
@@ -60,12 +60,12 @@ Reader::Outcome Reader::Continue(Filter filter, void* context)
             const unsigned char* bytes = Front();
             const uint32_t length = LittleEndian32(bytes + 8);
             if (bytes[0] != (Q2Q::detail::FrameMarker & 0xFF) || bytes[1] != (Q2Q::detail::FrameMarker >> 8) ||
-                bytes[2] != Q2Q::detail::FrameVersion || length > maxPayloadLength_) {
+                bytes[2] != Q2Q::detail::FrameVersion || length > m_maxPayloadLength) {
                 if (filter)
                     return Stopped;
                 if (!Q2Q::detail::Guarded([this] { ParseHeader(); })) {
-                    begin_ += FrameHeaderSize;
-                    state_ = SearchMarker;
+                    m_begin += FrameHeaderSize;
+                    m_state = SearchMarker;
                     break;
                 }
                 // The constants are right, so the length is beyond the
@@ -74,31 +74,31 @@ Reader::Outcome Reader::Continue(Filter filter, void* context)
                 CloseOversized();
                 return Ended;
             }
-            header_.serviceId = bytes[3];
-            header_.token = LittleEndian32(bytes + 4);
-            header_.payloadLength = length;
-            begin_ += FrameHeaderSize;
-            state_ = ReadBody;
+            m_header.serviceId = bytes[3];
+            m_header.token = LittleEndian32(bytes + 4);
+            m_header.payloadLength = length;
+            m_begin += FrameHeaderSize;
+            m_state = ReadBody;
         }
             // The body has mostly come with its header.
             [[fallthrough]];
         case ReadBody:
-            if (Buffered() < header_.payloadLength) {
+            if (Buffered() < m_header.payloadLength) {
                 batch.Release();
-                return ReadMore(header_.payloadLength - Buffered());
+                return ReadMore(m_header.payloadLength - Buffered());
             }
-            if (filter && !filter(context, header_))
+            if (filter && !filter(context, m_header))
                 return Stopped;
             Q2Q::detail::Guarded([&] { DispatchBody(batch); });
-            begin_ += header_.payloadLength;
-            state_ = ReadHeader;
+            m_begin += m_header.payloadLength;
+            m_state = ReadHeader;
             break;
         case SearchMarker:
             if (!FindMarker()) {
                 batch.Release();
                 return ReadMore(1);
             }
-            state_ = ReadHeader;
+            m_state = ReadHeader;
             break;
         }
     }
@@ -114,22 +114,22 @@ bool Reader::FindMarker()
     static const unsigned char marker[2] = {0x42, 0xD8};
     const unsigned char* found = std::search(first, last, marker, marker + 2);
     if (found != last) {
-        begin_ += static_cast<std::size_t>(found - first);
+        m_begin += static_cast<std::size_t>(found - first);
         return true;
     }
-    begin_ = end_;
+    m_begin = m_end;
     if (first != last && last[-1] == marker[0])
-        --begin_;
+        --m_begin;
     return false;
 }
 
 Reader::Outcome Reader::ReadMore(std::size_t missing)
 {
-    missing_ = missing;
-    if (!socket_)
+    m_missing = missing;
+    if (!m_socket)
         return NeedBytes;
     const boost::asio::mutable_buffer room = Room();
-    socket_->async_read_some(room, boost::bind(&Reader::OnRead, shared_from_this(), boost::placeholders::_1,
+    m_socket->async_read_some(room, boost::bind(&Reader::OnRead, shared_from_this(), boost::placeholders::_1,
                                                boost::placeholders::_2));
     return NeedBytes;
 }
@@ -138,35 +138,35 @@ boost::asio::mutable_buffer Reader::Room()
 {
     // Unused bytes move to the front, so that the buffer never grows beyond
     // the largest frame.
-    if (begin_ > 0) {
+    if (m_begin > 0) {
         if (Buffered() > 0)
-            std::memmove(buffer_.data(), Front(), Buffered());
-        end_ -= begin_;
-        begin_ = 0;
+            std::memmove(m_buffer.data(), Front(), Buffered());
+        m_end -= m_begin;
+        m_begin = 0;
     }
     // Never more than the largest frame, header included: what the current
     // step lacks always fits, and a hostile peer cannot make the buffer grow.
-    const std::size_t wanted = std::min(end_ + std::max(missing_, ChunkSize), BufferLimit());
-    if (buffer_.size() < wanted)
-        buffer_.resize(wanted);
-    return boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t wanted = std::min(m_end + std::max(m_missing, ChunkSize), BufferLimit());
+    if (m_buffer.size() < wanted)
+        m_buffer.resize(wanted);
+    return boost::asio::buffer(m_buffer.data() + m_end, m_buffer.size() - m_end);
 }
 
 void Reader::OnRead(const boost::system::error_code& error, std::size_t received)
 {
     if (!CheckError(error))
         return;
-    end_ += received;
+    m_end += received;
     Continue(nullptr, nullptr);
 }
 
 bool Reader::CheckError(const boost::system::error_code& error)
 {
     if (!error)
-        return active_;
+        return m_active;
     if (IsClosingError(error)) {
-        if (active_ && onClose_)
-            onClose_();
+        if (m_active && m_onClose)
+            m_onClose();
         return false;
     }
     Q2Q::detail::ReportErrorCode("Error", error);
@@ -179,27 +179,27 @@ void Reader::ParseHeader()
 {
     boost::asio::const_buffer view(Front(), FrameHeaderSize);
     Q2Q::detail::MarshallReader reader(view);
-    Q2Q::detail::DemarshallFrameHeader(reader, header_);
+    Q2Q::detail::DemarshallFrameHeader(reader, m_header);
 }
 
 void Reader::DispatchBody(Q2Q::detail::ServiceHandlerDispatcher::Batch& batch)
 {
-    if (header_.serviceId == Q2Q::detail::CompletionServiceId)
-        ++replies_;
-    batch.Dispatch(connectionId_, header_.serviceId, header_.token,
-                   boost::asio::const_buffer(Front(), header_.payloadLength));
+    if (m_header.serviceId == Q2Q::detail::CompletionServiceId)
+        ++m_replies;
+    batch.Dispatch(m_connectionId, m_header.serviceId, m_header.token,
+                   boost::asio::const_buffer(Front(), m_header.payloadLength));
 }
 
 // A length beyond the maximum is a corrupt or hostile peer: waiting for that
 // many bytes would let the buffer grow without bound, so the connection ends.
 void Reader::CloseOversized()
 {
-    Q2Q::detail::ReportError("Frame payload of " + std::to_string(header_.payloadLength) +
-                             " bytes exceeds the maximum of " + std::to_string(maxPayloadLength_) +
+    Q2Q::detail::ReportError("Frame payload of " + std::to_string(m_header.payloadLength) +
+                             " bytes exceeds the maximum of " + std::to_string(m_maxPayloadLength) +
                              " bytes; connection closed");
-    if (onClose_)
-        onClose_();
-    active_ = false;
+    if (m_onClose)
+        m_onClose();
+    m_active = false;
 }
 
 } // namespace detail

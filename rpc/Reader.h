@@ -34,22 +34,22 @@ public:
     // With a filter, a header that is not well formed also stops the work,
     // so that only the unfiltered work reports and resynchronises.
     boost::asio::mutable_buffer Room();
-    void Received(std::size_t count) { end_ += count; }
+    void Received(std::size_t count) { m_end += count; }
     Outcome Work(Filter filter = nullptr, void* context = nullptr);
     // Bytes or a parsed header wait to be handled.
-    bool HasBuffered() const { return end_ > begin_ || state_ != ReadHeader; }
+    bool HasBuffered() const { return m_end > m_begin || m_state != ReadHeader; }
     // Replies (frames of the completion service) dispatched so far.
-    unsigned long RepliesDispatched() const { return replies_; }
-    void SetConnectionId(int id) { connectionId_ = id; }
-    void SetOnClose(const boost::function<void()>& onClose) { onClose_ = onClose; }
-    void Deactivate() { active_ = false; }
+    unsigned long RepliesDispatched() const { return m_replies; }
+    void SetConnectionId(int id) { m_connectionId = id; }
+    void SetOnClose(const boost::function<void()>& onClose) { m_onClose = onClose; }
+    void Deactivate() { m_active = false; }
 
     // Bytes asked of the socket at least per read: whatever has arrived up to
     // this much is taken in one receive call.
     static constexpr std::size_t ChunkSize = 64 * 1024;
     // The most bytes the reader ever holds: the largest frame with its header.
-    std::size_t BufferLimit() const { return maxPayloadLength_ + Q2Q::detail::FrameHeaderSize; }
-    std::size_t BufferSize() const { return buffer_.size(); }
+    std::size_t BufferLimit() const { return m_maxPayloadLength + Q2Q::detail::FrameHeaderSize; }
+    std::size_t BufferSize() const { return m_buffer.size(); }
 
 private:
     enum State { ReadHeader, ReadBody, SearchMarker };
@@ -62,25 +62,25 @@ private:
     void ParseHeader();
     void DispatchBody(Q2Q::detail::ServiceHandlerDispatcher::Batch& batch);
     void CloseOversized();
-    std::size_t Buffered() const { return end_ - begin_; }
-    const unsigned char* Front() const { return buffer_.data() + begin_; }
+    std::size_t Buffered() const { return m_end - m_begin; }
+    const unsigned char* Front() const { return m_buffer.data() + m_begin; }
 
-    int connectionId_;
-    SocketPtr socket_;
-    Q2Q::detail::ServiceHandlerDispatcher& dispatcher_;
-    uint32_t maxPayloadLength_;
-    boost::function<void()> onClose_;
-    // Received bytes not yet used are buffer_[begin_, end_); reads append at
-    // end_. The buffer is reused and grows only for a frame larger than a
+    int m_connectionId;
+    SocketPtr m_socket;
+    Q2Q::detail::ServiceHandlerDispatcher& m_dispatcher;
+    uint32_t m_maxPayloadLength;
+    boost::function<void()> m_onClose;
+    // Received bytes not yet used are m_buffer[m_begin, m_end); reads append at
+    // m_end. The buffer is reused and grows only for a frame larger than a
     // chunk, never past BufferLimit().
-    std::vector<unsigned char> buffer_;
-    std::size_t begin_;
-    std::size_t end_;
-    bool active_;
-    State state_;
-    std::size_t missing_;
-    unsigned long replies_;
-    Q2Q::detail::FrameHeader header_;
+    std::vector<unsigned char> m_buffer;
+    std::size_t m_begin;
+    std::size_t m_end;
+    bool m_active;
+    State m_state;
+    std::size_t m_missing;
+    unsigned long m_replies;
+    Q2Q::detail::FrameHeader m_header;
 };
 
 } // namespace detail

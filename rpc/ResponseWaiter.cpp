@@ -11,12 +11,12 @@ namespace detail {
 
 void ResponseWaiter::OnResponse(boost::asio::const_buffer payload)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     MarshallReader reader(payload);
     Read(reader);
-    ++signals_;
-    arrived_.store(true, std::memory_order_release);
-    signal_.notify_one();
+    ++m_signals;
+    m_arrived.store(true, std::memory_order_release);
+    m_signal.notify_one();
 }
 
 std::chrono::microseconds ResponseWaiter::WatchTime()
@@ -48,7 +48,7 @@ bool ResponseWaiter::Wait(uint32_t timeoutMs)
     // Now and then the watch gives way to any thread that waits for this
     // processor: on a busy machine that may be the very runner thread that
     // is to deliver the reply.
-    for (unsigned round = 1; watchUntil > start && !arrived_.load(std::memory_order_acquire); ++round) {
+    for (unsigned round = 1; watchUntil > start && !m_arrived.load(std::memory_order_acquire); ++round) {
         if (round % 64 == 0) {
             if (std::chrono::steady_clock::now() >= watchUntil)
                 break;
@@ -57,39 +57,39 @@ bool ResponseWaiter::Wait(uint32_t timeoutMs)
             RelaxProcessor();
         }
     }
-    std::unique_lock<std::mutex> guard(lock_);
-    if (!signal_.wait_until(guard, start + std::chrono::milliseconds(timeoutMs), [this] { return signals_ > 0; }))
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (!m_signal.wait_until(guard, start + std::chrono::milliseconds(timeoutMs), [this] { return m_signals > 0; }))
         return false;
-    if (--signals_ == 0)
-        arrived_.store(false, std::memory_order_relaxed);
+    if (--m_signals == 0)
+        m_arrived.store(false, std::memory_order_relaxed);
     return true;
 }
 
 bool ResponseWaiter::TakeArrival()
 {
-    if (!arrived_.load(std::memory_order_acquire))
+    if (!m_arrived.load(std::memory_order_acquire))
         return false;
-    std::lock_guard<std::mutex> guard(lock_);
-    if (signals_ == 0)
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_signals == 0)
         return false;
-    if (--signals_ == 0)
-        arrived_.store(false, std::memory_order_relaxed);
+    if (--m_signals == 0)
+        m_arrived.store(false, std::memory_order_relaxed);
     return true;
 }
 
 bool ResponseWaiter::SleepUntil(std::chrono::steady_clock::time_point deadline)
 {
-    std::unique_lock<std::mutex> guard(lock_);
-    signal_.wait_until(guard, deadline, [this] { return signals_ > 0 || nudged_; });
-    nudged_ = false;
-    return signals_ > 0;
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_signal.wait_until(guard, deadline, [this] { return m_signals > 0 || m_nudged; });
+    m_nudged = false;
+    return m_signals > 0;
 }
 
 void ResponseWaiter::Nudge()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    nudged_ = true;
-    signal_.notify_one();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_nudged = true;
+    m_signal.notify_one();
 }
 
 } // namespace detail

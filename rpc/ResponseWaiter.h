@@ -20,14 +20,14 @@ namespace detail {
 
 class ResponseWaiter {
 public:
-    ResponseWaiter() : token_(0xFFFFFFFFu), signals_(0), arrived_(false) {}
+    ResponseWaiter() : m_token(0xFFFFFFFFu), m_signals(0), m_arrived(false) {}
     virtual ~ResponseWaiter() {}
 
     // Reads the reply into the caller's result, then wakes the caller. A
     // reading error leaves the caller waiting into its time-out.
     virtual void OnResponse(boost::asio::const_buffer payload);
-    virtual void SetToken(uint32_t token) { token_ = token; }
-    virtual uint32_t GetToken() const { return token_; }
+    virtual void SetToken(uint32_t token) { m_token = token; }
+    virtual uint32_t GetToken() const { return m_token; }
 
     // True when the reply arrived within timeoutMs.
     bool Wait(uint32_t timeoutMs);
@@ -35,7 +35,7 @@ public:
     // For a transport whose callers may read their own replies: whether the
     // reply is here (not taken); taking it, once; sleeping until it arrives,
     // Nudge() is called or the deadline passes (true when it arrived).
-    bool Arrived() const { return arrived_.load(std::memory_order_acquire); }
+    bool Arrived() const { return m_arrived.load(std::memory_order_acquire); }
     bool TakeArrival();
     bool SleepUntil(std::chrono::steady_clock::time_point deadline);
     void Nudge();
@@ -49,37 +49,37 @@ protected:
     virtual void Read(MarshallReader& reader) = 0;
 
 private:
-    uint32_t token_;
-    std::mutex lock_;
-    std::condition_variable signal_;
-    unsigned signals_;
-    bool nudged_ = false;
-    // signals_ > 0, readable without the lock.
-    std::atomic<bool> arrived_;
+    uint32_t m_token;
+    std::mutex m_lock;
+    std::condition_variable m_signal;
+    unsigned m_signals;
+    bool m_nudged = false;
+    // m_signals > 0, readable without the lock.
+    std::atomic<bool> m_arrived;
 };
 
 // A waiter whose reply is read by a function (the usual one-off stub result).
 class FunctionResponseWaiter : public ResponseWaiter {
 public:
-    explicit FunctionResponseWaiter(const boost::function<void(MarshallReader&)>& read) : read_(read) {}
+    explicit FunctionResponseWaiter(const boost::function<void(MarshallReader&)>& read) : m_read(read) {}
 
 protected:
-    void Read(MarshallReader& reader) override { read_(reader); }
+    void Read(MarshallReader& reader) override { m_read(reader); }
 
 private:
-    boost::function<void(MarshallReader&)> read_;
+    boost::function<void(MarshallReader&)> m_read;
 };
 
 // The reply of most services: one byte.
 class ByteResponseWaiter : public ResponseWaiter {
 public:
-    explicit ByteResponseWaiter(uint8_t& result) : result_(result) {}
+    explicit ByteResponseWaiter(uint8_t& result) : m_result(result) {}
 
 protected:
-    void Read(MarshallReader& reader) override { reader.Read8(result_); }
+    void Read(MarshallReader& reader) override { reader.Read8(m_result); }
 
 private:
-    uint8_t& result_;
+    uint8_t& m_result;
 };
 
 // Replies of a flag and a number, with a text after them for some.
@@ -105,18 +105,18 @@ void ReadResult(MarshallReader& reader, FlagNumberAndText& result);
 template <class Result>
 class ResultResponseWaiter : public ResponseWaiter {
 public:
-    explicit ResultResponseWaiter(Result& result) : result_(result) {}
+    explicit ResultResponseWaiter(Result& result) : m_result(result) {}
 
 protected:
     void Read(MarshallReader& reader) override
     {
         Result read;
         ReadResult(reader, read);
-        result_ = std::move(read);
+        m_result = std::move(read);
     }
 
 private:
-    Result& result_;
+    Result& m_result;
 };
 
 } // namespace detail

@@ -11,14 +11,14 @@ namespace detail {
 class ResponseWaiterRegistration {
 public:
     ResponseWaiterRegistration(const boost::shared_ptr<BAsio::detail::IOAbs>& io, ResponseWaiter& waiter)
-        : io_(io), waiter_(waiter)
+        : m_io(io), m_waiter(waiter)
     {
     }
-    ~ResponseWaiterRegistration() { io_->RemoveResponseWaiter(waiter_); }
+    ~ResponseWaiterRegistration() { m_io->RemoveResponseWaiter(m_waiter); }
 
 private:
-    boost::shared_ptr<BAsio::detail::IOAbs> io_;
-    ResponseWaiter& waiter_;
+    boost::shared_ptr<BAsio::detail::IOAbs> m_io;
+    ResponseWaiter& m_waiter;
 };
 
 } // namespace detail

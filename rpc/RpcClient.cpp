@@ -5,42 +5,42 @@
 
 namespace Q2Q {
 
-RpcClient::RpcClient(const boost::shared_ptr<BAsio::detail::IOAbs>& io) : io_(io), responseTimeout_(1000) {}
+RpcClient::RpcClient(const boost::shared_ptr<BAsio::detail::IOAbs>& io) : m_io(io), m_responseTimeout(1000) {}
 
 void RpcClient::Attach(BAsio::detail::IOAbs& io)
 {
     detail::SendScope::Prepare();
-    attached_.store(&io, std::memory_order_release);
+    m_attached.store(&io, std::memory_order_release);
 }
 
 void RpcClient::Detach()
 {
-    if (!attached_.exchange(nullptr))
+    if (!m_attached.exchange(nullptr))
         return;
     detail::SendScope::WaitForScopesToEnd();
 }
 
 void RpcClient::RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler)
 {
-    if (boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock())
+    if (boost::shared_ptr<BAsio::detail::IOAbs> io = m_io.lock())
         io->RegisterServiceHandler(serviceId, handler);
 }
 
 void RpcClient::UnregisterServiceHandler(uint8_t serviceId)
 {
-    if (boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock())
+    if (boost::shared_ptr<BAsio::detail::IOAbs> io = m_io.lock())
         io->UnregisterServiceHandler(serviceId);
 }
 
 void RpcClient::Start()
 {
-    if (boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock())
+    if (boost::shared_ptr<BAsio::detail::IOAbs> io = m_io.lock())
         io->Start();
 }
 
 unsigned long RpcClient::GetThreadId()
 {
-    boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
+    boost::shared_ptr<BAsio::detail::IOAbs> io = m_io.lock();
     return io ? io->GetThreadId() : 0;
 }
 
@@ -48,13 +48,13 @@ void RpcClient::WriteBuffer(BAsio::detail::IOAbs& io, Target target, int connect
 {
     switch (target) {
     case BAsio::detail::Outbox::ToAll:
-        io.Write(sendBuffer_.data(), size);
+        io.Write(m_sendBuffer.data(), size);
         break;
     case BAsio::detail::Outbox::ToOne:
-        io.WriteTo(connection, sendBuffer_.data(), size);
+        io.WriteTo(connection, m_sendBuffer.data(), size);
         break;
     case BAsio::detail::Outbox::ToAllBut:
-        io.WriteToAllBut(connection, sendBuffer_.data(), size);
+        io.WriteToAllBut(connection, m_sendBuffer.data(), size);
         break;
     }
 }
@@ -62,7 +62,7 @@ void RpcClient::WriteBuffer(BAsio::detail::IOAbs& io, Target target, int connect
 int RpcClient::Call(uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload,
                     detail::ResponseWaiter& waiter)
 {
-    boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
+    boost::shared_ptr<BAsio::detail::IOAbs> io = m_io.lock();
     if (!io)
         return CallNoTransport;
     io->AddResponseWaiter(waiter);

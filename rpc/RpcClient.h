@@ -53,10 +53,10 @@ public:
 
     // The buffer that frames for a transport without a queue of its own
     // are marshalled in (see IOAbs::Frames).
-    const std::vector<unsigned char>& SendBuffer() const { return sendBuffer_; }
-    uint32_t GetResponseTimeout() const { return responseTimeout_.load(); }
-    void SetResponseTimeout(uint32_t ms) { responseTimeout_.exchange(ms); }
-    boost::shared_ptr<BAsio::detail::IOAbs> LockTransport() const { return io_.lock(); }
+    const std::vector<unsigned char>& SendBuffer() const { return m_sendBuffer; }
+    uint32_t GetResponseTimeout() const { return m_responseTimeout.load(); }
+    void SetResponseTimeout(uint32_t ms) { m_responseTimeout.exchange(ms); }
+    boost::shared_ptr<BAsio::detail::IOAbs> LockTransport() const { return m_io.lock(); }
 
     // The common sequence of every stub: register the waiter, marshal the
     // request (header, then writePayload) and wait for the reply.
@@ -110,12 +110,12 @@ private:
         header.payloadLength = static_cast<uint32_t>(payloadSize);
         {
             detail::SendScope scope;
-            if (BAsio::detail::IOAbs* io = attached_.load(std::memory_order_seq_cst)) {
+            if (BAsio::detail::IOAbs* io = m_attached.load(std::memory_order_seq_cst)) {
                 SendThrough(*io, target, connection, header, writePayload);
                 return CallOk;
             }
         }
-        const boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
+        const boost::shared_ptr<BAsio::detail::IOAbs> io = m_io.lock();
         if (!io)
             return CallNoTransport;
         SendThrough(*io, target, connection, header, writePayload);
@@ -129,22 +129,22 @@ private:
             frames->AddFrame(target, connection, header, writePayload);
             return;
         }
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        sendBuffer_.resize(detail::FrameHeaderSize + header.payloadLength);
-        const std::size_t size = detail::WriteFrame(sendBuffer_.data(), header, writePayload);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_sendBuffer.resize(detail::FrameHeaderSize + header.payloadLength);
+        const std::size_t size = detail::WriteFrame(m_sendBuffer.data(), header, writePayload);
         WriteBuffer(io, target, connection, size);
     }
     // Hands the first size bytes of the send buffer to the transport; called
     // under the lock.
     void WriteBuffer(BAsio::detail::IOAbs& io, Target target, int connection, std::size_t size);
 
-    boost::weak_ptr<BAsio::detail::IOAbs> io_;
+    boost::weak_ptr<BAsio::detail::IOAbs> m_io;
     // The transport while its owner keeps it for this client; sends read it
     // inside a SendScope, so that Detach can wait them out.
-    std::atomic<BAsio::detail::IOAbs*> attached_{nullptr};
-    std::recursive_mutex lock_;
-    std::vector<unsigned char> sendBuffer_;
-    std::atomic<uint32_t> responseTimeout_;
+    std::atomic<BAsio::detail::IOAbs*> m_attached{nullptr};
+    std::recursive_mutex m_lock;
+    std::vector<unsigned char> m_sendBuffer;
+    std::atomic<uint32_t> m_responseTimeout;
 };
 
 } // namespace Q2Q

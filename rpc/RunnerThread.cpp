@@ -49,8 +49,8 @@ DWORD Run(LPVOID parameter)
 
 void RunnerThread::Start(const boost::function<void()>& run, const boost::shared_ptr<void>& keep)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (started_)
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_started)
         return;
     StartRecord record = {run, keep, KPN::Utility::Promise<bool>()};
     KPN::Utility::Future<bool> running = record.running.GetFuture();
@@ -59,20 +59,20 @@ void RunnerThread::Start(const boost::function<void()>& run, const boost::shared
     if (!handle)
         throw KPN::Utility::SystemError(0);
     running.Wait();
-    handle_ = handle;
-    threadId_ = id;
-    started_ = true;
+    m_handle = handle;
+    m_threadId = id;
+    m_started = true;
 }
 
 void RunnerThread::Join()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!handle_ || threadId_ == ::GetCurrentThreadId())
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_handle || m_threadId == ::GetCurrentThreadId())
         return;
-    if (::WaitForSingleObject(handle_, INFINITE) == WAIT_FAILED)
+    if (::WaitForSingleObject(m_handle, INFINITE) == WAIT_FAILED)
         throw KPN::Utility::SystemError(0);
-    kpnlibc::ThreadScheduler::CloseHandle(handle_);
-    handle_ = nullptr;
+    kpnlibc::ThreadScheduler::CloseHandle(m_handle);
+    m_handle = nullptr;
 }
 
 } // namespace detail

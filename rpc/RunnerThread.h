@@ -17,7 +17,7 @@ namespace detail {
 
 class RunnerThread {
 public:
-    RunnerThread() : handle_(nullptr), threadId_(0) {}
+    RunnerThread() : m_handle(nullptr), m_threadId(0) {}
     ~RunnerThread()
     {
         try {
@@ -33,13 +33,13 @@ public:
     void Start(const boost::function<void()>& run, const boost::shared_ptr<void>& keep);
     // Waits for the thread to end, unless called on the thread itself.
     void Join();
-    uint32_t GetThreadId() const { return threadId_; }
+    uint32_t GetThreadId() const { return m_threadId; }
 
 private:
-    std::mutex lock_;
-    HANDLE handle_;
-    std::atomic<uint32_t> threadId_;
-    bool started_ = false;
+    std::mutex m_lock;
+    HANDLE m_handle;
+    std::atomic<uint32_t> m_threadId;
+    bool m_started = false;
 };
 
 } // namespace detail

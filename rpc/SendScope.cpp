@@ -43,7 +43,7 @@ struct RecordOwner {
             std::lock_guard<std::mutex> guard(registry.lock);
             registry.records.erase(std::find(registry.records.begin(), registry.records.end(), record));
         }
-        SendScope::mine_ = nullptr;
+        SendScope::m_mine = nullptr;
         delete record;
     }
 };
@@ -64,14 +64,14 @@ SendScope::Record& SendScope::Register()
     if (ownerGone) {
         // A scope opened by a thread-local object's destructor after the
         // owner ended: the record stays registered for good (a few bytes).
-        mine_ = record;
+        m_mine = record;
         return *record;
     }
     static thread_local struct Owner : RecordOwner {
         ~Owner() { ownerGone = true; }
     } owner;
     owner.record = record;
-    mine_ = record;
+    m_mine = record;
     return *record;
 }
 
@@ -79,7 +79,7 @@ void SendScope::Prepare()
 {
     static const bool ready = [] {
         const bool registered = Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
-        asymmetric_.store(registered);
+        m_asymmetric.store(registered);
         return registered;
     }();
     (void)ready;
@@ -91,11 +91,11 @@ void SendScope::WaitForScopesToEnd()
     // the caller's clearing of the pointer is before its reading of the
     // records: a thread either sees the pointer cleared or is seen inside
     // its scope.
-    if (asymmetric_.load() && Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0)
+    if (m_asymmetric.load() && Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0)
         // Registered, so this does not fail; the slower barrier for all
         // processes serves all the same.
         Membarrier(MEMBARRIER_CMD_GLOBAL);
-    const Record* self = mine_;
+    const Record* self = m_mine;
     Registry& registry = Records();
     // Held while waiting, so that no record is freed meanwhile; a thread
     // only takes it before its first scope, so none waited for needs it.

@@ -25,22 +25,22 @@ public:
         std::atomic<unsigned long> left{0};
     };
 
-    SendScope() : record_(ThisThread())
+    SendScope() : m_record(ThisThread())
     {
-        const unsigned depth = record_.depth.load(std::memory_order_relaxed);
-        if (asymmetric_.load(std::memory_order_relaxed)) {
-            record_.depth.store(depth + 1, std::memory_order_relaxed);
+        const unsigned depth = m_record.depth.load(std::memory_order_relaxed);
+        if (m_asymmetric.load(std::memory_order_relaxed)) {
+            m_record.depth.store(depth + 1, std::memory_order_relaxed);
             std::atomic_signal_fence(std::memory_order_seq_cst);
         } else {
-            record_.depth.store(depth + 1, std::memory_order_seq_cst);
+            m_record.depth.store(depth + 1, std::memory_order_seq_cst);
         }
     }
     ~SendScope()
     {
-        const unsigned depth = record_.depth.load(std::memory_order_relaxed);
+        const unsigned depth = m_record.depth.load(std::memory_order_relaxed);
         if (depth == 1)
-            record_.left.store(record_.left.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-        record_.depth.store(depth - 1, std::memory_order_release);
+            m_record.left.store(m_record.left.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        m_record.depth.store(depth - 1, std::memory_order_release);
     }
     SendScope(const SendScope&) = delete;
     SendScope& operator=(const SendScope&) = delete;
@@ -54,19 +54,19 @@ public:
     static void WaitForScopesToEnd();
 
     // This thread's record, once it has one (kept up by the record's owner).
-    static inline thread_local Record* mine_ = nullptr;
+    static inline thread_local Record* m_mine = nullptr;
 
 private:
     static Record& ThisThread()
     {
-        Record* record = mine_;
+        Record* record = m_mine;
         return record ? *record : Register();
     }
     static Record& Register();
 
-    Record& record_;
+    Record& m_record;
     // The owners' barrier is ready, so a scope needs no fence of its own.
-    static inline std::atomic<bool> asymmetric_{false};
+    static inline std::atomic<bool> m_asymmetric{false};
 };
 
 } // namespace detail

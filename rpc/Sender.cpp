@@ -16,7 +16,7 @@ void Sender::Write(const BAsio::detail::FrameView& frame)
 
 void Sender::WriteTo(int connection, const BAsio::detail::FrameView& frame)
 {
-    ConnectionPtr target = registry_->Find(connection);
+    ConnectionPtr target = m_registry->Find(connection);
     if (!target)
         throw Q2Q::detail::InvalidConnectionID();
     Queue(target, frame);
@@ -24,7 +24,7 @@ void Sender::WriteTo(int connection, const BAsio::detail::FrameView& frame)
 
 void Sender::WriteToAllBut(int connection, const BAsio::detail::FrameView& frame)
 {
-    const std::vector<ConnectionPtr>& connections = registry_->Connections();
+    const std::vector<ConnectionPtr>& connections = m_registry->Connections();
     for (std::size_t i = 0; i < connections.size(); ++i)
         if (connections[i] && connections[i]->GetId() != connection)
             Queue(connections[i], frame);
@@ -33,15 +33,15 @@ void Sender::WriteToAllBut(int connection, const BAsio::detail::FrameView& frame
 void Sender::Queue(const ConnectionPtr& connection, const BAsio::detail::FrameView& frame)
 {
     connection->Queue(frame);
-    if (std::find(queued_.begin(), queued_.end(), connection) == queued_.end())
-        queued_.push_back(connection);
+    if (std::find(m_queued.begin(), m_queued.end(), connection) == m_queued.end())
+        m_queued.push_back(connection);
 }
 
 void Sender::SendQueued()
 {
-    for (const ConnectionPtr& connection : queued_)
+    for (const ConnectionPtr& connection : m_queued)
         connection->SendQueued();
-    queued_.clear();
+    m_queued.clear();
 }
 
 } // namespace detail

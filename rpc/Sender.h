@@ -10,7 +10,7 @@ namespace detail {
 
 class Sender {
 public:
-    explicit Sender(ConnectionRegistry* registry) : registry_(registry) {}
+    explicit Sender(ConnectionRegistry* registry) : m_registry(registry) {}
     void Write(const BAsio::detail::FrameView& frame);
     // Throws InvalidConnectionID when the id names no live connection.
     void WriteTo(int connection, const BAsio::detail::FrameView& frame);
@@ -22,9 +22,9 @@ public:
 private:
     void Queue(const ConnectionPtr& connection, const BAsio::detail::FrameView& frame);
 
-    ConnectionRegistry* registry_;
+    ConnectionRegistry* m_registry;
     // The connections that have frames queued since the last SendQueued.
-    std::vector<ConnectionPtr> queued_;
+    std::vector<ConnectionPtr> m_queued;
 };
 
 } // namespace detail

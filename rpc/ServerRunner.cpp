@@ -43,33 +43,33 @@ const uint32_t ConnectionEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
 } // namespace
 
 Runner::Runner(uint16_t port, const SessionKey& key)
-    : registry_(), sender_(&registry_), key_(key), listener_(-1), events_(-1), port_(0), stopped_(false),
-      refused_(0), refusalReportWaits_(false)
+    : m_registry(), m_sender(&m_registry), m_key(key), m_listener(-1), m_events(-1), m_port(0), m_stopped(false),
+      m_refused(0), m_refusalReportWaits(false)
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listener_ < 0)
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listener < 0)
         throw CannotOpenSocket("Cannot open socket: " + SystemError(errno).message());
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int error = errno;
         CloseDescriptors();
         throw BindingToAddressFailed("Binding to address failed: " + SystemError(error).message() + " (" +
                                      std::to_string(error) + ")");
     }
-    if (::listen(listener_, SOMAXCONN) != 0) {
+    if (::listen(m_listener, SOMAXCONN) != 0) {
         const int error = errno;
         CloseDescriptors();
         throw ListenFailed("Listen to address failed: " + SystemError(error).message());
     }
     socklen_t size = sizeof address;
-    if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port_ = ntohs(address.sin_port);
-    events_ = ::epoll_create1(EPOLL_CLOEXEC);
-    if (posted_.Descriptor() < 0 || events_ < 0 || !Watch(events_, listener_, EPOLLIN, &listener_) ||
-        !Watch(events_, posted_.Descriptor(), EPOLLIN, &posted_)) {
+    if (::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        m_port = ntohs(address.sin_port);
+    m_events = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_posted.Descriptor() < 0 || m_events < 0 || !Watch(m_events, m_listener, EPOLLIN, &m_listener) ||
+        !Watch(m_events, m_posted.Descriptor(), EPOLLIN, &m_posted)) {
         const int error = errno;
         CloseDescriptors();
         throw CannotOpenSocket("Cannot open socket: " + SystemError(error).message());
@@ -78,50 +78,50 @@ Runner::Runner(uint16_t port, const SessionKey& key)
 
 Runner::~Runner()
 {
-    for (const ConnectionPtr& connection : registry_.Connections())
+    for (const ConnectionPtr& connection : m_registry.Connections())
         if (connection)
             connection->Close();
-    for (const ConnectionPtr& connection : watched_)
+    for (const ConnectionPtr& connection : m_watched)
         connection->Close();
     CloseDescriptors();
 }
 
 void Runner::CloseDescriptors()
 {
-    for (int* descriptor : {&listener_, &events_}) {
+    for (int* descriptor : {&m_listener, &m_events}) {
         if (*descriptor >= 0)
             ::close(*descriptor);
         *descriptor = -1;
     }
 }
 
-uint16_t Runner::GetPort() const { return port_; }
+uint16_t Runner::GetPort() const { return m_port; }
 
-void Runner::Post(const boost::function<void()>& f) { posted_.Post(f); }
+void Runner::Post(const boost::function<void()>& f) { m_posted.Post(f); }
 
 void Runner::Run()
 {
-    runnerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    m_runnerThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     for (;;) {
-        posted_.Run();
-        if (stopped_)
+        m_posted.Run();
+        if (m_stopped)
             return;
         RunTimers();
         // The connections closed since the last wait have no events left.
-        watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
+        m_watched.erase(std::remove_if(m_watched.begin(), m_watched.end(),
                                       [](const ConnectionPtr& connection) { return connection->Closed(); }),
-                       watched_.end());
+                       m_watched.end());
         epoll_event events[16];
-        const int ready = ::epoll_wait(events_, events, 16, WaitMilliseconds());
+        const int ready = ::epoll_wait(m_events, events, 16, WaitMilliseconds());
         for (int i = 0; i < ready; ++i) {
             void* const tag = events[i].data.ptr;
-            if (tag == &posted_) {
-                posted_.Drain();
-            } else if (tag == &listener_) {
-                if (!stopped_)
+            if (tag == &m_posted) {
+                m_posted.Drain();
+            } else if (tag == &m_listener) {
+                if (!m_stopped)
                     Accept();
             } else {
-                // Still in watched_, so alive.
+                // Still in m_watched, so alive.
                 OnEvents(static_cast<BAsio::detail::Connection*>(tag)->shared_from_this(), events[i].events);
             }
         }
@@ -131,7 +131,7 @@ void Runner::Run()
 void Runner::Accept()
 {
     for (;;) {
-        const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -139,7 +139,7 @@ void Runner::Accept()
         }
         const int on = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        const ConnectionPtr connection = boost::make_shared<BAsio::detail::Connection>(socket, dispatcher_);
+        const ConnectionPtr connection = boost::make_shared<BAsio::detail::Connection>(socket, m_dispatcher);
         connection->keyDeadline = Clock::now() + std::chrono::milliseconds(KeyTimeoutMs);
         const boost::weak_ptr<BAsio::detail::Connection> weak = connection;
         connection->SetOnResume([this, weak] {
@@ -150,11 +150,11 @@ void Runner::Accept()
             });
         });
         // Bytes that came before the watch starts show as its first event.
-        if (!Watch(events_, socket, ConnectionEvents, connection.get())) {
+        if (!Watch(m_events, socket, ConnectionEvents, connection.get())) {
             connection->Close();
             continue;
         }
-        watched_.push_back(connection);
+        m_watched.push_back(connection);
     }
 }
 
@@ -189,12 +189,12 @@ void Runner::ReceiveKey(const ConnectionPtr& connection)
         Refuse(connection);
         return;
     }
-    if (!key_.Matches(connection->key, SessionKey::Size)) {
+    if (!m_key.Matches(connection->key, SessionKey::Size)) {
         Refuse(connection);
         return;
     }
     connection->admitted = true;
-    registry_.Attach(connection);
+    m_registry.Attach(connection);
     // The frames behind the key may have come with it: no edge tells of them.
     Receive(connection);
 }
@@ -241,34 +241,34 @@ void Runner::RunTimers()
 {
     // Nothing is due before the earliest deadline of the last wait; a peer
     // accepted since has its whole key time-out ahead of it.
-    if (!timersWait_)
+    if (!m_timersWait)
         return;
     const Clock::time_point now = Clock::now();
-    if (now < nextTimer_)
+    if (now < m_nextTimer)
         return;
-    for (std::size_t i = 0; i < watched_.size(); ++i) {
-        // Refuse may report, and a report may post; watched_ stays as it is.
-        const ConnectionPtr connection = watched_[i];
+    for (std::size_t i = 0; i < m_watched.size(); ++i) {
+        // Refuse may report, and a report may post; m_watched stays as it is.
+        const ConnectionPtr connection = m_watched[i];
         if (!connection->admitted && !connection->Closed() && connection->keyDeadline <= now)
             Refuse(connection);
     }
-    if (refusalReportWaits_ && refusalReportAt_ <= now)
+    if (m_refusalReportWaits && m_refusalReportAt <= now)
         ReportRefusals();
 }
 
 int Runner::WaitMilliseconds()
 {
-    bool any = refusalReportWaits_;
-    Clock::time_point next = refusalReportAt_;
-    for (const ConnectionPtr& connection : watched_) {
+    bool any = m_refusalReportWaits;
+    Clock::time_point next = m_refusalReportAt;
+    for (const ConnectionPtr& connection : m_watched) {
         if (connection->admitted || connection->Closed())
             continue;
         if (!any || connection->keyDeadline < next)
             next = connection->keyDeadline;
         any = true;
     }
-    timersWait_ = any;
-    nextTimer_ = next;
+    m_timersWait = any;
+    m_nextTimer = next;
     if (!any)
         return -1;
     const auto left = next - Clock::now();
@@ -282,35 +282,35 @@ int Runner::WaitMilliseconds()
 
 void Runner::CountRefusal()
 {
-    ++refused_;
-    if (!refusalReportWaits_)
+    ++m_refused;
+    if (!m_refusalReportWaits)
         ReportRefusals();
 }
 
 void Runner::ReportRefusals()
 {
-    refusalReportWaits_ = false;
-    if (refused_ == 0 || stopped_)
+    m_refusalReportWaits = false;
+    if (m_refused == 0 || m_stopped)
         return;
     const std::string text = "Connection refused: no valid session key";
-    Q2Q::detail::ReportError(refused_ == 1 ? text : text + " (" + std::to_string(refused_) + " connections)");
-    refused_ = 0;
-    refusalReportWaits_ = true;
-    refusalReportAt_ = Clock::now() + std::chrono::milliseconds(RefusalReportIntervalMs);
+    Q2Q::detail::ReportError(m_refused == 1 ? text : text + " (" + std::to_string(m_refused) + " connections)");
+    m_refused = 0;
+    m_refusalReportWaits = true;
+    m_refusalReportAt = Clock::now() + std::chrono::milliseconds(RefusalReportIntervalMs);
 }
 
 void Runner::Stop()
 {
-    stopped_ = true;
-    refusalReportWaits_ = false;
-    if (listener_ >= 0) {
-        ::close(listener_);
-        listener_ = -1;
+    m_stopped = true;
+    m_refusalReportWaits = false;
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        m_listener = -1;
     }
-    for (const ConnectionPtr& connection : watched_)
+    for (const ConnectionPtr& connection : m_watched)
         if (!connection->admitted)
             connection->Close();
-    registry_.CloseAll();
+    m_registry.CloseAll();
 }
 
 } // namespace detail

@@ -43,24 +43,24 @@ public:
     void Run();
     // Any thread: f runs on the runner thread, in the order posted.
     void Post(const boost::function<void()>& f);
-    bool OnRunnerThread() const { return runnerThread_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    bool OnRunnerThread() const { return m_runnerThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
     // A caller's wait for its reply: the runner thread reads every reply.
     bool WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) { return waiter.Wait(timeoutMs); }
     void ExpectReply(Q2Q::detail::ResponseWaiter&) {}
     void ForgetReply(Q2Q::detail::ResponseWaiter&) {}
-    Q2Q::detail::ServiceHandlerDispatcher& Dispatcher() { return dispatcher_; }
+    Q2Q::detail::ServiceHandlerDispatcher& Dispatcher() { return m_dispatcher; }
     uint16_t GetPort() const;
     // Runner thread: closes every connection and ends Run.
     void Stop();
 
-    void Write(const BAsio::detail::FrameView& frame) { sender_.Write(frame); }
-    void WriteTo(int connection, const BAsio::detail::FrameView& frame) { sender_.WriteTo(connection, frame); }
+    void Write(const BAsio::detail::FrameView& frame) { m_sender.Write(frame); }
+    void WriteTo(int connection, const BAsio::detail::FrameView& frame) { m_sender.WriteTo(connection, frame); }
     void WriteToAllBut(int connection, const BAsio::detail::FrameView& frame)
     {
-        sender_.WriteToAllBut(connection, frame);
+        m_sender.WriteToAllBut(connection, frame);
     }
     // The writes above only queue; this sends what they queued.
-    void SendQueued() { sender_.SendQueued(); }
+    void SendQueued() { m_sender.SendQueued(); }
     // Any thread: a frame to one connection sent at once if nothing waits
     // before it (PolledWriter::TrySend). Frames to several connections, and
     // to an id that names none, go the queued way.
@@ -68,11 +68,11 @@ public:
     {
         if (target != BAsio::detail::Outbox::ToOne)
             return false;
-        const ConnectionPtr found = registry_.Find(connection);
+        const ConnectionPtr found = m_registry.Find(connection);
         return found && found->GetWriter().TrySend(bytes, count);
     }
-    void AddConnectHandler(const boost::function<void(int)>& f) { registry_.AddConnectHandler(f); }
-    void AddCloseHandler(const boost::function<void(int)>& f) { registry_.AddCloseHandler(f); }
+    void AddConnectHandler(const boost::function<void(int)>& f) { m_registry.AddConnectHandler(f); }
+    void AddCloseHandler(const boost::function<void(int)>& f) { m_registry.AddCloseHandler(f); }
 
     // How long a new peer has to present the session key.
     static constexpr unsigned KeyTimeoutMs = 5000;
@@ -96,28 +96,28 @@ private:
     void ReportRefusals();
     void CloseDescriptors();
 
-    Q2Q::detail::ServiceHandlerDispatcher dispatcher_;
-    ConnectionRegistry registry_;
-    Sender sender_;
-    SessionKey key_;
-    int listener_;
-    Q2Q::detail::PostedWork posted_;
-    int events_;
-    uint16_t port_;
-    std::atomic<std::thread::id> runnerThread_;
+    Q2Q::detail::ServiceHandlerDispatcher m_dispatcher;
+    ConnectionRegistry m_registry;
+    Sender m_sender;
+    SessionKey m_key;
+    int m_listener;
+    Q2Q::detail::PostedWork m_posted;
+    int m_events;
+    uint16_t m_port;
+    std::atomic<std::thread::id> m_runnerThread;
 
     // Runner thread only. Every connection the event set watches, admitted
     // or not: events name them by address, so a connection closed while the
     // events of one wait are handled stays until the next wait.
-    std::vector<ConnectionPtr> watched_;
-    bool stopped_;
+    std::vector<ConnectionPtr> m_watched;
+    bool m_stopped;
     // Refusals not yet reported; while the report interval runs, reports wait for it.
-    unsigned refused_;
-    bool refusalReportWaits_;
-    Clock::time_point refusalReportAt_;
+    unsigned m_refused;
+    bool m_refusalReportWaits;
+    Clock::time_point m_refusalReportAt;
     // The earliest deadline when the loop last waited, if there was one.
-    bool timersWait_ = false;
-    Clock::time_point nextTimer_;
+    bool m_timersWait = false;
+    Clock::time_point m_nextTimer;
 };
 
 } // namespace detail

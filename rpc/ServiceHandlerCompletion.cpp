@@ -9,44 +9,44 @@ namespace detail {
 
 ServiceHandlerCompletion::Waiters::iterator ServiceHandlerCompletion::FindLocked(uint32_t token)
 {
-    Waiters::iterator it = waiters_.begin();
-    while (it != waiters_.end() && it->first != token)
+    Waiters::iterator it = m_waiters.begin();
+    while (it != m_waiters.end() && it->first != token)
         ++it;
     return it;
 }
 
 void ServiceHandlerCompletion::Add(ResponseWaiter& waiter)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    ++lastToken_;
-    if (lastToken_ == 0xFFFFFFFFu)
-        lastToken_ = 0;
-    waiter.SetToken(lastToken_);
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_lastToken;
+    if (m_lastToken == 0xFFFFFFFFu)
+        m_lastToken = 0;
+    waiter.SetToken(m_lastToken);
     // A token still filed (after the count has gone round) keeps its waiter.
-    if (FindLocked(lastToken_) == waiters_.end())
-        waiters_.emplace_back(lastToken_, &waiter);
+    if (FindLocked(m_lastToken) == m_waiters.end())
+        m_waiters.emplace_back(m_lastToken, &waiter);
 }
 
 void ServiceHandlerCompletion::Remove(ResponseWaiter& waiter)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     const Waiters::iterator it = FindLocked(waiter.GetToken());
-    if (it != waiters_.end() && it->second == &waiter) {
-        *it = waiters_.back();
-        waiters_.pop_back();
+    if (it != m_waiters.end() && it->second == &waiter) {
+        *it = m_waiters.back();
+        m_waiters.pop_back();
     }
 }
 
 bool ServiceHandlerCompletion::Handle(int, Token token, boost::asio::const_buffer payload)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     const Waiters::iterator it = FindLocked(token.Value());
-    if (it == waiters_.end() || !it->second)
+    if (it == m_waiters.end() || !it->second)
         throw NoCompletionHandlerAvailable("Cannot find completion handler for given token " +
                                            std::to_string(token.Value()));
     ResponseWaiter* waiter = it->second;
-    *it = waiters_.back();
-    waiters_.pop_back();
+    *it = m_waiters.back();
+    m_waiters.pop_back();
     waiter->OnResponse(payload);
     return true;
 }

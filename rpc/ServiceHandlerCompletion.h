@@ -15,7 +15,7 @@ namespace detail {
 
 class ServiceHandlerCompletion : public ServiceHandlerAbs {
 public:
-    ServiceHandlerCompletion() : lastToken_(0xFFFFFFFFu) { waiters_.reserve(16); }
+    ServiceHandlerCompletion() : m_lastToken(0xFFFFFFFFu) { m_waiters.reserve(16); }
 
     // Issues the next token (0xFFFFFFFF is never issued) and files the waiter.
     void Add(ResponseWaiter& waiter);
@@ -26,13 +26,13 @@ private:
     // The reply is delivered under this lock, which Remove also takes, so a
     // caller that times out either removes its entry first or waits until the
     // delivery has finished: a waiter is never completed after it is gone.
-    std::mutex lock_;
-    uint32_t lastToken_;
+    std::mutex m_lock;
+    uint32_t m_lastToken;
     // The waiting calls by token, in no order: there are only as many as
     // callers wait at once, so a search is short, and a call files and
     // removes its entry without a heap allocation.
     typedef std::vector<std::pair<uint32_t, ResponseWaiter*> > Waiters;
-    Waiters waiters_;
+    Waiters m_waiters;
     Waiters::iterator FindLocked(uint32_t token);
 };
 

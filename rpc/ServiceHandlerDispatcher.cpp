@@ -9,33 +9,33 @@ namespace detail {
 
 void ServiceHandlerDispatcher::Register(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    handlers_[serviceId] = handler;
-    generation_.fetch_add(1, std::memory_order_release);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_handlers[serviceId] = handler;
+    m_generation.fetch_add(1, std::memory_order_release);
 }
 
 void ServiceHandlerDispatcher::Unregister(uint8_t serviceId)
 {
-    std::unique_lock<std::mutex> guard(lock_);
-    handlers_[serviceId].reset();
-    generation_.fetch_add(1, std::memory_order_release);
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_handlers[serviceId].reset();
+    m_generation.fetch_add(1, std::memory_order_release);
     // A handler still running on another thread may use what its owner is
     // about to destroy; the one running on this thread is the caller.
     const std::thread::id self = std::this_thread::get_id();
-    ++waiting_;
-    finished_.wait(guard, [&] {
-        for (const Running::value_type& entry : running_) {
+    ++m_waiting;
+    m_finished.wait(guard, [&] {
+        for (const Running::value_type& entry : m_running) {
             if (entry.first == serviceId && entry.second != self)
                 return false;
         }
         return true;
     });
-    --waiting_;
+    --m_waiting;
 }
 
 boost::shared_ptr<ServiceHandlerAbs> ServiceHandlerDispatcher::FindLocked(uint8_t serviceId)
 {
-    const boost::shared_ptr<ServiceHandlerAbs>& handler = handlers_[serviceId];
+    const boost::shared_ptr<ServiceHandlerAbs>& handler = m_handlers[serviceId];
     if (!handler)
         throw RequestedServiceNotAvailable("Received request for non-existing service " +
                                            std::to_string(static_cast<unsigned>(serviceId)));
@@ -44,23 +44,23 @@ boost::shared_ptr<ServiceHandlerAbs> ServiceHandlerDispatcher::FindLocked(uint8_
 
 boost::shared_ptr<ServiceHandlerAbs> ServiceHandlerDispatcher::Find(uint8_t serviceId)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     return FindLocked(serviceId);
 }
 
 void ServiceHandlerDispatcher::Finished(uint8_t serviceId, std::thread::id thread)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     // The newest matching entry is this call's own: a handler that dispatches
     // again on its thread finishes first.
-    for (Running::size_type i = running_.size(); i-- > 0;) {
-        if (running_[i].first == serviceId && running_[i].second == thread) {
-            running_.erase(running_.begin() + static_cast<Running::difference_type>(i));
+    for (Running::size_type i = m_running.size(); i-- > 0;) {
+        if (m_running[i].first == serviceId && m_running[i].second == thread) {
+            m_running.erase(m_running.begin() + static_cast<Running::difference_type>(i));
             break;
         }
     }
-    if (waiting_ > 0)
-        finished_.notify_all();
+    if (m_waiting > 0)
+        m_finished.notify_all();
 }
 
 void ServiceHandlerDispatcher::Dispatch(int connection, uint8_t serviceId, uint32_t token,
@@ -71,9 +71,9 @@ void ServiceHandlerDispatcher::Dispatch(int connection, uint8_t serviceId, uint3
     boost::shared_ptr<ServiceHandlerAbs> handler;
     const std::thread::id self = std::this_thread::get_id();
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         handler = FindLocked(serviceId);
-        running_.push_back(std::make_pair(serviceId, self));
+        m_running.push_back(std::make_pair(serviceId, self));
     }
     struct Finish {
         ServiceHandlerDispatcher& dispatcher;
@@ -87,28 +87,28 @@ void ServiceHandlerDispatcher::Dispatch(int connection, uint8_t serviceId, uint3
 void ServiceHandlerDispatcher::Batch::Dispatch(int connection, uint8_t serviceId, uint32_t token,
                                                boost::asio::const_buffer payload)
 {
-    if (!handler_ || serviceId != serviceId_ ||
-        dispatcher_.generation_.load(std::memory_order_acquire) != generation_) {
+    if (!m_handler || serviceId != m_serviceId ||
+        m_dispatcher.m_generation.load(std::memory_order_acquire) != m_generation) {
         Release();
-        thread_ = std::this_thread::get_id();
-        std::lock_guard<std::mutex> guard(dispatcher_.lock_);
-        boost::shared_ptr<ServiceHandlerAbs> handler = dispatcher_.FindLocked(serviceId);
-        dispatcher_.running_.push_back(std::make_pair(serviceId, thread_));
-        handler_.swap(handler);
-        serviceId_ = serviceId;
-        generation_ = dispatcher_.generation_.load(std::memory_order_relaxed);
+        m_thread = std::this_thread::get_id();
+        std::lock_guard<std::mutex> guard(m_dispatcher.m_lock);
+        boost::shared_ptr<ServiceHandlerAbs> handler = m_dispatcher.FindLocked(serviceId);
+        m_dispatcher.m_running.push_back(std::make_pair(serviceId, m_thread));
+        m_handler.swap(handler);
+        m_serviceId = serviceId;
+        m_generation = m_dispatcher.m_generation.load(std::memory_order_relaxed);
     }
-    handler_->Handle(connection, Token(token), payload);
+    m_handler->Handle(connection, Token(token), payload);
 }
 
 void ServiceHandlerDispatcher::Batch::Release()
 {
-    if (!handler_)
+    if (!m_handler)
         return;
-    dispatcher_.Finished(serviceId_, thread_);
+    m_dispatcher.Finished(m_serviceId, m_thread);
     // The handler may be the last reference to its owner's objects: it goes
     // once it no longer counts as running.
-    handler_.reset();
+    m_handler.reset();
 }
 
 } // namespace detail

@@ -35,7 +35,7 @@ public:
     // end the batch before the thread waits for more frames.
     class Batch {
     public:
-        explicit Batch(ServiceHandlerDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+        explicit Batch(ServiceHandlerDispatcher& dispatcher) : m_dispatcher(dispatcher) {}
         ~Batch() { Release(); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -45,11 +45,11 @@ public:
         void Release();
 
     private:
-        ServiceHandlerDispatcher& dispatcher_;
-        boost::shared_ptr<ServiceHandlerAbs> handler_;
-        uint8_t serviceId_ = 0;
-        unsigned generation_ = 0;
-        std::thread::id thread_;
+        ServiceHandlerDispatcher& m_dispatcher;
+        boost::shared_ptr<ServiceHandlerAbs> m_handler;
+        uint8_t m_serviceId = 0;
+        unsigned m_generation = 0;
+        std::thread::id m_thread;
     };
 
 private:
@@ -58,18 +58,18 @@ private:
     boost::shared_ptr<ServiceHandlerAbs> FindLocked(uint8_t serviceId);
     void Finished(uint8_t serviceId, std::thread::id thread);
 
-    std::mutex lock_;
-    std::condition_variable finished_;
+    std::mutex m_lock;
+    std::condition_variable m_finished;
     // Indexed by service id; an empty pointer is no handler.
-    std::array<boost::shared_ptr<ServiceHandlerAbs>, 256> handlers_;
+    std::array<boost::shared_ptr<ServiceHandlerAbs>, 256> m_handlers;
     // The handlers running now: their ids and threads. A vector that keeps
     // its room, so that a frame's dispatch allocates nothing.
-    Running running_;
+    Running m_running;
     // Unregister calls waiting for a handler to finish.
-    unsigned waiting_ = 0;
+    unsigned m_waiting = 0;
     // Changes with every registration (under the lock), so that a batch can
     // tell without the lock that the handler it holds is still the one.
-    std::atomic<unsigned> generation_{0};
+    std::atomic<unsigned> m_generation{0};
 };
 
 } // namespace detail

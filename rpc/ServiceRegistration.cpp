@@ -4,19 +4,19 @@ namespace Q2Q {
 
 ServiceRegistration::~ServiceRegistration()
 {
-    if (client_)
-        client_->UnregisterServiceHandler(serviceId_);
+    if (m_client)
+        m_client->UnregisterServiceHandler(m_serviceId);
 }
 
 void ServiceRegistration::Bind(const boost::shared_ptr<RpcClient>& client, unsigned char serviceId,
                                const boost::shared_ptr<ServiceHandlerAbs>& handler)
 {
-    if (client_)
-        client_->UnregisterServiceHandler(serviceId_);
+    if (m_client)
+        m_client->UnregisterServiceHandler(m_serviceId);
     if (client)
         client->RegisterServiceHandler(serviceId, handler);
-    serviceId_ = serviceId;
-    client_ = client;
+    m_serviceId = serviceId;
+    m_client = client;
 }
 
 } // namespace Q2Q

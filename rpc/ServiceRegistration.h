@@ -7,7 +7,7 @@ namespace Q2Q {
 
 class ServiceRegistration {
 public:
-    ServiceRegistration() : serviceId_(0) {}
+    ServiceRegistration() : m_serviceId(0) {}
     ~ServiceRegistration();
     ServiceRegistration(const ServiceRegistration&) = delete;
     ServiceRegistration& operator=(const ServiceRegistration&) = delete;
@@ -16,8 +16,8 @@ public:
               const boost::shared_ptr<ServiceHandlerAbs>& handler);
 
 private:
-    unsigned char serviceId_;
-    boost::shared_ptr<RpcClient> client_;
+    unsigned char m_serviceId;
+    boost::shared_ptr<RpcClient> m_client;
 };
 
 } // namespace Q2Q

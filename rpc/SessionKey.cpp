@@ -32,10 +32,10 @@ SessionKey SessionKey::FromEnvironment()
 SessionKey SessionKey::Generate()
 {
     SessionKey key;
-    key.bytes_.resize(Size);
+    key.m_bytes.resize(Size);
     std::size_t filled = 0;
     while (filled < Size) {
-        const ssize_t got = ::getrandom(key.bytes_.data() + filled, Size - filled, 0);
+        const ssize_t got = ::getrandom(key.m_bytes.data() + filled, Size - filled, 0);
         if (got < 0)
             throw std::runtime_error("Q2Q: no random source for the session key");
         filled += static_cast<std::size_t>(got);
@@ -63,7 +63,7 @@ SessionKey SessionKey::FromHex(const std::string& hex)
                 return SessionKey();
             value = value * 16 + digit;
         }
-        key.bytes_.push_back(static_cast<unsigned char>(value));
+        key.m_bytes.push_back(static_cast<unsigned char>(value));
     }
     return key;
 }
@@ -72,7 +72,7 @@ std::string SessionKey::ToHex() const
 {
     static const char digits[] = "0123456789abcdef";
     std::string hex;
-    for (unsigned char b : bytes_) {
+    for (unsigned char b : m_bytes) {
         hex += digits[b >> 4];
         hex += digits[b & 0x0F];
     }
@@ -81,11 +81,11 @@ std::string SessionKey::ToHex() const
 
 bool SessionKey::Matches(const unsigned char* bytes, std::size_t count) const
 {
-    if (bytes_.empty() || count != bytes_.size())
+    if (m_bytes.empty() || count != m_bytes.size())
         return false;
     unsigned char difference = 0;
     for (std::size_t i = 0; i < count; ++i)
-        difference |= static_cast<unsigned char>(bytes_[i] ^ bytes[i]);
+        difference |= static_cast<unsigned char>(m_bytes[i] ^ bytes[i]);
     return difference == 0;
 }
 

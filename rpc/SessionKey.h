@@ -25,14 +25,14 @@ public:
     static SessionKey Generate();
     static SessionKey FromHex(const std::string& hex);  // empty when not a valid key
 
-    bool Empty() const { return bytes_.empty(); }
-    const std::vector<unsigned char>& Bytes() const { return bytes_; }
+    bool Empty() const { return m_bytes.empty(); }
+    const std::vector<unsigned char>& Bytes() const { return m_bytes; }
     std::string ToHex() const;
     // Compares in constant time.
     bool Matches(const unsigned char* bytes, std::size_t count) const;
 
 private:
-    std::vector<unsigned char> bytes_;
+    std::vector<unsigned char> m_bytes;
 };
 
 } // namespace Q2Q

@@ -46,13 +46,13 @@ public:
     // Where frames for this transport are written in place, header and
     // payload, by their senders; null when the transport has no such queue,
     // and frames then go to the writes above, marshalled already.
-    Outbox* Frames() const { return frames_; }
+    Outbox* Frames() const { return m_frames; }
 
 protected:
-    void SetFrames(Outbox* frames) { frames_ = frames; }
+    void SetFrames(Outbox* frames) { m_frames = frames; }
 
 private:
-    Outbox* frames_ = nullptr;
+    Outbox* m_frames = nullptr;
 };
 
 } // namespace detail

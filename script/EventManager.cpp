@@ -27,17 +27,17 @@ bool SeekTo(KPN::DeSer::SectionReader& reader, uint64_t offset, uint64_t bytes)
 // Posts the file error unless the read it guards got through.
 class LoadErrorReport {
 public:
-    explicit LoadErrorReport(EventEnvironmentAbs& environment) : environment_(environment) {}
+    explicit LoadErrorReport(EventEnvironmentAbs& environment) : m_environment(environment) {}
     ~LoadErrorReport()
     {
-        if (armed_)
-            SystemMessage::CannotReadFile(environment_.GetProjectFilePath(), SystemMessage::ActionContinue);
+        if (m_armed)
+            SystemMessage::CannotReadFile(m_environment.GetProjectFilePath(), SystemMessage::ActionContinue);
     }
-    void Disarm() { armed_ = false; }
+    void Disarm() { m_armed = false; }
 
 private:
-    EventEnvironmentAbs& environment_;
-    bool armed_ = true;
+    EventEnvironmentAbs& m_environment;
+    bool m_armed = true;
 };
 
 }  // namespace
@@ -49,29 +49,29 @@ EventManager::EventManager(ProjectAbs&, std::shared_ptr<EventEnvironmentAbs> env
 }
 
 EventManager::EventManager(std::shared_ptr<EventEnvironmentAbs> environment, const ScriptManagerCreator& createScripts)
-    : environment_(environment ? std::move(environment) : std::make_shared<EventEnvironmentNull>())
+    : m_environment(environment ? std::move(environment) : std::make_shared<EventEnvironmentNull>())
 {
-    scripts_ = createScripts ? createScripts(*this) : nullptr;
-    if (!scripts_)
-        scripts_.reset(new ScriptManagerNull());
+    m_scripts = createScripts ? createScripts(*this) : nullptr;
+    if (!m_scripts)
+        m_scripts.reset(new ScriptManagerNull());
     // Deliveries of tag changes are recorded from now on.
     ChangedTagSet::Instance();
 }
 
 EventManager::~EventManager()
 {
-    while (!events_.empty())
-        events_.pop_back();
+    while (!m_events.empty())
+        m_events.pop_back();
     ChangedTagSet::Destroy();
-    scripts_.reset();
+    m_scripts.reset();
 }
 
 bool EventManager::Deserialize(KPN::DeSer::SectionReader& reader, const uint8_t* header)
 {
-    cycleTime_ = U16At(header, 402);
-    if (!scripts_->Deserialize(reader, header))
+    m_cycleTime = U16At(header, 402);
+    if (!m_scripts->Deserialize(reader, header))
         return false;
-    slots_.ResizeForScripts(U16At(header, 420));
+    m_slots.ResizeForScripts(U16At(header, 420));
     if (!ReadTriggerDefinitions(reader, header))
         return false;
     return ReadEvents(reader, header);
@@ -82,8 +82,8 @@ bool EventManager::ReadTriggerDefinitions(KPN::DeSer::SectionReader& reader, con
     const uint16_t n = U16At(header, 358);
     if (n == 0)
         return true;
-    LoadErrorReport report(*environment_);
-    definitions_.clear();
+    LoadErrorReport report(*m_environment);
+    m_definitions.clear();
     if (!SeekTo(reader, U32At(header, 360), 8u * n))
         return false;
     for (uint16_t i = 0; i < n; ++i) {
@@ -94,7 +94,7 @@ bool EventManager::ReadTriggerDefinitions(KPN::DeSer::SectionReader& reader, con
         definition.kind = head[0];
         if (definition.kind > EventTriggerKind::ScreenChange)
             return false;
-        definitions_.push_back(definition);
+        m_definitions.push_back(definition);
     }
     report.Disarm();
     return true;
@@ -105,7 +105,7 @@ bool EventManager::ReadEvents(KPN::DeSer::SectionReader& reader, const uint8_t* 
     const uint16_t n = U16At(header, 386);
     if (n == 0)
         return true;
-    LoadErrorReport report(*environment_);
+    LoadErrorReport report(*m_environment);
     std::vector<uint8_t> table(8u * n);
     if (!SeekTo(reader, U32At(header, 396), table.size()) || !reader.TryRead(table.data(), table.size()))
         return false;
@@ -132,19 +132,19 @@ bool EventManager::ReadEvents(KPN::DeSer::SectionReader& reader, const uint8_t* 
         std::vector<uint8_t> record(EventRecordSize(type));
         if (!record.empty() && !reader.TryRead(record.data(), record.size()))
             return false;
-        events_.push_back(CreateEvent(type, header, indices, head, record));
+        m_events.push_back(CreateEvent(type, header, indices, head, record));
     }
-    definitions_.clear();
+    m_definitions.clear();
     report.Disarm();
-    KPN_LOG(kq::Logger::Log::Info, "EventTrigger") << "Events: " << events_.size() << " of " << n << ", "
-                                                   << slots_.Size() << " time slots\n";
+    KPN_LOG(kq::Logger::Log::Info, "EventTrigger") << "Events: " << m_events.size() << " of " << n << ", "
+                                                   << m_slots.Size() << " time slots\n";
     return true;
 }
 
 std::unique_ptr<Event> EventManager::CreateEvent(uint32_t type, const uint8_t* h, const std::vector<uint32_t>& i,
                                                  const EventRecordHeader& head, const std::vector<uint8_t>& r)
 {
-    const std::vector<TriggerDefinition>& d = definitions_;
+    const std::vector<TriggerDefinition>& d = m_definitions;
     using namespace EventType;
     switch (type) {
     case Cyclic: return std::unique_ptr<Event>(new CyclicEvent(*this, h, d, i, head));
@@ -185,19 +185,19 @@ std::unique_ptr<Event> EventManager::CreateEvent(uint32_t type, const uint8_t* h
 
 bool EventManager::Cycle()
 {
-    if (events_.empty())
+    if (m_events.empty())
         return true;
     // Notifications raised while these are delivered wait for the next cycle.
     std::vector<Notification> queued;
-    queued.swap(queue_);
+    queued.swap(m_queue);
     for (const Notification& n : queued)
-        for (auto& event : events_)
+        for (auto& event : m_events)
             event->OnNotify(n.kind, n.parameter);
-    for (auto& event : events_)
+    for (auto& event : m_events)
         event->CheckCycle(false);
-    if (scripts_->AreSubscriptionsChanged()) {
+    if (m_scripts->AreSubscriptionsChanged()) {
         TagSubscriber::Instance().Commit();
-        scripts_->ClearSubscriptionsChanged();
+        m_scripts->ClearSubscriptionsChanged();
     }
     ChangedTagSet::Instance().Clear();
     return true;
@@ -205,7 +205,7 @@ bool EventManager::Cycle()
 
 bool EventManager::HasEventOfType(uint8_t type) const
 {
-    for (const auto& event : events_)
+    for (const auto& event : m_events)
         if (event->GetType() == type)
             return true;
     return false;
@@ -213,25 +213,25 @@ bool EventManager::HasEventOfType(uint8_t type) const
 
 bool EventManager::Notify(bool immediate, uint8_t kind, uint32_t parameter)
 {
-    if (events_.empty())
+    if (m_events.empty())
         return true;
     if (immediate) {
-        for (auto& event : events_)
+        for (auto& event : m_events)
             event->OnNotify(kind, parameter);
     } else {
-        queue_.push_back({kind, parameter});
+        m_queue.push_back({kind, parameter});
     }
     return true;
 }
 
 void EventManager::StartAll()
 {
-    for (auto& event : events_)
+    for (auto& event : m_events)
         event->Start();
 }
 
 void EventManager::StopAll()
 {
-    for (auto& event : events_)
+    for (auto& event : m_events)
         event->Stop();
 }

@@ -71,18 +71,18 @@ public:
     bool Cycle() override;
     bool HasEventOfType(uint8_t type) const override;
     bool Notify(bool immediate, uint8_t kind, uint32_t parameter) override;
-    ScriptManagerAbs* GetScriptManager() override { return scripts_.get(); }
-    uint32_t GetCycleTime() const override { return cycleTime_; }
-    TimeSlotTable& GetTimeSlots() override { return slots_; }
+    ScriptManagerAbs* GetScriptManager() override { return m_scripts.get(); }
+    uint32_t GetCycleTime() const override { return m_cycleTime; }
+    TimeSlotTable& GetTimeSlots() override { return m_slots; }
     void StartAll() override;
     void StopAll() override;
 
     bool ReadTriggerDefinitions(KPN::DeSer::SectionReader& reader, const uint8_t* header);
     bool ReadEvents(KPN::DeSer::SectionReader& reader, const uint8_t* header);
 
-    EventEnvironmentAbs& GetEnvironment() { return *environment_; }
-    const std::vector<std::unique_ptr<Event>>& GetEvents() const { return events_; }
-    std::size_t GetQueuedCount() const { return queue_.size(); }
+    EventEnvironmentAbs& GetEnvironment() { return *m_environment; }
+    const std::vector<std::unique_ptr<Event>>& GetEvents() const { return m_events; }
+    std::size_t GetQueuedCount() const { return m_queue.size(); }
 
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
@@ -96,11 +96,11 @@ private:
                                        const EventRecordHeader& head, const std::vector<uint8_t>& record);
     void ReportUnreadable();
 
-    std::shared_ptr<EventEnvironmentAbs> environment_;
-    std::unique_ptr<ScriptManagerAbs> scripts_;
-    std::vector<TriggerDefinition> definitions_;
-    TimeSlotTable slots_;
-    std::vector<std::unique_ptr<Event>> events_;
-    std::vector<Notification> queue_;
-    uint32_t cycleTime_ = kDefaultCycleTime;
+    std::shared_ptr<EventEnvironmentAbs> m_environment;
+    std::unique_ptr<ScriptManagerAbs> m_scripts;
+    std::vector<TriggerDefinition> m_definitions;
+    TimeSlotTable m_slots;
+    std::vector<std::unique_ptr<Event>> m_events;
+    std::vector<Notification> m_queue;
+    uint32_t m_cycleTime = kDefaultCycleTime;
 };

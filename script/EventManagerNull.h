@@ -14,10 +14,10 @@ public:
     bool Notify(bool, uint8_t, uint32_t) override { return true; }
     ScriptManagerAbs* GetScriptManager() override { return nullptr; }
     uint32_t GetCycleTime() const override { return EventManager::kDefaultCycleTime; }
-    TimeSlotTable& GetTimeSlots() override { return slots_; }
+    TimeSlotTable& GetTimeSlots() override { return m_slots; }
     void StartAll() override {}
     void StopAll() override {}
 
 private:
-    TimeSlotTable slots_;
+    TimeSlotTable m_slots;
 };

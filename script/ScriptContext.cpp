@@ -31,17 +31,17 @@ uint64_t LittleEndian(const std::vector<uint8_t>& code, uint32_t at, int n)
 // The run bracket of the environment, closed on every way out.
 class RunBracket {
 public:
-    explicit RunBracket(ScriptEnvironmentAbs& environment) : environment_(environment) { environment_.BeginScriptRun(); }
-    ~RunBracket() { environment_.EndScriptRun(); }
+    explicit RunBracket(ScriptEnvironmentAbs& environment) : m_environment(environment) { m_environment.BeginScriptRun(); }
+    ~RunBracket() { m_environment.EndScriptRun(); }
 
 private:
-    ScriptEnvironmentAbs& environment_;
+    ScriptEnvironmentAbs& m_environment;
 };
 
 }  // namespace
 
 ScriptContext::ScriptContext(ScriptManager& manager, uint16_t index, std::vector<uint8_t> code)
-    : manager_(manager), code_(std::move(code)), index_(index)
+    : m_manager(manager), m_code(std::move(code)), m_index(index)
 {
 }
 
@@ -49,31 +49,31 @@ bool ScriptContext::Run()
 {
     // A loaded script that calls itself runs a copy: each run keeps its own
     // place in the code.
-    if (running_) {
-        ScriptContext copy(manager_, index_, code_);
+    if (m_running) {
+        ScriptContext copy(m_manager, m_index, m_code);
         return copy.Run();
     }
     struct Running {
         bool& flag;
         explicit Running(bool& f) : flag(f) { flag = true; }
         ~Running() { flag = false; }
-    } running(running_);
-    RunBracket bracket(manager_.GetEnvironment());
-    stop_ = false;
-    overrun_ = false;
-    pc_ = 0;
-    uint64_t budget = manager_.GetCommandBudget();
+    } running(m_running);
+    RunBracket bracket(m_manager.GetEnvironment());
+    m_stop = false;
+    m_overrun = false;
+    m_pc = 0;
+    uint64_t budget = m_manager.GetCommandBudget();
     for (;;) {
-        if (code_.size() < 2 || pc_ > code_.size() - 2) {
-            overrun_ = true;
-            group_ = pc_ < code_.size() ? code_[pc_] : group_;
+        if (m_code.size() < 2 || m_pc > m_code.size() - 2) {
+            m_overrun = true;
+            m_group = m_pc < m_code.size() ? m_code[m_pc] : m_group;
             ReportCommandError("Command < ?? > ");
             return true;
         }
-        group_ = code_[pc_];
-        command_ = code_[pc_ + 1];
-        pc_ += 2;
-        switch (group_) {
+        m_group = m_code[m_pc];
+        m_command = m_code[m_pc + 1];
+        m_pc += 2;
+        switch (m_group) {
         case Intern: ExecIntern(); break;
         case Standard: ExecStandard(); break;
         case TagGroup: ExecTag(); break;
@@ -83,8 +83,8 @@ bool ScriptContext::Run()
         case UserManagement: ExecUserManagement(); break;
         default: ReportCommandError("Group < ?? > "); return false;
         }
-        if (overrun_ && !stop_) ReportCommandError("Command < ?? > ");
-        if (stop_) return true;
+        if (m_overrun && !m_stop) ReportCommandError("Command < ?? > ");
+        if (m_stop) return true;
         if (--budget == 0) {
             ReportCommandError("Limit < ?? > ");
             return true;
@@ -94,21 +94,21 @@ bool ScriptContext::Run()
 
 std::string ScriptContext::CommandErrorText(const std::string& detail) const
 {
-    return manager_.GetScriptName(index_) + " (" + detail + GroupName(group_) + " - Command: " +
-           std::to_string(unsigned(command_)) + ")";
+    return m_manager.GetScriptName(m_index) + " (" + detail + GroupName(m_group) + " - Command: " +
+           std::to_string(unsigned(m_command)) + ")";
 }
 
 void ScriptContext::ReportCommandError(const std::string& detail)
 {
-    stop_ = true;
+    m_stop = true;
     SystemMessage::ScriptError(CommandErrorText(detail), SystemMessage::ActionContinue);
 }
 
 bool ScriptContext::Take(std::size_t n)
 {
-    if (overrun_ || n > code_.size() || pc_ > code_.size() - n) {
-        overrun_ = true;
-        pc_ = uint32_t(code_.size());
+    if (m_overrun || n > m_code.size() || m_pc > m_code.size() - n) {
+        m_overrun = true;
+        m_pc = uint32_t(m_code.size());
         return false;
     }
     return true;
@@ -117,45 +117,45 @@ bool ScriptContext::Take(std::size_t n)
 uint8_t ScriptContext::ReadU8()
 {
     if (!Take(1)) return 0;
-    return code_[pc_++];
+    return m_code[m_pc++];
 }
 
 uint16_t ScriptContext::ReadU16()
 {
     if (!Take(2)) return 0;
-    const uint16_t v = uint16_t(LittleEndian(code_, pc_, 2));
-    pc_ += 2;
+    const uint16_t v = uint16_t(LittleEndian(m_code, m_pc, 2));
+    m_pc += 2;
     return v;
 }
 
 uint32_t ScriptContext::ReadU32()
 {
     if (!Take(4)) return 0;
-    const uint32_t v = uint32_t(LittleEndian(code_, pc_, 4));
-    pc_ += 4;
+    const uint32_t v = uint32_t(LittleEndian(m_code, m_pc, 4));
+    m_pc += 4;
     return v;
 }
 
 uint64_t ScriptContext::ReadU64()
 {
     if (!Take(8)) return 0;
-    const uint64_t v = LittleEndian(code_, pc_, 8);
-    pc_ += 8;
+    const uint64_t v = LittleEndian(m_code, m_pc, 8);
+    m_pc += 8;
     return v;
 }
 
 std::vector<uint8_t> ScriptContext::ReadBytes(std::size_t n)
 {
     if (!Take(n)) return {};
-    std::vector<uint8_t> out(code_.begin() + pc_, code_.begin() + pc_ + n);
-    pc_ += uint32_t(n);
+    std::vector<uint8_t> out(m_code.begin() + m_pc, m_code.begin() + m_pc + n);
+    m_pc += uint32_t(n);
     return out;
 }
 
 Value* ScriptContext::ReadTagPlain()
 {
     const uint32_t id = ReadU32();
-    return overrun_ ? nullptr : manager_.GetValues().GetValue(id);
+    return m_overrun ? nullptr : m_manager.GetValues().GetValue(id);
 }
 
 Value* ScriptContext::ReadTag()
@@ -169,7 +169,7 @@ Value* ScriptContext::ReadTag()
 std::string ScriptContext::ReadText()
 {
     const uint32_t id = ReadU32();
-    return overrun_ ? std::string() : manager_.GetEnvironment().GetText(id);
+    return m_overrun ? std::string() : m_manager.GetEnvironment().GetText(id);
 }
 
 void ScriptContext::LoadConstant(Value& target, uint8_t kind)
@@ -196,7 +196,7 @@ Value& ScriptContext::ReadConstantOperand(unsigned bank)
 {
     uint8_t kind = ReadU8();
     if (kind > 3) kind = 0;
-    Value& reg = manager_.GetRegister(bank, kind);
+    Value& reg = m_manager.GetRegister(bank, kind);
     LoadConstant(reg, kind);
     return reg;
 }

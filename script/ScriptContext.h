@@ -55,21 +55,21 @@ public:
     static bool IsTextParamKind(uint8_t kind) { return kind == 0 || kind == 10 || kind == 27 || kind == 34; }
 
     // The operands read so far ran past the end of the code.
-    bool IsOverrun() const { return overrun_; }
-    void Stop() { stop_ = true; }
-    bool IsStopped() const { return stop_; }
-    uint16_t GetIndex() const { return index_; }
-    uint32_t GetPc() const { return pc_; }
-    void SetPc(uint32_t pc) { pc_ = pc; }
-    uint8_t GetGroupByte() const { return group_; }
-    uint8_t GetCommandByte() const { return command_; }
+    bool IsOverrun() const { return m_overrun; }
+    void Stop() { m_stop = true; }
+    bool IsStopped() const { return m_stop; }
+    uint16_t GetIndex() const { return m_index; }
+    uint32_t GetPc() const { return m_pc; }
+    void SetPc(uint32_t pc) { m_pc = pc; }
+    uint8_t GetGroupByte() const { return m_group; }
+    uint8_t GetCommandByte() const { return m_command; }
     void SetGroupAndCommand(uint8_t group, uint8_t command)
     {
-        group_ = group;
-        command_ = command;
+        m_group = group;
+        m_command = command;
     }
-    const std::vector<uint8_t>& GetCode() const { return code_; }
-    ScriptManager& GetManager() const { return manager_; }
+    const std::vector<uint8_t>& GetCode() const { return m_code; }
+    ScriptManager& GetManager() const { return m_manager; }
 
 private:
     bool Take(std::size_t n);
@@ -85,15 +85,15 @@ private:
     void ChangeScreen(uint16_t screenId, uint8_t flag);
     bool ReadSpecialParameter(uint32_t& number, std::string& text);
 
-    ScriptManager& manager_;
-    std::vector<uint8_t> code_;
-    uint8_t group_ = 0;
-    uint8_t command_ = 0;
-    uint32_t pc_ = 0;
-    uint16_t index_;
-    bool stop_ = false;
-    bool overrun_ = false;
-    bool running_ = false;
+    ScriptManager& m_manager;
+    std::vector<uint8_t> m_code;
+    uint8_t m_group = 0;
+    uint8_t m_command = 0;
+    uint32_t m_pc = 0;
+    uint16_t m_index;
+    bool m_stop = false;
+    bool m_overrun = false;
+    bool m_running = false;
 };
 
 // The typed operators of the expression command (expression type 1): the

@@ -93,20 +93,20 @@ constexpr uint16_t kNextConversion = 0x1100, kSetConversion = 0x1101;
 
 void ScriptContext::ChangeScreen(uint16_t screenId, uint8_t flag)
 {
-    manager_.GetEnvironment().ChangeScreen(screenId, flag);
-    if (manager_.IsStartupMode()) manager_.NoteScreenChange();
+    m_manager.GetEnvironment().ChangeScreen(screenId, flag);
+    if (m_manager.IsStartupMode()) m_manager.NoteScreenChange();
 }
 
 void ScriptContext::ExecStandard()
 {
-    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    ScriptEnvironmentAbs& environment = m_manager.GetEnvironment();
     using namespace StandardCommand;
-    switch (command_) {
+    switch (m_command) {
     case SkipIfTag: {
         Value* condition = ReadTag();
-        if (overrun_) return;
+        if (m_overrun) return;
         // A missing tag counts as 0: the next command runs.
-        if (condition && condition->AsInt64() != 0 && Take(6)) pc_ += 6;
+        if (condition && condition->AsInt64() != 0 && Take(6)) m_pc += 6;
         break;
     }
     case Empty1:
@@ -116,24 +116,24 @@ void ScriptContext::ExecStandard()
     case CallScript: {
         const uint8_t kind = ReadU8();
         const uint16_t script = ReadU16();
-        if (overrun_) return;
+        if (m_overrun) return;
         if (kind == EventScript)
-            manager_.RunEventScript(script, false);
+            m_manager.RunEventScript(script, false);
         else if (kind == KeyScript)
-            manager_.RunKeyScript(script, false);
+            m_manager.RunKeyScript(script, false);
         else
-            manager_.RunScript(script, index_);
+            m_manager.RunScript(script, m_index);
         break;
     }
     case RefreshCommunicationErrors: {
-        const unsigned n = manager_.GetTagAccess().GetCommunicationCount();
-        for (unsigned i = 0; i < n; ++i) manager_.GetTagAccess().StartErrorRefresh(i);
+        const unsigned n = m_manager.GetTagAccess().GetCommunicationCount();
+        for (unsigned i = 0; i < n; ++i) m_manager.GetTagAccess().StartErrorRefresh(i);
         break;
     }
     case ScreenChange: {
         const uint16_t screen = ReadU16();
         const uint8_t flag = ReadU8();
-        if (!overrun_) ChangeScreen(screen, flag);
+        if (!m_overrun) ChangeScreen(screen, flag);
         break;
     }
     case ShowSlideScreen: {
@@ -141,7 +141,7 @@ void ScriptContext::ExecStandard()
         const uint8_t direction = ReadU8();
         const uint8_t a = ReadU8();
         const uint8_t b = ReadU8();
-        if (!overrun_) environment.ShowSlideScreen(screen, direction, (a & 1) == 0, (b & 1) != 0);
+        if (!m_overrun) environment.ShowSlideScreen(screen, direction, (a & 1) == 0, (b & 1) != 0);
         break;
     }
     case CloseSlideScreen: environment.CloseSlideScreen(); break;
@@ -152,7 +152,7 @@ void ScriptContext::ExecStandard()
         ReadU8();
         const uint16_t y = ReadU16();
         const uint8_t d = ReadU8(), e = ReadU8(), f = ReadU8();
-        if (!overrun_) environment.OpenPopupScreen(screen, x, y, d != 0, e != 0, f != 0);
+        if (!m_overrun) environment.OpenPopupScreen(screen, x, y, d != 0, e != 0, f != 0);
         break;
     }
     case CloseTopPopup: environment.CloseTopPopup(); break;
@@ -160,8 +160,8 @@ void ScriptContext::ExecStandard()
     case ScreenChangeVar: {
         Value* tag = ReadTagPlain();
         const uint8_t flag = ReadU8();
-        if (overrun_ || !tag) return;
-        manager_.GetTagAccess().ReadTagSync(tag);
+        if (m_overrun || !tag) return;
+        m_manager.GetTagAccess().ReadTagSync(tag);
         const uint32_t screen = uint32_t(tag->GetInt32());
         if (screen > 0xFFFF || !environment.HasScreen(uint16_t(screen))) {
             char reason[48];
@@ -179,19 +179,19 @@ void ScriptContext::ExecStandard()
 void ScriptContext::ExecRecipe()
 {
     using namespace RecipeCommand;
-    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
-    if (command_ < LoadEntry || command_ > SaveEntryFromTag) return ReportCommandError("Command < ?? > ");
+    ScriptEnvironmentAbs& environment = m_manager.GetEnvironment();
+    if (m_command < LoadEntry || m_command > SaveEntryFromTag) return ReportCommandError("Command < ?? > ");
     const uint16_t recipe = ReadU16();
     uint16_t entry = 0xFFFF;
     bool have = true;
-    if (command_ == LoadEntry || command_ == SaveEntry) entry = ReadU16();
-    if (command_ == LoadEntryFromTag || command_ == SaveEntryFromTag) {
+    if (m_command == LoadEntry || m_command == SaveEntry) entry = ReadU16();
+    if (m_command == LoadEntryFromTag || m_command == SaveEntryFromTag) {
         Value* tag = ReadTag();
         have = tag != nullptr;
         entry = tag ? tag->AsUInt16() : 0;
     }
-    if (overrun_ || !have) return;
-    switch (command_) {
+    if (m_overrun || !have) return;
+    switch (m_command) {
     case LoadEntry:
     case LoadCurrentEntry:
     case LoadEntryFromTag: environment.LoadRecipeEntry(recipe, entry); break;
@@ -206,19 +206,19 @@ bool ScriptContext::ReadSpecialParameter(uint32_t& number, std::string& text)
 {
     const uint8_t kind = ReadU8();
     const uint16_t length = ReadU16();
-    if (overrun_) return false;
+    if (m_overrun) return false;
     if (length > kMaxParameterLength) {
         ReportCommandError("Operand < ?? >");
         return false;
     }
     std::vector<uint8_t> buffer = ReadBytes(length);
-    if (overrun_) return false;
+    if (m_overrun) return false;
     buffer.resize(std::size_t(length) + 50, 0);
     const uint32_t word = uint32_t(buffer[0]) | uint32_t(buffer[1]) << 8 | uint32_t(buffer[2]) << 16 |
                           uint32_t(buffer[3]) << 24;
     if (IsTextParamKind(kind)) {
         number = kind;
-        text = manager_.GetEnvironment().GetText(word);
+        text = m_manager.GetEnvironment().GetText(word);
     } else {
         number = word;
         text.clear();
@@ -228,21 +228,21 @@ bool ScriptContext::ReadSpecialParameter(uint32_t& number, std::string& text)
 
 void ScriptContext::ExecSpecFunc()
 {
-    if (command_ != 0) return ReportCommandError("Command < ?? > ");
+    if (m_command != 0) return ReportCommandError("Command < ?? > ");
     const uint16_t id = ReadU16();
     const uint8_t value = ReadU8();
     uint32_t number1 = 0, number2 = 0;
     std::string text1, text2;
     if (!ReadSpecialParameter(number1, text1) || !ReadSpecialParameter(number2, text2)) return;
-    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    ScriptEnvironmentAbs& environment = m_manager.GetEnvironment();
     environment.ExecuteSpecialFunction(id, number1, text1, number2, text2, value);
     if (id == kNextConversion || id == kSetConversion) environment.RequestConversionRefresh();
 }
 
 void ScriptContext::ExecPlcText()
 {
-    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
-    const uint8_t c = command_;
+    ScriptEnvironmentAbs& environment = m_manager.GetEnvironment();
+    const uint8_t c = m_command;
     std::string text;
     Value* destination = nullptr;
     bool have = true;
@@ -298,7 +298,7 @@ void ScriptContext::ExecPlcText()
     }
     default: return ReportCommandError("Command < ?? > ");
     }
-    if (overrun_ || !have || !destination) return;
+    if (m_overrun || !have || !destination) return;
     SetValueFromText(*destination, text);
 }
 
@@ -307,7 +307,7 @@ void ScriptContext::ExecUserManagement()
     using namespace Usermanagement;
     using namespace UserManagementCommand;
     unsigned operands = 0;
-    switch (command_) {
+    switch (m_command) {
     case Login: operands = 2; break;
     case CreateUser: operands = 4; break;
     case ChangeOwnPassword:
@@ -331,16 +331,16 @@ void ScriptContext::ExecUserManagement()
         else
             have = false;
     }
-    if (overrun_ || !have) return;
+    if (m_overrun || !have) return;
     if (!Service::Exists() || !Service::Instance().IsInitialised()) return;
     Service& service = Service::Instance();
     UserDataBase& users = UserDataBase::Instance();
-    switch (command_) {
+    switch (m_command) {
     case Login:
         service.CheckLogin(texts[0], texts[1]);
         if (IsPasswordChangeRequired(users.GetCurrentUser())) {
             service.userName = texts[0];
-            manager_.GetEnvironment().OpenChangePasswordDialog();
+            m_manager.GetEnvironment().OpenChangePasswordDialog();
         }
         break;
     case CreateUser: {

@@ -52,34 +52,34 @@ void WriteBool(Value* target, bool value)
 
 void ScriptContext::ExecIntern()
 {
-    switch (command_) {
+    switch (m_command) {
     case NoCommand: break;
-    case StopRun: stop_ = true; break;
+    case StopRun: m_stop = true; break;
     case Jump: {
-        const uint32_t at = pc_;
+        const uint32_t at = m_pc;
         const uint32_t offset = ReadU32();
-        if (!overrun_) pc_ = at + offset;
+        if (!m_overrun) m_pc = at + offset;
         break;
     }
     case Evaluate: {
         Value* target = ReadTag();
-        if (!overrun_) EvaluateExpression(target);
+        if (!m_overrun) EvaluateExpression(target);
         break;
     }
     case Assign: {
         Value* destination = ReadTag();
         Value* source = ReadTag();
-        if (!overrun_ && destination && source) AssignValue(*destination, *source);
+        if (!m_overrun && destination && source) AssignValue(*destination, *source);
         break;
     }
     case Gate:
-        if (!manager_.IsGatePassed()) {
+        if (!m_manager.IsGatePassed()) {
             // Without the gate value the gate stays closed.
-            Value* gate = manager_.GetEnvironment().FindSystemValue(kGateFunctionId);
+            Value* gate = m_manager.GetEnvironment().FindSystemValue(kGateFunctionId);
             if (gate && gate->AsBool())
-                manager_.SetGatePassed();
+                m_manager.SetGatePassed();
             else
-                stop_ = true;
+                m_stop = true;
         }
         break;
     default: ReportCommandError("Command < ?? > "); break;
@@ -90,21 +90,21 @@ void ScriptContext::EvaluateExpression(Value* target)
 {
     const uint8_t type = ReadU8();
     const uint8_t op = ReadU8();
-    if (overrun_) return;
+    if (m_overrun) return;
     SetGroupAndCommand(type, op);
-    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    ScriptEnvironmentAbs& environment = m_manager.GetEnvironment();
     switch (type) {
     case TypedOperators: ArithmeticOperator::Evaluate(*this, op, target); break;
     case TagTest:
         if (op == TagChanged) {
             Value* tag = ReadTag();
-            if (overrun_) return;
+            if (m_overrun) return;
             if (!tag) return ReportCommandError("Tag < ?? >");
             WriteBool(target, environment.IsTagChanged(tag->GetData()));
         } else if (op == TagBit) {
             Value* tag = ReadTag();
             const uint8_t bit = ReadU8();
-            if (overrun_) return;
+            if (m_overrun) return;
             if (!tag) return ReportCommandError("Tag < ?? >");
             // The value has 64 bits; a larger bit number is refused.
             if (bit > 63) return ReportCommandError("Operand < ?? >");
@@ -117,7 +117,7 @@ void ScriptContext::EvaluateExpression(Value* target)
     case RecipeTest:
         if (op == RecipeLoaded) {
             const uint16_t recipe = ReadU16();
-            if (overrun_) return;
+            if (m_overrun) return;
             bool loaded = false;
             if (!environment.TakeRecipeLoaded(recipe, loaded)) return ReportCommandError("Operand < ?? >");
             WriteBool(target, loaded);
@@ -140,7 +140,7 @@ void ScriptContext::EvaluateExpression(Value* target)
             b = ReadTag();
         else
             right = ReadText();
-        if (overrun_) return;
+        if (m_overrun) return;
         if (!a || (twoTags && !b)) return ReportCommandError("Tag < ?? >");
         std::string left = ValueToString(*a);
         if (b) right = ValueToString(*b);
@@ -155,18 +155,18 @@ void ScriptContext::EvaluateExpression(Value* target)
 void ScriptContext::EvaluateTimeCondition(Value* target)
 {
     ScriptTimeCondition c;
-    c.op = command_;
+    c.op = m_command;
     c.slot = ReadU16();
     bool missing = false;
     // A tag operand of the given width; a missing tag spoils the condition.
     auto tag8 = [&]() -> uint8_t {
         Value* v = ReadTag();
-        missing = missing || (!v && !overrun_);
+        missing = missing || (!v && !m_overrun);
         return v ? v->GetUInt8() : 0;
     };
     auto tag16 = [&]() -> uint16_t {
         Value* v = ReadTag();
-        missing = missing || (!v && !overrun_);
+        missing = missing || (!v && !m_overrun);
         return v ? v->AsUInt16() : 0;
     };
     // Hour, minute and second tags as seconds since midnight.
@@ -233,7 +233,7 @@ void ScriptContext::EvaluateTimeCondition(Value* target)
         WriteBool(target, false);
         return ReportCommandError("Operand < ?? >");
     }
-    if (overrun_) return;
+    if (m_overrun) return;
     if (missing) return ReportCommandError("Tag < ?? >");
-    WriteBool(target, manager_.GetEnvironment().TestTimeCondition(c));
+    WriteBool(target, m_manager.GetEnvironment().TestTimeCondition(c));
 }

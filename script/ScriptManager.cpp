@@ -32,12 +32,12 @@ const char* const kSection = "scripts";
 // Posts the load error of its kind unless disarmed.
 class ScriptLoadErrorReport {
 public:
-    ScriptLoadErrorReport(ScriptEnvironmentAbs& environment, int kind) : environment_(environment), kind_(kind) {}
+    ScriptLoadErrorReport(ScriptEnvironmentAbs& environment, int kind) : m_environment(environment), m_kind(kind) {}
     ~ScriptLoadErrorReport()
     {
         try {
-            switch (kind_) {
-            case 1: SystemMessage::CannotReadFile(environment_.GetProjectFilePath(), SystemMessage::ActionContinue); break;
+            switch (m_kind) {
+            case 1: SystemMessage::CannotReadFile(m_environment.GetProjectFilePath(), SystemMessage::ActionContinue); break;
             case 2: SystemMessage::OutOfMemory("Script Memory", SystemMessage::ActionContinue); break;
             case 3: SystemMessage::ScriptError("(Script  No. < ?? >)", SystemMessage::ActionContinue); break;
             default: break;
@@ -45,28 +45,28 @@ public:
         } catch (...) {
         }
     }
-    void Arm(int kind) { kind_ = kind; }
-    void Disarm() { kind_ = 0; }
+    void Arm(int kind) { m_kind = kind; }
+    void Disarm() { m_kind = 0; }
 
 private:
-    ScriptEnvironmentAbs& environment_;
-    int kind_;
+    ScriptEnvironmentAbs& m_environment;
+    int m_kind;
 };
 
 // Restricted data-model access for a set of data objects while it lives.
 class RestrictedAccess {
 public:
-    explicit RestrictedAccess(std::vector<DataModel::DataAbs*> data) : data_(std::move(data))
+    explicit RestrictedAccess(std::vector<DataModel::DataAbs*> data) : m_data(std::move(data))
     {
-        for (DataModel::DataAbs* d : data_) d->SetRestrictedAccess(true);
+        for (DataModel::DataAbs* d : m_data) d->SetRestrictedAccess(true);
     }
     ~RestrictedAccess()
     {
-        for (DataModel::DataAbs* d : data_) d->SetRestrictedAccess(false);
+        for (DataModel::DataAbs* d : m_data) d->SetRestrictedAccess(false);
     }
 
 private:
-    std::vector<DataModel::DataAbs*> data_;
+    std::vector<DataModel::DataAbs*> m_data;
 };
 
 std::vector<DataModel::DataAbs*> DataOf(const std::vector<Value*>& values)
@@ -84,12 +84,12 @@ std::vector<DataModel::DataAbs*> DataOf(const std::vector<Value*>& values)
 // (the write would send it).
 class ScriptBlock {
 public:
-    explicit ScriptBlock(ScriptTagAccess& access) : access_(access) { access_.BeginBlock(); }
-    ~ScriptBlock() { access_.EndBlock(); }
+    explicit ScriptBlock(ScriptTagAccess& access) : m_access(access) { m_access.BeginBlock(); }
+    ~ScriptBlock() { m_access.EndBlock(); }
 
 private:
-    ScriptTagAccess& access_;
-    DataModel::StoreHold hold_;
+    ScriptTagAccess& m_access;
+    DataModel::StoreHold m_hold;
 };
 
 bool ReadArray(SectionReader& reader, uint32_t offset, uint32_t count, std::size_t itemSize, void* out)
@@ -117,28 +117,28 @@ bool ReadList(SectionReader& reader, uint32_t offset, uint32_t count, std::vecto
 // ends, then the caller's frame is current again.
 class ScriptInvocation {
 public:
-    explicit ScriptInvocation(ScriptManager& manager) : manager_(manager), depth_(manager.depth_)
+    explicit ScriptInvocation(ScriptManager& manager) : m_manager(manager), m_depth(manager.m_depth)
     {
-        ++manager_.depth_;
-        while (manager_.frames_.size() <= depth_) manager_.frames_.resize(manager_.frames_.size() * 2);
-        manager_.current_ = &manager_.frames_[depth_];
+        ++m_manager.m_depth;
+        while (m_manager.m_frames.size() <= m_depth) m_manager.m_frames.resize(m_manager.m_frames.size() * 2);
+        m_manager.m_current = &m_manager.m_frames[m_depth];
     }
     ~ScriptInvocation()
     {
-        --manager_.depth_;
-        manager_.current_ = &manager_.frames_[depth_];
+        --m_manager.m_depth;
+        m_manager.m_current = &m_manager.m_frames[m_depth];
     }
 
 private:
-    ScriptManager& manager_;
-    unsigned depth_;
+    ScriptManager& m_manager;
+    unsigned m_depth;
 };
 
 ScriptManager::ScriptManager(ScriptEnvironmentAbs& environment, ValueStoreAbs& values, ScriptTagAccess& access)
-    : environment_(environment), values_(values), access_(access), frames_(4)
+    : m_environment(environment), m_values(values), m_access(access), m_frames(4)
 {
-    current_ = &frames_[0];
-    for (auto& bank : registers_) {
+    m_current = &m_frames[0];
+    for (auto& bank : m_registers) {
         bank[0].reset(new NumericValue<std::uint64_t>(0));
         bank[1].reset(new NumericValue<std::int64_t>(0));
         bank[2].reset(new NumericValue<double>(0));
@@ -149,44 +149,44 @@ ScriptManager::ScriptManager(ScriptEnvironmentAbs& environment, ValueStoreAbs& v
 ScriptManager::~ScriptManager()
 {
     if (HasInstalled() && &Installed() == this) Install(nullptr);
-    loaded_.clear();
+    m_loaded.clear();
     ClearCurrentFrame();
 }
 
 bool ScriptManager::Deserialize(SectionReader& reader, const uint8_t* header)
 {
     // Reading again replaces what an earlier read left.
-    table_.clear();
-    readTags_.clear();
-    watchedTags_.clear();
-    calledScripts_.clear();
-    externIds_.clear();
-    keys_.clear();
-    bindings_.clear();
-    keyPositions_.clear();
-    keyScripts_.clear();
-    loaded_.clear();
-    count_ = U16At(header, 384);
-    nameTableOffset_ = U32At(header, 392);
-    keyCount_ = U16At(header, 410);
-    keyOffset_ = U32At(header, 412);
-    loadCounts_.assign(count_, 0);
+    m_table.clear();
+    m_readTags.clear();
+    m_watchedTags.clear();
+    m_calledScripts.clear();
+    m_externIds.clear();
+    m_keys.clear();
+    m_bindings.clear();
+    m_keyPositions.clear();
+    m_keyScripts.clear();
+    m_loaded.clear();
+    m_count = U16At(header, 384);
+    m_nameTableOffset = U32At(header, 392);
+    m_keyCount = U16At(header, 410);
+    m_keyOffset = U32At(header, 412);
+    m_loadCounts.assign(m_count, 0);
     if (!ReadScriptTable(reader, U32At(header, 388))) return false;
 
     const uint16_t externCount = U16At(header, 408);
     std::vector<uint8_t> bytes(std::size_t(externCount) * 4);
     if (!ReadArray(reader, U32At(header, 404), externCount, 4, bytes.data())) return false;
     for (uint16_t i = 0; i < externCount; ++i)
-        externIds_.insert(std::make_pair(U16At(bytes.data(), i * 4u + 2), U16At(bytes.data(), i * 4u)));
+        m_externIds.insert(std::make_pair(U16At(bytes.data(), i * 4u + 2), U16At(bytes.data(), i * 4u)));
 
-    bytes.assign(std::size_t(keyCount_) * 4, 0);
-    if (!ReadArray(reader, keyOffset_, keyCount_, 4, bytes.data())) return false;
-    keys_.resize(keyCount_);
-    for (uint16_t i = 0; i < keyCount_; ++i) keys_[i] = {U16At(bytes.data(), i * 4u), U16At(bytes.data(), i * 4u + 2)};
+    bytes.assign(std::size_t(m_keyCount) * 4, 0);
+    if (!ReadArray(reader, m_keyOffset, m_keyCount, 4, bytes.data())) return false;
+    m_keys.resize(m_keyCount);
+    for (uint16_t i = 0; i < m_keyCount; ++i) m_keys[i] = {U16At(bytes.data(), i * 4u), U16At(bytes.data(), i * 4u + 2)};
 
-    bindings_.assign(keyCount_, {});
-    uint64_t at = uint64_t(keyOffset_) + 4u * keyCount_;
-    for (uint16_t i = 0; i < keyCount_; ++i) {
+    m_bindings.assign(m_keyCount, {});
+    uint64_t at = uint64_t(m_keyOffset) + 4u * m_keyCount;
+    for (uint16_t i = 0; i < m_keyCount; ++i) {
         uint8_t countBytes[4] = {0, 0, 0, 0};
         if (reader.Fits(at, 1, 4)) {
             reader.Seek(at, kSection);
@@ -201,37 +201,37 @@ bool ScriptManager::Deserialize(SectionReader& reader, const uint8_t* header)
             if (!reader.TryRead(records.data(), records.size())) return false;
         }
         at += uint64_t(n) * 12;
-        bindings_[i].resize(n);
+        m_bindings[i].resize(n);
         for (uint32_t b = 0; b < n; ++b)
-            bindings_[i][b] = {U32At(records.data(), b * 12u), U32At(records.data(), b * 12u + 4),
+            m_bindings[i][b] = {U32At(records.data(), b * 12u), U32At(records.data(), b * 12u + 4),
                                records[b * 12u + 8]};
-        keyPositions_[keys_[i].key] = i;
-        keyScripts_[keys_[i].key] = keys_[i].script;
+        m_keyPositions[m_keys[i].key] = i;
+        m_keyScripts[m_keys[i].key] = m_keys[i].script;
     }
     return true;
 }
 
 bool ScriptManager::ReadScriptTable(SectionReader& reader, uint32_t offset)
 {
-    if (count_ == 0) return true;
-    ScriptLoadErrorReport report(environment_, 1);
-    std::vector<uint8_t> bytes(std::size_t(count_) * 32);
-    if (!ReadArray(reader, offset, count_, 32, bytes.data())) return false;
-    table_.resize(count_);
-    for (uint16_t i = 0; i < count_; ++i) {
+    if (m_count == 0) return true;
+    ScriptLoadErrorReport report(m_environment, 1);
+    std::vector<uint8_t> bytes(std::size_t(m_count) * 32);
+    if (!ReadArray(reader, offset, m_count, 32, bytes.data())) return false;
+    m_table.resize(m_count);
+    for (uint16_t i = 0; i < m_count; ++i) {
         const uint8_t* e = bytes.data() + i * 32u;
-        table_[i] = {U32At(e, 0), U32At(e, 4), U32At(e, 8), U32At(e, 12), U32At(e, 16), U32At(e, 20), U32At(e, 24),
+        m_table[i] = {U32At(e, 0), U32At(e, 4), U32At(e, 8), U32At(e, 12), U32At(e, 16), U32At(e, 20), U32At(e, 24),
                      U32At(e, 28)};
     }
-    for (const ScriptTableEntry& e : table_) {
+    for (const ScriptTableEntry& e : m_table) {
         std::vector<uint32_t> read, watched;
         std::vector<uint16_t> called;
         if (!ReadList(reader, e.readOffset, e.readCount, read)) return false;
-        readTags_.push_back(std::move(read));
+        m_readTags.push_back(std::move(read));
         if (!ReadList(reader, e.watchOffset, e.watchCount, watched)) return false;
-        watchedTags_.push_back(std::move(watched));
+        m_watchedTags.push_back(std::move(watched));
         if (!ReadList(reader, e.calledOffset, e.calledCount, called)) return false;
-        calledScripts_.push_back(std::move(called));
+        m_calledScripts.push_back(std::move(called));
     }
     report.Disarm();
     return true;
@@ -239,36 +239,36 @@ bool ScriptManager::ReadScriptTable(SectionReader& reader, uint32_t offset)
 
 uint16_t ScriptManager::GetScriptIndex(uint16_t externalId) const
 {
-    auto it = externIds_.find(externalId);
-    return it == externIds_.end() ? kNoScript : it->second;
+    auto it = m_externIds.find(externalId);
+    return it == m_externIds.end() ? kNoScript : it->second;
 }
 
 uint16_t ScriptManager::GetKeyScriptIndex(uint16_t key) const
 {
-    auto it = keyScripts_.find(key);
-    return it == keyScripts_.end() ? kNoScript : it->second;
+    auto it = m_keyScripts.find(key);
+    return it == m_keyScripts.end() ? kNoScript : it->second;
 }
 
 const std::vector<ScriptParameterBinding>* ScriptManager::GetBindings(uint16_t key) const
 {
-    auto it = keyPositions_.find(key);
-    return it == keyPositions_.end() ? nullptr : &bindings_[it->second];
+    auto it = m_keyPositions.find(key);
+    return it == m_keyPositions.end() ? nullptr : &m_bindings[it->second];
 }
 
 std::string ScriptManager::GetScriptName(uint16_t index) const
 {
-    ScriptLoadErrorReport report(environment_, 1);
-    std::ifstream file(environment_.GetProjectFilePath(), std::ios::binary);
+    ScriptLoadErrorReport report(m_environment, 1);
+    std::ifstream file(m_environment.GetProjectFilePath(), std::ios::binary);
     if (!file) return std::string();
     uint32_t textId = 0xFFFFFFFF;
-    if (index < count_) {
+    if (index < m_count) {
         uint8_t bytes[4];
-        file.seekg(std::streamoff(nameTableOffset_) + 4 * std::streamoff(index));
+        file.seekg(std::streamoff(m_nameTableOffset) + 4 * std::streamoff(index));
         if (!file.read(reinterpret_cast<char*>(bytes), 4)) return std::string();
         textId = U32At(bytes, 0);
     }
     report.Disarm();
-    std::string name = environment_.GetText(textId);
+    std::string name = m_environment.GetText(textId);
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos) return std::string();
     name = name.substr(first, name.find_last_not_of(' ') - first + 1);
@@ -279,9 +279,9 @@ std::string ScriptManager::GetScriptName(uint16_t index) const
 
 std::unique_ptr<ScriptContext> ScriptManager::MakeContext(uint16_t index) const
 {
-    std::ifstream file(environment_.GetProjectFilePath(), std::ios::binary);
+    std::ifstream file(m_environment.GetProjectFilePath(), std::ios::binary);
     if (!file) return nullptr;
-    const ScriptTableEntry& e = table_[index];
+    const ScriptTableEntry& e = m_table[index];
     // A length beyond the file's end is read as far as the file goes: the
     // interpreter stops where the code ends.
     file.seekg(0, std::ios::end);
@@ -295,15 +295,15 @@ std::unique_ptr<ScriptContext> ScriptManager::MakeContext(uint16_t index) const
 
 bool ScriptManager::ReportTooDeep(uint16_t index)
 {
-    SystemMessage::ScriptError(GetScriptName(index) + " (Nesting < ?? > - Depth: " + std::to_string(depth_) + ")",
+    SystemMessage::ScriptError(GetScriptName(index) + " (Nesting < ?? > - Depth: " + std::to_string(m_depth) + ")",
                                SystemMessage::ActionContinue);
     return false;
 }
 
 bool ScriptManager::RunEventScript(uint16_t index, bool nested)
 {
-    if (index >= count_) return false;
-    if (depth_ >= kMaxDepth) return ReportTooDeep(index);
+    if (index >= m_count) return false;
+    if (m_depth >= kMaxDepth) return ReportTooDeep(index);
     const bool timing = KPN::Utility::IsLogEnabled(kq::Logger::Log::Test, "Scripts");
     const std::string name = timing ? GetScriptName(index) : std::string();
     if (timing) {
@@ -312,9 +312,9 @@ bool ScriptManager::RunEventScript(uint16_t index, bool nested)
     bool result = false;
     {
         ScriptInvocation invocation(*this);
-        ScriptLoadErrorReport report(environment_, 1);
+        ScriptLoadErrorReport report(m_environment, 1);
         {
-            std::ifstream probe(environment_.GetProjectFilePath(), std::ios::binary);
+            std::ifstream probe(m_environment.GetProjectFilePath(), std::ios::binary);
             if (!probe) return false;
         }
         if (!PrepareScript(index)) return false;
@@ -331,22 +331,22 @@ bool ScriptManager::RunEventScript(uint16_t index, bool nested)
 
 bool ScriptManager::PrepareScript(uint16_t index)
 {
-    if (index >= readTags_.size()) {
-        ScriptLoadErrorReport report(environment_, 1);
+    if (index >= m_readTags.size()) {
+        ScriptLoadErrorReport report(m_environment, 1);
         return false;
     }
-    if (readTags_[index].empty()) return true;
+    if (m_readTags[index].empty()) return true;
     bool keyScript = false;
-    for (const ScriptCallKey& k : keys_) keyScript = keyScript || k.script == index;
+    for (const ScriptCallKey& k : m_keys) keyScript = keyScript || k.script == index;
     if (!keyScript) ClearCurrentFrame();
-    QueueAndReadTags(readTags_[index]);
+    QueueAndReadTags(m_readTags[index]);
     return true;
 }
 
 void ScriptManager::QueueAndReadTags(const std::vector<uint32_t>& ids)
 {
     for (uint32_t id : ids) {
-        Value* value = values_.GetValue(id);
+        Value* value = m_values.GetValue(id);
         if (value && !IsTagReadByOuterRun(*value)) QueueTag(*value, true);
     }
     ReadQueuedTags();
@@ -355,10 +355,10 @@ void ScriptManager::QueueAndReadTags(const std::vector<uint32_t>& ids)
 bool ScriptManager::IsTagReadByOuterRun(const Value& value) const
 {
     const uint8_t c = value.GetCommunicationIndex();
-    if (c >= ScriptFrame::kCommunications || depth_ < 2) return false;
+    if (c >= ScriptFrame::kCommunications || m_depth < 2) return false;
     const DataModel::DataAbs* data = value.GetData();
-    for (unsigned f = 0; f + 2 <= depth_; ++f) {
-        const auto& touched = frames_[f].touched[c];
+    for (unsigned f = 0; f + 2 <= m_depth; ++f) {
+        const auto& touched = m_frames[f].touched[c];
         if (std::find(touched.begin(), touched.end(), data) != touched.end()) return true;
     }
     return false;
@@ -370,19 +370,19 @@ void ScriptManager::QueueTag(Value& value, bool read)
     // Internal tags belong to no communication; indices a project cannot
     // have (8 to 254) are refused as well.
     if (c >= ScriptFrame::kCommunications || !value.GetData()) return;
-    auto& touched = current_->touched[c];
+    auto& touched = m_current->touched[c];
     if (std::find(touched.begin(), touched.end(), value.GetData()) == touched.end()) touched.push_back(value.GetData());
     if (read) {
-        auto& toRead = current_->toRead[c];
+        auto& toRead = m_current->toRead[c];
         if (std::find(toRead.begin(), toRead.end(), value.GetData()) == toRead.end()) toRead.push_back(value.GetData());
     }
 }
 
 void ScriptManager::ReadQueuedTags()
 {
-    const unsigned n = std::min<unsigned>(access_.GetCommunicationCount(), ScriptFrame::kCommunications);
+    const unsigned n = std::min<unsigned>(m_access.GetCommunicationCount(), ScriptFrame::kCommunications);
     for (unsigned c = 0; c < n; ++c) {
-        auto& toRead = current_->toRead[c];
+        auto& toRead = m_current->toRead[c];
         if (toRead.empty()) continue;
         const kq::Core::DataList list(toRead.begin(), toRead.end());
         toRead.clear();
@@ -391,34 +391,34 @@ void ScriptManager::ReadQueuedTags()
         // A run inside another's block reads what the PLC holds, also of a
         // tag the outer run set.
         for (DataModel::DataAbs* data : list) DataModel::StoreHold::Release(*data);
-        access_.ReadSync(c, list);
+        m_access.ReadSync(c, list);
     }
 }
 
 void ScriptManager::ClearCurrentFrame()
 {
-    if (!current_) return;
+    if (!m_current) return;
     for (unsigned c = 0; c < ScriptFrame::kCommunications; ++c) {
-        current_->touched[c].clear();
-        current_->toRead[c].clear();
+        m_current->touched[c].clear();
+        m_current->toRead[c].clear();
     }
 }
 
 bool ScriptManager::Execute(ScriptContext& context, bool nested)
 {
     std::vector<DataModel::DataAbs*> touched;
-    for (const auto& list : current_->touched) touched.insert(touched.end(), list.begin(), list.end());
+    for (const auto& list : m_current->touched) touched.insert(touched.end(), list.begin(), list.end());
     RestrictedAccess guard(std::move(touched));
     if (nested) return context.Run();
-    ScriptBlock block(access_);
+    ScriptBlock block(m_access);
     return context.Run();
 }
 
 bool ScriptManager::RunScript(uint16_t index, uint16_t)
 {
-    auto it = loaded_.find(index);
-    if (it != loaded_.end()) {
-        if (depth_ >= kMaxDepth) return ReportTooDeep(index);
+    auto it = m_loaded.find(index);
+    if (it != m_loaded.end()) {
+        if (m_depth >= kMaxDepth) return ReportTooDeep(index);
         ScriptInvocation invocation(*this);
         return it->second->Run();
     }
@@ -439,8 +439,8 @@ bool ScriptManager::CopyArguments(uint16_t key, bool in)
     if (!bindings) return false;
     for (const ScriptParameterBinding& b : *bindings) {
         if (!in && !b.copyBack) continue;
-        Value* parameter = values_.GetValue(b.parameter);
-        Value* argument = values_.GetValue(b.argument);
+        Value* parameter = m_values.GetValue(b.parameter);
+        Value* argument = m_values.GetValue(b.argument);
         if (!parameter || !argument) continue;
         if (in)
             argument->AssignTo(*parameter);
@@ -463,22 +463,22 @@ bool ScriptManager::RunKeyScript(uint16_t key, bool nested)
 
 bool ScriptManager::RunLoadedContext(uint16_t index, uint16_t key)
 {
-    if (depth_ >= kMaxDepth) return ReportTooDeep(index);
+    if (m_depth >= kMaxDepth) return ReportTooDeep(index);
     std::vector<Value*> values;
-    auto s = subscribedScripts_.find(index);
-    if (s != subscribedScripts_.end()) values = s->second;
-    auto k = subscribedKeys_.find(key);
-    if (key != kNoKey && k != subscribedKeys_.end()) values.insert(values.end(), k->second.begin(), k->second.end());
+    auto s = m_subscribedScripts.find(index);
+    if (s != m_subscribedScripts.end()) values = s->second;
+    auto k = m_subscribedKeys.find(key);
+    if (key != kNoKey && k != m_subscribedKeys.end()) values.insert(values.end(), k->second.begin(), k->second.end());
     RestrictedAccess guard(DataOf(values));
-    ScriptBlock block(access_);
+    ScriptBlock block(m_access);
     ScriptInvocation invocation(*this);
-    const bool result = loaded_[index]->Run();
+    const bool result = m_loaded[index]->Run();
     return key == kNoKey ? result : result && CopyArguments(key, false);
 }
 
 bool ScriptManager::RunLoadedScript(uint16_t index)
 {
-    if (index >= count_) return false;
+    if (index >= m_count) return false;
     if (!IsLoaded(index)) {
         SystemMessage::ScriptError("(Script  No. < ?? >)", SystemMessage::ActionContinue);
         return false;
@@ -500,9 +500,9 @@ bool ScriptManager::RunLoadedKeyScript(uint16_t key)
 std::vector<uint16_t> ScriptManager::WithCalled(uint16_t index) const
 {
     std::vector<uint16_t> out{index};
-    if (index < calledScripts_.size())
-        for (uint16_t j : calledScripts_[index])
-            if (j < count_) out.push_back(j);
+    if (index < m_calledScripts.size())
+        for (uint16_t j : m_calledScripts[index])
+            if (j < m_count) out.push_back(j);
     return out;
 }
 
@@ -511,23 +511,23 @@ bool ScriptManager::LoadOne(uint16_t index)
     if (!IsLoaded(index)) {
         std::unique_ptr<ScriptContext> context = MakeContext(index);
         if (!context) return false;
-        loaded_[index] = std::move(context);
+        m_loaded[index] = std::move(context);
     }
-    ++loadCounts_[index];
+    ++m_loadCounts[index];
     return true;
 }
 
 void ScriptManager::UnloadOne(uint16_t index)
 {
     if (!IsLoaded(index)) return;
-    if (loadCounts_[index] > 0) --loadCounts_[index];
-    if (loadCounts_[index] == 0) loaded_.erase(index);
+    if (m_loadCounts[index] > 0) --m_loadCounts[index];
+    if (m_loadCounts[index] == 0) m_loaded.erase(index);
 }
 
 bool ScriptManager::LoadScript(uint16_t index)
 {
-    if (index >= table_.size()) return false;
-    ScriptLoadErrorReport report(environment_, 1);
+    if (index >= m_table.size()) return false;
+    ScriptLoadErrorReport report(m_environment, 1);
     const std::vector<uint16_t> scripts = WithCalled(index);
     for (uint16_t j : scripts)
         if (!LoadOne(j)) return false;
@@ -537,47 +537,47 @@ bool ScriptManager::LoadScript(uint16_t index)
 
 bool ScriptManager::UnloadScript(uint16_t index)
 {
-    if (index < table_.size())
+    if (index < m_table.size())
         for (uint16_t j : WithCalled(index)) UnloadOne(j);
     return false;
 }
 
 bool ScriptManager::SubscribeScriptTags(uint16_t index, UpdateObserver* observer)
 {
-    if (index >= readTags_.size() || index >= watchedTags_.size()) return false;
+    if (index >= m_readTags.size() || index >= m_watchedTags.size()) return false;
     std::vector<Value*> subscribed;
     const std::vector<uint16_t> scripts = WithCalled(index);
     for (uint16_t j : scripts)
-        for (uint32_t id : readTags_[j])
-            if (Value* v = values_.GetValue(id)) {
-                access_.Subscribe(v);
+        for (uint32_t id : m_readTags[j])
+            if (Value* v = m_values.GetValue(id)) {
+                m_access.Subscribe(v);
                 subscribed.push_back(v);
             }
     for (uint16_t j : scripts)
-        for (uint32_t id : watchedTags_[j])
-            if (Value* v = values_.GetValue(id))
+        for (uint32_t id : m_watchedTags[j])
+            if (Value* v = m_values.GetValue(id))
                 if (v->GetData() && observer) v->GetData()->AddObserver(static_cast<DataModel::ObserverAbs*>(observer));
-    subscribedScripts_[index] = std::move(subscribed);
-    subscriptionsChanged_ = true;
-    environment_.OnSubscriptionsChanged();
+    m_subscribedScripts[index] = std::move(subscribed);
+    m_subscriptionsChanged = true;
+    m_environment.OnSubscriptionsChanged();
     return true;
 }
 
 bool ScriptManager::UnsubscribeScriptTags(uint16_t index, UpdateObserver* observer)
 {
-    if (index >= readTags_.size() || index >= watchedTags_.size()) return false;
+    if (index >= m_readTags.size() || index >= m_watchedTags.size()) return false;
     const std::vector<uint16_t> scripts = WithCalled(index);
     for (uint16_t j : scripts)
-        for (uint32_t id : readTags_[j])
-            if (Value* v = values_.GetValue(id)) access_.Unsubscribe(v);
+        for (uint32_t id : m_readTags[j])
+            if (Value* v = m_values.GetValue(id)) m_access.Unsubscribe(v);
     for (uint16_t j : scripts)
-        for (uint32_t id : watchedTags_[j])
-            if (Value* v = values_.GetValue(id))
+        for (uint32_t id : m_watchedTags[j])
+            if (Value* v = m_values.GetValue(id))
                 if (v->GetData() && observer)
                     v->GetData()->RemoveObserver(static_cast<DataModel::ObserverAbs*>(observer));
-    subscribedScripts_.erase(index);
-    subscriptionsChanged_ = true;
-    environment_.OnSubscriptionsChanged();
+    m_subscribedScripts.erase(index);
+    m_subscriptionsChanged = true;
+    m_environment.OnSubscriptionsChanged();
     return true;
 }
 
@@ -588,24 +588,24 @@ bool ScriptManager::SubscribeKeyTags(uint16_t key)
     if (!GetArgumentTags(key, arguments) || arguments.empty()) return false;
     std::vector<Value*> subscribed;
     for (uint32_t id : arguments)
-        if (Value* v = values_.GetValue(id)) {
-            access_.Subscribe(v);
+        if (Value* v = m_values.GetValue(id)) {
+            m_access.Subscribe(v);
             subscribed.push_back(v);
         }
-    subscribedKeys_[key] = std::move(subscribed);
-    subscriptionsChanged_ = true;
-    environment_.OnSubscriptionsChanged();
+    m_subscribedKeys[key] = std::move(subscribed);
+    m_subscriptionsChanged = true;
+    m_environment.OnSubscriptionsChanged();
     return true;
 }
 
 bool ScriptManager::UnsubscribeKeyTags(uint16_t key)
 {
     if (key == kNoKey) return true;
-    auto it = subscribedKeys_.find(key);
-    if (it == subscribedKeys_.end()) return false;
-    for (Value* v : it->second) access_.Unsubscribe(v);
-    subscribedKeys_.erase(it);
-    subscriptionsChanged_ = true;
-    environment_.OnSubscriptionsChanged();
+    auto it = m_subscribedKeys.find(key);
+    if (it == m_subscribedKeys.end()) return false;
+    for (Value* v : it->second) m_access.Unsubscribe(v);
+    m_subscribedKeys.erase(it);
+    m_subscriptionsChanged = true;
+    m_environment.OnSubscriptionsChanged();
     return true;
 }

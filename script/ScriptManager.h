@@ -75,7 +75,7 @@ public:
     bool RunScript(uint16_t index, uint16_t callerIndex) override;
     bool RunEventScript(uint16_t index, bool nested) override;
     bool RunKeyScript(uint16_t key, bool nested) override;
-    bool IsValidScriptIndex(uint16_t index) const override { return index < count_; }
+    bool IsValidScriptIndex(uint16_t index) const override { return index < m_count; }
     std::string GetScriptName(uint16_t index) const override;
     uint16_t GetKeyScriptIndex(uint16_t key) const override;
 
@@ -86,31 +86,31 @@ public:
     bool UnsubscribeScriptTags(uint16_t index, UpdateObserver* observer) override;
     bool SubscribeKeyTags(uint16_t key) override;
     bool UnsubscribeKeyTags(uint16_t key) override;
-    bool AreSubscriptionsChanged() const override { return subscriptionsChanged_; }
-    void ClearSubscriptionsChanged() override { subscriptionsChanged_ = false; }
+    bool AreSubscriptionsChanged() const override { return m_subscriptionsChanged; }
+    void ClearSubscriptionsChanged() override { m_subscriptionsChanged = false; }
 
-    void SetStartupMode(bool on) override { startupMode_ = on; }
-    bool IsStartupMode() const override { return startupMode_; }
-    void NoteScreenChange() override { screenChangedAtStartup_ = true; }
-    bool IsScreenChangedAtStartup() const override { return screenChangedAtStartup_; }
+    void SetStartupMode(bool on) override { m_startupMode = on; }
+    bool IsStartupMode() const override { return m_startupMode; }
+    void NoteScreenChange() override { m_screenChangedAtStartup = true; }
+    bool IsScreenChangedAtStartup() const override { return m_screenChangedAtStartup; }
 
-    uint16_t GetScriptCount() const { return count_; }
-    bool IsLoaded(uint16_t index) const { return loaded_.count(index) != 0; }
-    uint16_t GetLoadCount(uint16_t index) const { return index < loadCounts_.size() ? loadCounts_[index] : 0; }
-    const std::vector<ScriptTableEntry>& GetTable() const { return table_; }
+    uint16_t GetScriptCount() const { return m_count; }
+    bool IsLoaded(uint16_t index) const { return m_loaded.count(index) != 0; }
+    uint16_t GetLoadCount(uint16_t index) const { return index < m_loadCounts.size() ? m_loadCounts[index] : 0; }
+    const std::vector<ScriptTableEntry>& GetTable() const { return m_table; }
     const std::vector<ScriptParameterBinding>* GetBindings(uint16_t key) const;
-    unsigned GetDepth() const { return depth_; }
-    void SetCommandBudget(uint64_t budget) { commandBudget_ = budget; }
-    uint64_t GetCommandBudget() const { return commandBudget_; }
+    unsigned GetDepth() const { return m_depth; }
+    void SetCommandBudget(uint64_t budget) { m_commandBudget = budget; }
+    uint64_t GetCommandBudget() const { return m_commandBudget; }
 
     // What the interpreter uses.
-    ScriptEnvironmentAbs& GetEnvironment() const { return environment_; }
-    ValueStoreAbs& GetValues() const { return values_; }
-    ScriptTagAccess& GetTagAccess() const { return access_; }
+    ScriptEnvironmentAbs& GetEnvironment() const { return m_environment; }
+    ValueStoreAbs& GetValues() const { return m_values; }
+    ScriptTagAccess& GetTagAccess() const { return m_access; }
     // Constant registers: bank 0 or 1, kind 0 unsigned, 1 signed, 2 double, 3 text.
-    Value& GetRegister(unsigned bank, unsigned kind) const { return *registers_[bank & 1][kind & 3]; }
-    bool IsGatePassed() const { return gatePassed_; }
-    void SetGatePassed() { gatePassed_ = true; }
+    Value& GetRegister(unsigned bank, unsigned kind) const { return *m_registers[bank & 1][kind & 3]; }
+    bool IsGatePassed() const { return m_gatePassed; }
+    void SetGatePassed() { m_gatePassed = true; }
 
 private:
     friend class ScriptInvocation;
@@ -132,34 +132,34 @@ private:
     std::vector<uint16_t> WithCalled(uint16_t index) const;
     bool RunLoadedContext(uint16_t index, uint16_t key);
 
-    ScriptEnvironmentAbs& environment_;
-    ValueStoreAbs& values_;
-    ScriptTagAccess& access_;
+    ScriptEnvironmentAbs& m_environment;
+    ValueStoreAbs& m_values;
+    ScriptTagAccess& m_access;
 
-    uint16_t count_ = 0;
-    uint32_t nameTableOffset_ = 0;
-    uint16_t keyCount_ = 0;
-    uint32_t keyOffset_ = 0;
-    std::vector<ScriptTableEntry> table_;
-    std::vector<std::vector<uint32_t>> readTags_, watchedTags_;
-    std::vector<std::vector<uint16_t>> calledScripts_;
-    std::vector<uint16_t> loadCounts_;
-    std::map<uint16_t, uint16_t> externIds_;
-    std::vector<ScriptCallKey> keys_;
-    std::vector<std::vector<ScriptParameterBinding>> bindings_;
-    std::unordered_map<uint16_t, std::size_t> keyPositions_;
-    std::unordered_map<uint16_t, uint16_t> keyScripts_;
+    uint16_t m_count = 0;
+    uint32_t m_nameTableOffset = 0;
+    uint16_t m_keyCount = 0;
+    uint32_t m_keyOffset = 0;
+    std::vector<ScriptTableEntry> m_table;
+    std::vector<std::vector<uint32_t>> m_readTags, m_watchedTags;
+    std::vector<std::vector<uint16_t>> m_calledScripts;
+    std::vector<uint16_t> m_loadCounts;
+    std::map<uint16_t, uint16_t> m_externIds;
+    std::vector<ScriptCallKey> m_keys;
+    std::vector<std::vector<ScriptParameterBinding>> m_bindings;
+    std::unordered_map<uint16_t, std::size_t> m_keyPositions;
+    std::unordered_map<uint16_t, uint16_t> m_keyScripts;
 
-    std::unordered_map<uint16_t, std::unique_ptr<ScriptContext>> loaded_;
-    std::unordered_map<uint16_t, std::vector<Value*>> subscribedScripts_;
-    std::unordered_map<uint16_t, std::vector<Value*>> subscribedKeys_;
-    std::deque<ScriptFrame> frames_;
-    ScriptFrame* current_ = nullptr;
-    unsigned depth_ = 0;
-    bool subscriptionsChanged_ = false;
-    bool startupMode_ = false;
-    bool screenChangedAtStartup_ = false;
-    bool gatePassed_ = false;
-    uint64_t commandBudget_ = kDefaultCommandBudget;
-    std::unique_ptr<Value> registers_[2][4];
+    std::unordered_map<uint16_t, std::unique_ptr<ScriptContext>> m_loaded;
+    std::unordered_map<uint16_t, std::vector<Value*>> m_subscribedScripts;
+    std::unordered_map<uint16_t, std::vector<Value*>> m_subscribedKeys;
+    std::deque<ScriptFrame> m_frames;
+    ScriptFrame* m_current = nullptr;
+    unsigned m_depth = 0;
+    bool m_subscriptionsChanged = false;
+    bool m_startupMode = false;
+    bool m_screenChangedAtStartup = false;
+    bool m_gatePassed = false;
+    uint64_t m_commandBudget = kDefaultCommandBudget;
+    std::unique_ptr<Value> m_registers[2][4];
 };

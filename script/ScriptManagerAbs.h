@@ -88,11 +88,11 @@ public:
     bool UnsubscribeKeyTags(uint16_t key) override { return key == kNoKey; }
     bool AreSubscriptionsChanged() const override { return false; }
     void ClearSubscriptionsChanged() override {}
-    void SetStartupMode(bool on) override { startup_ = on; }
-    bool IsStartupMode() const override { return startup_; }
+    void SetStartupMode(bool on) override { m_startup = on; }
+    bool IsStartupMode() const override { return m_startup; }
     void NoteScreenChange() override {}
     bool IsScreenChangedAtStartup() const override { return false; }
 
 private:
-    bool startup_ = false;
+    bool m_startup = false;
 };

@@ -126,7 +126,7 @@ void StoreResult(Value& value, uint64_t result)
 class TagCommands {
 public:
     TagCommands(ScriptContext& context, ScriptManager& manager, uint8_t command)
-        : context_(context), manager_(manager), c_(command)
+        : m_context(context), m_manager(manager), m_c(command)
     {
     }
 
@@ -149,32 +149,32 @@ private:
     // when one does not resolve, or when the code ended.
     bool ReadClockTags(Value** tags, unsigned first, unsigned last);
 
-    ScriptContext& context_;
-    ScriptManager& manager_;
-    const uint8_t c_;
+    ScriptContext& m_context;
+    ScriptManager& m_manager;
+    const uint8_t m_c;
 };
 
 void TagCommands::AssignConstant()
 {
-    Value* tag = context_.ReadTag();
-    uint8_t kind = context_.ReadU8();
+    Value* tag = m_context.ReadTag();
+    uint8_t kind = m_context.ReadU8();
     if (kind > 3) kind = 0;
     // A missing tag: the constant is still read past, into a register.
-    context_.LoadConstant(tag && !context_.IsOverrun() ? *tag : manager_.GetRegister(0, kind), kind);
+    m_context.LoadConstant(tag && !m_context.IsOverrun() ? *tag : m_manager.GetRegister(0, kind), kind);
 }
 
 void TagCommands::AssignTag()
 {
-    Value* a = context_.ReadTag();
-    Value* b = context_.ReadTag();
-    if (!context_.IsOverrun() && a && b) b->AssignTo(*a);
+    Value* a = m_context.ReadTag();
+    Value* b = m_context.ReadTag();
+    if (!m_context.IsOverrun() && a && b) b->AssignTo(*a);
 }
 
 void TagCommands::Step()
 {
-    Value* tag = context_.ReadTag();
-    if (context_.IsOverrun() || !tag) return;
-    if (c_ == kIncrement)
+    Value* tag = m_context.ReadTag();
+    if (m_context.IsOverrun() || !tag) return;
+    if (m_c == kIncrement)
         tag->Increment(1, false);
     else
         tag->Decrement(1, false);
@@ -182,45 +182,45 @@ void TagCommands::Step()
 
 void TagCommands::ChangeBit()
 {
-    Value* tag = context_.ReadTag();
-    const uint8_t bit = context_.ReadU8();
-    if (context_.IsOverrun()) return;
+    Value* tag = m_context.ReadTag();
+    const uint8_t bit = m_context.ReadU8();
+    if (m_context.IsOverrun()) return;
     // The value has 64 bits: a larger bit number is refused.
-    if (bit > 63) return context_.ReportCommandError("Operand < ?? >");
+    if (bit > 63) return m_context.ReportCommandError("Operand < ?? >");
     if (!tag) return;
     const uint64_t mask = uint64_t(1) << bit;
     const uint64_t v = ScriptContext::Bits(*tag);
-    StoreResult(*tag, c_ == kSetBit ? (v | mask) : c_ == kClearBit ? (v & ~mask) : (v ^ mask));
+    StoreResult(*tag, m_c == kSetBit ? (v | mask) : m_c == kClearBit ? (v & ~mask) : (v ^ mask));
 }
 
 void TagCommands::MoveSetBit()
 {
-    Value* tag = context_.ReadTag();
-    unsigned width = context_.ReadU8();
-    if (context_.IsOverrun() || !tag) return;
+    Value* tag = m_context.ReadTag();
+    unsigned width = m_context.ReadU8();
+    if (m_context.IsOverrun() || !tag) return;
     bool isSigned = false;
     const unsigned full = Width(tag->GetDataType(), isSigned);
     if (width > 64) width = 64;
     // The sign bit of a signed value is never used.
     if (isSigned && width == full) --width;
     if (width == 0) return;
-    const bool up = c_ == kMoveBitUpWrapping || c_ == kMoveBitUp;
-    const bool wrap = c_ == kMoveBitUpWrapping || c_ == kMoveBitDownWrapping;
+    const bool up = m_c == kMoveBitUpWrapping || m_c == kMoveBitUp;
+    const bool wrap = m_c == kMoveBitUpWrapping || m_c == kMoveBitDownWrapping;
     StoreResult(*tag, MoveBit(ScriptContext::Bits(*tag), width, up, wrap));
 }
 
 void TagCommands::Shift()
 {
-    Value* tag = context_.ReadTag();
-    const uint8_t n = context_.ReadU8();
-    if (context_.IsOverrun() || !tag) return;
+    Value* tag = m_context.ReadTag();
+    const uint8_t n = m_context.ReadU8();
+    if (m_context.IsOverrun() || !tag) return;
     bool isSigned = false;
     const unsigned width = Width(tag->GetDataType(), isSigned);
     if (width < 8) return;
     if (width == 64)
-        Shift64(*tag, n, c_ == kShiftLeft, isSigned);
+        Shift64(*tag, n, m_c == kShiftLeft, isSigned);
     else
-        ShiftNarrow(*tag, n, c_ == kShiftLeft, isSigned, width);
+        ShiftNarrow(*tag, n, m_c == kShiftLeft, isSigned, width);
 }
 
 void TagCommands::Shift64(Value& tag, unsigned n, bool left, bool isSigned)
@@ -255,15 +255,15 @@ void TagCommands::ShiftNarrow(Value& tag, unsigned n, bool left, bool isSigned, 
 
 void TagCommands::ReadNow()
 {
-    Value* tag = context_.ReadTagPlain();
-    if (context_.IsOverrun() || !tag) return;
+    Value* tag = m_context.ReadTagPlain();
+    if (m_context.IsOverrun() || !tag) return;
     DataModel::DataAbs* data = tag->GetData();
     const bool restricted = data && data->IsRestrictedAccess();
     // The script asks for the PLC's value, also of a tag it set.
     if (data) DataModel::StoreHold::Release(*data);
     if (data) data->SetRestrictedAccess(false);
     try {
-        manager_.GetTagAccess().ReadTagSync(tag);
+        m_manager.GetTagAccess().ReadTagSync(tag);
     } catch (...) {
         if (data) data->SetRestrictedAccess(restricted);
         throw;
@@ -273,34 +273,34 @@ void TagCommands::ReadNow()
 
 void TagCommands::WriteNow()
 {
-    Value* tag = context_.ReadTagPlain();
-    if (!context_.IsOverrun() && tag && tag->GetCommunicationIndex() != Value::NoCommunication)
-        manager_.GetTagAccess().WriteTagNow(tag);
+    Value* tag = m_context.ReadTagPlain();
+    if (!m_context.IsOverrun() && tag && tag->GetCommunicationIndex() != Value::NoCommunication)
+        m_manager.GetTagAccess().WriteTagNow(tag);
 }
 
 void TagCommands::Logic()
 {
-    Value* tag = context_.ReadTag();
+    Value* tag = m_context.ReadTag();
     uint64_t b = 0;
-    if (c_ != kNot) {
+    if (m_c != kNot) {
         // Even command bytes take a constant, odd ones a second tag.
-        if (c_ % 2 == 0) {
-            b = context_.ReadU64();
+        if (m_c % 2 == 0) {
+            b = m_context.ReadU64();
         } else {
-            Value* other = context_.ReadTag();
+            Value* other = m_context.ReadTag();
             b = other ? ScriptContext::Bits(*other) : 0;
         }
     }
-    if (context_.IsOverrun() || !tag) return;
+    if (m_context.IsOverrun() || !tag) return;
     const uint64_t a = ScriptContext::Bits(*tag);
-    if (c_ <= kXorTag) {
-        StoreResult(*tag, c_ <= kAndTag ? (a & b) : c_ <= kOrTag ? (a | b) : (a ^ b));
+    if (m_c <= kXorTag) {
+        StoreResult(*tag, m_c <= kAndTag ? (a & b) : m_c <= kOrTag ? (a | b) : (a ^ b));
         return;
     }
     bool isSigned = false;
     const unsigned width = Width(tag->GetDataType(), isSigned);
-    if (width == 0) return context_.ReportCommandError("Command < ?? > ");
-    const bool nand = c_ <= kNandTag, nor = !nand && c_ <= kNorTag;
+    if (width == 0) return m_context.ReportCommandError("Command < ?? > ");
+    const bool nand = m_c <= kNandTag, nor = !nand && m_c <= kNorTag;
     if (width == 1) {
         const bool r = nand ? !(a && b) : nor ? (!a && !b) : !a;
         tag->Set(uint64_t(r ? 1 : 0));
@@ -317,12 +317,12 @@ bool TagCommands::ReadClockTags(Value** tags, unsigned first, unsigned last)
 {
     bool missing = false;
     for (unsigned i = first; i < last; ++i) {
-        tags[i] = context_.ReadTag();
+        tags[i] = m_context.ReadTag();
         missing = missing || !tags[i];
     }
-    if (context_.IsOverrun()) return false;
+    if (m_context.IsOverrun()) return false;
     if (missing) {
-        context_.ReportCommandError("Tag < ?? >");
+        m_context.ReportCommandError("Tag < ?? >");
         return false;
     }
     return true;
@@ -334,13 +334,13 @@ enum ClockTag { kHour, kMinute, kSecond, kDay, kMonth, kYear, kClockTags };
 void TagCommands::ClockIntoTags()
 {
     Value* tags[kClockTags] = {};
-    if (!ReadClockTags(tags, 0, c_ == kClockIntoTags ? kClockTags : 1)) return;
+    if (!ReadClockTags(tags, 0, m_c == kClockIntoTags ? kClockTags : 1)) return;
     const KPN::Utility::DateTime now;
-    if (c_ == kClockIntoTags) {
+    if (m_c == kClockIntoTags) {
         const uint8_t parts[kYear] = {now.hour, now.minute, now.second, now.day, now.month};
         for (unsigned i = 0; i < kYear; ++i) tags[i]->Set(static_cast<unsigned char>(parts[i]));
         tags[kYear]->Set(static_cast<unsigned short>(now.year));
-    } else if (c_ == kIsoWeekIntoTag) {
+    } else if (m_c == kIsoWeekIntoTag) {
         tags[0]->Set(static_cast<unsigned char>(now.IsoWeek()));
     } else {
         tags[0]->Set(static_cast<unsigned char>(now.IsoDayOfWeek()));
@@ -349,7 +349,7 @@ void TagCommands::ClockIntoTags()
 
 void TagCommands::ClockFromTags()
 {
-    const bool time = c_ != kSetDate, date = c_ != kSetTime;
+    const bool time = m_c != kSetDate, date = m_c != kSetTime;
     Value* tags[kClockTags] = {};
     if (!ReadClockTags(tags, time ? kHour : kDay, date ? kClockTags : kDay)) return;
     KPN::Utility::DateTime clock;
@@ -365,15 +365,15 @@ void TagCommands::ClockFromTags()
     }
     clock.milliseconds = 0;
     clock.SetSystemClock();
-    manager_.GetEnvironment().OnClockSet();
+    m_manager.GetEnvironment().OnClockSet();
 }
 
 }  // namespace
 
 void ScriptContext::ExecTag()
 {
-    TagCommands command(*this, manager_, command_);
-    switch (command_) {
+    TagCommands command(*this, m_manager, m_command);
+    switch (m_command) {
     case kAssignConstant: return command.AssignConstant();
     case kAssignTag: return command.AssignTag();
     case kIncrement:

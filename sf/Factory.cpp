@@ -38,22 +38,22 @@ RegistrationContext MakeRegistrationContext(SpecialFunctions& table, ProjectAbs*
 }
 
 ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client)
-    : rpcClient_(client), handler_(boost::make_shared<detail::RpcServiceHandler>(client))
+    : m_rpcClient(client), m_handler(boost::make_shared<detail::RpcServiceHandler>(client))
 {
     Register();
 }
 
 ModuleKDXDaemon::~ModuleKDXDaemon() = default;
 
-void ModuleKDXDaemon::Register() { service_.Bind(rpcClient_, ServiceId, handler_); }
+void ModuleKDXDaemon::Register() { m_service.Bind(m_rpcClient, ServiceId, m_handler); }
 
-void ModuleKDXDaemon::SetTable(const boost::shared_ptr<SpecialFunctions>& table) { handler_->SetTable(table); }
+void ModuleKDXDaemon::SetTable(const boost::shared_ptr<SpecialFunctions>& table) { m_handler->SetTable(table); }
 
 boost::shared_ptr<SpecialFunctions> FactoryAbs::Create(const CallerMasks& masks, ProjectAbs* environment,
                                                        Wnd::Window* window, ScreenManagerAbs* screens)
 {
     boost::shared_ptr<SpecialFunctions> table = CreateTable(masks, environment, window, screens);
-    if (module_) module_->SetTable(table);
+    if (m_module) m_module->SetTable(table);
     return table;
 }
 
@@ -82,7 +82,7 @@ boost::shared_ptr<SpecialFunctions> FactoryKVB::CreateTable(const CallerMasks& m
 {
     boost::shared_ptr<SpecialFunctions> table = boost::make_shared<SpecialFunctions>(masks);
     RegistrationContext context = MakeRegistrationContext(*table, environment, window, screens);
-    context.remote = boost::make_shared<RpcClient>(rpcClient_);
+    context.remote = boost::make_shared<RpcClient>(m_rpcClient);
     BuildWebTable(context);
     return table;
 }

@@ -76,8 +76,8 @@ public:
                  Caller caller, std::int16_t value);
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> client_;
-    boost::shared_ptr<SpecialFunctions> table_;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
+    boost::shared_ptr<SpecialFunctions> m_table;
 };
 } // namespace detail
 
@@ -90,24 +90,24 @@ public:
     void SetTable(const boost::shared_ptr<SpecialFunctions>& table) override;
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
-    boost::shared_ptr<detail::RpcServiceHandler> handler_;
-    Q2Q::ServiceRegistration service_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpcClient;
+    boost::shared_ptr<detail::RpcServiceHandler> m_handler;
+    Q2Q::ServiceRegistration m_service;
 };
 
 // Creates the process's table, fills it and hands it to the module.
 class FactoryAbs {
 public:
-    explicit FactoryAbs(const boost::shared_ptr<ModuleAbs>& module) : module_(module) {}
+    explicit FactoryAbs(const boost::shared_ptr<ModuleAbs>& module) : m_module(module) {}
     virtual ~FactoryAbs() {}
     boost::shared_ptr<SpecialFunctions> Create(const CallerMasks& masks, ProjectAbs* environment, Wnd::Window* window,
                                                ScreenManagerAbs* screens);
     virtual boost::shared_ptr<SpecialFunctions> CreateTable(const CallerMasks& masks, ProjectAbs* environment,
                                                             Wnd::Window* window, ScreenManagerAbs* screens) = 0;
-    const boost::shared_ptr<ModuleAbs>& GetModule() const { return module_; }
+    const boost::shared_ptr<ModuleAbs>& GetModule() const { return m_module; }
 
 private:
-    boost::shared_ptr<ModuleAbs> module_;
+    boost::shared_ptr<ModuleAbs> m_module;
 };
 
 // The runtime table, for the plain and the serving runtime alike.
@@ -134,12 +134,12 @@ public:
 class FactoryKVB : public FactoryAbs {
 public:
     FactoryKVB(const boost::shared_ptr<ModuleAbs>& module, const boost::shared_ptr<Q2Q::RpcClient>& client)
-        : FactoryAbs(module), rpcClient_(client) {}
+        : FactoryAbs(module), m_rpcClient(client) {}
     boost::shared_ptr<SpecialFunctions> CreateTable(const CallerMasks& masks, ProjectAbs* environment,
                                                     Wnd::Window* window, ScreenManagerAbs* screens) override;
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpcClient;
 };
 
 } // namespace SF

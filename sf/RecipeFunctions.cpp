@@ -70,20 +70,20 @@ const char* RecipeFunction::LogLine(Kind kind) {
 
 bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                                 std::int16_t, SF::Caller caller, SF::Completion& completion) const {
-    if (*LogLine(kind_)) {
-        KPN_LOG(kq::Logger::Log::Debug, "SF") << LogLine(kind_);
+    if (*LogLine(m_kind)) {
+        KPN_LOG(kq::Logger::Log::Debug, "SF") << LogLine(m_kind);
     }
-    if (!manager_)
+    if (!m_manager)
         return false;
-    const RecipeDefinition* definition = manager_->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
+    const RecipeDefinition* definition = m_manager->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
     // A recipe control of the recipe on the screen is what the function
     // acts on, and the runtime's current one from now on.
     RecipeControlAbs* control =
-        definition && caller != SF::Caller::Plc ? manager_->GetControlRegistry().FindShown(definition->GetNumber())
+        definition && caller != SF::Caller::Plc ? m_manager->GetControlRegistry().FindShown(definition->GetNumber())
                                                 : nullptr;
     if (control)
         control->SetCurrent();
-    switch (kind_) {
+    switch (m_kind) {
     case ChangeProtection:
     case SaveEntry:
     case LoadEntry:
@@ -92,11 +92,11 @@ bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const 
     case ChangeEntryName:
         return control ? NameFirst(*control, *definition, id, first, second) : RenameByNameTag(first, second);
     case SaveAsEntryVar:
-        return definition && manager_->SaveAsSelectedRecipeEntryVar(definition->GetNumber(), id, second.GetNumber(), true);
+        return definition && m_manager->SaveAsSelectedRecipeEntryVar(definition->GetNumber(), id, second.GetNumber(), true);
     case SaveAsNextEntryVar:
-        return definition && manager_->SaveAsNextRecipeEntryVar(definition->GetNumber(), id, second.GetNumber(), true);
+        return definition && m_manager->SaveAsNextRecipeEntryVar(definition->GetNumber(), id, second.GetNumber(), true);
     case SearchNext:
-        return definition && manager_->SearchNextRecipeEntry(
+        return definition && m_manager->SearchNextRecipeEntry(
                                  definition->GetNumber(), id == SF::Ids::RecipeEntrySearchNextFromBegin ? 1 : 0, true);
     case ChangeProtectionByPlc:
     case SaveEntryByPlc:
@@ -111,7 +111,7 @@ bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const 
 
 bool RecipeFunction::Confirmed(std::uint16_t question, std::uint16_t id, SF::ButtonBase* button,
                                const SF::Param& first, const SF::Param& second) const {
-    return !confirm_.Ask(question, id, button, first, second);
+    return !m_confirm.Ask(question, id, button, first, second);
 }
 
 bool RecipeFunction::ByControl(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
@@ -120,7 +120,7 @@ bool RecipeFunction::ByControl(RecipeControlAbs& control, const RecipeDefinition
     if (!data)
         return false;
     const std::int32_t entry = control.GetSelectedEntry();
-    switch (kind_) {
+    switch (m_kind) {
     case Copy:
         if (!data->CheckEntryIndex(entry))
             return false;
@@ -133,27 +133,27 @@ bool RecipeFunction::ByControl(RecipeControlAbs& control, const RecipeDefinition
         // texts of these two ids are each other's functions ("'Clear Recipe
         // Entry'" under DefaultRecipeEntry, "'Restore Default Values'" under
         // ClearRecipeEntry).
-        const std::uint16_t checkId = kind_ == Paste   ? SF::Ids::PasteRecipeEntry
-                                      : kind_ == Clear ? SF::Ids::DefaultRecipeEntry
+        const std::uint16_t checkId = m_kind == Paste   ? SF::Ids::PasteRecipeEntry
+                                      : m_kind == Clear ? SF::Ids::DefaultRecipeEntry
                                                        : SF::Ids::ClearRecipeEntry;
         if (data->IsBlockedForFunction(entry, checkId))
             return false;
-        const unsigned slot = kind_ == Paste ? ConfirmPaste : kind_ == Clear ? ConfirmClear : ConfirmDefault;
+        const unsigned slot = m_kind == Paste ? ConfirmPaste : m_kind == Clear ? ConfirmClear : ConfirmDefault;
         if (!Confirmed(definition.GetFontStyle(slot), id, button, first, second))
             return true;
         // The paste goes through the manager: a web process's runtime
         // copies the entry in its file.
-        if (kind_ == Paste) {
-            if (!manager_->PasteRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true))
+        if (m_kind == Paste) {
+            if (!m_manager->PasteRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true))
                 return false;
             control.OnDataChanged();
             return true;
         }
-        return kind_ == Clear ? control.ClearEntry(entry) : control.RestoreEntry(entry);
+        return m_kind == Clear ? control.ClearEntry(entry) : control.RestoreEntry(entry);
     }
     case CopyNext: {
         if (!data->CheckEntryIndex(entry) ||
-            !manager_->CopyNextRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true))
+            !m_manager->CopyNextRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true))
             return false;
         control.OnDataChanged();
         return true;
@@ -192,10 +192,10 @@ bool RecipeFunction::ByButtonWithControl(RecipeControlAbs& control, const Recipe
     const std::int32_t entry = control.GetSelectedEntry();
     if (!data || !data->CheckEntryIndex(entry))
         return false;
-    if (kind_ == SaveEntry && data->IsBlockedForFunction(entry, id))
+    if (m_kind == SaveEntry && data->IsBlockedForFunction(entry, id))
         return false;
-    unsigned slot = kind_ == SaveEntry ? ConfirmSave : ConfirmProtection;
-    if (kind_ == LoadEntry)
+    unsigned slot = m_kind == SaveEntry ? ConfirmSave : ConfirmProtection;
+    if (m_kind == LoadEntry)
         slot = definition.GetFontStyle(ConfirmLoadChanged) != SF::NoQuestion && control.ShowsChangedValues()
                    ? ConfirmLoadChanged
                    : ConfirmLoad;
@@ -203,9 +203,9 @@ bool RecipeFunction::ByButtonWithControl(RecipeControlAbs& control, const Recipe
         return true;
     // The load goes through the manager as a script's does: in a web
     // process the runtime loads the entry from its file and writes the PLC.
-    if (kind_ == LoadEntry)
-        return manager_->LoadRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true);
-    if (kind_ == ChangeProtection)
+    if (m_kind == LoadEntry)
+        return m_manager->LoadRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true);
+    if (m_kind == ChangeProtection)
         return control.ChangeProtection(entry);
     return control.SaveEntry(entry);
 }
@@ -238,20 +238,20 @@ bool RecipeFunction::NameFirst(RecipeControlAbs& control, const RecipeDefinition
     RecipeData* data = control.GetRecipeData();
     if (!data)
         return false;
-    const std::uint8_t code = NameCode(kind_);
+    const std::uint8_t code = NameCode(m_kind);
     // Run again with the operator's answer to the confirmation.
-    if (confirm_.pending && confirm_.pending->answer != 0 && control.GetPendingCode() == code)
+    if (m_confirm.pending && m_confirm.pending->answer != 0 && control.GetPendingCode() == code)
         return CompleteNamed(control, definition, id, first, second);
     std::int32_t entry = control.GetSelectedEntry();
-    if (kind_ == SaveAsNext)
+    if (m_kind == SaveAsNext)
         entry = data->FindFirstEmptyEntry(ActionSaveToNext);
-    else if (kind_ == NewNext)
+    else if (m_kind == NewNext)
         entry = control.NewEntry();
     if (entry < 0)
         return false;
     const std::uint16_t blockingId =
-        kind_ == ChangeEntryName ? SF::Ids::ChangeRecipeEntryName : SF::Ids::SaveRecipeEntry;
-    if (kind_ != NewNext && data->IsBlockedForFunction(entry, blockingId))
+        m_kind == ChangeEntryName ? SF::Ids::ChangeRecipeEntryName : SF::Ids::SaveRecipeEntry;
+    if (m_kind != NewNext && data->IsBlockedForFunction(entry, blockingId))
         return false;
     const std::uint16_t keyboard = UsesTextKeyboard(id) ? TextKeyboard : static_cast<std::uint16_t>(second.GetNumber());
     const RecipeFunction self = *this;
@@ -265,8 +265,8 @@ bool RecipeFunction::NameFirst(RecipeControlAbs& control, const RecipeDefinition
 bool RecipeFunction::CompleteNamed(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
                                    const SF::Param& first, const SF::Param& second) const {
     const std::uint8_t code = control.GetPendingCode();
-    const bool refusing = confirm_.pending && confirm_.pending->answer == 2;
-    if (confirm_.Ask(definition.GetFontStyle(code), id, nullptr, first, second)) {
+    const bool refusing = m_confirm.pending && m_confirm.pending->answer == 2;
+    if (m_confirm.Ask(definition.GetFontStyle(code), id, nullptr, first, second)) {
         // Asked: the operation waits for the answer; refused: it is dropped.
         if (refusing)
             control.EndNameEntry();
@@ -278,11 +278,11 @@ bool RecipeFunction::CompleteNamed(RecipeControlAbs& control, const RecipeDefini
     const std::uint16_t at = static_cast<std::uint16_t>(entry);
     bool done = false;
     switch (code) {
-    case 5: done = manager_->SaveRecipeEntryAs(recipe, at, name, true); break;
-    case 6: done = manager_->SaveAsLoadRecipeEntry(recipe, at, name, true); break;
-    case 7: done = manager_->ChangeEntryName(recipe, at, name, true); break;
-    case 9: done = manager_->NewNextRecipeEntry(recipe, at, name, true); break;
-    case 10: done = manager_->SaveRecipeEntryAsSelect(recipe, at, name, true); break;
+    case 5: done = m_manager->SaveRecipeEntryAs(recipe, at, name, true); break;
+    case 6: done = m_manager->SaveAsLoadRecipeEntry(recipe, at, name, true); break;
+    case 7: done = m_manager->ChangeEntryName(recipe, at, name, true); break;
+    case 9: done = m_manager->NewNextRecipeEntry(recipe, at, name, true); break;
+    case 10: done = m_manager->SaveRecipeEntryAsSelect(recipe, at, name, true); break;
     default: break;
     }
     if (done) {
@@ -296,48 +296,48 @@ bool RecipeFunction::CompleteNamed(RecipeControlAbs& control, const RecipeDefini
 
 bool RecipeFunction::ByButtonOrScript(std::uint16_t id, const SF::Param& first, const SF::Param& second,
                                       SF::ButtonBase* button, SF::Caller caller) const {
-    const RecipeDefinition* definition = manager_->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
+    const RecipeDefinition* definition = m_manager->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
     if (!definition)
         return false;
     const std::uint16_t recipe = definition->GetNumber();
-    if (kind_ == LoadEntry)
-        return manager_->LoadRecipeEntry(recipe, static_cast<std::uint16_t>(second.GetNumber()), true);
-    RecipeData data(*manager_, recipe);
+    if (m_kind == LoadEntry)
+        return m_manager->LoadRecipeEntry(recipe, static_cast<std::uint16_t>(second.GetNumber()), true);
+    RecipeData data(*m_manager, recipe);
     const std::int32_t entry = data.GetDefinition() ? data.GetDefinition()->GetCurrentEntry() : -1;
-    if (kind_ == SaveEntry && data.IsBlockedForFunction(entry, id))
+    if (m_kind == SaveEntry && data.IsBlockedForFunction(entry, id))
         return false;
-    manager_->GetControlRegistry().SetCurrentRecipe(recipe);
-    const unsigned slot = kind_ == SaveEntry ? ConfirmSave : ConfirmProtection;
+    m_manager->GetControlRegistry().SetCurrentRecipe(recipe);
+    const unsigned slot = m_kind == SaveEntry ? ConfirmSave : ConfirmProtection;
     const std::uint16_t confirmation = definition->GetFontStyle(slot);
     // A script or the PLC is never asked.
-    if (caller == SF::Caller::Screen && confirm_.Ask(confirmation, id, button, first, second))
+    if (caller == SF::Caller::Screen && m_confirm.Ask(confirmation, id, button, first, second))
         return true;
     const std::uint16_t target = static_cast<std::uint16_t>(entry);
-    return kind_ == SaveEntry ? manager_->SaveRecipe(recipe, target, true)
-                              : manager_->ChangeRecipeProtection(recipe, target, true);
+    return m_kind == SaveEntry ? m_manager->SaveRecipe(recipe, target, true)
+                              : m_manager->ChangeRecipeProtection(recipe, target, true);
 }
 
 bool RecipeFunction::RenameByNameTag(const SF::Param& first, const SF::Param& second) const {
-    const RecipeDefinition* definition = manager_->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
+    const RecipeDefinition* definition = m_manager->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
     Value* name = definition ? TagValue(definition->GetNameTagId()) : nullptr;
     if (!name)
         return false;
     const std::uint16_t recipe = definition->GetNumber();
     const std::int32_t entry = static_cast<std::int32_t>(second.GetNumber());
-    RecipeData data(*manager_, recipe);
+    RecipeData data(*m_manager, recipe);
     if (data.IsBlockedForFunction(entry, SF::Ids::ChangeRecipeEntryName))
         return false;
-    return manager_->ChangeEntryName(recipe, static_cast<std::uint16_t>(entry), name->ToString(), true);
+    return m_manager->ChangeEntryName(recipe, static_cast<std::uint16_t>(entry), name->ToString(), true);
 }
 
 bool RecipeFunction::ByPlc(const SF::Param& second, SF::Completion& completion) const {
     const std::uint16_t word = static_cast<std::uint16_t>(second.GetNumber());
     const std::uint16_t slot = word & 0x000F;
     const std::uint16_t entry = word >> 4;
-    RecipeManager* manager = manager_;
+    RecipeManager* manager = m_manager;
     if (!manager->FindRecipeByPlcIndex(slot))
         return false;
-    if (kind_ == LoadEntryByPlc) {
+    if (m_kind == LoadEntryByPlc) {
         // The same load as the PLC's recipe request; the command is finished
         // when the entry is in the tags.
         SF::Completion finish;
@@ -348,7 +348,7 @@ bool RecipeFunction::ByPlc(const SF::Param& second, SF::Completion& completion) 
     // GUI thread. The command is finished when the work is done.
     SF::Completion finish;
     finish.swap(completion);
-    const Kind kind = kind_;
+    const Kind kind = m_kind;
     KPN::Utility::WorkQueue::Instance().Post([manager, kind, slot, entry, finish] {
         const RecipeDefinition* definition = manager->FindRecipeByPlcIndex(slot);
         const std::uint16_t recipe = definition->GetNumber();

@@ -33,7 +33,7 @@ public:
     // confirm asks the operator with the confirmation id that the recipe's
     // definition gives the function.
     RecipeFunction(Kind kind, RecipeManager* manager, const SF::ConfirmationHelper& confirm = {nullptr, nullptr})
-        : kind_(kind), manager_(manager), confirm_(confirm) {}
+        : m_kind(kind), m_manager(manager), m_confirm(confirm) {}
     bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                     std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 
@@ -59,9 +59,9 @@ private:
     bool Confirmed(std::uint16_t question, std::uint16_t id, SF::ButtonBase* button, const SF::Param& first,
                    const SF::Param& second) const;
 
-    Kind kind_;
-    RecipeManager* manager_;
-    SF::ConfirmationHelper confirm_;
+    Kind m_kind;
+    RecipeManager* m_manager;
+    SF::ConfirmationHelper m_confirm;
 };
 
 // The registration steps of the recipe functions and of the PLC's recipe

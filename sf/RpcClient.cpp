@@ -24,7 +24,7 @@ struct Reply {
 // raises the reader's underflow.
 class ReplyWaiter : public Q2Q::detail::ResponseWaiter {
 public:
-    explicit ReplyWaiter(Reply& reply) : reply_(reply) {}
+    explicit ReplyWaiter(Reply& reply) : m_reply(reply) {}
 
 protected:
     void Read(Q2Q::detail::MarshallReader& reader) override
@@ -44,11 +44,11 @@ protected:
                 static_cast<SystemMessage::ID>(id), text, static_cast<std::int32_t>(level),
                 static_cast<std::int32_t>(action)});
         }
-        reply_ = read;
+        m_reply = read;
     }
 
 private:
-    Reply& reply_;
+    Reply& m_reply;
 };
 
 void WriteBytes(Q2Q::detail::MarshallWriter& writer, const std::vector<unsigned char>& bytes)
@@ -76,7 +76,7 @@ bool WriteRequest(std::uint16_t id, const Param& first, const Param& second, std
 bool RpcClient::Execute(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
                         std::int16_t value, Caller caller)
 {
-    if (!client_) return false;
+    if (!m_client) return false;
     std::vector<unsigned char> payload;
     // Whether a button triggered the call; its address means nothing in the
     // other process and is not sent.
@@ -84,7 +84,7 @@ bool RpcClient::Execute(std::uint16_t id, const Param& first, const Param& secon
     if (!WriteRequest(id, first, second, buttonValue, value, caller, payload)) return false;
     Reply reply;
     ReplyWaiter waiter(reply);
-    const int sent = client_->Call(ServiceId, payload.size(),
+    const int sent = m_client->Call(ServiceId, payload.size(),
                                    boost::bind(&WriteBytes, boost::placeholders::_1, boost::cref(payload)), waiter);
     if (sent == Q2Q::CallTimedOut) return false;
     for (const SystemMessage::CollectedMessage& m : reply.messages)

@@ -20,7 +20,7 @@ namespace SF {
 
 class RpcClient {
 public:
-    explicit RpcClient(const boost::shared_ptr<Q2Q::RpcClient>& client) : client_(client) {}
+    explicit RpcClient(const boost::shared_ptr<Q2Q::RpcClient>& client) : m_client(client) {}
 
     // False, raising nothing, when the runtime cannot be reached or does not
     // answer in time; otherwise the runtime table's answer.
@@ -28,7 +28,7 @@ public:
                  Caller caller);
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> client_;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
 };
 
 // The request's payload: id, both parameters in their wire form, the

@@ -51,12 +51,12 @@ void WriteReply(Q2Q::detail::MarshallWriter& writer, std::uint8_t result,
 
 } // namespace
 
-RpcServiceHandler::RpcServiceHandler(const boost::shared_ptr<Q2Q::RpcClient>& client) : client_(client)
+RpcServiceHandler::RpcServiceHandler(const boost::shared_ptr<Q2Q::RpcClient>& client) : m_client(client)
 {
     InstallCollectorOnce();
 }
 
-void RpcServiceHandler::SetTable(const boost::shared_ptr<SpecialFunctions>& table) { table_ = table; }
+void RpcServiceHandler::SetTable(const boost::shared_ptr<SpecialFunctions>& table) { m_table = table; }
 
 bool RpcServiceHandler::Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
 {
@@ -108,13 +108,13 @@ void RpcServiceHandler::Execute(int connection, std::uint32_t token, std::uint16
         // for it, as for an id no table holds.
         if (!allowed)
             SpecialFunctions::ReportUnknownFunction(id);
-        result = allowed && table_ && table_->Execute(id, first, second, nullptr, caller, value);
+        result = allowed && m_table && m_table->Execute(id, first, second, nullptr, caller, value);
         messages = collecting.Messages();
     }
     std::size_t size = 3;
     for (const SystemMessage::CollectedMessage& m : messages) size += 14 + m.text.size();
     try {
-        client_->SendTo(connection, Q2Q::detail::CompletionServiceId, token, size,
+        m_client->SendTo(connection, Q2Q::detail::CompletionServiceId, token, size,
                         boost::bind(&WriteReply, boost::placeholders::_1, std::uint8_t(result ? 1 : 0),
                                     boost::cref(messages)));
     } catch (const std::exception& e) {

@@ -15,24 +15,24 @@ const std::uint16_t GraphConfirmationId = 0xFF00;
 
 } // namespace
 
-SpecialFunctions::SpecialFunctions(const CallerMasks& masks) : masks_(masks) { commands_.reserve(320); }
+SpecialFunctions::SpecialFunctions(const CallerMasks& masks) : m_masks(masks) { m_commands.reserve(320); }
 
 bool SpecialFunctions::Register(std::uint16_t id, const Function& function)
 {
-    return commands_.emplace(id, function).second;
+    return m_commands.emplace(id, function).second;
 }
 
 bool SpecialFunctions::RegisterPlcCommand(std::uint16_t id, const Function& function)
 {
-    return plcCommands_.emplace(id, function).second;
+    return m_plcCommands.emplace(id, function).second;
 }
 
 bool SpecialFunctions::IsCallerAllowed(std::uint16_t id, std::uint16_t caller) const
 {
     if (id == GraphConfirmationId && caller == static_cast<std::uint16_t>(Caller::Plc)) return false;
     if ((id >> 8) == 0xFF) return true;
-    const CallerMasks::const_iterator mask = masks_.find(id);
-    if (mask == masks_.end()) return false;
+    const CallerMasks::const_iterator mask = m_masks.find(id);
+    if (mask == m_masks.end()) return false;
     return (mask->second & caller) != 0;
 }
 
@@ -47,8 +47,8 @@ bool SpecialFunctions::Execute(std::uint16_t id, const Param& first, const Param
 bool SpecialFunctions::Run(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
                            Caller caller, std::int16_t value, Completion& completion)
 {
-    const Table::iterator entry = commands_.find(id);
-    if (entry == commands_.end()) {
+    const Table::iterator entry = m_commands.find(id);
+    if (entry == m_commands.end()) {
         ReportUnknownFunction(id);
         return false;
     }
@@ -71,8 +71,8 @@ bool SpecialFunctions::ExecuteFromPlc(std::uint16_t id, const Param& first, cons
 {
     Completion copy(completion);
     bool result;
-    const Table::iterator entry = plcCommands_.find(id);
-    if (entry != plcCommands_.end())
+    const Table::iterator entry = m_plcCommands.find(id);
+    if (entry != m_plcCommands.end())
         result = entry->second(id, first, second, nullptr, value, Caller::Plc, copy);
     else
         // The command table's function gets the PLC's completion too, so
@@ -96,13 +96,13 @@ void SpecialFunctions::ReportUnknownFunction(std::uint16_t id)
     SystemMessage::FunctionNotSupported(text, SystemMessage::ActionContinue);
 }
 
-void SpecialFunctions::SetSecretEntryCheck(const boost::function<bool()>& check) { secretEntry_ = check; }
+void SpecialFunctions::SetSecretEntryCheck(const boost::function<bool()>& check) { m_secretEntry = check; }
 
 void SpecialFunctions::Trace(std::uint16_t id, const Param& first, const Param&) const
 {
     // The enter key's parameter is the key typed; it stays out of the log
     // while a password is being typed.
-    const bool withKey = id == EnterKeyId && !(secretEntry_ && secretEntry_());
+    const bool withKey = id == EnterKeyId && !(m_secretEntry && m_secretEntry());
     KPN_LOG(kq::Logger::Log::Test, "SpecialFunction")
         << id << "(" << (withKey ? std::to_string(first.GetNumber()) : std::string()) << ")\n";
 }

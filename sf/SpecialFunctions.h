@@ -53,20 +53,20 @@ public:
     // "The function < 0x.... > is not supported !" for the id.
     static void ReportUnknownFunction(std::uint16_t id);
 
-    PendingConfirmation& GetPendingConfirmation() { return pending_; }
-    const Table& GetCommands() const { return commands_; }
-    const Table& GetPlcCommands() const { return plcCommands_; }
+    PendingConfirmation& GetPendingConfirmation() { return m_pending; }
+    const Table& GetCommands() const { return m_commands; }
+    const Table& GetPlcCommands() const { return m_plcCommands; }
 
 private:
     bool Run(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, Caller caller,
              std::int16_t value, Completion& completion);
     void Trace(std::uint16_t id, const Param& first, const Param& second) const;
 
-    Table commands_;
-    Table plcCommands_;
-    const CallerMasks masks_;
-    PendingConfirmation pending_;
-    boost::function<bool()> secretEntry_;
+    Table m_commands;
+    Table m_plcCommands;
+    const CallerMasks m_masks;
+    PendingConfirmation m_pending;
+    boost::function<bool()> m_secretEntry;
 };
 
 } // namespace SF

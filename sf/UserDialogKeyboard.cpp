@@ -83,23 +83,23 @@ DialogKeyboardTarget& DialogKeyboardTarget::Instance()
 }
 
 DialogKeyboardTarget::DialogKeyboardTarget()
-    : value_(new DisplayableValue(
+    : m_value(new DisplayableValue(
           boost::movelib::unique_ptr<Value>(MakeLocalStringValue(255, DataModel::StrEncoding::Utf8).release()),
           NumberFormat::Decimal, nullptr, ValueFormatter::NoConversion, 0))
 {
     // Typed passwords are shown masked and stay out of the key trace.
-    value_->SetPasswordMode(true, false);
+    m_value->SetPasswordMode(true, false);
 }
 
 DialogKeyboardTarget::~DialogKeyboardTarget() = default;
 
-DisplayableValue* DialogKeyboardTarget::GetKeyboardValue() { return value_.get(); }
+DisplayableValue* DialogKeyboardTarget::GetKeyboardValue() { return m_value.get(); }
 
-void DialogKeyboardTarget::Wipe() { value_->SetText(std::string()); }
+void DialogKeyboardTarget::Wipe() { m_value->SetText(std::string()); }
 
 void DialogKeyboardTarget::SetAnchor(const CGUIRect* rect)
 {
-    anchor_.reset(rect ? new CGUIObject(nullptr, rect->GetX1(), rect->GetY1(), rect->GetWidth(), rect->GetHeight())
+    m_anchor.reset(rect ? new CGUIObject(nullptr, rect->GetX1(), rect->GetY1(), rect->GetWidth(), rect->GetHeight())
                        : nullptr);
 }
 

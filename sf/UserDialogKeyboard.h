@@ -33,7 +33,7 @@ public:
     ~DialogKeyboardTarget() override;
 
     DisplayableValue* GetKeyboardValue() override;
-    CGUIObject* GetKeyboardAnchorObject() override { return anchor_.get(); }
+    CGUIObject* GetKeyboardAnchorObject() override { return m_anchor.get(); }
     void EndEditing() override { Wipe(); }
     void CancelEditing() override { Wipe(); }
     void Wipe();
@@ -42,8 +42,8 @@ public:
     void SetAnchor(const CGUIRect* rect);
 
 private:
-    std::unique_ptr<DisplayableValue> value_;
-    std::unique_ptr<CGUIObject> anchor_;
+    std::unique_ptr<DisplayableValue> m_value;
+    std::unique_ptr<CGUIObject> m_anchor;
 };
 
 // Opens the keyboard of the id (from the keyboard table when fromTable is

@@ -315,7 +315,7 @@ bool UserFunction::operator()(std::uint16_t id, const SF::Param& first, const SF
                               SF::ButtonBase* button, std::int16_t value, SF::Caller, SF::Completion&) const
 {
     const Call call{id, first, second, button, value};
-    switch (kind_) {
+    switch (m_kind) {
     case Logout: return Service::Instance().Logout(false, false);
     case LoginAsUser: return Usermanagement::LoginAsUser(call);
     case LoginUserVar: return Usermanagement::LoginUserVar(call);

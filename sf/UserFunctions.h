@@ -19,12 +19,12 @@ public:
         ChangePasswordUserX, RefreshAutoLogoutTime, DialogWrapper
     };
 
-    explicit UserFunction(Kind kind) : kind_(kind) {}
+    explicit UserFunction(Kind kind) : m_kind(kind) {}
     bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                     std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 
 private:
-    Kind kind_;
+    Kind m_kind;
 };
 
 } // namespace Usermanagement

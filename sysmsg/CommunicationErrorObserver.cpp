@@ -18,9 +18,9 @@ void RaiseCommunicationDisturbed(const std::string& text)
 
 } // namespace
 
-CommunicationErrorObserver::CommunicationErrorObserver() : queue_(&KPN::Utility::WorkQueue::Instance()) {}
+CommunicationErrorObserver::CommunicationErrorObserver() : m_queue(&KPN::Utility::WorkQueue::Instance()) {}
 
-CommunicationErrorObserver::CommunicationErrorObserver(KPN::Utility::WorkQueueInterface& queue) : queue_(&queue) {}
+CommunicationErrorObserver::CommunicationErrorObserver(KPN::Utility::WorkQueueInterface& queue) : m_queue(&queue) {}
 
 void CommunicationErrorObserver::Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message)
 {
@@ -30,13 +30,13 @@ void CommunicationErrorObserver::Notify(const boost::shared_ptr<kq::Error::Messa
     const bool update = message->GetKind() == kUpdateRequiredKind;
     const SystemMessage::ID id = update ? 67 : 20;
     const SystemMessage::Level level = update ? SystemMessage::LevelWarning : SystemMessage::LevelError;
-    queue_->Post([text, update] {
+    m_queue->Post([text, update] {
         if (update)
             RaiseUpdateRequired(text);
         else
             RaiseCommunicationDisturbed(text);
     });
-    queue_->Post([id, text, level] { SystemMessage::SendToRemote(id, text, level, SystemMessage::ActionContinue); });
+    m_queue->Post([id, text, level] { SystemMessage::SendToRemote(id, text, level, SystemMessage::ActionContinue); });
 }
 
 void RegisterCommunicationErrorObserver()

@@ -25,7 +25,7 @@ public:
     void Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message) override;
 
 private:
-    KPN::Utility::WorkQueueInterface* queue_;
+    KPN::Utility::WorkQueueInterface* m_queue;
 };
 
 // Makes the observer and registers it with the communication manager; the

@@ -32,14 +32,14 @@ public:
     // order.
     GroupChoiceDialog(const GroupSourceAbs& source, int32_t right, int8_t sortMode);
 
-    int32_t GetRowCount() const { return static_cast<int32_t>(names_.size()); }
+    int32_t GetRowCount() const { return static_cast<int32_t>(m_names.size()); }
     // The empty text outside the rows.
     const std::string& GetItemText(int32_t row, int32_t column);
 
 private:
-    const GroupSourceAbs& source_;
-    std::vector<std::string> names_;
-    std::string mark_;
+    const GroupSourceAbs& m_source;
+    std::vector<std::string> m_names;
+    std::string m_mark;
 };
 
 } // namespace Usermanagement

@@ -42,25 +42,25 @@ void ObserverOS::SetHooks(const StartupHooks& hooks)
 
 ObserverOS::~ObserverOS()
 {
-    log_.reset();
+    m_log.reset();
     const StartupHooks hooks = CurrentHooks();
     if (!hooks.addAlarmForMessage)
         return;
-    for (ID id : shownIds_)
+    for (ID id : m_shownIds)
         hooks.addAlarmForMessage(static_cast<uint16_t>(id));
 }
 
 void ObserverOS::SetBootErrorLog(const boost::shared_ptr<BootErrorLogAbs>& log)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    log_ = log;
-    logInstalled_ = true;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_log = log;
+    m_logInstalled = true;
 }
 
 std::vector<ID> ObserverOS::GetShownIds()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return shownIds_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_shownIds;
 }
 
 void ObserverOS::Notify(ID id, const std::string& text, Level, Action action)
@@ -69,10 +69,10 @@ void ObserverOS::Notify(ID id, const std::string& text, Level, Action action)
     boost::shared_ptr<BootErrorLogAbs> log;
     bool logInstalled;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        shownIds_.push_back(id);
-        log = log_;
-        logInstalled = logInstalled_;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_shownIds.push_back(id);
+        log = m_log;
+        logInstalled = m_logInstalled;
     }
     using namespace KPN::Utility::System::MT;
     if (action == ActionContinue) {

@@ -56,10 +56,10 @@ public:
     static void SetHooks(const StartupHooks& hooks);
 
 private:
-    std::mutex lock_;
-    boost::shared_ptr<BootErrorLogAbs> log_;
-    bool logInstalled_ = false;
-    std::vector<ID> shownIds_;
+    std::mutex m_lock;
+    boost::shared_ptr<BootErrorLogAbs> m_log;
+    bool m_logInstalled = false;
+    std::vector<ID> m_shownIds;
 };
 
 } // namespace SystemMessage

@@ -92,60 +92,60 @@ public:
 
 void ObserverList::Add(const boost::shared_ptr<Observer>& observer)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    observers_.push_back(observer);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_observers.push_back(observer);
 }
 
 void ObserverList::Clear()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    observers_.clear();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_observers.clear();
 }
 
 void ObserverList::ForEach(const boost::function<void(Observer&)>& f)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (std::size_t i = 0; i < observers_.size(); ++i) {
-        boost::shared_ptr<Observer> observer = observers_[i];
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (std::size_t i = 0; i < m_observers.size(); ++i) {
+        boost::shared_ptr<Observer> observer = m_observers[i];
         f(*observer);
     }
 }
 
 TextTable::TextTable()
-    : texts_(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]))
+    : m_texts(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]))
 {
     static_assert(sizeof(builtInTexts) / sizeof(builtInTexts[0]) == kCount, "one text per message id");
 }
 
 void TextTable::Reset()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    texts_.assign(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]));
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_texts.assign(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]));
 }
 
 std::string TextTable::Get(ID id)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (id < 0 || static_cast<std::size_t>(id) >= texts_.size())
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (id < 0 || static_cast<std::size_t>(id) >= m_texts.size())
         throw std::out_of_range("invalid vector<T> subscript");
-    return texts_[static_cast<std::size_t>(id)];
+    return m_texts[static_cast<std::size_t>(id)];
 }
 
 unsigned TextTable::Count()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return static_cast<unsigned>(texts_.size());
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return static_cast<unsigned>(m_texts.size());
 }
 
 void TextTable::Apply(const std::vector<std::string>& texts)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    for (std::size_t i = 0; i < texts.size() && i < texts_.size(); ++i)
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (std::size_t i = 0; i < texts.size() && i < m_texts.size(); ++i)
         if (!texts[i].empty())
-            texts_[i] = texts[i];
+            m_texts[i] = texts[i];
 }
 
-Service::Service() : collecting_(false), collectingThread_(std::thread::id()) {}
+Service::Service() : m_collecting(false), m_collectingThread(std::thread::id()) {}
 
 Service::~Service() {}
 
@@ -162,19 +162,19 @@ void Service::Destroy() { Instance()->Reset(); }
 
 void Service::Reset()
 {
-    observers_.Clear();
-    collectors_.Clear();
-    texts_.Reset();
+    m_observers.Clear();
+    m_collectors.Clear();
+    m_texts.Reset();
     SetRemotePeer(boost::shared_ptr<RemotePeerAbs>());
     StopCollecting();
-    collected_.clear();
+    m_collected.clear();
 }
 
 ObserverList& Service::ListForThisThread()
 {
-    if (collecting_.load() && collectingThread_.load() == std::this_thread::get_id())
-        return collectors_;
-    return observers_;
+    if (m_collecting.load() && m_collectingThread.load() == std::this_thread::get_id())
+        return m_collectors;
+    return m_observers;
 }
 
 void Service::Dispatch(const boost::function<void(Observer&)>& f, Action action)
@@ -197,36 +197,36 @@ void Service::ApplyAction(Action action)
 
 void Service::StartCollecting()
 {
-    collectingThread_.store(std::this_thread::get_id());
-    collecting_.store(true);
+    m_collectingThread.store(std::this_thread::get_id());
+    m_collecting.store(true);
 }
 
 void Service::StopCollecting()
 {
-    collecting_.store(false);
-    collectingThread_.store(std::thread::id());
+    m_collecting.store(false);
+    m_collectingThread.store(std::thread::id());
 }
 
 void Service::Collect(ID id, const std::string& text, Level level, Action action)
 {
     CollectedMessage message = {id, text, level, action};
-    collected_.push_back(message);
+    m_collected.push_back(message);
 }
 
 void Service::SetRemotePeer(const boost::shared_ptr<RemotePeerAbs>& peer)
 {
     boost::shared_ptr<RemotePeerAbs> previous;
-    std::lock_guard<std::mutex> guard(remoteLock_);
-    previous.swap(remote_);
-    remote_ = peer;
+    std::lock_guard<std::mutex> guard(m_remoteLock);
+    previous.swap(m_remote);
+    m_remote = peer;
 }
 
 void Service::SendToRemote(ID id, const std::string& text, Level level, Action action)
 {
     boost::shared_ptr<RemotePeerAbs> peer;
     {
-        std::lock_guard<std::mutex> guard(remoteLock_);
-        peer = remote_;
+        std::lock_guard<std::mutex> guard(m_remoteLock);
+        peer = m_remote;
     }
     if (peer)
         peer->Send(id, text, level, action);

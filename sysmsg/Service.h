@@ -24,8 +24,8 @@ public:
     void ForEach(const boost::function<void(Observer&)>& f);
 
 private:
-    std::recursive_mutex lock_;
-    std::vector<boost::shared_ptr<Observer> > observers_;
+    std::recursive_mutex m_lock;
+    std::vector<boost::shared_ptr<Observer> > m_observers;
 };
 
 class TextTable {
@@ -41,8 +41,8 @@ public:
     void Apply(const std::vector<std::string>& texts);
 
 private:
-    std::recursive_mutex lock_;
-    std::vector<std::string> texts_;
+    std::recursive_mutex m_lock;
+    std::vector<std::string> m_texts;
 };
 
 // Where SendToRemote delivers: the link to the peer processes, installed by
@@ -60,25 +60,25 @@ public:
     // built-in texts.
     static void Destroy();
 
-    void AddObserver(const boost::shared_ptr<Observer>& observer) { observers_.Add(observer); }
-    void ClearObservers() { observers_.Clear(); }
+    void AddObserver(const boost::shared_ptr<Observer>& observer) { m_observers.Add(observer); }
+    void ClearObservers() { m_observers.Clear(); }
     // Runs f on every observer of the list that this thread raises to, then
     // applies the action.
     void Dispatch(const boost::function<void(Observer&)>& f, Action action);
     // 0 returns; 2 ends the process through the fatal handler (exit code
     // 1000); anything else throws ShutDownError.
     void ApplyAction(Action action);
-    TextTable& Texts() { return texts_; }
+    TextTable& Texts() { return m_texts; }
 
-    void AddCollector(const boost::shared_ptr<Observer>& observer) { collectors_.Add(observer); }
+    void AddCollector(const boost::shared_ptr<Observer>& observer) { m_collectors.Add(observer); }
     // The calling thread's messages go to the collectors until StopCollecting.
     void StartCollecting();
     void StopCollecting();
-    bool IsCollecting() const { return collecting_.load(); }
+    bool IsCollecting() const { return m_collecting.load(); }
     // Runs inside a raise, under the collectors' lock.
     void Collect(ID id, const std::string& text, Level level, Action action);
-    std::vector<CollectedMessage>& GetCollected() { return collected_; }
-    void ClearCollected() { collected_.clear(); }
+    std::vector<CollectedMessage>& GetCollected() { return m_collected; }
+    void ClearCollected() { m_collected.clear(); }
 
     void SetRemotePeer(const boost::shared_ptr<RemotePeerAbs>& peer);
     void SendToRemote(ID id, const std::string& text, Level level, Action action);
@@ -89,14 +89,14 @@ private:
     void Reset();
     ObserverList& ListForThisThread();
 
-    ObserverList observers_;
-    ObserverList collectors_;
-    TextTable texts_;
-    std::mutex remoteLock_;
-    boost::shared_ptr<RemotePeerAbs> remote_;
-    std::vector<CollectedMessage> collected_;
-    std::atomic<bool> collecting_;
-    std::atomic<std::thread::id> collectingThread_;
+    ObserverList m_observers;
+    ObserverList m_collectors;
+    TextTable m_texts;
+    std::mutex m_remoteLock;
+    boost::shared_ptr<RemotePeerAbs> m_remote;
+    std::vector<CollectedMessage> m_collected;
+    std::atomic<bool> m_collecting;
+    std::atomic<std::thread::id> m_collectingThread;
 };
 
 } // namespace SystemMessage

@@ -33,19 +33,19 @@ public:
     // the stream could not be positioned or the records were short.
     bool Read(KPN::Utility::FileStream& stream, uint32_t offset, uint16_t count);
 
-    std::size_t Size() const { return records_.size(); }
+    std::size_t Size() const { return m_records.size(); }
     const Record* Find(int32_t id) const;
     // Whether the message with this id is entered into the alarm list.
     bool IsAlarm(int32_t id) const;
     // The alarm severity (0 error, 1 warning, 2 message); 2 for an unknown id.
     int AlarmSeverity(int32_t id) const;
-    uint16_t GetValue() const { return value_; }
+    uint16_t GetValue() const { return m_value; }
     // The banner's display time in seconds (the value read with the records).
-    uint16_t GetDisplayTime() const { return value_; }
+    uint16_t GetDisplayTime() const { return m_value; }
 
 private:
-    std::vector<Record> records_;
-    uint16_t value_ = 0;
+    std::vector<Record> m_records;
+    uint16_t m_value = 0;
 };
 
 } // namespace SystemMessage

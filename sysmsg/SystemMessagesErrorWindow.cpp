@@ -37,37 +37,37 @@ boost::shared_ptr<SystemMessagesErrorWindow> SystemMessagesErrorWindow::Create(c
 
 SystemMessagesErrorWindow::SystemMessagesErrorWindow(int width, int height, const std::string& fontFile,
                                                      const Pause& pause)
-    : width_(width), height_(height), fontFile_(fontFile), pause_(pause ? pause : Pause(&SleepFor)) {}
+    : m_width(width), m_height(height), m_fontFile(fontFile), m_pause(pause ? pause : Pause(&SleepFor)) {}
 
 SystemMessagesErrorWindow::~SystemMessagesErrorWindow() {
     // Time for the operator to read the log before it goes; a log that could
     // not make its own window has nothing to read and holds nobody up.
-    if (shown_ && window_)
-        for (int i = 0; i < 4; ++i) pause_(1000);
-    fonts_.reset();
-    gfx_.reset();
-    if (window_) guikit::GUIWindowTable::Instance().DestroyWindow(window_);
+    if (m_shown && m_window)
+        for (int i = 0; i < 4; ++i) m_pause(1000);
+    m_fonts.reset();
+    m_gfx.reset();
+    if (m_window) guikit::GUIWindowTable::Instance().DestroyWindow(m_window);
 }
 
 void SystemMessagesErrorWindow::ShowOnce() {
-    if (shown_) return;
+    if (m_shown) return;
     // Once the runtime draws, a GL context of this window would compete with
     // the runtime's for the thread, so the log then keeps its lines without
     // drawing them. Before, its wrappers are its own: the runtime's renderer,
     // made later, finds the process's slots free and makes its own (kit
     // texts drawn with this window's font would vanish when it goes).
     if (!CGfxWrap::Instance() && !CFntWrap::Instance()) {
-        window_ = guikit::GUIWindowTable::Instance().CreateWindow("SysMsgErrWnd", "KDXBootErrLog", true, 0, 0,
-                                                                   width_, height_, nullptr);
-        if (window_) {
-            gfx_.reset(new CGfxWrapOGLES(window_, false));
-            gfx_->SetCaptureFrames(true);
-            fonts_.reset(new CFntWrapFreeTypeGL(*gfx_));
-            fontLoaded_ = fonts_->LoadFont(kLogFont, ReadFile(fontFile_), kFontPixels, 0);
+        m_window = guikit::GUIWindowTable::Instance().CreateWindow("SysMsgErrWnd", "KDXBootErrLog", true, 0, 0,
+                                                                   m_width, m_height, nullptr);
+        if (m_window) {
+            m_gfx.reset(new CGfxWrapOGLES(m_window, false));
+            m_gfx->SetCaptureFrames(true);
+            m_fonts.reset(new CFntWrapFreeTypeGL(*m_gfx));
+            m_fontLoaded = m_fonts->LoadFont(kLogFont, ReadFile(m_fontFile), kFontPixels, 0);
         }
     }
     DrawTitle();
-    shown_ = true;
+    m_shown = true;
 }
 
 void SystemMessagesErrorWindow::DrawTitle() {
@@ -77,11 +77,11 @@ void SystemMessagesErrorWindow::DrawTitle() {
 void SystemMessagesErrorWindow::AddLine(const std::string& text) {
     std::vector<std::string> wrapped;
     int lineHeight = static_cast<int>(kFontPixels);
-    if (fontLoaded_) {
-        fonts_->SetFont(kLogFont);
-        for (const eC_String& line : fonts_->WrapText(eC_String(text), eC_FromInt(width_), true))
+    if (m_fontLoaded) {
+        m_fonts->SetFont(kLogFont);
+        for (const eC_String& line : m_fonts->WrapText(eC_String(text), eC_FromInt(m_width), true))
             wrapped.push_back(line.ToUTF8());
-        lineHeight = eC_ToInt(fonts_->GetLineHeight());
+        lineHeight = eC_ToInt(m_fonts->GetLineHeight());
     } else {
         // Nothing to measure with: one line per paragraph.
         size_t start = 0;
@@ -90,25 +90,25 @@ void SystemMessagesErrorWindow::AddLine(const std::string& text) {
         wrapped.push_back(text.substr(start));
     }
     for (const std::string& line : wrapped) {
-        lines_.push_back(line);
-        tops_.push_back(nextLineTop_);
-        nextLineTop_ += lineHeight;
+        m_lines.push_back(line);
+        m_tops.push_back(m_nextLineTop);
+        m_nextLineTop += lineHeight;
     }
     Redraw();
 }
 
-bool SystemMessagesErrorWindow::ReadFrame(CGUIImageData& frame) { return gfx_ && gfx_->ReadFrame(frame); }
+bool SystemMessagesErrorWindow::ReadFrame(CGUIImageData& frame) { return m_gfx && m_gfx->ReadFrame(frame); }
 
 void SystemMessagesErrorWindow::Redraw() {
-    if (!gfx_ || !gfx_->IsValid()) return;
+    if (!m_gfx || !m_gfx->IsValid()) return;
     // Every frame draws the whole window: the back buffer keeps nothing.
-    gfx_->InvalidateRect(0, 0, eC_FromInt(width_), eC_FromInt(height_));
-    gfx_->Refresh([this](const CGUIRect&) {
-        gfx_->SetForegroundColor(kWhite);
-        gfx_->FilledRect(0, 0, eC_FromInt(width_), eC_FromInt(height_));
-        if (!fontLoaded_) return;
-        fonts_->SetFont(kLogFont);
-        for (size_t i = 0; i < lines_.size() && tops_[i] < height_; ++i)
-            fonts_->Text(0, eC_FromInt(tops_[i]), eC_String(lines_[i]), kBlack);
+    m_gfx->InvalidateRect(0, 0, eC_FromInt(m_width), eC_FromInt(m_height));
+    m_gfx->Refresh([this](const CGUIRect&) {
+        m_gfx->SetForegroundColor(kWhite);
+        m_gfx->FilledRect(0, 0, eC_FromInt(m_width), eC_FromInt(m_height));
+        if (!m_fontLoaded) return;
+        m_fonts->SetFont(kLogFont);
+        for (size_t i = 0; i < m_lines.size() && m_tops[i] < m_height; ++i)
+            m_fonts->Text(0, eC_FromInt(m_tops[i]), eC_String(m_lines[i]), kBlack);
     });
 }

@@ -40,29 +40,29 @@ public:
     // Writes text word-wrapped below the previous lines.
     void AddLine(const std::string& text) override;
 
-    bool IsShown() const { return shown_; }
+    bool IsShown() const { return m_shown; }
     // Every drawn line after wrapping, top to bottom, and where the next
     // message goes (pixels from the top).
-    const std::vector<std::string>& GetLines() const { return lines_; }
-    int GetNextLineTop() const { return nextLineTop_; }
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+    int GetNextLineTop() const { return m_nextLineTop; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
     // The last frame drawn, RGBA; false before the window was shown.
     bool ReadFrame(CGUIImageData& frame);
 
 private:
     void Redraw();
 
-    int width_;
-    int height_;
-    std::string fontFile_;
-    Pause pause_;
-    HWND window_ = nullptr;
-    std::unique_ptr<CGfxWrapOGLES> gfx_;
-    std::unique_ptr<CFntWrapFreeTypeGL> fonts_;
-    bool fontLoaded_ = false;
-    std::vector<std::string> lines_;
-    std::vector<int> tops_;
-    int nextLineTop_ = 0;
-    bool shown_ = false;
+    int m_width;
+    int m_height;
+    std::string m_fontFile;
+    Pause m_pause;
+    HWND m_window = nullptr;
+    std::unique_ptr<CGfxWrapOGLES> m_gfx;
+    std::unique_ptr<CFntWrapFreeTypeGL> m_fonts;
+    bool m_fontLoaded = false;
+    std::vector<std::string> m_lines;
+    std::vector<int> m_tops;
+    int m_nextLineTop = 0;
+    bool m_shown = false;
 };

@@ -48,21 +48,21 @@ Application::~Application()
 {
     // The window's controls go before the GUI runner and the renderer
     // module, which the base releases.
-    gui_.reset();
+    m_gui.reset();
 }
 
 bool Application::CreateProgramArguments(int& exitCode)
 {
     exitCode = 0;
     std::unique_ptr<ProgramArguments> arguments(new ProgramArguments);
-    if (arguments->Process(arguments_) != 0) {
+    if (arguments->Process(m_arguments) != 0) {
         exitCode = 4;
         return false;
     }
     if (arguments->IsHelp())
         return false;
-    connectionErrorTimeoutMs_ = arguments->GetConnectionErrorTimeout();
-    programArguments_ = std::move(arguments);
+    m_connectionErrorTimeoutMs = arguments->GetConnectionErrorTimeout();
+    m_programArguments = std::move(arguments);
     KdxShutdownManager::Instance().SetProgramText(std::string());
     return true;
 }
@@ -85,21 +85,21 @@ boost::shared_ptr<::Factory::FactoryAbs> Application::CreateFactory()
 
 bool Application::LoadProject()
 {
-    deserializationFactory_ = factory_->CreateDeserializationFactory();
-    tagFactory_ = factory_->CreateTagFactory();
+    m_deserializationFactory = m_factory->CreateDeserializationFactory();
+    m_tagFactory = m_factory->CreateTagFactory();
     ProjectLoader::Hooks hooks;
-    hooks.tracing = debug_;
+    hooks.tracing = m_debug;
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
-        configuration_ = factory_->CreateConfiguration(project, name);
-        return configuration_;
+        m_configuration = m_factory->CreateConfiguration(project, name);
+        return m_configuration;
     };
-    return loader_.Load(programArguments_->GetProjectDirectory(), projectFile_->GetHeader(),
-                        projectFile_->GetReader(), *deserializationFactory_, *facade_, hooks);
+    return m_loader.Load(m_programArguments->GetProjectDirectory(), m_projectFile->GetHeader(),
+                        m_projectFile->GetReader(), *m_deserializationFactory, *m_facade, hooks);
 }
 
 void Application::CreateGui()
 {
-    CGfxWrapOGLES* gfx = rendererModule_ ? rendererModule_->GetWindowGraphics() : nullptr;
+    CGfxWrapOGLES* gfx = m_rendererModule ? m_rendererModule->GetWindowGraphics() : nullptr;
     if (!gfx) {
         std::cerr << "tagprobe: no OpenGL ES context\n";
         throw ShutDownError();
@@ -108,14 +108,14 @@ void Application::CreateGui()
     const bool capture = screenshot && *screenshot;
     gfx->SetCaptureFrames(capture);
 
-    gui_.reset(new Gui(*guiRunner_, programArguments_->GetProjectDirectory(), NamesOf(*facade_)));
-    gui_->SetConnectionErrorTimeout(connectionErrorTimeoutMs_);
-    WarnWithoutTagNames(*facade_);
+    m_gui.reset(new Gui(*m_guiRunner, m_programArguments->GetProjectDirectory(), NamesOf(*m_facade)));
+    m_gui->SetConnectionErrorTimeout(m_connectionErrorTimeoutMs);
+    WarnWithoutTagNames(*m_facade);
 
     // The first drawn frame tells a driving script that the window is up.
     const std::string path = capture ? screenshot : "";
     bool announced = false;
-    guiRunner_->SetFrameHook([gfx, path, announced]() mutable {
+    m_guiRunner->SetFrameHook([gfx, path, announced]() mutable {
         if (!path.empty())
             SaveFrame(*gfx, path);
         if (!announced) {

@@ -30,9 +30,9 @@ protected:
     const char* GetApplicationName() const override { return "TagProbe"; }
 
 private:
-    std::unique_ptr<Gui> gui_;
-    std::int32_t connectionErrorTimeoutMs_ = -1;
-    ProjectLoader loader_;
+    std::unique_ptr<Gui> m_gui;
+    std::int32_t m_connectionErrorTimeoutMs = -1;
+    ProjectLoader m_loader;
 };
 
 }  // namespace TagProbe

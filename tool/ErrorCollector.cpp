@@ -6,20 +6,20 @@ void ErrorCollector::Notify(const boost::shared_ptr<kq::Error::MessageAbs>& mess
 {
     if (!message)
         return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    text_ += message->GetMessageW();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_text += message->GetMessageW();
 }
 
 void ErrorCollector::Clear()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    text_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_text.clear();
 }
 
 std::string ErrorCollector::GetText() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return text_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_text;
 }
 
 }  // namespace TagProbe

@@ -21,8 +21,8 @@ public:
     std::string GetText() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::string text_;
+    mutable std::mutex m_mutex;
+    std::string m_text;
 };
 
 }  // namespace TagProbe

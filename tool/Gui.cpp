@@ -42,7 +42,7 @@ void Outline(CGUICompositeObject& parent, int x, int y, int width, int height)
 }  // namespace
 
 Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRunner::TagNameSource& names)
-    : parent_(parent)
+    : m_parent(parent)
 {
     const CGUIRect area = parent.GetAbsRect();
     const int left = eC_ToInt(area.GetX1()), top = eC_ToInt(area.GetY1());
@@ -55,26 +55,26 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
     new CGUIGeometryObject(&parent, Px(left), Px(top), Px(right - left), Px(bottom - top), 0xFFE8E8E8,
                            CGUIGeometryObject::PS_RECTANGLE, Px(1), true);
     Outline(parent, x1 - 2, y1 - 2, x2 - x1 + 4, y2 - y1 + 4);
-    resultList_ = new CGUIMultiLineEdit(&parent, Px(x1), Px(y1), Px(std::max(0, x2 - x1)), Px(std::max(0, y2 - y1)));
-    resultList_->SetWordWrapEnabled(true);
-    resultList_->SetEditable(false);
+    m_resultList = new CGUIMultiLineEdit(&parent, Px(x1), Px(y1), Px(std::max(0, x2 - x1)), Px(std::max(0, y2 - y1)));
+    m_resultList->SetWordWrapEnabled(true);
+    m_resultList->SetEditable(false);
 
     int cursor = 0;
-    runButton_ = new CGUIButton(&parent, Px(column), Px(10), Px(145), Px(30), "Run test",
-                                std::make_shared<Command>([this] { controller_->RunOrStop(); }));
+    m_runButton = new CGUIButton(&parent, Px(column), Px(10), Px(145), Px(30), "Run test",
+                                std::make_shared<Command>([this] { m_controller->RunOrStop(); }));
     cursor += 40;
-    progressFrame_ = new CGUIGeometryObject(&parent, Px(column), Px(cursor + 9), Px(142), Px(10), Black,
+    m_progressFrame = new CGUIGeometryObject(&parent, Px(column), Px(cursor + 9), Px(142), Px(10), Black,
                                             CGUIGeometryObject::PS_RECTANGLE, Px(1), false);
-    progressBar_ = new CGUIGeometryObject(&parent, Px(column), Px(cursor + 10), Px(5), Px(8), 0xFF55FF55,
+    m_progressBar = new CGUIGeometryObject(&parent, Px(column), Px(cursor + 10), Px(5), Px(8), 0xFF55FF55,
                                           CGUIGeometryObject::PS_RECTANGLE, Px(1), true);
-    progressFrame_->SetInvisible(true);
-    progressBar_->SetInvisible(true);
+    m_progressFrame->SetInvisible(true);
+    m_progressBar->SetInvisible(true);
     cursor += 19;
 
     // A font the process has not got leaves the kit's default in its place.
     CGUIResourceManager& resources = CGUIResourceManager::Instance();
     resources.RegisterFontResource(ColumnFont, "Arial.ttf", ColumnFontPixels, 0);
-    columnFontLoaded_ = resources.RequestFontResource(ColumnFont);
+    m_columnFontLoaded = resources.RequestFontResource(ColumnFont);
 
     const int listRoom = y2 - 132;
     auto* communicationLabel =
@@ -82,10 +82,10 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
     communicationLabel->GetLabel().SetFont(ColumnFont);
     Outline(parent, column, cursor + 34, 147, 34);
     const int h1 = std::min(listRoom, 32 * static_cast<int>(communications + 1));
-    communicationSelector_ = MakeComboBox(column, cursor + 35, 147, h1);
-    communicationSelector_->AddItem(new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), "All"));
+    m_communicationSelector = MakeComboBox(column, cursor + 35, 147, h1);
+    m_communicationSelector->AddItem(new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), "All"));
     for (unsigned i = 0; i < communications; ++i)
-        communicationSelector_->AddItem(
+        m_communicationSelector->AddItem(
             new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), "Communication " + std::to_string(i)));
     cursor += h1 + 68;
 
@@ -93,13 +93,13 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
     filterLabel->GetLabel().SetFont(ColumnFont);
     Outline(parent, column, cursor + 34, 147, 34);
     const int h2 = std::min(listRoom, 160);
-    filterSelector_ = MakeComboBox(column, cursor + 35, 145, h2);
+    m_filterSelector = MakeComboBox(column, cursor + 35, 145, h2);
     for (const char* kind : ResultReport::ReportKinds)
-        filterSelector_->AddItem(new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), kind));
-    filterSelector_->SetCommand(std::make_shared<Command>([this] { controller_->ShowReport(); }));
+        m_filterSelector->AddItem(new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), kind));
+    m_filterSelector->SetCommand(std::make_shared<Command>([this] { m_controller->ShowReport(); }));
     cursor += h2 + 66;
 
-    for (CGUIComboBox* combo : {communicationSelector_, filterSelector_}) {
+    for (CGUIComboBox* combo : {m_communicationSelector, m_filterSelector}) {
         for (unsigned i = 0; i < combo->GetNumberOfItems(); ++i) {
             CGUIListItem* item = combo->GetItem(i);
             item->SetBackgroundColor(0xFFCCCCCC);
@@ -113,13 +113,13 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
         combo->SetSelection(0);
     }
 
-    saveButton_ = new CGUIButton(&parent, Px(column), Px(y2 - 80), Px(145), Px(30), "Save output",
-                                 std::make_shared<Command>([this] { controller_->SaveOutput(); }));
-    exitButton_ = new CGUIButton(&parent, Px(column), Px(y2 - 40), Px(145), Px(30), "Exit",
+    m_saveButton = new CGUIButton(&parent, Px(column), Px(y2 - 80), Px(145), Px(30), "Save output",
+                                 std::make_shared<Command>([this] { m_controller->SaveOutput(); }));
+    m_exitButton = new CGUIButton(&parent, Px(column), Px(y2 - 40), Px(145), Px(30), "Exit",
                                  std::make_shared<CGUIQuitCmd>());
 
-    controller_.reset(new TestController(*this, directory, names));
-    if (controller_->HasTestedCommunicationWithoutTags())
+    m_controller.reset(new TestController(*this, directory, names));
+    if (m_controller->HasTestedCommunicationWithoutTags())
         KPN::Utility::ShowMessageBox("TagProbe", "No tags addressed on a communication",
                                      KPN::Utility::System::MT::Type(0xD));
 }
@@ -127,14 +127,14 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
 Gui::~Gui()
 {
     // Stops and joins a run still in progress before the controls go.
-    controller_.reset();
-    if (columnFontLoaded_)
+    m_controller.reset();
+    if (m_columnFontLoaded)
         CGUIResourceManager::Instance().FreeFont(ColumnFont);
 }
 
 CGUIComboBox* Gui::MakeComboBox(int x, int y, int listWidth, int listHeight)
 {
-    CGUIComboBox* combo = new CGUIComboBox(&parent_, Px(x), Px(y), Px(145), Px(32), Px(25));
+    CGUIComboBox* combo = new CGUIComboBox(&m_parent, Px(x), Px(y), Px(145), Px(32), Px(25));
     combo->SetListWidth(Px(listWidth));
     combo->SetListHeight(Px(std::max(0, listHeight)));
     return combo;
@@ -142,46 +142,46 @@ CGUIComboBox* Gui::MakeComboBox(int x, int y, int listWidth, int listHeight)
 
 void Gui::ShowState(RunState state)
 {
-    if (!runButton_)
+    if (!m_runButton)
         return;
     const bool busy = state == RunState::Running || state == RunState::Stopping;
-    runButton_->SetText(state == RunState::Running ? "Stop" : state == RunState::Stopping ? "Stopping..." : "Run test");
-    runButton_->SetDisabled(state == RunState::Stopping);
-    saveButton_->SetDisabled(busy);
-    exitButton_->SetDisabled(busy);
+    m_runButton->SetText(state == RunState::Running ? "Stop" : state == RunState::Stopping ? "Stopping..." : "Run test");
+    m_runButton->SetDisabled(state == RunState::Stopping);
+    m_saveButton->SetDisabled(busy);
+    m_exitButton->SetDisabled(busy);
     if (state == RunState::Running)
-        filterSelector_->SetSelection(0);
-    filterSelector_->SetDisabled(busy);
+        m_filterSelector->SetSelection(0);
+    m_filterSelector->SetDisabled(busy);
     // The kit greys a control for its own state only: the disabled
     // selector's header says so itself.
-    filterSelector_->GetInputField()->SetGrayedOut(busy);
-    filterSelector_->GetDropButton()->SetGrayedOut(busy);
-    filterSelector_->InvalidateArea();
-    progressBar_->SetInvisible(!busy);
-    progressFrame_->SetInvisible(!busy);
+    m_filterSelector->GetInputField()->SetGrayedOut(busy);
+    m_filterSelector->GetDropButton()->SetGrayedOut(busy);
+    m_filterSelector->InvalidateArea();
+    m_progressBar->SetInvisible(!busy);
+    m_progressFrame->SetInvisible(!busy);
 }
 
 void Gui::SetListText(const std::string& text)
 {
-    if (resultList_)
-        resultList_->SetText(text);
+    if (m_resultList)
+        m_resultList->SetText(text);
 }
 
 void Gui::SetProgressWidth(long width)
 {
-    progressBar_->SetWidth(static_cast<eC_Value>(width));
-    progressBar_->InvalidateArea();
+    m_progressBar->SetWidth(static_cast<eC_Value>(width));
+    m_progressBar->InvalidateArea();
 }
 
 std::string Gui::GetSelectedFilter() const
 {
-    const CGUIListItem* item = filterSelector_->GetSelectedItem();
+    const CGUIListItem* item = m_filterSelector->GetSelectedItem();
     return item ? item->GetText().ToUTF8() : std::string();
 }
 
 int Gui::GetSelectedCommunication() const
 {
-    const int selection = communicationSelector_->GetSelection();
+    const int selection = m_communicationSelector->GetSelection();
     return selection < 0 ? -1 : selection - 1;
 }
 

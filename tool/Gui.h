@@ -29,8 +29,8 @@ public:
         const TestRunner::TagNameSource& names = TestRunner::TagNameSource());
     ~Gui() override;
 
-    TestController& GetController() { return *controller_; }
-    void SetConnectionErrorTimeout(std::int32_t ms) { controller_->SetConnectionErrorTimeout(ms); }
+    TestController& GetController() { return *m_controller; }
+    void SetConnectionErrorTimeout(std::int32_t ms) { m_controller->SetConnectionErrorTimeout(ms); }
 
     // TestView
     void ShowState(RunState state) override;
@@ -42,17 +42,17 @@ public:
 private:
     CGUIComboBox* MakeComboBox(int x, int y, int listWidth, int listHeight);
 
-    CGUICompositeObject& parent_;
-    CGUIMultiLineEdit* resultList_ = nullptr;
-    CGUIComboBox* communicationSelector_ = nullptr;
-    CGUIComboBox* filterSelector_ = nullptr;
-    CGUIButton* runButton_ = nullptr;
-    CGUIButton* saveButton_ = nullptr;
-    CGUIButton* exitButton_ = nullptr;
-    CGUIGeometryObject* progressBar_ = nullptr;
-    CGUIGeometryObject* progressFrame_ = nullptr;
-    bool columnFontLoaded_ = false;
-    std::unique_ptr<TestController> controller_;
+    CGUICompositeObject& m_parent;
+    CGUIMultiLineEdit* m_resultList = nullptr;
+    CGUIComboBox* m_communicationSelector = nullptr;
+    CGUIComboBox* m_filterSelector = nullptr;
+    CGUIButton* m_runButton = nullptr;
+    CGUIButton* m_saveButton = nullptr;
+    CGUIButton* m_exitButton = nullptr;
+    CGUIGeometryObject* m_progressBar = nullptr;
+    CGUIGeometryObject* m_progressFrame = nullptr;
+    bool m_columnFontLoaded = false;
+    std::unique_ptr<TestController> m_controller;
 };
 
 }  // namespace TagProbe

@@ -24,25 +24,25 @@ public:
     // True when the report opens a new batch, which needs a work item.
     bool Add(Report&& report)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const bool opens = reports_.empty();
-        reports_.push_back(std::move(report));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool opens = m_reports.empty();
+        m_reports.push_back(std::move(report));
         return opens;
     }
 
     std::vector<Report> Take()
     {
         std::vector<Report> taken;
-        std::lock_guard<std::mutex> lock(mutex_);
-        taken.swap(reports_);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        taken.swap(m_reports);
         // A batch as large as the last one grows without moving its reports.
-        reports_.reserve(taken.size());
+        m_reports.reserve(taken.size());
         return taken;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<Report> reports_;
+    std::mutex m_mutex;
+    std::vector<Report> m_reports;
 };
 
 namespace {
@@ -71,7 +71,7 @@ void DeliverOneByOne(TagResultBatch& batch, const boost::function<void(TagResult
 
 }  // namespace
 
-GuiNotifier::GuiNotifier(KPN::Utility::WorkQueueInterface& queue) : queue_(&queue), batch_(boost::make_shared<Batch>())
+GuiNotifier::GuiNotifier(KPN::Utility::WorkQueueInterface& queue) : m_queue(&queue), m_batch(boost::make_shared<Batch>())
 {
 }
 
@@ -109,12 +109,12 @@ void GuiNotifier::PostAlive()
 
 void GuiNotifier::Post(Report&& report)
 {
-    if (!batch_->Add(std::move(report)))
+    if (!m_batch->Add(std::move(report)))
         return;
     // Everything added until this item runs is delivered by it, in order.
-    const boost::shared_ptr<Batch> batch = batch_;
+    const boost::shared_ptr<Batch> batch = m_batch;
     const boost::shared_ptr<Handlers> handlers(new Handlers{onTagResult, onTagResults, onFinished, onAlive});
-    queue_->Post([batch, handlers] {
+    m_queue->Post([batch, handlers] {
         std::vector<Report> reports = batch->Take();
         for (Report& r : reports) {
             switch (r.kind) {

@@ -46,8 +46,8 @@ private:
 
     void Post(Report&& report);
 
-    KPN::Utility::WorkQueueInterface* queue_;
-    boost::shared_ptr<Batch> batch_;
+    KPN::Utility::WorkQueueInterface* m_queue;
+    boost::shared_ptr<Batch> m_batch;
 };
 
 }  // namespace TagProbe

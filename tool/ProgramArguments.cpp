@@ -33,7 +33,7 @@ std::string ProgramArguments::HelpText()
 
 bool ProgramArguments::ParseOptions(const std::vector<std::string>& args)
 {
-    connectionErrorTimeoutMs_ = -1;
+    m_connectionErrorTimeoutMs = -1;
     return ::ProgramArguments::ParseOptions(args, HelpText());
 }
 
@@ -50,7 +50,7 @@ ProgramArguments::OptionResult ProgramArguments::ParseOwnOption(const std::strin
     const long long seconds = std::min<long long>(
         std::max<long long>(std::strtoll(args[++i].c_str(), nullptr, 10), INT32_MIN / 1000 - 1), INT32_MAX / 1000 + 1);
     const long long ms = seconds * 1000;
-    connectionErrorTimeoutMs_ = static_cast<std::int32_t>(ms > INT32_MAX ? INT32_MAX : (ms < INT32_MIN ? INT32_MIN : ms));
+    m_connectionErrorTimeoutMs = static_cast<std::int32_t>(ms > INT32_MAX ? INT32_MAX : (ms < INT32_MIN ? INT32_MIN : ms));
     return OptionResult::Taken;
 }
 

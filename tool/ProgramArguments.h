@@ -21,7 +21,7 @@ public:
     bool IsNoImagePrefetch() const override { return true; }
     std::string Usage() const override { return GetUsage(); }
     // The tool tests the project file of whichever visualisation it finds.
-    const std::string& GetVisuName() const override { return noVisuName_; }
+    const std::string& GetVisuName() const override { return m_noVisuName; }
 
     bool ParseOptions(const std::vector<std::string>& args);
     void ShowArgumentError(const std::string& message) { ReportError(message); }
@@ -29,15 +29,15 @@ public:
     static std::string HelpText();
 
     // Milliseconds; -1 when the option was not given.
-    std::int32_t GetConnectionErrorTimeout() const { return connectionErrorTimeoutMs_; }
+    std::int32_t GetConnectionErrorTimeout() const { return m_connectionErrorTimeoutMs; }
 
 protected:
     OptionResult ParseOwnOption(const std::string& option, const std::vector<std::string>& args,
                                 std::size_t& index) override;
 
 private:
-    std::int32_t connectionErrorTimeoutMs_ = -1;
-    const std::string noVisuName_;
+    std::int32_t m_connectionErrorTimeoutMs = -1;
+    const std::string m_noVisuName;
 };
 
 }  // namespace TagProbe

@@ -24,15 +24,15 @@ bool ProjectLoader::Load(const std::string& directory, const std::uint8_t* heade
 {
     // The runtime's tag services with plain system values and no gateways:
     // the tool reads tags, it does not keep them in step.
-    tags_.reset(new Tag::LoadServices(ValueManager::Instance(), nullptr, nullptr));
+    m_tags.reset(new Tag::LoadServices(ValueManager::Instance(), nullptr, nullptr));
     try {
-        KPN::DeSer::ProjectLoadParameters parameters(directory, header, reader, factory, *tags_,
+        KPN::DeSer::ProjectLoadParameters parameters(directory, header, reader, factory, *m_tags,
                                                      KPN::DeSer::LoadMode::Tool);
         App::SetCommonLoadSteps(parameters.hooks, hooks.tracing);
         parameters.hooks.createConfiguration = hooks.createConfiguration;
         if (!KPN::DeSer::LoadProject(parameters, facade))
             return false;
-        tagPart_ = parameters.tagPart;
+        m_tagPart = parameters.tagPart;
     } catch (const std::exception& e) {
         // A failed load is the operator's to see, as in the runtime.
         KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Project load failed: " << e.what() << "\n";

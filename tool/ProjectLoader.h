@@ -50,9 +50,9 @@ public:
               KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks);
 
 private:
-    std::unique_ptr<KPN::DeSer::TagServicesAbs> tags_;
+    std::unique_ptr<KPN::DeSer::TagServicesAbs> m_tags;
     // The registered tags' descriptions live as long as the communications.
-    std::shared_ptr<KPN::DeSer::Tag::Deserializer> tagPart_;
+    std::shared_ptr<KPN::DeSer::Tag::Deserializer> m_tagPart;
 };
 
 // The names of tags as the facade gives them (its table of tag names).

@@ -36,10 +36,10 @@ std::string StateText(std::int32_t state) { return StateTextOf(state); }
 
 void ResultReport::Clear()
 {
-    results_.clear();
-    texts_.clear();
-    nameLists_.clear();
-    for (int& count : counts_)
+    m_results.clear();
+    m_texts.clear();
+    m_nameLists.clear();
+    for (int& count : m_counts)
         count = 0;
 }
 
@@ -47,8 +47,8 @@ const std::string* ResultReport::Keep(std::string&& text, const std::string* ifE
 {
     if (text.empty())
         return ifEmpty;
-    texts_.push_back(std::move(text));
-    return &texts_.back();
+    m_texts.push_back(std::move(text));
+    return &m_texts.back();
 }
 
 const std::string& ResultReport::Entry::NameAt(std::uint32_t place) const
@@ -60,9 +60,9 @@ const std::string& ResultReport::Entry::NameAt(std::uint32_t place) const
 
 void ResultReport::Append(const Entry& entry)
 {
-    results_.push_back(entry);
+    m_results.push_back(entry);
     if (entry.state >= StatePassed && entry.state <= StateNotTestable)
-        counts_[entry.state] += static_cast<int>(entry.count);
+        m_counts[entry.state] += static_cast<int>(entry.count);
 }
 
 void ResultReport::Add(const TagResult& result) { Add(TagResult(result)); }
@@ -76,8 +76,8 @@ void ResultReport::Add(TagResult&& result)
 
 void ResultReport::Add(TagResultBatch& results)
 {
-    if (results.names && (nameLists_.empty() || nameLists_.back() != results.names))
-        nameLists_.push_back(results.names);
+    if (results.names && (m_nameLists.empty() || m_nameLists.back() != results.names))
+        m_nameLists.push_back(results.names);
     for (TagResultBatch::Run& run : results.runs) {
         // Without a list of names, every tag's name is empty.
         Append(Entry{results.names ? results.names.get() : nullptr, &NoText, Keep(std::move(run.reason), nullptr),
@@ -88,9 +88,9 @@ void ResultReport::Add(TagResultBatch& results)
 int ResultReport::Count(std::int32_t state) const
 {
     if (state >= StatePassed && state <= StateNotTestable)
-        return counts_[state];
+        return m_counts[state];
     int count = 0;
-    for (const Entry& entry : results_)
+    for (const Entry& entry : m_results)
         if (entry.state == state)
             count += static_cast<int>(entry.count);
     return count;
@@ -118,7 +118,7 @@ std::string ResultReport::FormatFailedLine(std::uint8_t communication, const std
 
 void ResultReport::AppendTagLines(Texts& texts, std::int32_t state) const
 {
-    for (const Entry& entry : results_) {
+    for (const Entry& entry : m_results) {
         if (entry.state != state)
             continue;
         const std::string text = entry.reason ? *entry.reason : std::string(StateTextOf(entry.state));

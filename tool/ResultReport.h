@@ -63,8 +63,8 @@ public:
 private:
     // The results of consecutive tags with one state and text: one tag
     // named by `name`, or the places first .. first + count - 1 of one of
-    // the lists of names in `nameLists_` (or of no list: tags without
-    // names). The texts live in `texts_`.
+    // the lists of names in `m_nameLists` (or of no list: tags without
+    // names). The texts live in `m_texts`.
     struct Entry {
         const std::vector<std::string>* names;
         const std::string* name;    // with names null and count 1
@@ -84,13 +84,13 @@ private:
     void AppendStateReport(Texts& texts, std::ostringstream& stream, const char* label, std::int32_t state) const;
     void AppendStateCount(std::ostringstream& stream, std::int32_t state, const char* label) const;
 
-    std::vector<Entry> results_;
+    std::vector<Entry> m_results;
     // Texts given with the results, at addresses that never change.
-    std::deque<std::string> texts_;
+    std::deque<std::string> m_texts;
     // The lists of names that batches named their tags from.
-    std::vector<std::shared_ptr<const std::vector<std::string>>> nameLists_;
+    std::vector<std::shared_ptr<const std::vector<std::string>>> m_nameLists;
     // The entries of each of the three states, counted as they come.
-    int counts_[3] = {0, 0, 0};
+    int m_counts[3] = {0, 0, 0};
 };
 
 }  // namespace TagProbe

@@ -6,7 +6,7 @@ void SystemMessageObserver::Notify(SystemMessage::ID id, const std::string&, Sys
                                    SystemMessage::Action)
 {
     if (id == CommunicationDisturbed)
-        callback_();
+        m_callback();
 }
 
 }  // namespace TagProbe

@@ -12,14 +12,14 @@ class SystemMessageObserver : public SystemMessage::Observer {
 public:
     static constexpr SystemMessage::ID CommunicationDisturbed = 20;
 
-    explicit SystemMessageObserver(const boost::function<void()>& callback) : callback_(callback) {}
-    ~SystemMessageObserver() override { callback_.clear(); }
+    explicit SystemMessageObserver(const boost::function<void()>& callback) : m_callback(callback) {}
+    ~SystemMessageObserver() override { m_callback.clear(); }
 
     void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level level,
                 SystemMessage::Action action) override;
 
 private:
-    boost::function<void()> callback_;
+    boost::function<void()> m_callback;
 };
 
 }  // namespace TagProbe

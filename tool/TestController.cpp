@@ -35,41 +35,41 @@ auto Guarded(const boost::shared_ptr<TestController*>& self, F f)
 
 TestController::TestController(TestView& view, const std::string& directory, const TestRunner::TagNameSource& names,
                                KPN::Utility::WorkQueueInterface& queue)
-    : view_(view),
-      directory_(directory),
-      runner_(new TestRunner(names)),
-      notifier_(queue),
-      self_(boost::make_shared<TestController*>(this)),
-      clock_(&KPN::Utility::GetMilliseconds),
-      startThread_([](const std::function<void()>& work) { return new std::thread(work); })
+    : m_view(view),
+      m_directory(directory),
+      m_runner(new TestRunner(names)),
+      m_notifier(queue),
+      m_self(boost::make_shared<TestController*>(this)),
+      m_clock(&KPN::Utility::GetMilliseconds),
+      m_startThread([](const std::function<void()>& work) { return new std::thread(work); })
 {
-    watchdog_ = Guarded(self_, [](TestController& c) { c.CheckConnectionTimeout(); });
-    notifier_.onTagResult = Guarded(self_, [](TestController& c, TagResult& r) { c.OnTagResult(std::move(r)); });
-    notifier_.onTagResults = Guarded(self_, [](TestController& c, TagResultBatch& r) { c.OnTagResults(r); });
-    notifier_.onFinished = Guarded(self_, [](TestController& c, bool stopped, bool ok) { c.OnFinished(stopped, ok); });
-    notifier_.onAlive = Guarded(self_, [](TestController& c) { c.OnAlive(); });
-    GuiNotifier* notifier = &notifier_;
-    runner_->SetTagResultHandler([notifier](TagResult& r) { notifier->PostTagResult(std::move(r)); });
-    runner_->SetTagResultsHandler([notifier](TagResultBatch& r) { notifier->PostTagResults(std::move(r)); });
-    runner_->SetFinishedHandler([notifier](bool stopped, bool ok) { notifier->PostFinished(stopped, ok); });
-    runner_->SetAliveHandler([notifier] { notifier->PostAlive(); });
+    m_watchdog = Guarded(m_self, [](TestController& c) { c.CheckConnectionTimeout(); });
+    m_notifier.onTagResult = Guarded(m_self, [](TestController& c, TagResult& r) { c.OnTagResult(std::move(r)); });
+    m_notifier.onTagResults = Guarded(m_self, [](TestController& c, TagResultBatch& r) { c.OnTagResults(r); });
+    m_notifier.onFinished = Guarded(m_self, [](TestController& c, bool stopped, bool ok) { c.OnFinished(stopped, ok); });
+    m_notifier.onAlive = Guarded(m_self, [](TestController& c) { c.OnAlive(); });
+    GuiNotifier* notifier = &m_notifier;
+    m_runner->SetTagResultHandler([notifier](TagResult& r) { notifier->PostTagResult(std::move(r)); });
+    m_runner->SetTagResultsHandler([notifier](TagResultBatch& r) { notifier->PostTagResults(std::move(r)); });
+    m_runner->SetFinishedHandler([notifier](bool stopped, bool ok) { notifier->PostFinished(stopped, ok); });
+    m_runner->SetAliveHandler([notifier] { notifier->PostAlive(); });
     SetState(RunState::Idle);
 }
 
 TestController::~TestController()
 {
-    self_.reset();
-    watchdog_.clear();
-    if (worker_ && worker_->joinable()) {
-        runner_->RequestStop(true);
-        worker_->join();
+    m_self.reset();
+    m_watchdog.clear();
+    if (m_worker && m_worker->joinable()) {
+        m_runner->RequestStop(true);
+        m_worker->join();
     }
 }
 
 bool TestController::HasTestedCommunicationWithoutTags() const
 {
     for (unsigned i = 0; i < kq::Manager::Instance().GetNumCommunications(); ++i)
-        if (runner_->GetTagCount(static_cast<int>(i)) == 0 && !runner_->IsCommunicationDisabled(static_cast<int>(i)))
+        if (m_runner->GetTagCount(static_cast<int>(i)) == 0 && !m_runner->IsCommunicationDisabled(static_cast<int>(i)))
             return true;
     return false;
 }
@@ -77,22 +77,22 @@ bool TestController::HasTestedCommunicationWithoutTags() const
 void TestController::SetConnectionErrorTimeout(std::int32_t ms)
 {
     if (ms > 0)
-        connectionErrorTimeout_ = ms;
+        m_connectionErrorTimeout = ms;
 }
 
 void TestController::SetState(RunState state)
 {
-    state_ = state;
-    view_.ShowState(state);
+    m_state = state;
+    m_view.ShowState(state);
 }
 
 void TestController::RunOrStop()
 {
-    if (running_) {
+    if (m_running) {
         Stop(true);
         return;
     }
-    if (state_ == RunState::Stopping)
+    if (m_state == RunState::Stopping)
         return;
     PrepareRun();
     if (!StartWorker())
@@ -102,37 +102,37 @@ void TestController::RunOrStop()
 
 void TestController::PrepareRun()
 {
-    running_ = true;
-    output_.clear();
-    listText_.clear();
-    view_.SetListText(listText_);
-    report_.Clear();
-    totalTags_ = 0;
-    testedTags_ = 0;
+    m_running = true;
+    m_output.clear();
+    m_listText.clear();
+    m_view.SetListText(m_listText);
+    m_report.Clear();
+    m_totalTags = 0;
+    m_testedTags = 0;
     SetState(RunState::Running);
 }
 
 void TestController::JoinWorker()
 {
-    if (worker_ && worker_->joinable())
-        worker_->join();
-    worker_.reset();
+    if (m_worker && m_worker->joinable())
+        m_worker->join();
+    m_worker.reset();
 }
 
 bool TestController::StartWorker()
 {
-    lastActivity_ = clock_();
+    m_lastActivity = m_clock();
     SystemMessage::ClearObservers();
-    SystemMessage::RegisterObserver(boost::make_shared<SystemMessageObserver>(watchdog_));
+    SystemMessage::RegisterObserver(boost::make_shared<SystemMessageObserver>(m_watchdog));
     // The previous run has reported its end; its thread is about to return.
     JoinWorker();
-    const int communication = view_.GetSelectedCommunication();
+    const int communication = m_view.GetSelectedCommunication();
     try {
-        TestRunner* runner = runner_.get();
-        worker_.reset(startThread_([runner, communication] { runner->Run(communication); }));
+        TestRunner* runner = m_runner.get();
+        m_worker.reset(m_startThread([runner, communication] { runner->Run(communication); }));
     } catch (const std::system_error& e) {
         KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Cannot start the test worker: " << e.what() << "\n";
-        running_ = false;
+        m_running = false;
         SetState(RunState::Finished);
         KPN::Utility::ShowMessageBox("TagProbe", (std::string("Cannot start the test: ") + e.what()).c_str(),
                                      KPN::Utility::System::MT::IconError);
@@ -143,25 +143,25 @@ bool TestController::StartWorker()
 
 void TestController::ShowProgress()
 {
-    const int selected = view_.GetSelectedCommunication();
-    totalTags_ += selected < 0 ? runner_->GetTotalTagCount() : runner_->GetTagCount(selected);
-    view_.SetProgressWidth(2L * 65536L);
+    const int selected = m_view.GetSelectedCommunication();
+    m_totalTags += selected < 0 ? m_runner->GetTotalTagCount() : m_runner->GetTagCount(selected);
+    m_view.SetProgressWidth(2L * 65536L);
 }
 
 void TestController::Stop(bool connectionOk)
 {
-    if (!running_)
+    if (!m_running)
         return;
-    running_ = false;
+    m_running = false;
     SetState(RunState::Stopping);
-    runner_->RequestStop(connectionOk);
+    m_runner->RequestStop(connectionOk);
 }
 
 void TestController::OnTagResult(TagResult&& result)
 {
-    ++testedTags_;
+    ++m_testedTags;
     UpdateProgress();
-    report_.Add(std::move(result));
+    m_report.Add(std::move(result));
 }
 
 void TestController::OnTagResults(TagResultBatch& results)
@@ -169,51 +169,51 @@ void TestController::OnTagResults(TagResultBatch& results)
     if (results.Empty())
         return;
     // The bar shows where the last of them leaves the run.
-    testedTags_ += static_cast<int>(results.tags);
+    m_testedTags += static_cast<int>(results.tags);
     UpdateProgress();
-    report_.Add(results);
+    m_report.Add(results);
 }
 
 void TestController::UpdateProgress()
 {
-    if (totalTags_ > 0) {
-        const float share = static_cast<float>(testedTags_) / static_cast<float>(totalTags_);
-        view_.SetProgressWidth(static_cast<long>(share * static_cast<float>(ProgressWidth) * 65536.0f));
+    if (m_totalTags > 0) {
+        const float share = static_cast<float>(m_testedTags) / static_cast<float>(m_totalTags);
+        m_view.SetProgressWidth(static_cast<long>(share * static_cast<float>(ProgressWidth) * 65536.0f));
     }
 }
 
 void TestController::OnAlive()
 {
-    lastActivity_ = clock_();
+    m_lastActivity = m_clock();
 }
 
 void TestController::OnFinished(bool stopped, bool connectionOk)
 {
-    running_ = false;
-    const std::string summary = report_.MakeSummary(stopped, connectionOk);
-    output_ += summary;
-    listText_ += summary;
-    view_.SetListText(listText_);
+    m_running = false;
+    const std::string summary = m_report.MakeSummary(stopped, connectionOk);
+    m_output += summary;
+    m_listText += summary;
+    m_view.SetListText(m_listText);
     SetState(RunState::Finished);
 }
 
 void TestController::ShowReport()
 {
-    output_.clear();
-    listText_.clear();
-    if (!running_) {
-        const ResultReport::Texts texts = report_.MakeReport(view_.GetSelectedFilter());
-        output_ = texts.output;
-        listText_ = texts.list;
+    m_output.clear();
+    m_listText.clear();
+    if (!m_running) {
+        const ResultReport::Texts texts = m_report.MakeReport(m_view.GetSelectedFilter());
+        m_output = texts.output;
+        m_listText = texts.list;
     }
-    view_.SetListText(listText_);
+    m_view.SetListText(m_listText);
 }
 
 bool TestController::SaveOutput()
 {
     const std::string path = GetOutputPath();
     errno = 0;
-    if (!ResultReport::SaveOutput(path, output_)) {
+    if (!ResultReport::SaveOutput(path, m_output)) {
         // The operator must not believe it saved: the box names the file and why.
         const int error = errno;
         const std::string text = "Saving the output to " + path + " failed: " +
@@ -229,10 +229,10 @@ bool TestController::SaveOutput()
 
 void TestController::CheckConnectionTimeout()
 {
-    if (!running_)
+    if (!m_running)
         return;
-    const std::uint32_t elapsed = clock_() - lastActivity_;
-    if (elapsed > static_cast<std::uint32_t>(connectionErrorTimeout_))
+    const std::uint32_t elapsed = m_clock() - m_lastActivity;
+    if (elapsed > static_cast<std::uint32_t>(m_connectionErrorTimeout))
         Stop(false);
 }
 

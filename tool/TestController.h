@@ -32,15 +32,15 @@ public:
     // Stops a run still in progress and waits for its worker.
     ~TestController();
 
-    TestRunner& GetRunner() { return *runner_; }
+    TestRunner& GetRunner() { return *m_runner; }
     // Keeps the default unless the value is greater than 0.
     void SetConnectionErrorTimeout(std::int32_t ms);
-    std::int32_t GetConnectionErrorTimeout() const { return connectionErrorTimeout_; }
+    std::int32_t GetConnectionErrorTimeout() const { return m_connectionErrorTimeout; }
     // Starts the worker thread; tests replace it to see a failure.
     typedef boost::function<std::thread*(const std::function<void()>&)> ThreadStarter;
-    void SetThreadStarter(const ThreadStarter& starter) { startThread_ = starter; }
+    void SetThreadStarter(const ThreadStarter& starter) { m_startThread = starter; }
     // Millisecond tick; tests replace it.
-    void SetClock(const boost::function<std::uint32_t()>& clock) { clock_ = clock; }
+    void SetClock(const boost::function<std::uint32_t()>& clock) { m_clock = clock; }
 
     // The Run/Stop button.
     void RunOrStop();
@@ -55,11 +55,11 @@ public:
     void OnAlive();
     void OnFinished(bool stopped, bool connectionOk);
 
-    bool IsRunning() const { return running_; }
-    RunState GetState() const { return state_; }
-    const std::string& GetOutput() const { return output_; }
-    const ResultReport& GetReport() const { return report_; }
-    std::string GetOutputPath() const { return directory_ + "output.txt"; }
+    bool IsRunning() const { return m_running; }
+    RunState GetState() const { return m_state; }
+    const std::string& GetOutput() const { return m_output; }
+    const ResultReport& GetReport() const { return m_report; }
+    std::string GetOutputPath() const { return m_directory + "output.txt"; }
     // True when a communication that is tested has no tags.
     bool HasTestedCommunicationWithoutTags() const;
 
@@ -71,26 +71,26 @@ private:
     void SetState(RunState state);
     void JoinWorker();
 
-    TestView& view_;
-    std::string directory_;
-    std::string output_;
-    std::string listText_;
-    int totalTags_ = 0;
-    int testedTags_ = 0;
-    bool running_ = false;
-    RunState state_ = RunState::Idle;
-    ResultReport report_;
-    std::unique_ptr<std::thread> worker_;
-    std::unique_ptr<TestRunner> runner_;
-    GuiNotifier notifier_;
+    TestView& m_view;
+    std::string m_directory;
+    std::string m_output;
+    std::string m_listText;
+    int m_totalTags = 0;
+    int m_testedTags = 0;
+    bool m_running = false;
+    RunState m_state = RunState::Idle;
+    ResultReport m_report;
+    std::unique_ptr<std::thread> m_worker;
+    std::unique_ptr<TestRunner> m_runner;
+    GuiNotifier m_notifier;
     // Work items and the watchdog observer reach this object only while
     // this token lives.
-    boost::shared_ptr<TestController*> self_;
-    boost::function<void()> watchdog_;
-    std::uint32_t lastActivity_ = 0;
-    std::int32_t connectionErrorTimeout_ = DefaultConnectionErrorTimeout;
-    boost::function<std::uint32_t()> clock_;
-    ThreadStarter startThread_;
+    boost::shared_ptr<TestController*> m_self;
+    boost::function<void()> m_watchdog;
+    std::uint32_t m_lastActivity = 0;
+    std::int32_t m_connectionErrorTimeout = DefaultConnectionErrorTimeout;
+    boost::function<std::uint32_t()> m_clock;
+    ThreadStarter m_startThread;
 };
 
 }  // namespace TagProbe

@@ -53,41 +53,41 @@ void TestRunner::ResetCommunicationTable()
     testable.clear();
 }
 
-TestRunner::TestRunner(const TagNameSource& names) : names_(names)
+TestRunner::TestRunner(const TagNameSource& names) : m_names(names)
 {
     kq::detail::Manager& manager = kq::Manager::Instance();
     const unsigned count = manager.GetNumCommunications();
-    communications_.reserve(count);
+    m_communications.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-        communications_.push_back(manager.GetCommunication(static_cast<int>(i)));
+        m_communications.push_back(manager.GetCommunication(static_cast<int>(i)));
         kq::Core::Command::CommunicationKindQuery kind;
-        communications_.back().Execute(kind);
+        m_communications.back().Execute(kind);
         if ((kind.kind >> 16) == SkippedFamily)
             MarkUntestable(i);
     }
-    for (std::size_t i = 0; i < communications_.size(); ++i)
+    for (std::size_t i = 0; i < m_communications.size(); ++i)
         if (IsTestable(i))
-            communications_[i].Execute(kq::Core::Command::PrepareTestCommand());
-    for (const kq::CommunicationProxy& proxy : communications_)
+            m_communications[i].Execute(kq::Core::Command::PrepareTestCommand());
+    for (const kq::CommunicationProxy& proxy : m_communications)
         proxy.Execute(kq::Core::Command::PrepareAllCommand());
-    for (std::size_t i = 0; i < communications_.size(); ++i)
+    for (std::size_t i = 0; i < m_communications.size(); ++i)
         if (IsTestable(i))
-            communications_[i].Execute(kq::Core::Command::CommunicationOn(0));
+            m_communications[i].Execute(kq::Core::Command::CommunicationOn(0));
 
-    tagLists_.resize(communications_.size());
+    m_tagLists.resize(m_communications.size());
     for (Value* value : *ValueManager::Instance()) {
         if (!value || value->GetCommunicationIndex() == Value::NoCommunication)
             continue;
-        if (value->GetCommunicationIndex() >= tagLists_.size())
+        if (value->GetCommunicationIndex() >= m_tagLists.size())
             throw std::out_of_range("invalid vector<T> subscript");
-        tagLists_[value->GetCommunicationIndex()].push_back(value->GetData());
+        m_tagLists[value->GetCommunicationIndex()].push_back(value->GetData());
     }
-    if (names_) {
+    if (m_names) {
         // A project's names do not change while it is loaded: every run of
         // an unchanged store names its tags from these lists.
-        tagNames_.resize(tagLists_.size());
-        namedAt_.resize(tagLists_.size());
-        for (std::size_t i = 0; i < tagLists_.size(); ++i)
+        m_tagNames.resize(m_tagLists.size());
+        m_namedAt.resize(m_tagLists.size());
+        for (std::size_t i = 0; i < m_tagLists.size(); ++i)
             NameTags(i);
     }
 }
@@ -95,26 +95,26 @@ TestRunner::TestRunner(const TagNameSource& names) : names_(names)
 void TestRunner::NameTags(std::size_t index)
 {
     const std::uint64_t changes = ValueManager::GetChangeCount();
-    if (tagNames_[index] && namedAt_[index] == changes)
+    if (m_tagNames[index] && m_namedAt[index] == changes)
         return;
     const ValueManager& store = *ValueManager::Instance();
     auto names = std::make_shared<std::vector<std::string>>();
-    names->reserve(tagLists_[index].size());
-    for (DataModel::DataAbs* tag : tagLists_[index]) {
+    names->reserve(m_tagLists[index].size());
+    for (DataModel::DataAbs* tag : m_tagLists[index]) {
         const Value* value = store.FindValueByData(tag);
-        names->push_back(value ? names_(*value) : std::string());
+        names->push_back(value ? m_names(*value) : std::string());
     }
     // Results of earlier runs keep the lists they were named from.
-    tagNames_[index] = std::move(names);
-    namedAt_[index] = changes;
+    m_tagNames[index] = std::move(names);
+    m_namedAt[index] = changes;
 }
 
 TestRunner::~TestRunner() = default;
 
 void TestRunner::RequestStop(bool connectionGood)
 {
-    connectionOk_ = connectionGood;
-    stopRequested_ = true;
+    m_connectionOk = connectionGood;
+    m_stopRequested = true;
 }
 
 bool TestRunner::IsCommunicationDisabled(int communication) const
@@ -124,10 +124,10 @@ bool TestRunner::IsCommunicationDisabled(int communication) const
 
 int TestRunner::GetTagCount(int communication) const
 {
-    if (communication < 0 || static_cast<std::size_t>(communication) >= tagLists_.size() ||
+    if (communication < 0 || static_cast<std::size_t>(communication) >= m_tagLists.size() ||
         IsCommunicationDisabled(communication))
         return 0;
-    return static_cast<int>(tagLists_[static_cast<std::size_t>(communication)].size());
+    return static_cast<int>(m_tagLists[static_cast<std::size_t>(communication)].size());
 }
 
 int TestRunner::GetTotalTagCount() const
@@ -141,13 +141,13 @@ int TestRunner::GetTotalTagCount() const
 
 bool TestRunner::Run(int communication)
 {
-    stopRequested_ = false;
-    connectionOk_ = true;
+    m_stopRequested = false;
+    m_connectionOk = true;
     auto collector = boost::make_shared<ErrorCollector>();
     kq::Manager::Instance().RegisterErrorObserver(collector);
 
     if (communication < 0) {
-        for (std::size_t i = 0; i < communications_.size(); ++i)
+        for (std::size_t i = 0; i < m_communications.size(); ++i)
             if (!RunCommunication(collector, i))
                 return true;
     } else if (!RunCommunication(collector, static_cast<std::size_t>(communication))) {
@@ -161,27 +161,27 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
 {
     // An index the manager does not have is a communication without tags
     // to read, not a reason to end the worker thread with an exception.
-    if (!IsTestable(index) || index >= tagLists_.size())
+    if (!IsTestable(index) || index >= m_tagLists.size())
         return true;
-    const kq::Core::DataList& tags = tagLists_.at(index);
-    const kq::CommunicationProxy& proxy = communications_.at(index);
+    const kq::Core::DataList& tags = m_tagLists.at(index);
+    const kq::CommunicationProxy& proxy = m_communications.at(index);
 
     KPN_LOG(kq::Logger::Log::Info, LogChannel) << "ReadSync starting for proxy: " << index << "\n";
     Alive();
     const bool bulkOk = proxy.PriorityReadSync(tags);
     KPN_LOG(kq::Logger::Log::Info, LogChannel) << "ReadSync finished with state: " << (bulkOk ? 1 : 0) << "\n";
 
-    if (names_)
+    if (m_names)
         NameTags(index);
-    const std::vector<std::string>* names = names_ ? tagNames_[index].get() : nullptr;
-    batch_.communication = static_cast<std::uint8_t>(index);
-    batch_.names = names_ ? tagNames_[index] : nullptr;
+    const std::vector<std::string>* names = m_names ? m_tagNames[index].get() : nullptr;
+    m_batch.communication = static_cast<std::uint8_t>(index);
+    m_batch.names = m_names ? m_tagNames[index] : nullptr;
     // The IO modes of all tags in one request; a communication that cannot
     // answer a list is asked tag by tag.
     kq::Core::Command::TagIOModeQuery modes(tags);
     const bool haveModes = proxy.Execute(modes) && modes.modes.size() == tags.size();
     for (std::size_t k = 0; k < tags.size(); ++k) {
-        if (stopRequested_) {
+        if (m_stopRequested) {
             KPN_LOG(kq::Logger::Log::Info, LogChannel) << "Stopped and exiting\n";
             Finish(collector, true);
             return false;
@@ -193,10 +193,10 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
         const std::int32_t state = bulkOk && mode && IsReadable(*mode)
                                        ? StatePassed
                                        : TestTag(tags[k], mode, proxy, *collector, !bulkOk, reason);
-        if (onTagResults_) {
+        if (m_onTagResults) {
             // The name stays in the list.
-            batch_.Add(static_cast<std::uint32_t>(k), state, std::move(reason));
-            if (batch_.tags >= ResultBatchSize)
+            m_batch.Add(static_cast<std::uint32_t>(k), state, std::move(reason));
+            if (m_batch.tags >= ResultBatchSize)
                 Flush();
             continue;
         }
@@ -206,7 +206,7 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
             result.tagName = (*names)[k];
         result.reason = std::move(reason);
         result.state = state;
-        onTagResult_(result);
+        m_onTagResult(result);
     }
     return true;
 }
@@ -246,27 +246,27 @@ std::int32_t TestRunner::TestTag(DataModel::DataAbs* tag, const std::uint32_t* k
 
 void TestRunner::Flush()
 {
-    if (batch_.Empty())
+    if (m_batch.Empty())
         return;
     // The handler may keep what it is given; the next batch starts afresh
     // with the same communication and names.
     TagResultBatch next;
-    next.communication = batch_.communication;
-    next.names = batch_.names;
-    std::swap(next, batch_);
-    onTagResults_(next);
+    next.communication = m_batch.communication;
+    next.names = m_batch.names;
+    std::swap(next, m_batch);
+    m_onTagResults(next);
 }
 
 void TestRunner::Alive()
 {
     Flush();
-    onAlive_();
+    m_onAlive();
 }
 
 void TestRunner::Finish(const boost::shared_ptr<ErrorCollector>& collector, bool stopped)
 {
     Flush();
-    onFinished_(stopped, connectionOk_.load());
+    m_onFinished(stopped, m_connectionOk.load());
     kq::Manager::Instance().UnregisterErrorObserver(collector);
 }
 

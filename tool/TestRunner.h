@@ -48,13 +48,13 @@ public:
     explicit TestRunner(const TagNameSource& names = TagNameSource());
     ~TestRunner();
 
-    void SetTagResultHandler(const TagResultHandler& handler) { onTagResult_ = handler; }
+    void SetTagResultHandler(const TagResultHandler& handler) { m_onTagResult = handler; }
     // When set, results go here instead, gathered: a batch is handed over
     // when it is full and before every other report (alive, finished), so
     // that the reports keep their order and no result waits behind a read.
-    void SetTagResultsHandler(const TagResultsHandler& handler) { onTagResults_ = handler; }
-    void SetFinishedHandler(const FinishedHandler& handler) { onFinished_ = handler; }
-    void SetAliveHandler(const AliveHandler& handler) { onAlive_ = handler; }
+    void SetTagResultsHandler(const TagResultsHandler& handler) { m_onTagResults = handler; }
+    void SetFinishedHandler(const FinishedHandler& handler) { m_onFinished = handler; }
+    void SetAliveHandler(const AliveHandler& handler) { m_onAlive = handler; }
 
     // One run over one communication, or over all of them with -1; always
     // true. The end of the run is reported through the finished handler.
@@ -86,21 +86,21 @@ private:
     void Flush();
     void Alive();
 
-    TagNameSource names_;
-    std::vector<kq::CommunicationProxy> communications_;
-    std::vector<kq::Core::DataList> tagLists_;
+    TagNameSource m_names;
+    std::vector<kq::CommunicationProxy> m_communications;
+    std::vector<kq::Core::DataList> m_tagLists;
     // With tag names: the name of each tag of each list, made from the
     // store's value of the tag, and the store's change count then. The
     // lists are shared with the results that name their tags from them.
-    std::vector<std::shared_ptr<const std::vector<std::string>>> tagNames_;
-    std::vector<std::uint64_t> namedAt_;
-    std::atomic<bool> stopRequested_{false};
-    TagResultHandler onTagResult_;
-    TagResultsHandler onTagResults_;
-    TagResultBatch batch_;
-    FinishedHandler onFinished_;
-    AliveHandler onAlive_;
-    std::atomic<bool> connectionOk_{false};
+    std::vector<std::shared_ptr<const std::vector<std::string>>> m_tagNames;
+    std::vector<std::uint64_t> m_namedAt;
+    std::atomic<bool> m_stopRequested{false};
+    TagResultHandler m_onTagResult;
+    TagResultsHandler m_onTagResults;
+    TagResultBatch m_batch;
+    FinishedHandler m_onFinished;
+    AliveHandler m_onAlive;
+    std::atomic<bool> m_connectionOk{false};
 };
 
 }  // namespace TagProbe

@@ -11,10 +11,10 @@
 namespace Trend {
 
 ConstDynamic<std::string>::ConstDynamic(GraphEnvironmentAbs& environment, std::uint32_t id, bool dynamic)
-    : dynamic_(dynamic), environment_(&environment)
+    : m_dynamic(dynamic), m_environment(&environment)
 {
-    if (!dynamic_) {
-        textId_ = id;
+    if (!m_dynamic) {
+        m_textId = id;
         return;
     }
     Value* v = environment.GetValueStore().GetValue(id);
@@ -22,21 +22,21 @@ ConstDynamic<std::string>::ConstDynamic(GraphEnvironmentAbs& environment, std::u
         KPN_LOG(kq::Logger::Log::Error, "ConstDynamic") << "Invalid string tag ID\n";
         throw Exception("Invalid string tag ID");
     }
-    value_ = v;
+    m_value = v;
 }
 
 std::string ConstDynamic<std::string>::GetText() const
 {
-    if (dynamic_) return value_ ? value_->ToString() : std::string();
-    if (textId_ != 0xFFFFFFFFu && environment_) return environment_->GetProjectText(textId_);
+    if (m_dynamic) return m_value ? m_value->ToString() : std::string();
+    if (m_textId != 0xFFFFFFFFu && m_environment) return m_environment->GetProjectText(m_textId);
     return std::string();
 }
 
 ConstDynamic<Milliseconds>::ConstDynamic(ValueStoreAbs& store, const unsigned char* record, bool dynamic)
-    : dynamic_(dynamic)
+    : m_dynamic(dynamic)
 {
-    if (!dynamic_) {
-        std::memcpy(&seconds_, record, 8);
+    if (!m_dynamic) {
+        std::memcpy(&m_seconds, record, 8);
         return;
     }
     std::uint32_t id;
@@ -46,13 +46,13 @@ ConstDynamic<Milliseconds>::ConstDynamic(ValueStoreAbs& store, const unsigned ch
         KPN_LOG(kq::Logger::Log::Error, "ConstDynamic") << "Invalid time tag\n";
         throw Exception("Invalid time tag");
     }
-    value_ = v;
+    m_value = v;
 }
 
 std::int64_t ConstDynamic<Milliseconds>::GetMilliseconds() const
 {
-    if (dynamic_) return value_ ? value_->GetInt64() * 1000 : 0;
-    return seconds_ * 1000;
+    if (m_dynamic) return m_value ? m_value->GetInt64() * 1000 : 0;
+    return m_seconds * 1000;
 }
 
 }  // namespace Trend

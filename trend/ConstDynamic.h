@@ -28,10 +28,10 @@ public:
     std::string GetText() const;
 
 private:
-    std::uint32_t textId_ = 0xFFFFFFFFu;
-    Value* value_ = nullptr;
-    bool dynamic_ = false;
-    GraphEnvironmentAbs* environment_ = nullptr;
+    std::uint32_t m_textId = 0xFFFFFFFFu;
+    Value* m_value = nullptr;
+    bool m_dynamic = false;
+    GraphEnvironmentAbs* m_environment = nullptr;
 };
 
 template <>
@@ -46,17 +46,17 @@ public:
     static ConstDynamic Seconds(std::int64_t seconds)
     {
         ConstDynamic c;
-        c.seconds_ = seconds;
+        c.m_seconds = seconds;
         return c;
     }
     std::int64_t GetMilliseconds() const;
-    bool IsDynamic() const { return dynamic_; }
-    Value* GetValue() const { return value_; }
+    bool IsDynamic() const { return m_dynamic; }
+    Value* GetValue() const { return m_value; }
 
 private:
-    std::int64_t seconds_ = 0;
-    Value* value_ = nullptr;
-    bool dynamic_ = false;
+    std::int64_t m_seconds = 0;
+    Value* m_value = nullptr;
+    bool m_dynamic = false;
 };
 
 }  // namespace Trend

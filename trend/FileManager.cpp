@@ -105,8 +105,8 @@ void WriteArchiveHeader(std::ostream& out, const std::string& name, const std::s
 }
 
 FileManager::FileManager(GraphEnvironmentAbs& environment, GraphBlock& block, std::uint32_t maxFiles)
-    : env_(environment), maxFiles_(maxFiles == 0 ? 1 : maxFiles),
-      number_(environment.GetGraphArchiveNo(block.GetSerial())), block_(block)
+    : m_env(environment), m_maxFiles(maxFiles == 0 ? 1 : maxFiles),
+      m_number(environment.GetGraphArchiveNo(block.GetSerial())), m_block(block)
 {
 }
 
@@ -118,26 +118,26 @@ bool FileManager::SetDirectory(const std::string& configured, bool relativeToDat
                                      : configured;
         const bool network = path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
         if (path.empty())
-            path = env_.HasDataPath() ? env_.GetDataPath() : env_.GetProjectDirectory() + "data/";
+            path = m_env.HasDataPath() ? m_env.GetDataPath() : m_env.GetProjectDirectory() + "data/";
         else if (!KPN::Utility::IsAbsolutePath(path) && !network)
-            path = env_.GetProjectDirectory() + path;
-        else if ((path[0] == '/' || path[0] == '\\') && env_.HasDataPath())
-            path = env_.GetDataPath() + path;
+            path = m_env.GetProjectDirectory() + path;
+        else if ((path[0] == '/' || path[0] == '\\') && m_env.HasDataPath())
+            path = m_env.GetDataPath() + path;
     } else {
-        path = env_.GetDataPath() + KPN::Utility::ReplaceAll(configured, "\\", "/", 0);
+        path = m_env.GetDataPath() + KPN::Utility::ReplaceAll(configured, "\\", "/", 0);
     }
-    if (!KPN::Utility::IsAbsolutePath(path)) path = env_.GetProjectDirectory() + path;
+    if (!KPN::Utility::IsAbsolutePath(path)) path = m_env.GetProjectDirectory() + path;
     path = KPN::Utility::ReplaceAll(path, "\\", "/", 0);
     while (path.find("//") != std::string::npos) path = KPN::Utility::ReplaceAll(path, "//", "/", 0);
     if (path.empty() || path.back() != '/') path += '/';
-    directory_ = path;
-    return KPN::Utility::CreatePath(directory_.substr(0, directory_.size() - 1));
+    m_directory = path;
+    return KPN::Utility::CreatePath(m_directory.substr(0, m_directory.size() - 1));
 }
 
 bool FileManager::Configure(const std::string& path, bool relativeToData, const ConstDynamic<std::string>& tmpl)
 {
     if (!SetDirectory(path, relativeToData)) return false;
-    template_ = tmpl;
+    m_template = tmpl;
     return true;
 }
 
@@ -192,21 +192,21 @@ std::string FileManager::ExpandNameTemplate(const std::string& text, std::uint64
 
 std::string FileManager::MakeArchiveName(std::uint64_t start, std::uint64_t stop)
 {
-    std::string text = ExpandNameTemplate(template_.GetText(), start, stop);
-    if (maxFiles_ <= 1) {
-        number_ = 0;
-        env_.SetGraphArchiveNo(block_.GetSerial(), 0);
+    std::string text = ExpandNameTemplate(m_template.GetText(), start, stop);
+    if (m_maxFiles <= 1) {
+        m_number = 0;
+        m_env.SetGraphArchiveNo(m_block.GetSerial(), 0);
     } else {
-        number_ = std::uint16_t(number_ % maxFiles_ + 1);
-        env_.SetGraphArchiveNo(block_.GetSerial(), number_);
-        text += "_" + std::to_string(number_);
+        m_number = std::uint16_t(m_number % m_maxFiles + 1);
+        m_env.SetGraphArchiveNo(m_block.GetSerial(), m_number);
+        text += "_" + std::to_string(m_number);
     }
     return text + ArchiveExtension;
 }
 
 bool FileManager::Lock(std::unique_lock<std::timed_mutex>& lock)
 {
-    lock = std::unique_lock<std::timed_mutex>(tdbMutex_, std::defer_lock);
+    lock = std::unique_lock<std::timed_mutex>(m_tdbMutex, std::defer_lock);
     // A deadline on the system clock waits in pthread_mutex_timedlock; the
     // steady-clock wait of try_lock_for uses pthread_mutex_clocklock, which
     // ThreadSanitizer does not see, so that it took every unlock for one of
@@ -221,11 +221,11 @@ bool FileManager::CreateTdbFile(const std::string& name)
     // A file cut short by a kill would pass the header check at the next
     // start: it appears whole or not at all.
     return KPN::Utility::WriteFileReplacing(path, [this](std::ostream& out) {
-        const auto& series = block_.GetLiveSeries();
+        const auto& series = m_block.GetLiveSeries();
         const std::uint32_t t = std::uint32_t(series.size());
         TdbHeader h;
         h.magic = Magic;
-        h.blockId = block_.GetId();
+        h.blockId = m_block.GetId();
         h.tagCount = std::uint8_t(t);
         h.oldestOffset = DataOffset(t);
         h.recordLength = std::uint16_t(RecordLength(t));
@@ -234,7 +234,7 @@ bool FileManager::CreateTdbFile(const std::string& name)
             const std::uint32_t id = s->GetTagId();
             out.write(reinterpret_cast<const char*>(&id), 4);
         }
-        const std::vector<char> zeros(std::size_t(RecordLength(t)) * block_.GetCapacity(), 0);
+        const std::vector<char> zeros(std::size_t(RecordLength(t)) * m_block.GetCapacity(), 0);
         out.write(zeros.data(), std::streamsize(zeros.size()));
         return bool(out);
     });
@@ -253,14 +253,14 @@ bool FileManager::AppendSample(const std::string& name, std::uint32_t slot, std:
     f.read(reinterpret_cast<char*>(&h), sizeof h);
     if (!f || h.magic != Magic || h.recordLength != RecordLength(h.tagCount)) return false;
     const std::uint32_t d = DataOffset(h.tagCount);
-    if (slot >= block_.GetCapacity()) return false;
+    if (slot >= m_block.GetCapacity()) return false;
     // The record first, then the header words that make it count: a crash
     // in between leaves the old, consistent state.
     if (count != 0) {
         f.seekp(std::streamoff(d) + std::streamoff(h.recordLength) * slot);
         if (!f) return false;
         f.write(reinterpret_cast<const char*>(&time), 8);
-        const auto& series = block_.GetLiveSeries();
+        const auto& series = m_block.GetLiveSeries();
         for (std::uint32_t i = 0; i < h.tagCount; ++i) {
             const double v = i < series.size() ? series[i]->GetSlotValue(slot) : 0.0;
             f.write(reinterpret_cast<const char*>(&v), 8);
@@ -283,12 +283,12 @@ bool FileManager::ValidateTdbFile(const std::string& name)
     TdbHeader h;
     if (!OpenTdb(path, in, h)) return false;
     if (h.magic != Magic) return Reject(in, path, Corrupt);
-    const auto& series = block_.GetLiveSeries();
+    const auto& series = m_block.GetLiveSeries();
     bool same = h.tagCount == series.size() && h.recordLength == RecordLength(h.tagCount);
     for (std::uint32_t i = 0; same && i < h.tagCount; ++i) {
         std::uint32_t id = 0xFFFFFFFFu;
         in.read(reinterpret_cast<char*>(&id), 4);
-        same = in && block_.FindTagSeries(id, false) != nullptr;
+        same = in && m_block.FindTagSeries(id, false) != nullptr;
     }
     if (!same)
         return Reject(in, path,
@@ -303,7 +303,7 @@ bool FileManager::RestoreFromTdbFile(const std::string& name)
     std::ifstream in;
     TdbHeader h;
     if (!OpenTdb(path, in, h)) return false;
-    const std::uint32_t n = block_.GetCapacity();
+    const std::uint32_t n = m_block.GetCapacity();
     if (h.count == 0 || h.tagCount == 0) return false;
     // A full ring holds N - 1 samples; only slots below N are read.
     const std::uint32_t count = h.count >= n ? n - 1 : h.count;
@@ -315,7 +315,7 @@ bool FileManager::RestoreFromTdbFile(const std::string& name)
     for (std::uint32_t i = 0; i < h.tagCount; ++i) {
         std::uint32_t id = 0xFFFFFFFFu;
         in.read(reinterpret_cast<char*>(&id), 4);
-        targets[i] = block_.FindTagSeries(id, false);
+        targets[i] = m_block.FindTagSeries(id, false);
         any = any || targets[i];
     }
     if (!in) return Reject(in, path, Corrupt);
@@ -324,7 +324,7 @@ bool FileManager::RestoreFromTdbFile(const std::string& name)
     for (std::uint32_t k = 0; k <= count && k < n; ++k) {
         std::uint64_t time = 0;
         in.read(reinterpret_cast<char*>(&time), 8);
-        block_.SetTime(k, in ? time : 0);
+        m_block.SetTime(k, in ? time : 0);
         for (std::uint32_t i = 0; i < h.tagCount; ++i) {
             double v = 0.0;
             in.read(reinterpret_cast<char*>(&v), 8);
@@ -333,12 +333,12 @@ bool FileManager::RestoreFromTdbFile(const std::string& name)
         }
     }
     in.close();
-    block_.SetOldestIndex(oldest);
-    block_.SetCount(count);
+    m_block.SetOldestIndex(oldest);
+    m_block.SetCount(count);
     // Non-negative modulo: a ring that has not wrapped ends at the count.
     const std::int64_t m = std::int64_t(count) + 1;
-    block_.SetWriteIndex(std::uint32_t(((std::int64_t(oldest) - 1) % m + m) % m));
-    block_.OnNewData();
+    m_block.SetWriteIndex(std::uint32_t(((std::int64_t(oldest) - 1) % m + m) % m));
+    m_block.OnNewData();
     return true;
 }
 
@@ -357,7 +357,7 @@ bool FileManager::ExportTdbFile(const std::string& name)
     TdbHeader h;
     in.read(reinterpret_cast<char*>(&h), sizeof h);
     if (!in || h.magic != Magic || h.recordLength != RecordLength(h.tagCount)) return false;
-    if (!KPN::Utility::CheckFreeDiskSpace(directory_, ArchiveSpaceNeeded(h.tagCount, h.count))) return false;
+    if (!KPN::Utility::CheckFreeDiskSpace(m_directory, ArchiveSpaceNeeded(h.tagCount, h.count))) return false;
     if (h.count == 0) return true;
     const std::uint32_t d = DataOffset(h.tagCount);
     in.seekg(0, std::ios::end);
@@ -377,13 +377,13 @@ bool FileManager::ExportTdbFile(const std::string& name)
     std::vector<std::string> titles;
     for (std::uint32_t i = 0; i < h.tagCount; ++i) {
         in.read(reinterpret_cast<char*>(&ids[i]), 4);
-        if (TagSeries* s = block_.FindTagSeries(ids[i], false)) titles.push_back(env_.GetProjectText(s->GetNameReference()));
+        if (TagSeries* s = m_block.FindTagSeries(ids[i], false)) titles.push_back(m_env.GetProjectText(s->GetNameReference()));
     }
     const std::string archive = MakeArchiveName(start, stop);
     // The cyclic numbering comes back to the names of older archives: one
     // is replaced only by a complete export.
     return KPN::Utility::WriteFileReplacing(PathOf(archive), [&](std::ostream& out) {
-        WriteArchiveHeader(out, archive, directory_, block_.GetId(), h.tagCount, start, stop, h.count, titles);
+        WriteArchiveHeader(out, archive, m_directory, m_block.GetId(), h.tagCount, start, stop, h.count, titles);
         in.clear();
         in.seekg(std::streamoff(d + oldestRel));
         for (std::uint32_t k = 0; k < h.count; ++k) {

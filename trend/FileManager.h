@@ -27,7 +27,7 @@ public:
     bool SetDirectory(const std::string& path, bool relativeToData);
     bool Configure(const std::string& path, bool relativeToData, const ConstDynamic<std::string>& nameTemplate);
     // With trailing "/".
-    const std::string& GetDirectory() const { return directory_; }
+    const std::string& GetDirectory() const { return m_directory; }
     static std::string GetTdbFileName(std::uint16_t blockId);
     static std::string AppendExtension(const std::string& name) { return name + ArchiveExtension; }
     std::string MakeArchiveName(std::uint64_t start, std::uint64_t stop);
@@ -43,16 +43,16 @@ public:
     bool ExportTdbFile(const std::string& name);
 
 private:
-    std::string PathOf(const std::string& name) const { return directory_ + name; }
+    std::string PathOf(const std::string& name) const { return m_directory + name; }
     bool Lock(std::unique_lock<std::timed_mutex>& lock);
 
-    GraphEnvironmentAbs& env_;
-    std::string directory_;
-    std::uint32_t maxFiles_;
-    std::uint16_t number_;
-    ConstDynamic<std::string> template_;
-    GraphBlock& block_;
-    std::timed_mutex tdbMutex_;
+    GraphEnvironmentAbs& m_env;
+    std::string m_directory;
+    std::uint32_t m_maxFiles;
+    std::uint16_t m_number;
+    ConstDynamic<std::string> m_template;
+    GraphBlock& m_block;
+    std::timed_mutex m_tdbMutex;
 };
 
 bool IsDirectoryPath(const std::string& path);

@@ -97,22 +97,22 @@ ArchiveHeader ReadArchiveHeader(std::istream& in)
 
 bool GraphBlock::WriteArchive(std::ostream& out, const std::string& name, std::uint32_t first, std::uint32_t last)
 {
-    if (!KPN::Utility::CheckFreeDiskSpace(fileManager_->GetDirectory(),
-                                          ArchiveSpaceNeeded(std::uint32_t(live_.size()), capacity_)))
+    if (!KPN::Utility::CheckFreeDiskSpace(m_fileManager->GetDirectory(),
+                                          ArchiveSpaceNeeded(std::uint32_t(m_live.size()), m_capacity)))
         return false;
     if (!out) return false;
     std::uint32_t count = last - first + 1;
-    if (last < first) count = last + capacity_ - first + 1;
+    if (last < first) count = last + m_capacity - first + 1;
     std::vector<std::string> titles;
-    for (const auto& s : live_) titles.push_back(env_.GetProjectText(s->GetNameReference()));
-    WriteArchiveHeader(out, name, fileManager_->GetDirectory(), id_, std::uint32_t(live_.size()), GetTime(first),
+    for (const auto& s : m_live) titles.push_back(m_env.GetProjectText(s->GetNameReference()));
+    WriteArchiveHeader(out, name, m_fileManager->GetDirectory(), m_id, std::uint32_t(m_live.size()), GetTime(first),
                        GetTime(last), count, titles);
     std::uint32_t index = first;
     for (std::uint32_t k = 0; k < count; ++k) {
         out << FormatUtc(GetTime(index)) << "\t";
-        for (const auto& s : live_) out << s->GetSlotValue(index) << "\t";
+        for (const auto& s : m_live) out << s->GetSlotValue(index) << "\t";
         out << "\n";
-        index = (index + 1) % capacity_;
+        index = (index + 1) % m_capacity;
     }
     return bool(out);
 }
@@ -132,28 +132,28 @@ std::string GraphBlock::ArchivePath(const std::string& name, bool fullPath, cons
         SystemMessage::CannotReadFile(name, ActionContinue);
         ok = false;
     }
-    return fileManager_->GetDirectory() + name;
+    return m_fileManager->GetDirectory() + name;
 }
 
 void GraphBlock::ProcessArchiveRequest()
 {
-    const std::string value = archiveName_ ? archiveName_->GetText() : std::string();
+    const std::string value = m_archiveName ? m_archiveName->GetText() : std::string();
     bool ok = true;
-    switch (pendingAction_) {
+    switch (m_pendingAction) {
     case LoadArchiveFile:
     case LoadArchiveFileVar:
     case LoadArchiveFileVarFromFullPath: {
-        const std::string name = pendingAction_ == LoadArchiveFile ? value : FileManager::AppendExtension(value);
+        const std::string name = m_pendingAction == LoadArchiveFile ? value : FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == LoadArchiveFileVarFromFullPath, "Cannot load graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, m_pendingAction == LoadArchiveFileVarFromFullPath, "Cannot load graph file from full path: Given path is not absolute.", ok);
         if (!ok) return;
-        if (recording_) {
+        if (m_recording) {
             SystemMessage::GraphBlockRunning(ActionContinue);
             return;
         }
         const int r = LoadArchive(path);
         if (r == -1) SystemMessage::CannotReadFile(name, ActionContinue);
-        if (r == 1) pendingAction_ = 0xFFFF;
+        if (r == 1) m_pendingAction = 0xFFFF;
         return;
     }
     case ViewArchiveFile:
@@ -163,13 +163,13 @@ void GraphBlock::ProcessArchiveRequest()
             SystemMessage::Error("Error loading archive: No filename given.", ActionContinue);
             return;
         }
-        const std::string name = pendingAction_ == ViewArchiveFile ? value : FileManager::AppendExtension(value);
+        const std::string name = m_pendingAction == ViewArchiveFile ? value : FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == ViewArchiveFileVarFromFullPath, "Cannot view graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, m_pendingAction == ViewArchiveFileVarFromFullPath, "Cannot view graph file from full path: Given path is not absolute.", ok);
         if (!ok) return;
         const int r = ViewArchive(path);
         if (r == -1) SystemMessage::CannotReadFile(name, ActionContinue);
-        if (r == 1) pendingAction_ = 0xFFFF;
+        if (r == 1) m_pendingAction = 0xFFFF;
         return;
     }
     case SaveArchiveFileAs:
@@ -177,34 +177,34 @@ void GraphBlock::ProcessArchiveRequest()
     case SaveArchiveFileAsVarFromFullPath: {
         const std::string name = FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == SaveArchiveFileAsVarFromFullPath, "Cannot save graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, m_pendingAction == SaveArchiveFileAsVarFromFullPath, "Cannot save graph file from full path: Given path is not absolute.", ok);
         if (!ok || GetCount() == 0) return;
         // An archive saved over an older one of the same name replaces it
         // only when complete.
         if (!KPN::Utility::WriteFileReplacing(
-                path, [&](std::ostream& out) { return WriteArchive(out, name, oldest_, GetNewestIndex()); }))
+                path, [&](std::ostream& out) { return WriteArchive(out, name, m_oldest, GetNewestIndex()); }))
             SystemMessage::Error("Graph: Cannot write to file: " + name, ActionContinue);
-        pendingAction_ = 0xFFFF;
+        m_pendingAction = 0xFFFF;
         return;
     }
     case SaveArchiveFile: {
         if (GetCount() == 0) return;
-        const std::uint32_t first = oldest_, last = GetNewestIndex();
-        const std::string name = fileManager_->MakeArchiveName(GetTime(first), GetTime(last));
+        const std::uint32_t first = m_oldest, last = GetNewestIndex();
+        const std::string name = m_fileManager->MakeArchiveName(GetTime(first), GetTime(last));
         if (name.empty() || !FileManager::IsPlainName(name)) {
             SystemMessage::Error("File creation failed", ActionContinue);
             return;
         }
         // The cyclic numbering comes back to the names of older archives.
-        KPN::Utility::WriteFileReplacing(fileManager_->GetDirectory() + name,
+        KPN::Utility::WriteFileReplacing(m_fileManager->GetDirectory() + name,
                                          [&](std::ostream& out) { return WriteArchive(out, name, first, last); });
-        pendingAction_ = 0xFFFF;
+        m_pendingAction = 0xFFFF;
         return;
     }
     case DeleteArchiveFile: {
         const std::string path = ArchivePath(value, false, "", ok);
         if (!ok) return;
-        if (IsDirectoryPath(fileManager_->GetDirectory()) && std::remove(path.c_str()) != 0)
+        if (IsDirectoryPath(m_fileManager->GetDirectory()) && std::remove(path.c_str()) != 0)
             SystemMessage::Error("Cannot delete archive file", ActionContinue);
         return;
     }
@@ -221,8 +221,8 @@ int GraphBlock::ReadArchive(const std::string& path, bool view)
 {
     std::vector<std::string> curves;
     if (view) {
-        ScopedLock lock(&viewerLock_);
-        if (viewerControls_.empty()) {
+        ScopedLock lock(&m_viewerLock);
+        if (m_viewerControls.empty()) {
             SystemMessage::Error("Cannot load file for viewing: No viewing graph found", ActionContinue);
             return 0;
         }
@@ -231,7 +231,7 @@ int GraphBlock::ReadArchive(const std::string& path, bool view)
     if (!IsDirectoryPath(path)) in.open(path);
     if (!in.good()) return -1;
     const ArchiveHeader h = ReadArchiveHeader(in);
-    if (h.blockId != id_) {
+    if (h.blockId != m_id) {
         SystemMessage::Error("Cannot load file. GraphBlock ID does not match", ActionContinue);
         return 0;
     }
@@ -242,8 +242,8 @@ int GraphBlock::ReadArchive(const std::string& path, bool view)
     if (titles.empty() || titles[0].empty()) return -1;
     const std::string rowPattern = titles[0];
     std::vector<std::string> names;
-    for (const auto& s : live_) {
-        std::string n = env_.GetProjectText(s->GetNameReference());
+    for (const auto& s : m_live) {
+        std::string n = m_env.GetProjectText(s->GetNameReference());
         names.push_back(h.layout == 8 ? ShortName(n) : n);
     }
     if (h.layout == 8) {
@@ -255,8 +255,8 @@ int GraphBlock::ReadArchive(const std::string& path, bool view)
         }
     }
     if (view) {
-        ScopedLock lock(&viewerLock_);
-        for (GraphControlAbs* c : viewerControls_) {
+        ScopedLock lock(&m_viewerLock);
+        for (GraphControlAbs* c : m_viewerControls) {
             std::vector<std::string> more;
             c->AppendCurveNames(more);
             for (std::string& m : more) {
@@ -279,10 +279,10 @@ int GraphBlock::ReadArchive(const std::string& path, bool view)
                 auto c = std::find(curves.begin(), curves.end(), titles[k + 1]);
                 if (c == curves.end()) continue;
                 curves.erase(c);
-                t = viewer_[i].get();
+                t = m_viewer[i].get();
                 t->Allocate();
             } else {
-                t = live_[i].get();
+                t = m_live[i].get();
             }
         }
         target.push_back(t);
@@ -294,8 +294,8 @@ int GraphBlock::ReadArchive(const std::string& path, bool view)
     }
     if (!in) return -1;
     if (view) {
-        ScopedLock lock(&viewerLock_);
-        if (viewerTimes64_.empty()) viewerTimes64_.assign(capacity_, 0);
+        ScopedLock lock(&m_viewerLock);
+        if (m_viewerTimes64.empty()) m_viewerTimes64.assign(m_capacity, 0);
     } else {
         SetLoading(1);
         RefreshControls();
@@ -317,71 +317,71 @@ int GraphBlock::ReadArchive(const std::string& path, bool view)
             const double v = k + 1 < fields.size() ? double(float(std::strtod(fields[k + 1].c_str(), nullptr))) : 0.0;
             target[k]->SetSlotValue(r, v);
         }
-        r = (r + 1) % capacity_;
+        r = (r + 1) % m_capacity;
         ++n;
     }
     in.close();
     if (view) {
-        viewerCount_ = n <= capacity_ ? n : capacity_;
-        viewerWrite_ = n <= capacity_ ? n : n % capacity_;
-        ScopedLock lock(&viewerLock_);
-        for (GraphControlAbs* c : viewerControls_) c->PostRestart();
+        m_viewerCount = n <= m_capacity ? n : m_capacity;
+        m_viewerWrite = n <= m_capacity ? n : n % m_capacity;
+        ScopedLock lock(&m_viewerLock);
+        for (GraphControlAbs* c : m_viewerControls) c->PostRestart();
         return 1;
     }
-    if (n < capacity_) {
-        oldest_ = 0;
+    if (n < m_capacity) {
+        m_oldest = 0;
         SetCount(n);
         SetWriteIndex(n);
     } else {
         // A full ring holds capacity - 1 samples, as when sampling.
-        SetWriteIndex(n % capacity_);
-        oldest_ = (n + 1) % capacity_;
-        SetCount(capacity_ - 1);
+        SetWriteIndex(n % m_capacity);
+        m_oldest = (n + 1) % m_capacity;
+        SetCount(m_capacity - 1);
     }
     SetLoading(0);
-    manager_.UpdateAfterLoadArchive(id_, 1);
+    m_manager.UpdateAfterLoadArchive(m_id, 1);
     return 1;
 }
 
 bool GraphBlock::InitArchives()
 {
-    if (!archiving_) return true;
-    if (!fileManager_->Configure(directory_.GetText(), !directoryFlag_, template_)) {
+    if (!m_archiving) return true;
+    if (!m_fileManager->Configure(m_directory.GetText(), !m_directoryFlag, m_template)) {
         SystemMessage::Error("Could not find or create path for graph archives. Archiving was disabled.", ActionContinue);
-        archiving_ = false;
+        m_archiving = false;
         return false;
     }
-    if (!continuousSaving_ || web_) return true;
-    tdbName_ = FileManager::GetTdbFileName(id_);
-    if (env_.IsBootMediumPathRefused(fileManager_->GetDirectory())) {
-        recording_ = false;
+    if (!m_continuousSaving || m_web) return true;
+    m_tdbName = FileManager::GetTdbFileName(m_id);
+    if (m_env.IsBootMediumPathRefused(m_fileManager->GetDirectory())) {
+        m_recording = false;
         SetState(false);
-        blocked_ = true;
+        m_blocked = true;
         return false;
     }
-    const std::string path = fileManager_->GetDirectory() + tdbName_;
-    if (wince::StatHostPath(path).exists && fileManager_->ValidateTdbFile(tdbName_)) {
-        if (recording_ || !resume_)
-            fileManager_->ExportTdbFile(tdbName_);
+    const std::string path = m_fileManager->GetDirectory() + m_tdbName;
+    if (wince::StatHostPath(path).exists && m_fileManager->ValidateTdbFile(m_tdbName)) {
+        if (m_recording || !m_resume)
+            m_fileManager->ExportTdbFile(m_tdbName);
         else
-            exportPending_ = true;
-        if (resume_) {
-            if (fileManager_->RestoreFromTdbFile(tdbName_)) return true;
+            m_exportPending = true;
+        if (m_resume) {
+            if (m_fileManager->RestoreFromTdbFile(m_tdbName)) return true;
             // The restore deleted a broken file: a fresh one follows.
             if (wince::StatHostPath(path).exists) return true;
         } else if (std::remove(path.c_str()) != 0) {
             SystemMessage::Error("Cannot modify old continuous saving file. Maybe the file is used by a different "
-                                 "process. Continuous saving was disabled for GraphBlock " + std::to_string(id_),
+                                 "process. Continuous saving was disabled for GraphBlock " + std::to_string(m_id),
                                  ActionContinue);
-            continuousSaving_ = false;
+            m_continuousSaving = false;
             return true;
         }
     }
-    if (!fileManager_->CreateTdbFile(tdbName_)) {
+    if (!m_fileManager->CreateTdbFile(m_tdbName)) {
         SystemMessage::Error("Cannot create buffer for continuous saving. Continuous saving was disabled for GraphBlock " +
-                                 std::to_string(id_),
+                                 std::to_string(m_id),
                              ActionContinue);
-        continuousSaving_ = false;
+        m_continuousSaving = false;
     }
     return true;
 }

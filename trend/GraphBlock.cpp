@@ -40,73 +40,73 @@ Value& FindTag(ValueStoreAbs& store, std::uint32_t id)
 GraphBlock::GraphBlock(GraphEnvironmentAbs& env, const GraphBlockRecord& record, const std::vector<GraphTagEntry>& tags,
                        std::uint16_t serial, ::GraphBlockManager& manager, bool web, GraphSharedMemory& memory,
                        const boost::shared_ptr<Notificator>& notificator)
-    : KPN::Utility::Thread(INT_MAX), env_(env), manager_(manager), id_(record.Id()), serial_(serial),
-      capacity_(record.Capacity()), period_(env.GetValueStore(), record.Period(), record.PeriodFromTag()),
-      directory_(env, record.ArchiveDirectory(), record.ArchiveFlags() & 0x04),
-      template_(env, record.ArchiveTemplate(), record.ArchiveFlags() & 0x08),
-      thirdText_(env, record.ThirdText(), record.ArchiveFlags() & 0x10), stopDelay_(record.StopDelay()),
-      clearAtStart_(record.ClearAtStart()), archiving_(record.ArchiveFlags() & 0x01),
-      directoryFlag_(record.ArchiveFlags() & 0x02), continuousSaving_(record.ArchiveFlags() & 0x20),
-      resume_(record.ArchiveFlags() & 0x40), web_(web), liveTimes_(*this, record.Capacity(), false),
-      viewerTimes_(*this, record.Capacity(), true), queue_(CodeSample), segment_(memory.GetSegment(record.Id())),
-      notificator_(notificator)
+    : KPN::Utility::Thread(INT_MAX), m_env(env), m_manager(manager), m_id(record.Id()), m_serial(serial),
+      m_capacity(record.Capacity()), m_period(env.GetValueStore(), record.Period(), record.PeriodFromTag()),
+      m_directory(env, record.ArchiveDirectory(), record.ArchiveFlags() & 0x04),
+      m_template(env, record.ArchiveTemplate(), record.ArchiveFlags() & 0x08),
+      m_thirdText(env, record.ThirdText(), record.ArchiveFlags() & 0x10), m_stopDelay(record.StopDelay()),
+      m_clearAtStart(record.ClearAtStart()), m_archiving(record.ArchiveFlags() & 0x01),
+      m_directoryFlag(record.ArchiveFlags() & 0x02), m_continuousSaving(record.ArchiveFlags() & 0x20),
+      m_resume(record.ArchiveFlags() & 0x40), m_web(web), m_liveTimes(*this, record.Capacity(), false),
+      m_viewerTimes(*this, record.Capacity(), true), m_queue(CodeSample), m_segment(memory.GetSegment(record.Id())),
+      m_notificator(notificator)
 {
-    InitializeCriticalSection(&stateLock_);
-    InitializeCriticalSection(&liveLock_);
-    InitializeCriticalSection(&viewerLock_);
-    confirmIds_[0] = record.ConfirmLoad();
-    confirmIds_[1] = record.ConfirmSaveAuto();
-    confirmIds_[2] = record.ConfirmSaveAs();
-    confirmIds_[3] = record.ConfirmDelete();
-    fileManager_.reset(new FileManager(env, *this, record.ArchiveFileCount()));
-    stateValue_.reset(new NumericValue<unsigned char>(0));
-    if (!segment_) throw Exception("Graph block has no shared memory");
-    if (!web_) recording_ = env.GetGraphRunning(serial_);
+    InitializeCriticalSection(&m_stateLock);
+    InitializeCriticalSection(&m_liveLock);
+    InitializeCriticalSection(&m_viewerLock);
+    m_confirmIds[0] = record.ConfirmLoad();
+    m_confirmIds[1] = record.ConfirmSaveAuto();
+    m_confirmIds[2] = record.ConfirmSaveAs();
+    m_confirmIds[3] = record.ConfirmDelete();
+    m_fileManager.reset(new FileManager(env, *this, record.ArchiveFileCount()));
+    m_stateValue.reset(new NumericValue<unsigned char>(0));
+    if (!m_segment) throw Exception("Graph block has no shared memory");
+    if (!m_web) m_recording = env.GetGraphRunning(m_serial);
     ValueStoreAbs& store = env.GetValueStore();
-    for (const GraphTagEntry& t : tags) values_.push_back(&FindTag(store, t.tagId));
-    startTrigger_ = CreateTrigger(record.StartTrigger());
-    stopTrigger_ = CreateTrigger(record.StopTrigger());
-    if (!web_) {
-        if (!recording_ && StartHolds() && !StopHolds()) {
-            env.SetGraphRunning(serial_, true);
-            recording_ = true;
-        } else if (recording_ && StopHolds()) {
-            env.SetGraphRunning(serial_, false);
-            recording_ = false;
+    for (const GraphTagEntry& t : tags) m_values.push_back(&FindTag(store, t.tagId));
+    m_startTrigger = CreateTrigger(record.StartTrigger());
+    m_stopTrigger = CreateTrigger(record.StopTrigger());
+    if (!m_web) {
+        if (!m_recording && StartHolds() && !StopHolds()) {
+            env.SetGraphRunning(m_serial, true);
+            m_recording = true;
+        } else if (m_recording && StopHolds()) {
+            env.SetGraphRunning(m_serial, false);
+            m_recording = false;
         }
     }
-    if (recording_) SubscribeTags(true);
-    stateValue_->Set(static_cast<unsigned char>(recording_ ? 1 : 0));
+    if (m_recording) SubscribeTags(true);
+    m_stateValue->Set(static_cast<unsigned char>(m_recording ? 1 : 0));
 
     // The series over the shared memory.
     ClearMarks();
-    const bool onDemand = web_ || env.GetCreateGraphBufferOnDemand(serial_);
+    const bool onDemand = m_web || env.GetCreateGraphBufferOnDemand(m_serial);
     for (const GraphTagEntry& t : tags) {
         Value& v = FindTag(store, t.tagId);
-        SharedColumnAbs* column = memory.GetColumn(id_, t.tagId);
+        SharedColumnAbs* column = memory.GetColumn(m_id, t.tagId);
         if (!column) throw Exception("Graph block has no shared memory");
-        live_.push_back(TagSeries::MakeLive(*this, capacity_, t.tagId, t.nameId, v, *column));
-        viewer_.push_back(TagSeries::MakeViewer(*this, capacity_, t.tagId, t.nameId, v, onDemand));
+        m_live.push_back(TagSeries::MakeLive(*this, m_capacity, t.tagId, t.nameId, v, *column));
+        m_viewer.push_back(TagSeries::MakeViewer(*this, m_capacity, t.tagId, t.nameId, v, onDemand));
     }
 }
 
 GraphBlock::~GraphBlock()
 {
-    if (archiveName_) Unwatch(*archiveName_);
-    if (startTrigger_) Unwatch(*startTrigger_->GetValue());
-    if (stopTrigger_) Unwatch(*stopTrigger_->GetValue());
-    if (recording_ && !web_) SubscribeTags(false);
+    if (m_archiveName) Unwatch(*m_archiveName);
+    if (m_startTrigger) Unwatch(*m_startTrigger->GetValue());
+    if (m_stopTrigger) Unwatch(*m_stopTrigger->GetValue());
+    if (m_recording && !m_web) SubscribeTags(false);
     Stop();
-    DeleteCriticalSection(&stateLock_);
-    DeleteCriticalSection(&liveLock_);
-    DeleteCriticalSection(&viewerLock_);
+    DeleteCriticalSection(&m_stateLock);
+    DeleteCriticalSection(&m_liveLock);
+    DeleteCriticalSection(&m_viewerLock);
 }
 
 std::unique_ptr<TriggerCondition> GraphBlock::CreateTrigger(const unsigned char* record)
 {
     std::uint32_t id;
     std::memcpy(&id, record, 4);
-    Value* v = env_.GetValueStore().GetValue(id);
+    Value* v = m_env.GetValueStore().GetValue(id);
     if (!v) return nullptr;
     Watch(*v);
     return MakeTriggerCondition(*v, record);
@@ -125,7 +125,7 @@ void GraphBlock::Unwatch(Value& value)
 
 void GraphBlock::SubscribeTags(bool on)
 {
-    for (Value* v : values_) {
+    for (Value* v : m_values) {
         if (on)
             TagSubscriber::Instance().Subscribe(v);
         else
@@ -135,237 +135,237 @@ void GraphBlock::SubscribeTags(bool on)
 
 TagSeries* GraphBlock::FindTagSeries(std::uint32_t tagId, bool viewer) const
 {
-    for (const auto& s : viewer ? viewer_ : live_)
+    for (const auto& s : viewer ? m_viewer : m_live)
         if (s->GetTagId() == tagId) return s.get();
     return nullptr;
 }
 
-void GraphBlock::SetState(bool on) { stateValue_->Set(static_cast<unsigned char>(on ? 1 : 0)); }
+void GraphBlock::SetState(bool on) { m_stateValue->Set(static_cast<unsigned char>(on ? 1 : 0)); }
 
 void GraphBlock::SetRunning(bool run)
 {
-    stopPending_ = false;
-    if (run == recording_) return;
-    if (blocked_) {
+    m_stopPending = false;
+    if (run == m_recording) return;
+    if (m_blocked) {
         SystemMessage::ProtectedOrInvalidPath("Cannot start GraphBlock: It is not allowed to store TDB file on boot medium.",
                                               SystemMessage::ActionContinue);
         return;
     }
-    if (web_) {
-        recording_ = run;
+    if (m_web) {
+        m_recording = run;
         SetState(run);
         return;
     }
     if (run) {
         if (StopHolds()) return;
-        if (exportPending_) {
-            fileManager_->ExportTdbFile(tdbName_);
-            exportPending_ = false;
+        if (m_exportPending) {
+            m_fileManager->ExportTdbFile(m_tdbName);
+            m_exportPending = false;
         }
-        startMark_ = true;
-        if (clearAtStart_) ClearBuffer();
-        env_.SetGraphRunning(serial_, true);
+        m_startMark = true;
+        if (m_clearAtStart) ClearBuffer();
+        m_env.SetGraphRunning(m_serial, true);
         SetState(true);
         SubscribeTags(true);
-        ScopedLock lock(&liveLock_);
-        for (GraphControlAbs* c : liveControls_) c->SetAutoScale(true);
+        ScopedLock lock(&m_liveLock);
+        for (GraphControlAbs* c : m_liveControls) c->SetAutoScale(true);
     } else {
         if (StartHolds()) return;
-        env_.SetGraphRunning(serial_, false);
-        if (continuousSaving_) fileManager_->ExportTdbFile(tdbName_);
+        m_env.SetGraphRunning(m_serial, false);
+        if (m_continuousSaving) m_fileManager->ExportTdbFile(m_tdbName);
         SetState(false);
         SubscribeTags(false);
         {
-            ScopedLock lock(&liveLock_);
+            ScopedLock lock(&m_liveLock);
             NotifyControls();
         }
-        startMark_ = false;
+        m_startMark = false;
     }
-    recording_ = run;
+    m_recording = run;
     TagSubscriber::Instance().Commit();
-    queue_.Push(run ? CodeStart : CodeStop);
+    m_queue.Push(run ? CodeStart : CodeStop);
 }
 
 void GraphBlock::OnTagChanged(DataModel::DataAbs* data)
 {
-    if (startTrigger_ && startTrigger_->GetValue()->GetData() == data && startTrigger_->IsMet() && !StopHolds())
+    if (m_startTrigger && m_startTrigger->GetValue()->GetData() == data && m_startTrigger->IsMet() && !StopHolds())
         SetRunning(true);
-    if (stopTrigger_ && stopTrigger_->GetValue()->GetData() == data) {
-        if (stopTrigger_->IsMet() && recording_) {
-            ScopedLock lock(&stateLock_);
-            if (stopDelay_ != 0)
-                remainingStopDelay_ = stopDelay_;
+    if (m_stopTrigger && m_stopTrigger->GetValue()->GetData() == data) {
+        if (m_stopTrigger->IsMet() && m_recording) {
+            ScopedLock lock(&m_stateLock);
+            if (m_stopDelay != 0)
+                m_remainingStopDelay = m_stopDelay;
             else
                 SetRunning(false);
         } else if (StartHolds()) {
-            if (recording_) {
-                ScopedLock lock(&stateLock_);
-                remainingStopDelay_ = 0;
+            if (m_recording) {
+                ScopedLock lock(&m_stateLock);
+                m_remainingStopDelay = 0;
             } else {
                 SetRunning(true);
             }
         }
     }
-    if (archiveName_ && archiveName_->GetData() == data) env_.ConfirmGraphAction(id_, pendingAction_);
+    if (m_archiveName && m_archiveName->GetData() == data) m_env.ConfirmGraphAction(m_id, m_pendingAction);
 }
 
 void GraphBlock::RegisterGraphControl(GraphControlAbs* control, bool viewer)
 {
     if (!viewer) {
-        ScopedLock lock(&liveLock_);
-        if (std::find(liveControls_.begin(), liveControls_.end(), control) == liveControls_.end())
-            liveControls_.push_back(control);
+        ScopedLock lock(&m_liveLock);
+        if (std::find(m_liveControls.begin(), m_liveControls.end(), control) == m_liveControls.end())
+            m_liveControls.push_back(control);
         return;
     }
-    ScopedLock lock(&viewerLock_);
-    if (viewerTimes64_.empty()) viewerTimes64_.assign(capacity_, 0);
-    if (viewerTimes64_.empty()) {
+    ScopedLock lock(&m_viewerLock);
+    if (m_viewerTimes64.empty()) m_viewerTimes64.assign(m_capacity, 0);
+    if (m_viewerTimes64.empty()) {
         SystemMessage::Error("Cannot instantiate viewer buffer.", SystemMessage::ActionContinue);
         return;
     }
-    viewerControls_.push_back(control);
+    m_viewerControls.push_back(control);
 }
 
 void GraphBlock::UnregisterGraphControl(GraphControlAbs* control, bool viewer)
 {
-    CRITICAL_SECTION* cs = viewer ? &viewerLock_ : &liveLock_;
+    CRITICAL_SECTION* cs = viewer ? &m_viewerLock : &m_liveLock;
     ScopedLock lock(cs);
-    GraphControlList& list = viewer ? viewerControls_ : liveControls_;
+    GraphControlList& list = viewer ? m_viewerControls : m_liveControls;
     auto it = std::find(list.begin(), list.end(), control);
     if (it != list.end()) list.erase(it);
-    if (viewer && list.empty() && viewerCount_ == 0) viewerTimes64_.clear();
+    if (viewer && list.empty() && m_viewerCount == 0) m_viewerTimes64.clear();
 }
 
 void GraphBlock::RestartGraphControls()
 {
-    ScopedLock lock(&liveLock_);
-    for (GraphControlAbs* c : liveControls_) c->PostRestart();
+    ScopedLock lock(&m_liveLock);
+    for (GraphControlAbs* c : m_liveControls) c->PostRestart();
 }
 
 void GraphBlock::InvalidateGraphControls()
 {
-    ScopedLock lock(&liveLock_);
-    for (GraphControlAbs* c : liveControls_) c->Invalidate();
+    ScopedLock lock(&m_liveLock);
+    for (GraphControlAbs* c : m_liveControls) c->Invalidate();
 }
 
 void GraphBlock::OnNewData()
 {
-    ScopedLock lock(&liveLock_);
+    ScopedLock lock(&m_liveLock);
     NotifyControls();
-    startMark_ = false;
+    m_startMark = false;
 }
 
 void GraphBlock::NotifyControls()
 {
-    if (notificator_) notificator_->Notify(liveControls_);
+    if (m_notificator) m_notificator->Notify(m_liveControls);
 }
 
 void GraphBlock::RefreshControls()
 {
-    ScopedLock lock(&liveLock_);
-    for (GraphControlAbs* c : liveControls_) c->SetBusy(true);
+    ScopedLock lock(&m_liveLock);
+    for (GraphControlAbs* c : m_liveControls) c->SetBusy(true);
 }
 
 void GraphBlock::ClearBuffer()
 {
-    oldest_ = 0;
+    m_oldest = 0;
     SetLoading(1);
     SetWriteIndex(0);
     SetCount(0);
     SetLoading(0);
-    if (continuousSaving_ && !web_) fileManager_->AppendSample(tdbName_, 0, 0, 0, 0);
-    manager_.UpdateGraphControl(id_, 1);
+    if (m_continuousSaving && !m_web) m_fileManager->AppendSample(m_tdbName, 0, 0, 0, 0);
+    m_manager.UpdateGraphControl(m_id, 1);
 }
 
 void GraphBlock::ClearViewerBuffer()
 {
-    ScopedLock lock(&viewerLock_);
-    if (!viewerTimes64_.empty() && viewerControls_.empty()) viewerTimes64_.clear();
-    viewerWrite_ = 0;
-    viewerCount_ = 0;
-    for (GraphControlAbs* c : viewerControls_) c->Invalidate();
+    ScopedLock lock(&m_viewerLock);
+    if (!m_viewerTimes64.empty() && m_viewerControls.empty()) m_viewerTimes64.clear();
+    m_viewerWrite = 0;
+    m_viewerCount = 0;
+    for (GraphControlAbs* c : m_viewerControls) c->Invalidate();
 }
 
 void GraphBlock::RequestArchiveJob()
 {
-    if (archiving_) queue_.Push(CodeArchive);
+    if (m_archiving) m_queue.Push(CodeArchive);
 }
 
 StringValue* GraphBlock::GetArchiveNameValue()
 {
-    if (!archiveName_) {
-        archiveName_.reset(new StringValue(300, DataModel::StrEncoding::Utf8));
-        archiveName_->SetLocal(true);
-        Watch(*archiveName_);
-        return archiveName_.get();
+    if (!m_archiveName) {
+        m_archiveName.reset(new StringValue(300, DataModel::StrEncoding::Utf8));
+        m_archiveName->SetLocal(true);
+        Watch(*m_archiveName);
+        return m_archiveName.get();
     }
     ClearArchiveName();
-    return archiveName_.get();
+    return m_archiveName.get();
 }
 
 void GraphBlock::ClearArchiveName()
 {
-    if (!archiveName_) return;
-    Unwatch(*archiveName_);
-    archiveName_->SetText("");
-    Watch(*archiveName_);
+    if (!m_archiveName) return;
+    Unwatch(*m_archiveName);
+    m_archiveName->SetText("");
+    Watch(*m_archiveName);
 }
 
 // ---- the shared state in the segment ----
 
 std::uint32_t GraphBlock::Word(std::uint32_t offset) const
 {
-    ScopedLock lock(&segment_->lock);
+    ScopedLock lock(&m_segment->lock);
     std::uint32_t v;
-    std::memcpy(&v, segment_->address + 4 + 8 * capacity_ + segment_->markLength + offset, 4);
+    std::memcpy(&v, m_segment->address + 4 + 8 * m_capacity + m_segment->markLength + offset, 4);
     return v;
 }
 
 void GraphBlock::SetWord(std::uint32_t offset, std::uint32_t value)
 {
-    ScopedLock lock(&segment_->lock);
-    std::memcpy(segment_->address + 4 + 8 * capacity_ + segment_->markLength + offset, &value, 4);
+    ScopedLock lock(&m_segment->lock);
+    std::memcpy(m_segment->address + 4 + 8 * m_capacity + m_segment->markLength + offset, &value, 4);
 }
 
 std::uint64_t GraphBlock::GetTime(std::uint32_t slot) const
 {
-    if (slot >= capacity_) return 0;
-    ScopedLock lock(&segment_->lock);
+    if (slot >= m_capacity) return 0;
+    ScopedLock lock(&m_segment->lock);
     std::uint64_t t;
-    std::memcpy(&t, segment_->address + 4 + 8 * std::size_t(slot), 8);
+    std::memcpy(&t, m_segment->address + 4 + 8 * std::size_t(slot), 8);
     return t;
 }
 
 void GraphBlock::SetTime(std::uint32_t slot, std::uint64_t time)
 {
-    if (slot >= capacity_) return;
-    ScopedLock lock(&segment_->lock);
-    std::memcpy(segment_->address + 4 + 8 * std::size_t(slot), &time, 8);
+    if (slot >= m_capacity) return;
+    ScopedLock lock(&m_segment->lock);
+    std::memcpy(m_segment->address + 4 + 8 * std::size_t(slot), &time, 8);
 }
 
 std::uint32_t GraphBlock::GetNewestIndex() const
 {
     const std::uint32_t w = GetWriteIndex();
-    return w == 0 ? capacity_ - 1 : w - 1;
+    return w == 0 ? m_capacity - 1 : w - 1;
 }
 
 void GraphBlock::SetMark(std::uint32_t slot)
 {
-    if (slot >= capacity_) return;
-    ScopedLock lock(&segment_->lock);
-    segment_->address[4 + 8 * std::size_t(capacity_) + slot] = startMark_ ? 1 : 0;
+    if (slot >= m_capacity) return;
+    ScopedLock lock(&m_segment->lock);
+    m_segment->address[4 + 8 * std::size_t(m_capacity) + slot] = m_startMark ? 1 : 0;
 }
 
 bool GraphBlock::IsMarked(std::uint32_t slot) const
 {
-    if (slot >= capacity_) return false;
-    ScopedLock lock(&segment_->lock);
-    return segment_->address[4 + 8 * std::size_t(capacity_) + slot] != 0;
+    if (slot >= m_capacity) return false;
+    ScopedLock lock(&m_segment->lock);
+    return m_segment->address[4 + 8 * std::size_t(m_capacity) + slot] != 0;
 }
 
 void GraphBlock::GetTimesNewestFirst(std::uint32_t first, std::uint32_t count, double* times) const
 {
-    ScopedLock lock(&segment_->lock);
+    ScopedLock lock(&m_segment->lock);
     const std::uint32_t samples = GetCount();
     const std::int64_t newest = GetNewestIndex();
     for (std::uint32_t k = 0; k < count; ++k) {
@@ -376,57 +376,57 @@ void GraphBlock::GetTimesNewestFirst(std::uint32_t first, std::uint32_t count, d
         }
         const std::int64_t slot = newest - std::int64_t(i);
         std::uint64_t t;
-        std::memcpy(&t, segment_->address + 4 + 8 * std::size_t(slot < 0 ? slot + capacity_ : slot), 8);
+        std::memcpy(&t, m_segment->address + 4 + 8 * std::size_t(slot < 0 ? slot + m_capacity : slot), 8);
         times[k] = double(std::int64_t(t));
     }
 }
 
 void GraphBlock::GetMarksNewestFirst(std::uint32_t first, std::uint32_t count, unsigned char* marks) const
 {
-    ScopedLock lock(&segment_->lock);
+    ScopedLock lock(&m_segment->lock);
     const std::int64_t newest = GetNewestIndex();
-    const unsigned char* flags = segment_->address + 4 + 8 * std::size_t(capacity_);
+    const unsigned char* flags = m_segment->address + 4 + 8 * std::size_t(m_capacity);
     for (std::uint32_t k = 0; k < count; ++k) {
         std::int64_t slot = newest - std::int64_t(first + k);
         if (slot < 0)
-            slot += capacity_;
-        marks[k] = slot >= 0 && slot < std::int64_t(capacity_) && flags[slot] != 0;
+            slot += m_capacity;
+        marks[k] = slot >= 0 && slot < std::int64_t(m_capacity) && flags[slot] != 0;
     }
 }
 
 void GraphBlock::ClearMarks()
 {
-    if (web_) return;
-    ScopedLock lock(&segment_->lock);
-    std::memset(segment_->address + 4 + 8 * std::size_t(capacity_), 0, capacity_);
+    if (m_web) return;
+    ScopedLock lock(&m_segment->lock);
+    std::memset(m_segment->address + 4 + 8 * std::size_t(m_capacity), 0, m_capacity);
 }
 
 std::uint64_t GraphBlock::GetViewerTime(std::uint32_t slot) const
 {
-    ScopedLock lock(&viewerLock_);
-    return slot < viewerTimes64_.size() ? viewerTimes64_[slot] : 0;
+    ScopedLock lock(&m_viewerLock);
+    return slot < m_viewerTimes64.size() ? m_viewerTimes64[slot] : 0;
 }
 
 void GraphBlock::SetViewerTime(std::uint32_t slot, std::uint64_t time)
 {
-    ScopedLock lock(&viewerLock_);
-    if (slot < viewerTimes64_.size()) viewerTimes64_[slot] = time;
+    ScopedLock lock(&m_viewerLock);
+    if (slot < m_viewerTimes64.size()) m_viewerTimes64[slot] = time;
 }
 
 // ---- the sampling thread ----
 
 void GraphBlock::Run()
 {
-    const Clock& clock = env_.GetClock();
+    const Clock& clock = m_env.GetClock();
     std::uint32_t carry = 0;
     try {
         for (;;) {
             std::uint32_t phase = 0;
             std::uint32_t wait = INFINITE;
-            if (recording_ && !stopPending_) {
-                std::int64_t period = period_.GetMilliseconds();
+            if (m_recording && !m_stopPending) {
+                std::int64_t period = m_period.GetMilliseconds();
                 if (period < 1000) {
-                    if (period_.IsDynamic() && period_.GetValue()) period_.GetValue()->Set(1);
+                    if (m_period.IsDynamic() && m_period.GetValue()) m_period.GetValue()->Set(1);
                     period = 1000;
                 }
                 // The phase within the second of the time stamps' clock, so
@@ -437,28 +437,28 @@ void GraphBlock::Run()
             }
             const std::uint32_t aligned = wait;
             if (carry != 0) wait = carry;
-            std::uint32_t code = queue_.TimedPop(wait);
+            std::uint32_t code = m_queue.TimedPop(wait);
             carry = 0;
-            if (code == CodeArchive && sampled_ && aligned != INFINITE)
-                carry = aligned - ((clock.ticks() - lastSampleTick_) % aligned);
+            if (code == CodeArchive && m_sampled && aligned != INFINITE)
+                carry = aligned - ((clock.ticks() - m_lastSampleTick) % aligned);
             switch (code) {
             case CodeEnd:
                 return;
             case CodeSample:
                 if (aligned == INFINITE) break;
-                if (resync_) {
-                    resync_ = false;
+                if (m_resync) {
+                    m_resync = false;
                     // Back onto the whole-second grid after a start.
                     const std::uint32_t p = std::uint32_t(clock.utcMs() % 1000);
                     if (p < 50) ::Sleep(50 - p);
                 }
-                if (web_) break;
+                if (m_web) break;
                 Sample();
                 break;
             case CodeStart:
-                if (web_) break;
+                if (m_web) break;
                 Sample();
-                resync_ = true;
+                m_resync = true;
                 break;
             case CodeArchive:
                 ProcessArchiveRequest();
@@ -470,11 +470,11 @@ void GraphBlock::Run()
     } catch (const std::exception& e) {
         const std::string text = std::string("GraphBlock: Thread failed ('") + e.what() + "'). Executing clean shutdown.";
         KPN::Utility::ShowMessageBox("Fatal Error", text.c_str(), static_cast<KPN::Utility::System::MT::Type>(9));
-        manager_.RequestShutdown();
+        m_manager.RequestShutdown();
     } catch (...) {
         KPN::Utility::ShowMessageBox("Fatal Error", "GraphBlock: Thread failed. Executing clean shutdown.",
                                      static_cast<KPN::Utility::System::MT::Type>(9));
-        manager_.RequestShutdown();
+        m_manager.RequestShutdown();
     }
 }
 
@@ -483,42 +483,42 @@ void GraphBlock::Sample()
     // A tag that the PLC has not delivered yet holds no value of its own:
     // its 0 would be recorded and archived as a dip. No sample until every
     // tag of the block has had one.
-    for (const auto& s : live_)
+    for (const auto& s : m_live)
         if (!s->HasHadValue()) return;
-    const Clock& clock = env_.GetClock();
-    lastSampleTick_ = clock.ticks();
-    sampled_ = true;
+    const Clock& clock = m_env.GetClock();
+    m_lastSampleTick = clock.ticks();
+    m_sampled = true;
     std::uint32_t count = GetCount();
-    const std::uint64_t previous = GetTime(previousIndex_);
-    const std::uint32_t index = GetWriteIndex() % capacity_;
+    const std::uint64_t previous = GetTime(m_previousIndex);
+    const std::uint32_t index = GetWriteIndex() % m_capacity;
     const std::uint64_t now = (clock.utcMs() + 50) / 1000 * 1000;
     if (count != 0 && previous == now) return;
-    for (auto& s : live_) s->SampleInto(index);
+    for (auto& s : m_live) s->SampleInto(index);
     SetTime(index, now);
     SetMark(index);
-    if (count < capacity_ - 1) SetCount(++count);
-    const std::uint32_t next = (index + 1) % capacity_;
+    if (count < m_capacity - 1) SetCount(++count);
+    const std::uint32_t next = (index + 1) % m_capacity;
     SetWriteIndex(next);
     const std::int64_t oldest = std::int64_t(next) - std::int64_t(count);
-    oldest_ = std::uint32_t(oldest < 0 ? oldest + capacity_ : oldest);
-    if (continuousSaving_ && !web_) fileManager_->AppendSample(tdbName_, index, now, count, oldest_);
+    m_oldest = std::uint32_t(oldest < 0 ? oldest + m_capacity : oldest);
+    if (m_continuousSaving && !m_web) m_fileManager->AppendSample(m_tdbName, index, now, count, m_oldest);
     {
-        ScopedLock lock(&liveLock_);
+        ScopedLock lock(&m_liveLock);
         NotifyControls();
-        startMark_ = false;
+        m_startMark = false;
     }
     {
-        ScopedLock lock(&stateLock_);
-        if (remainingStopDelay_ != 0 && --remainingStopDelay_ == 0) {
+        ScopedLock lock(&m_stateLock);
+        if (m_remainingStopDelay != 0 && --m_remainingStopDelay == 0) {
             // Sampling ends here; the rest of the stop (state, files, web
             // processes) runs on the GUI thread.
-            stopPending_ = true;
-            ::GraphBlockManager* manager = &manager_;
-            const std::uint16_t id = id_;
+            m_stopPending = true;
+            ::GraphBlockManager* manager = &m_manager;
+            const std::uint16_t id = m_id;
             KPN::Utility::WorkQueue::Instance().Post([manager, id] { manager->StartStopGraphBlock(id, 0, 1); });
         }
     }
-    previousIndex_ = index;
+    m_previousIndex = index;
 }
 
 }  // namespace Trend

@@ -44,22 +44,22 @@ public:
                GraphSharedMemory& memory, const boost::shared_ptr<Notificator>& notificator);
     ~GraphBlock() override;
 
-    std::uint16_t GetId() const { return id_; }
-    std::uint16_t GetSerial() const { return serial_; }
-    std::uint32_t GetCapacity() const { return capacity_; }
-    std::uint32_t GetSeriesCount() const { return std::uint32_t(live_.size()); }
-    std::int64_t GetSamplePeriodMs() const { return period_.GetMilliseconds(); }
-    const ConstDynamic<Milliseconds>& GetPeriod() const { return period_; }
-    bool IsRecording() const { return recording_; }
-    bool IsBlocked() const { return blocked_; }
-    bool IsWeb() const { return web_; }
-    Value* GetStateValue() const { return stateValue_.get(); }
-    bool IsArchivingEnabled() const { return archiving_; }
-    bool IsContinuousSaving() const { return continuousSaving_; }
-    FileManager& GetFileManager() { return *fileManager_; }
-    const std::vector<std::unique_ptr<TagSeries>>& GetLiveSeries() const { return live_; }
+    std::uint16_t GetId() const { return m_id; }
+    std::uint16_t GetSerial() const { return m_serial; }
+    std::uint32_t GetCapacity() const { return m_capacity; }
+    std::uint32_t GetSeriesCount() const { return std::uint32_t(m_live.size()); }
+    std::int64_t GetSamplePeriodMs() const { return m_period.GetMilliseconds(); }
+    const ConstDynamic<Milliseconds>& GetPeriod() const { return m_period; }
+    bool IsRecording() const { return m_recording; }
+    bool IsBlocked() const { return m_blocked; }
+    bool IsWeb() const { return m_web; }
+    Value* GetStateValue() const { return m_stateValue.get(); }
+    bool IsArchivingEnabled() const { return m_archiving; }
+    bool IsContinuousSaving() const { return m_continuousSaving; }
+    FileManager& GetFileManager() { return *m_fileManager; }
+    const std::vector<std::unique_ptr<TagSeries>>& GetLiveSeries() const { return m_live; }
     TagSeries* FindTagSeries(std::uint32_t tagId, bool viewer) const;
-    GraphDataSeries* GetTimeStampSeries(bool viewer) { return viewer ? &viewerTimes_ : &liveTimes_; }
+    GraphDataSeries* GetTimeStampSeries(bool viewer) { return viewer ? &m_viewerTimes : &m_liveTimes; }
 
     // Start or stop recording (special functions, triggers, RPC mirror).
     void SetRunning(bool run);
@@ -76,7 +76,7 @@ public:
     // The special functions that ask the operator before an archive action
     // (0xFFFF: none), by the action's place in the record.
     enum Confirmation { ConfirmLoad = 0, ConfirmSaveAuto = 1, ConfirmSaveAs = 2, ConfirmDelete = 3 };
-    std::uint16_t GetConfirmationId(int which) const { return which >= 0 && which < 4 ? confirmIds_[which] : 0xFFFF; }
+    std::uint16_t GetConfirmationId(int which) const { return which >= 0 && which < 4 ? m_confirmIds[which] : 0xFFFF; }
     // An archive request is the id of the special function that asks for
     // it: load, view and save under the typed name, with the extension added
     // to the text of a tag (Var), or from a tag's absolute path
@@ -94,8 +94,8 @@ public:
         LoadArchiveFileVarFromFullPath = 0x0C1E,
         ViewArchiveFileVarFromFullPath = 0x0C1F,
     };
-    void SetArchiveRequest(std::uint16_t action) { pendingAction_ = action; }
-    std::uint16_t GetArchiveRequest() const { return pendingAction_; }
+    void SetArchiveRequest(std::uint16_t action) { m_pendingAction = action; }
+    std::uint16_t GetArchiveRequest() const { return m_pendingAction; }
     void RequestArchiveJob();
     // Empty, and watched for the operator's name: setting it asks 0xFF00.
     StringValue* GetArchiveNameValue();
@@ -127,21 +127,21 @@ public:
     void ClearMarks();
     void NotifyControls();
     void RefreshControls();
-    std::uint32_t GetOldestIndex() const { return oldest_; }
-    void SetOldestIndex(std::uint32_t oldest) { oldest_ = oldest; }
+    std::uint32_t GetOldestIndex() const { return m_oldest; }
+    void SetOldestIndex(std::uint32_t oldest) { m_oldest = oldest; }
 
-    std::uint32_t GetViewerWritePosition() const { return viewerWrite_; }
-    std::uint32_t GetViewerCount() const { return viewerCount_; }
+    std::uint32_t GetViewerWritePosition() const { return m_viewerWrite; }
+    std::uint32_t GetViewerCount() const { return m_viewerCount; }
     std::uint64_t GetViewerTime(std::uint32_t slot) const;
     void SetViewerTime(std::uint32_t slot, std::uint64_t time);
 
     // Sampling thread.
     void Sample();
-    std::uint16_t GetRemainingStopDelay() const { return remainingStopDelay_; }
+    std::uint16_t GetRemainingStopDelay() const { return m_remainingStopDelay; }
 
 protected:
     void Run() override;
-    void RequestStop() override { queue_.Push(CodeEnd); }
+    void RequestStop() override { m_queue.Push(CodeEnd); }
 
 private:
     std::uint32_t Word(std::uint32_t offset) const;
@@ -149,52 +149,52 @@ private:
     void Watch(Value& value);
     void Unwatch(Value& value);
     void SubscribeTags(bool on);
-    bool StartHolds() const { return startTrigger_ && startTrigger_->IsMet(); }
-    bool StopHolds() const { return stopTrigger_ && stopTrigger_->IsMet(); }
+    bool StartHolds() const { return m_startTrigger && m_startTrigger->IsMet(); }
+    bool StopHolds() const { return m_stopTrigger && m_stopTrigger->IsMet(); }
     std::unique_ptr<TriggerCondition> CreateTrigger(const unsigned char* record);
     void SetState(bool on);
     int ReadArchive(const std::string& path, bool view);
     std::string ArchivePath(const std::string& name, bool fullPath, const char* notAbsolute, bool& ok) const;
 
-    GraphEnvironmentAbs& env_;
-    ::GraphBlockManager& manager_;
-    std::uint16_t id_;
-    std::uint16_t serial_;
-    std::uint32_t capacity_;
-    ConstDynamic<Milliseconds> period_;
-    ConstDynamic<std::string> directory_, template_, thirdText_;
-    std::unique_ptr<TriggerCondition> startTrigger_, stopTrigger_;
-    std::uint16_t stopDelay_;
-    std::uint16_t remainingStopDelay_ = 0;
-    std::atomic<bool> recording_{false};
-    std::atomic<bool> stopPending_{false};
-    bool clearAtStart_, archiving_, directoryFlag_, continuousSaving_, resume_;
-    std::atomic<bool> startMark_{true};
-    bool blocked_ = false;
-    bool exportPending_ = false;
-    bool web_;
-    std::vector<Value*> values_;
-    std::vector<std::unique_ptr<TagSeries>> live_, viewer_;
-    TimeStampSeries liveTimes_, viewerTimes_;
-    mutable CRITICAL_SECTION stateLock_, liveLock_, viewerLock_;
-    GraphControlList liveControls_, viewerControls_;
-    std::unique_ptr<StringValue> archiveName_;
-    std::uint16_t pendingAction_ = 0xFFFF;
-    std::unique_ptr<FileManager> fileManager_;
-    std::uint16_t confirmIds_[4];
-    KPN::Utility::BlockingQueue<std::uint32_t> queue_;
-    std::uint32_t oldest_ = 0;
-    std::uint32_t viewerWrite_ = 0, viewerCount_ = 0;
-    std::vector<std::uint64_t> viewerTimes64_;
-    std::string tdbName_;
-    std::unique_ptr<Value> stateValue_;
-    GraphSharedMemory::Segment* segment_;
-    boost::shared_ptr<Notificator> notificator_;
+    GraphEnvironmentAbs& m_env;
+    ::GraphBlockManager& m_manager;
+    std::uint16_t m_id;
+    std::uint16_t m_serial;
+    std::uint32_t m_capacity;
+    ConstDynamic<Milliseconds> m_period;
+    ConstDynamic<std::string> m_directory, m_template, m_thirdText;
+    std::unique_ptr<TriggerCondition> m_startTrigger, m_stopTrigger;
+    std::uint16_t m_stopDelay;
+    std::uint16_t m_remainingStopDelay = 0;
+    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_stopPending{false};
+    bool m_clearAtStart, m_archiving, m_directoryFlag, m_continuousSaving, m_resume;
+    std::atomic<bool> m_startMark{true};
+    bool m_blocked = false;
+    bool m_exportPending = false;
+    bool m_web;
+    std::vector<Value*> m_values;
+    std::vector<std::unique_ptr<TagSeries>> m_live, m_viewer;
+    TimeStampSeries m_liveTimes, m_viewerTimes;
+    mutable CRITICAL_SECTION m_stateLock, m_liveLock, m_viewerLock;
+    GraphControlList m_liveControls, m_viewerControls;
+    std::unique_ptr<StringValue> m_archiveName;
+    std::uint16_t m_pendingAction = 0xFFFF;
+    std::unique_ptr<FileManager> m_fileManager;
+    std::uint16_t m_confirmIds[4];
+    KPN::Utility::BlockingQueue<std::uint32_t> m_queue;
+    std::uint32_t m_oldest = 0;
+    std::uint32_t m_viewerWrite = 0, m_viewerCount = 0;
+    std::vector<std::uint64_t> m_viewerTimes64;
+    std::string m_tdbName;
+    std::unique_ptr<Value> m_stateValue;
+    GraphSharedMemory::Segment* m_segment;
+    boost::shared_ptr<Notificator> m_notificator;
     // Sampling thread state.
-    std::uint32_t lastSampleTick_ = 0;
-    bool sampled_ = false;
-    bool resync_ = false;
-    std::uint32_t previousIndex_ = 0;
+    std::uint32_t m_lastSampleTick = 0;
+    bool m_sampled = false;
+    bool m_resync = false;
+    std::uint32_t m_previousIndex = 0;
 };
 
 }  // namespace Trend

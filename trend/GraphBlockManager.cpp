@@ -32,20 +32,20 @@ bool ReadRecord(const boost::function<bool(std::uint64_t, void*, std::size_t)>& 
 }  // namespace
 
 GraphBlockManager::GraphBlockManager(ProjectAbs& project, bool web)
-    : env_(std::make_shared<Trend::ProjectGraphEnvironment>(project)), web_(web)
+    : m_env(std::make_shared<Trend::ProjectGraphEnvironment>(project)), m_web(web)
 {
 }
 
 GraphBlockManager::GraphBlockManager(const std::shared_ptr<Trend::GraphEnvironmentAbs>& environment, bool web)
-    : env_(environment), web_(web)
+    : m_env(environment), m_web(web)
 {
 }
 
 GraphBlockManager::~GraphBlockManager()
 {
     StopThreads();
-    blocks_.clear();
-    memory_.reset();
+    m_blocks.clear();
+    m_memory.reset();
 }
 
 bool GraphBlockManager::CreateGraphBlocks(KPN::DeSer::SectionReader& reader, const std::uint8_t* header)
@@ -68,7 +68,7 @@ bool GraphBlockManager::CreateGraphBlocks(const boost::function<bool(std::uint64
                                           std::uint32_t offset, std::uint16_t count, std::uint32_t size)
 {
     if (count == 0) return true;
-    ValueStoreAbs& store = env_->GetValueStore();
+    ValueStoreAbs& store = m_env->GetValueStore();
     // The size the blocks need is known before anything is mapped: a
     // project that asks for more than it reserved records nothing.
     std::uint64_t need = 0;
@@ -95,19 +95,19 @@ bool GraphBlockManager::CreateGraphBlocks(const boost::function<bool(std::uint64
                              SystemMessage::ActionContinue);
         return true;
     }
-    memory_.reset();
-    memory_.reset(new Trend::GraphSharedMemory(size, count, web_, env_->GetSharedMemoryPrefix()));
+    m_memory.reset();
+    m_memory.reset(new Trend::GraphSharedMemory(size, count, m_web, m_env->GetSharedMemoryPrefix()));
     std::uint64_t at = offset;
     GraphBlockRecord record;
     std::vector<GraphTagEntry> tags;
     for (std::uint16_t i = 0; i < count; ++i) {
         if (!ReadRecord(readAt, at, record, tags)) return false;
-        if (memory_->GetSegment(record.Id())) continue;  // a duplicate id: refused below
-        memory_->AddSegment(record.Capacity(), record.Id());
-        for (const GraphTagEntry& t : tags) memory_->AddColumn(record.Id(), t.tagId, store.GetValue(t.tagId)->GetDataType());
+        if (m_memory->GetSegment(record.Id())) continue;  // a duplicate id: refused below
+        m_memory->AddSegment(record.Capacity(), record.Id());
+        for (const GraphTagEntry& t : tags) m_memory->AddColumn(record.Id(), t.tagId, store.GetValue(t.tagId)->GetDataType());
     }
-    blocks_.clear();
-    blocks_.resize(count);
+    m_blocks.clear();
+    m_blocks.resize(count);
     at = offset;
     std::uint16_t position = 0;
     std::uint16_t n = count;
@@ -118,8 +118,8 @@ bool GraphBlockManager::CreateGraphBlocks(const boost::function<bool(std::uint64
         else
             --n;
     }
-    blocks_.resize(n);
-    blockCount_ = n;
+    m_blocks.resize(n);
+    m_blockCount = n;
     return true;
 }
 
@@ -127,14 +127,14 @@ bool GraphBlockManager::CreateGraphBlock(const GraphBlockRecord& record, const s
                                          std::uint16_t position)
 {
     for (std::uint16_t i = 0; i < position; ++i)
-        if (blocks_[i] && blocks_[i]->GetId() == record.Id()) {
+        if (m_blocks[i] && m_blocks[i]->GetId() == record.Id()) {
             SystemMessage::Error("GraphBlock with ID " + std::to_string(record.Id()) +
                                      " already defined. Please check configuration.",
                                  SystemMessage::ActionContinue);
             return false;
         }
-    blocks_[position].reset(
-        new GraphBlock(*env_, record, tags, position, *this, web_, *memory_, CreateNotificator(record.Id())));
+    m_blocks[position].reset(
+        new GraphBlock(*m_env, record, tags, position, *this, m_web, *m_memory, CreateNotificator(record.Id())));
     return true;
 }
 
@@ -145,36 +145,36 @@ boost::shared_ptr<Trend::Notificator> GraphBlockManager::CreateNotificator(std::
 
 void GraphBlockManager::InitGraphArchives()
 {
-    for (std::uint16_t i = 0; i < blockCount_; ++i)
-        if (blocks_[i]) blocks_[i]->InitArchives();
+    for (std::uint16_t i = 0; i < m_blockCount; ++i)
+        if (m_blocks[i]) m_blocks[i]->InitArchives();
 }
 
 void GraphBlockManager::StartThreads()
 {
-    for (std::uint16_t i = 0; i < blockCount_; ++i)
-        if (blocks_[i]) blocks_[i]->Start();
+    for (std::uint16_t i = 0; i < m_blockCount; ++i)
+        if (m_blocks[i]) m_blocks[i]->Start();
 }
 
 void GraphBlockManager::StopThreads()
 {
-    for (std::uint16_t i = 0; i < blockCount_; ++i) {
-        if (blocks_[i] && blocks_[i]->GetHandle()) blocks_[i]->Stop();
+    for (std::uint16_t i = 0; i < m_blockCount; ++i) {
+        if (m_blocks[i] && m_blocks[i]->GetHandle()) m_blocks[i]->Stop();
     }
 }
 
 void GraphBlockManager::StartGraphBlocks()
 {
-    started_ = true;
+    m_started = true;
     StartThreads();
-    if (blockCount_ != 0) {
-        KPN_LOG(kq::Logger::Log::Info, "GraphBlock") << "Started " << blockCount_ << " graph block(s)\n";
+    if (m_blockCount != 0) {
+        KPN_LOG(kq::Logger::Log::Info, "GraphBlock") << "Started " << m_blockCount << " graph block(s)\n";
     }
 }
 
 GraphBlock* GraphBlockManager::FindGraphBlock(std::uint16_t id) const
 {
-    for (std::uint16_t i = 0; i < blockCount_; ++i)
-        if (blocks_[i] && blocks_[i]->GetId() == id) return blocks_[i].get();
+    for (std::uint16_t i = 0; i < m_blockCount; ++i)
+        if (m_blocks[i] && m_blocks[i]->GetId() == id) return m_blocks[i].get();
     return nullptr;
 }
 
@@ -212,7 +212,7 @@ bool GraphBlockManager::UpdateGraphControl(std::uint16_t id, int)
 
 void GraphBlockManager::RequestShutdown()
 {
-    const boost::function<void()> shutdown = shutdown_;
+    const boost::function<void()> shutdown = m_shutdown;
     if (shutdown) KPN::Utility::WorkQueue::Instance().Post(shutdown);
 }
 
@@ -234,15 +234,15 @@ GraphBlockManagerKDX::GraphBlockManagerKDX(const std::shared_ptr<Trend::GraphEnv
 
 void GraphBlockManagerKDX::Bind()
 {
-    self_ = boost::make_shared<GraphBlockManagerKDX*>(this);
+    m_self = boost::make_shared<GraphBlockManagerKDX*>(this);
     graphServer = boost::make_shared<GraphCore::Rpc::Server>(rpcClient);
     graphService.Bind(rpcClient, GraphCore::Rpc::ServiceId,
-                      boost::make_shared<GraphCore::Rpc::ServiceHandlerKDX>(graphServer, self_));
+                      boost::make_shared<GraphCore::Rpc::ServiceHandlerKDX>(graphServer, m_self));
 }
 
 GraphBlockManagerKDX::~GraphBlockManagerKDX()
 {
-    self_.reset();
+    m_self.reset();
     StopThreads();
 }
 
@@ -291,15 +291,15 @@ GraphBlockManagerKVB::GraphBlockManagerKVB(const std::shared_ptr<Trend::GraphEnv
 
 void GraphBlockManagerKVB::Bind()
 {
-    self_ = boost::make_shared<GraphBlockManagerKVB*>(this);
+    m_self = boost::make_shared<GraphBlockManagerKVB*>(this);
     graphClient = boost::make_shared<GraphCore::Rpc::Client>(rpcClient);
     graphService.Bind(rpcClient, GraphCore::Rpc::ServiceId,
-                      boost::make_shared<GraphCore::Rpc::ServiceHandlerKVB>(self_));
+                      boost::make_shared<GraphCore::Rpc::ServiceHandlerKVB>(m_self));
 }
 
 GraphBlockManagerKVB::~GraphBlockManagerKVB()
 {
-    self_.reset();
+    m_self.reset();
     StopThreads();
 }
 

@@ -38,8 +38,8 @@ public:
     GraphBlockManager(const GraphBlockManager&) = delete;
     GraphBlockManager& operator=(const GraphBlockManager&) = delete;
 
-    bool IsWeb() const { return web_; }
-    Trend::GraphEnvironmentAbs& GetEnvironment() { return *env_; }
+    bool IsWeb() const { return m_web; }
+    Trend::GraphEnvironmentAbs& GetEnvironment() { return *m_env; }
 
     // The project's graph block section (header: count u16 at 190, offset
     // u32 at 192, shared-memory size u32 at 204).
@@ -53,16 +53,16 @@ public:
     void StopThreads();
     // The boot's start of the graph blocks once the GUI runner exists.
     virtual void StartGraphBlocks();
-    bool AreGraphBlocksStarted() const { return started_; }
+    bool AreGraphBlocksStarted() const { return m_started; }
 
     Trend::GraphBlock* FindGraphBlock(std::uint16_t id) const;
     Value* GetStateValue(std::uint16_t id) const;
-    std::uint16_t GetBlockCount() const { return blockCount_; }
+    std::uint16_t GetBlockCount() const { return m_blockCount; }
     Trend::GraphBlock* GetBlock(std::size_t position) const
     {
-        return position < blockCount_ ? blocks_[position].get() : nullptr;
+        return position < m_blockCount ? m_blocks[position].get() : nullptr;
     }
-    Trend::GraphSharedMemory* GetSharedMemory() const { return memory_.get(); }
+    Trend::GraphSharedMemory* GetSharedMemory() const { return m_memory.get(); }
 
     // mode -1 toggles, 0 stops, other values start.
     virtual bool StartStopGraphBlock(std::uint16_t id, int mode, int notify);
@@ -71,7 +71,7 @@ public:
     // A sampling thread failed: the application shuts down on the GUI thread.
     void RequestShutdown();
     // What a failed sampling thread runs (the application's shutdown).
-    void SetShutdownHandler(const boost::function<void()>& handler) { shutdown_ = handler; }
+    void SetShutdownHandler(const boost::function<void()>& handler) { m_shutdown = handler; }
 
 protected:
     virtual boost::shared_ptr<Trend::Notificator> CreateNotificator(std::uint16_t id);
@@ -81,13 +81,13 @@ private:
     bool CreateGraphBlock(const Trend::GraphBlockRecord& record, const std::vector<Trend::GraphTagEntry>& tags,
                           std::uint16_t position);
 
-    std::shared_ptr<Trend::GraphEnvironmentAbs> env_;
-    bool web_;
-    bool started_ = false;
-    std::unique_ptr<Trend::GraphSharedMemory> memory_;
-    std::vector<std::unique_ptr<Trend::GraphBlock>> blocks_;
-    std::uint16_t blockCount_ = 0;
-    boost::function<void()> shutdown_;
+    std::shared_ptr<Trend::GraphEnvironmentAbs> m_env;
+    bool m_web;
+    bool m_started = false;
+    std::unique_ptr<Trend::GraphSharedMemory> m_memory;
+    std::vector<std::unique_ptr<Trend::GraphBlock>> m_blocks;
+    std::uint16_t m_blockCount = 0;
+    boost::function<void()> m_shutdown;
 };
 
 class GraphBlockManagerKDX : public GraphBlockManager {
@@ -106,7 +106,7 @@ protected:
 
 private:
     void Bind();
-    boost::shared_ptr<GraphBlockManagerKDX*> self_;
+    boost::shared_ptr<GraphBlockManagerKDX*> m_self;
     boost::shared_ptr<GraphCore::Rpc::Server> graphServer;
     boost::shared_ptr<Q2Q::RpcClient> rpcClient;
     Q2Q::ServiceRegistration graphService;
@@ -127,7 +127,7 @@ public:
 
 private:
     void Bind();
-    boost::shared_ptr<GraphBlockManagerKVB*> self_;
+    boost::shared_ptr<GraphBlockManagerKVB*> m_self;
     boost::shared_ptr<GraphCore::Rpc::Client> graphClient;
     boost::shared_ptr<Q2Q::RpcClient> rpcClient;
     Q2Q::ServiceRegistration graphService;

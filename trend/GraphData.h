@@ -31,11 +31,11 @@ public:
     virtual GraphDataSeries* GetChannel0Series(bool viewer) = 0;
     virtual GraphDataSeries* FindSeries(std::uint32_t id, bool viewer) = 0;
     virtual void Clear() = 0;
-    std::uint32_t GetCapacity() const { return capacity_; }
-    std::uint8_t GetSeriesCount() const { return seriesCount_; }
-    std::uint16_t GetSerial() const { return serial_; }
-    const ConstDynamic<Milliseconds>& GetPeriod() const { return period_; }
-    virtual std::int64_t GetPeriodMs() const { return period_.GetMilliseconds(); }
+    std::uint32_t GetCapacity() const { return m_capacity; }
+    std::uint8_t GetSeriesCount() const { return m_seriesCount; }
+    std::uint16_t GetSerial() const { return m_serial; }
+    const ConstDynamic<Milliseconds>& GetPeriod() const { return m_period; }
+    virtual std::int64_t GetPeriodMs() const { return m_period.GetMilliseconds(); }
     virtual bool IsBusy() const { return false; }
 
     // The next serial number of the process-wide counter, from 0.
@@ -43,14 +43,14 @@ public:
 
 protected:
     GraphData(std::uint32_t capacity, const ConstDynamic<Milliseconds>& period, std::uint8_t seriesCount)
-        : capacity_(capacity), period_(period), serial_(NextSerial()), seriesCount_(seriesCount)
+        : m_capacity(capacity), m_period(period), m_serial(NextSerial()), m_seriesCount(seriesCount)
     {
     }
 
-    std::uint32_t capacity_;
-    ConstDynamic<Milliseconds> period_;
-    std::uint16_t serial_;
-    std::uint8_t seriesCount_;
+    std::uint32_t m_capacity;
+    ConstDynamic<Milliseconds> m_period;
+    std::uint16_t m_serial;
+    std::uint8_t m_seriesCount;
 };
 
 }  // namespace Trend

@@ -26,59 +26,59 @@ std::string SharedMemoryPrefixForDevice()
     return "kaveno-" + std::to_string(h) + "-";
 }
 
-ProjectGraphEnvironment::ProjectGraphEnvironment(ProjectAbs& project) : project_(project), clock_(Clock::System()) {}
+ProjectGraphEnvironment::ProjectGraphEnvironment(ProjectAbs& project) : m_project(project), m_clock(Clock::System()) {}
 
 ValueStoreAbs& ProjectGraphEnvironment::GetValueStore() { return *ValueManager::Instance(); }
 
-std::string ProjectGraphEnvironment::GetProjectText(std::uint32_t id) const { return project_.GetProjectText(id); }
+std::string ProjectGraphEnvironment::GetProjectText(std::uint32_t id) const { return m_project.GetProjectText(id); }
 
-std::string ProjectGraphEnvironment::GetProjectDirectory() const { return project_.GetProjectDirectory(); }
+std::string ProjectGraphEnvironment::GetProjectDirectory() const { return m_project.GetProjectDirectory(); }
 
-bool ProjectGraphEnvironment::HasDataPath() const { return !project_.GetDataDirectory().empty(); }
+bool ProjectGraphEnvironment::HasDataPath() const { return !m_project.GetDataDirectory().empty(); }
 
 std::string ProjectGraphEnvironment::GetDataPath() const
 {
-    std::string path = project_.GetDataDirectory();
+    std::string path = m_project.GetDataDirectory();
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     return path;
 }
 
 bool ProjectGraphEnvironment::GetGraphRunning(std::uint16_t serial) const
 {
-    const ConfigAbs* config = project_.GetConfiguration();
+    const ConfigAbs* config = m_project.GetConfiguration();
     return config && config->GetGraphRunning(serial);
 }
 
 void ProjectGraphEnvironment::SetGraphRunning(std::uint16_t serial, bool running)
 {
-    if (ConfigAbs* config = project_.GetConfiguration()) config->SetGraphRunning(serial, running);
+    if (ConfigAbs* config = m_project.GetConfiguration()) config->SetGraphRunning(serial, running);
 }
 
 std::uint16_t ProjectGraphEnvironment::GetGraphArchiveNo(std::uint16_t serial) const
 {
-    const ConfigAbs* config = project_.GetConfiguration();
+    const ConfigAbs* config = m_project.GetConfiguration();
     return config ? config->GetGraphArchiveNo(serial) : 0;
 }
 
 void ProjectGraphEnvironment::SetGraphArchiveNo(std::uint16_t serial, std::uint16_t number)
 {
-    if (ConfigAbs* config = project_.GetConfiguration()) config->SetGraphArchiveNo(serial, number);
+    if (ConfigAbs* config = m_project.GetConfiguration()) config->SetGraphArchiveNo(serial, number);
 }
 
 bool ProjectGraphEnvironment::GetCreateGraphBufferOnDemand(std::uint16_t serial) const
 {
-    const ConfigAbs* config = project_.GetConfiguration();
+    const ConfigAbs* config = m_project.GetConfiguration();
     return config && config->GetCreateGraphBufferOnDemand(serial);
 }
 
 bool ProjectGraphEnvironment::IsBootMediumPathRefused(const std::string& path) const
 {
-    return project_.IsStorageForbidden(path);
+    return m_project.IsStorageForbidden(path);
 }
 
 void ProjectGraphEnvironment::ConfirmGraphAction(std::uint16_t blockId, std::uint16_t action)
 {
-    if (functions_) functions_->Execute(0xFF00, blockId, action, 1, -1);
+    if (m_functions) m_functions->Execute(0xFF00, blockId, action, 1, -1);
 }
 
 std::string ProjectGraphEnvironment::GetSharedMemoryPrefix() const { return SharedMemoryPrefixForDevice(); }

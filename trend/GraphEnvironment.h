@@ -66,14 +66,14 @@ public:
     bool IsBootMediumPathRefused(const std::string& path) const override;
     void ConfirmGraphAction(std::uint16_t blockId, std::uint16_t action) override;
     std::string GetSharedMemoryPrefix() const override;
-    const Clock& GetClock() const override { return clock_; }
+    const Clock& GetClock() const override { return m_clock; }
     // The process's special functions; none until they exist.
-    void SetSpecialFunctions(const std::shared_ptr<SF::SpecialFunctionsAbs>& functions) { functions_ = functions; }
+    void SetSpecialFunctions(const std::shared_ptr<SF::SpecialFunctionsAbs>& functions) { m_functions = functions; }
 
 private:
-    ProjectAbs& project_;
-    std::shared_ptr<SF::SpecialFunctionsAbs> functions_;
-    Clock clock_;
+    ProjectAbs& m_project;
+    std::shared_ptr<SF::SpecialFunctionsAbs> m_functions;
+    Clock m_clock;
 };
 
 // The name prefix derived from the device directory.

@@ -23,8 +23,8 @@ void WritePayload(Q2Q::detail::MarshallWriter& w, std::uint8_t operation, std::u
 
 int Server::Send(std::uint8_t operation, std::uint16_t id, int state)
 {
-    if (!rpcClient_) return Q2Q::CallNoTransport;
-    return rpcClient_->Notify(ServiceId, PayloadSize(state),
+    if (!m_rpcClient) return Q2Q::CallNoTransport;
+    return m_rpcClient->Notify(ServiceId, PayloadSize(state),
                               [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, operation, id, state); });
 }
 
@@ -35,15 +35,15 @@ int Server::SendNewSamples(std::uint16_t id) { return Send(NewSamples, id, -1); 
 
 int Server::SendToOthers(int connection, std::uint8_t operation, std::uint16_t id, int state)
 {
-    if (!rpcClient_) return Q2Q::CallNoTransport;
-    return rpcClient_->NotifyAllBut(connection, ServiceId, PayloadSize(state),
+    if (!m_rpcClient) return Q2Q::CallNoTransport;
+    return m_rpcClient->NotifyAllBut(connection, ServiceId, PayloadSize(state),
                                     [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, operation, id, state); });
 }
 
 int Server::Reply(int connection, Q2Q::Token token, std::size_t size, const std::uint8_t* bytes)
 {
-    if (!rpcClient_) return Q2Q::CallNoTransport;
-    return rpcClient_->SendTo(connection, 1, token.Value(), size, [=](Q2Q::detail::MarshallWriter& w) {
+    if (!m_rpcClient) return Q2Q::CallNoTransport;
+    return m_rpcClient->SendTo(connection, 1, token.Value(), size, [=](Q2Q::detail::MarshallWriter& w) {
         for (std::size_t i = 0; i < size; ++i) w.Write8(bytes[i]);
     });
 }
@@ -65,7 +65,7 @@ int CallFor(const boost::shared_ptr<Q2Q::RpcClient>& client, std::size_t payload
 std::uint8_t Client::RequestStartStop(std::uint16_t id, std::int16_t mode, std::uint8_t& state)
 {
     std::uint8_t reply[2] = {0, 0};
-    const int status = CallFor(rpcClient_, 5,
+    const int status = CallFor(m_rpcClient, 5,
                                [=](Q2Q::detail::MarshallWriter& w) {
                                    w.Write8(StartStop);
                                    w.Write16(id);
@@ -80,7 +80,7 @@ std::uint8_t Client::RequestStartStop(std::uint16_t id, std::int16_t mode, std::
 std::uint8_t Client::RequestGraphBlockState(std::uint16_t id, std::uint8_t& state)
 {
     std::uint8_t reply[3] = {0, 0, 0};
-    const int status = CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, BlockState, id, -1); },
+    const int status = CallFor(m_rpcClient, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, BlockState, id, -1); },
                                reply, 3);
     if (status != Q2Q::CallOk) reply[1] = reply[2] = 0;
     state = reply[2];
@@ -90,7 +90,7 @@ std::uint8_t Client::RequestGraphBlockState(std::uint16_t id, std::uint8_t& stat
 std::uint8_t Client::RequestUpdateAfterLoadArchive(std::uint16_t id)
 {
     std::uint8_t reply = 0;
-    if (CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, UpdateAfterLoadArchive, id, -1); }, &reply, 1) !=
+    if (CallFor(m_rpcClient, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, UpdateAfterLoadArchive, id, -1); }, &reply, 1) !=
         Q2Q::CallOk)
         return 0;
     return reply;
@@ -99,7 +99,7 @@ std::uint8_t Client::RequestUpdateAfterLoadArchive(std::uint16_t id)
 std::uint8_t Client::RequestUpdateGraphControl(std::uint16_t id)
 {
     std::uint8_t reply = 0;
-    if (CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, UpdateGraphControl, id, -1); }, &reply, 1) !=
+    if (CallFor(m_rpcClient, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, UpdateGraphControl, id, -1); }, &reply, 1) !=
         Q2Q::CallOk)
         return 0;
     return reply;
@@ -121,8 +121,8 @@ bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::co
         KPN_LOG(kq::Logger::Log::Error, "Graph") << "malformed graph request dropped: " << e.what() << "\n";
         return false;
     }
-    const boost::weak_ptr<GraphBlockManagerKDX*> weak = manager_;
-    const boost::shared_ptr<Server> server = server_;
+    const boost::weak_ptr<GraphBlockManagerKDX*> weak = m_manager;
+    const boost::shared_ptr<Server> server = m_server;
     KPN::Utility::WorkQueue::Instance().Post([=] {
         const boost::shared_ptr<GraphBlockManagerKDX*> alive = weak.lock();
         if (!alive) return;
@@ -176,7 +176,7 @@ bool ServiceHandlerKVB::Handle(int, Q2Q::Token, boost::asio::const_buffer payloa
         KPN_LOG(kq::Logger::Log::Error, "Graph") << "malformed graph notification dropped: " << e.what() << "\n";
         return false;
     }
-    const boost::weak_ptr<GraphBlockManagerKVB*> weak = manager_;
+    const boost::weak_ptr<GraphBlockManagerKVB*> weak = m_manager;
     KPN::Utility::WorkQueue::Instance().Post([=] {
         const boost::shared_ptr<GraphBlockManagerKVB*> alive = weak.lock();
         if (!alive) return;
@@ -195,7 +195,7 @@ bool ServiceHandlerKVB::Handle(int, Q2Q::Token, boost::asio::const_buffer payloa
 void NotificatorKDX::Notify(const Trend::GraphControlList& controls)
 {
     Trend::Notificator::Notify(controls);
-    if (server_) server_->SendNewSamples(id_);
+    if (m_server) m_server->SendNewSamples(m_id);
 }
 
 }  // namespace Rpc

@@ -45,27 +45,27 @@ class SharedColumn : public SharedColumnAbs {
 public:
     SharedColumn(unsigned char* address, std::uint32_t capacity, bool attach) : SharedColumnAbs(address, capacity)
     {
-        if (!attach) std::memset(address_, 0, 4 + sizeof(T) * capacity_);
+        if (!attach) std::memset(m_address, 0, 4 + sizeof(T) * m_capacity);
     }
     std::uint32_t GetTagId() const override
     {
         std::uint32_t id;
-        std::memcpy(&id, address_, 4);
+        std::memcpy(&id, m_address, 4);
         return id;
     }
-    void SetTagId(std::uint32_t id) override { std::memcpy(address_, &id, 4); }
+    void SetTagId(std::uint32_t id) override { std::memcpy(m_address, &id, 4); }
     double GetValue(std::uint32_t slot) const override
     {
         if (!IsValidSlot(slot)) return 0.0;
         T v;
-        std::memcpy(&v, address_ + 4 + sizeof(T) * slot, sizeof(T));
+        std::memcpy(&v, m_address + 4 + sizeof(T) * slot, sizeof(T));
         return double(v);
     }
     void SetValue(double value, std::uint32_t slot) override
     {
         if (!IsValidSlot(slot)) return;
         const T v = Code == 2 ? T(value != 0.0 ? 1 : 0) : FromDouble<T>(value);
-        std::memcpy(address_ + 4 + sizeof(T) * slot, &v, sizeof(T));
+        std::memcpy(m_address + 4 + sizeof(T) * slot, &v, sizeof(T));
     }
     std::uint32_t ElementSize() const override { return sizeof(T); }
     int TypeCode() const override { return Code; }
@@ -119,47 +119,47 @@ std::uint32_t GraphSharedMemory::Segment::CreateColumn(unsigned char* at, std::u
 
 GraphSharedMemory::GraphSharedMemory(std::uint32_t size, std::uint16_t blockCount, bool attach,
                                      const std::string& prefix)
-    : size_(size), attach_(attach), name_("/" + prefix + "GraphSharedMemory")
+    : m_size(size), m_attach(attach), m_name("/" + prefix + "GraphSharedMemory")
 {
-    segments_.reserve(blockCount);
+    m_segments.reserve(blockCount);
     // The runtime starts from a fresh memory, a web process only opens what
     // is there.
     std::string reason;
-    switch (memory_.Open(name_, size_, !attach_, reason)) {
+    switch (m_memory.Open(m_name, m_size, !m_attach, reason)) {
     case wince::NamedSharedMemory::None: break;
     case wince::NamedSharedMemory::CannotOpen: throw Exception("Cannot open graph shared memory: " + reason);
     case wince::NamedSharedMemory::CannotSize: throw Exception("Cannot size graph shared memory");
     case wince::NamedSharedMemory::TooSmall: throw Exception("Graph shared memory is smaller than the project needs");
     case wince::NamedSharedMemory::CannotMap: throw Exception("Cannot map graph shared memory");
     }
-    view_ = memory_.View();
-    cursor_ = view_;
+    m_view = m_memory.View();
+    m_cursor = m_view;
 }
 
 GraphSharedMemory::~GraphSharedMemory()
 {
     // The columns go before the memory they lie in.
-    segments_.clear();
+    m_segments.clear();
 }
 
 bool GraphSharedMemory::AddSegment(std::uint32_t capacity, std::uint16_t blockId)
 {
     const std::uint64_t need = SegmentSize(capacity);
-    if (capacity == 0 || GetUsed() + need > size_) return false;
+    if (capacity == 0 || GetUsed() + need > m_size) return false;
     std::unique_ptr<Segment> s(new Segment);
-    s->address = cursor_;
+    s->address = m_cursor;
     s->capacity = capacity;
     s->markLength = MarkLength(capacity);
     s->blockId = blockId;
-    s->attach = attach_;
-    if (!attach_) {
+    s->attach = m_attach;
+    if (!m_attach) {
         EnterCriticalSection(&s->lock);
         const std::uint32_t id = blockId;
         std::memcpy(s->address, &id, 4);
         LeaveCriticalSection(&s->lock);
     }
-    cursor_ += need;
-    segments_[blockId] = std::move(s);
+    m_cursor += need;
+    m_segments[blockId] = std::move(s);
     return true;
 }
 
@@ -168,16 +168,16 @@ bool GraphSharedMemory::AddColumn(std::uint16_t blockId, std::uint32_t tagId, in
     Segment* s = GetSegment(blockId);
     if (!s) return false;
     const std::uint64_t need = std::uint64_t(ColumnSize(s->capacity, typeCode));
-    if (ElementSizeOf(typeCode) != 0 && GetUsed() + need > size_) return false;
-    const std::uint32_t used = s->CreateColumn(cursor_, tagId, typeCode);
-    cursor_ += (used + 3) / 4 * 4;
+    if (ElementSizeOf(typeCode) != 0 && GetUsed() + need > m_size) return false;
+    const std::uint32_t used = s->CreateColumn(m_cursor, tagId, typeCode);
+    m_cursor += (used + 3) / 4 * 4;
     return true;
 }
 
 GraphSharedMemory::Segment* GraphSharedMemory::GetSegment(std::uint16_t blockId)
 {
-    auto it = segments_.find(blockId);
-    return it == segments_.end() ? nullptr : it->second.get();
+    auto it = m_segments.find(blockId);
+    return it == m_segments.end() ? nullptr : it->second.get();
 }
 
 SharedColumnAbs* GraphSharedMemory::GetColumn(std::uint16_t blockId, std::uint32_t tagId)

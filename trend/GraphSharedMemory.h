@@ -24,14 +24,14 @@ public:
     virtual double GetValue(std::uint32_t slot) const = 0;
     // Writers pass slots below the capacity; others are ignored.
     virtual void SetValue(double value, std::uint32_t slot) = 0;
-    bool IsValidSlot(std::uint32_t slot) const { return slot < capacity_; }
+    bool IsValidSlot(std::uint32_t slot) const { return slot < m_capacity; }
     virtual std::uint32_t ElementSize() const = 0;
     virtual int TypeCode() const = 0;
 
 protected:
-    SharedColumnAbs(unsigned char* address, std::uint32_t capacity) : address_(address), capacity_(capacity) {}
-    unsigned char* address_;
-    std::uint32_t capacity_;
+    SharedColumnAbs(unsigned char* address, std::uint32_t capacity) : m_address(address), m_capacity(capacity) {}
+    unsigned char* m_address;
+    std::uint32_t m_capacity;
 };
 
 // Element size of a tag type code (2 .. 12), 0 for any other.
@@ -81,20 +81,20 @@ public:
     Segment* GetSegment(std::uint16_t blockId);
     SharedColumnAbs* GetColumn(std::uint16_t blockId, std::uint32_t tagId);
 
-    const std::string& GetName() const { return name_; }
-    std::uint32_t GetSize() const { return size_; }
-    std::uint32_t GetUsed() const { return std::uint32_t(cursor_ - view_); }
-    bool IsAttached() const { return attach_; }
+    const std::string& GetName() const { return m_name; }
+    std::uint32_t GetSize() const { return m_size; }
+    std::uint32_t GetUsed() const { return std::uint32_t(m_cursor - m_view); }
+    bool IsAttached() const { return m_attach; }
 
 private:
-    std::uint32_t size_;
+    std::uint32_t m_size;
     // Declared before the segments, whose columns lie in it: it goes last.
-    wince::NamedSharedMemory memory_;
-    boost::unordered_map<std::uint16_t, std::unique_ptr<Segment>> segments_;
-    bool attach_;
-    unsigned char* view_ = nullptr;
-    unsigned char* cursor_ = nullptr;
-    std::string name_;
+    wince::NamedSharedMemory m_memory;
+    boost::unordered_map<std::uint16_t, std::unique_ptr<Segment>> m_segments;
+    bool m_attach;
+    unsigned char* m_view = nullptr;
+    unsigned char* m_cursor = nullptr;
+    std::string m_name;
 };
 
 }  // namespace Trend

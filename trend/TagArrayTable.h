@@ -22,11 +22,11 @@ public:
     std::uint16_t GetElementCount(std::uint32_t index) const;
     // -1 for an index beyond the table.
     std::int32_t GetFirstElement(std::uint32_t index) const;
-    std::size_t Size() const { return entries_.size(); }
-    const std::vector<TagArrayEntry>& Entries() const { return entries_; }
+    std::size_t Size() const { return m_entries.size(); }
+    const std::vector<TagArrayEntry>& Entries() const { return m_entries; }
 
 private:
-    std::vector<TagArrayEntry> entries_;
+    std::vector<TagArrayEntry> m_entries;
 };
 
 }  // namespace Trend

@@ -22,9 +22,9 @@ void GraphDataSeries::GetRange2(double& min, double& max) const { GraphDataSerie
 
 std::uint32_t GraphDataSeries::Newest() const
 {
-    if (!viewer_) return block_->GetNewestIndex();
-    const std::uint32_t w = block_->GetViewerWritePosition();
-    return (w == 0 ? capacity_ : w) - 1;
+    if (!m_viewer) return m_block->GetNewestIndex();
+    const std::uint32_t w = m_block->GetViewerWritePosition();
+    return (w == 0 ? m_capacity : w) - 1;
 }
 
 void GraphDataSeries::GetValues(std::uint32_t first, std::uint32_t count, double* values) const
@@ -41,20 +41,20 @@ void GraphDataSeries::GetMarks(std::uint32_t first, std::uint32_t count, unsigne
 
 std::uint32_t GraphDataSeries::ToSlot(std::uint32_t i) const
 {
-    if (!block_) return i;
+    if (!m_block) return i;
     const std::int64_t slot = std::int64_t(Newest()) - std::int64_t(i);
-    return std::uint32_t(slot < 0 ? slot + capacity_ : slot);
+    return std::uint32_t(slot < 0 ? slot + m_capacity : slot);
 }
 
 TagSeries::TagSeries(GraphBlock& block, std::uint32_t capacity, bool viewer, std::uint32_t tagId,
                      std::uint32_t nameId, Value& value)
-    : GraphDataSeries(capacity, block, viewer), tagId_(tagId), nameId_(nameId), value_(value)
+    : GraphDataSeries(capacity, block, viewer), m_tagId(tagId), m_nameId(nameId), m_value(value)
 {
-    InitializeCriticalSection(&lock_);
-    const DataModel::DataAbs* data = value_.GetData();
-    valued_ = !data || value_.GetCommunicationIndex() == Value::NoCommunication || value_.IsInternal() ||
-              value_.IsSystemValue();
-    if (data) storesAtStart_ = data->GetReadStamp();
+    InitializeCriticalSection(&m_lock);
+    const DataModel::DataAbs* data = m_value.GetData();
+    m_valued = !data || m_value.GetCommunicationIndex() == Value::NoCommunication || m_value.IsInternal() ||
+              m_value.IsSystemValue();
+    if (data) m_storesAtStart = data->GetReadStamp();
 }
 
 bool TagSeries::HasHadValue() const
@@ -62,17 +62,17 @@ bool TagSeries::HasHadValue() const
     // Every store of the datum, from the PLC or the runtime, moves its
     // stamp; the stamp wraps only after many thousands of stores, far more
     // than happen between two samples.
-    if (!valued_) valued_ = value_.GetData()->GetReadStamp() != storesAtStart_;
-    return valued_;
+    if (!m_valued) m_valued = m_value.GetData()->GetReadStamp() != m_storesAtStart;
+    return m_valued;
 }
 
-TagSeries::~TagSeries() { DeleteCriticalSection(&lock_); }
+TagSeries::~TagSeries() { DeleteCriticalSection(&m_lock); }
 
 std::unique_ptr<TagSeries> TagSeries::MakeLive(GraphBlock& block, std::uint32_t capacity, std::uint32_t tagId,
                                                 std::uint32_t nameId, Value& value, SharedColumnAbs& column)
 {
     std::unique_ptr<TagSeries> s(new TagSeries(block, capacity, false, tagId, nameId, value));
-    s->column_ = &column;
+    s->m_column = &column;
     return s;
 }
 
@@ -88,26 +88,26 @@ std::unique_ptr<TagSeries> TagSeries::MakeViewer(GraphBlock& block, std::uint32_
 
 void TagSeries::Allocate()
 {
-    if (!viewer_ || ownColumn_) return;
+    if (!m_viewer || m_ownColumn) return;
     // A viewer keeps a bool as a signed byte, truncating like the integers.
-    const int code = value_.GetDataType() == 2 ? 3 : value_.GetDataType();
-    buffer_.assign(4 + ElementSizeOf(code) * capacity_, 0);
-    ownColumn_ = MakeSharedColumn(code, buffer_.data(), capacity_, false);
-    column_ = ownColumn_.get();
+    const int code = m_value.GetDataType() == 2 ? 3 : m_value.GetDataType();
+    m_buffer.assign(4 + ElementSizeOf(code) * m_capacity, 0);
+    m_ownColumn = MakeSharedColumn(code, m_buffer.data(), m_capacity, false);
+    m_column = m_ownColumn.get();
 }
 
-bool TagSeries::IsAllocated() const { return column_ != nullptr; }
+bool TagSeries::IsAllocated() const { return m_column != nullptr; }
 
 double TagSeries::GetValue(std::uint32_t i) const
 {
-    ScopedLock lock(&lock_);
-    if (!column_) return 0.0;
-    return column_->GetValue(ToSlot(i));
+    ScopedLock lock(&m_lock);
+    if (!m_column) return 0.0;
+    return m_column->GetValue(ToSlot(i));
 }
 
 void TagSeries::GetRange1(double& min, double& max) const
 {
-    if (value_.GetDataType() == 2) {
+    if (m_value.GetDataType() == 2) {
         min = 0.0;
         max = 1.0;
         return;
@@ -117,14 +117,14 @@ void TagSeries::GetRange1(double& min, double& max) const
 
 void TagSeries::GetRange2(double& min, double& max) const { GetRange1(min, max); }
 
-std::uint32_t TagSeries::GetCount() const { return viewer_ ? block_->GetViewerCount() : block_->GetCount(); }
+std::uint32_t TagSeries::GetCount() const { return m_viewer ? m_block->GetViewerCount() : m_block->GetCount(); }
 
-bool TagSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_->IsMarked(ToSlot(i)); }
+bool TagSeries::IsMarked(std::uint32_t i) const { return !m_viewer && m_block->IsMarked(ToSlot(i)); }
 
 void TagSeries::GetValues(std::uint32_t first, std::uint32_t count, double* values) const
 {
-    ScopedLock lock(&lock_);
-    if (!column_) {
+    ScopedLock lock(&m_lock);
+    if (!m_column) {
         std::fill(values, values + count, 0.0);
         return;
     }
@@ -133,75 +133,75 @@ void TagSeries::GetValues(std::uint32_t first, std::uint32_t count, double* valu
     const std::int64_t newest = Newest();
     for (std::uint32_t k = 0; k < count; ++k) {
         const std::int64_t slot = newest - std::int64_t(first + k);
-        values[k] = column_->GetValue(std::uint32_t(slot < 0 ? slot + capacity_ : slot));
+        values[k] = m_column->GetValue(std::uint32_t(slot < 0 ? slot + m_capacity : slot));
     }
 }
 
 void TagSeries::GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const
 {
-    if (viewer_) {
+    if (m_viewer) {
         std::fill(marks, marks + count, 0);
         return;
     }
-    block_->GetMarksNewestFirst(first, count, marks);
+    m_block->GetMarksNewestFirst(first, count, marks);
 }
 
 void TagSeries::SetSlotValue(std::uint32_t slot, double x)
 {
-    ScopedLock lock(&lock_);
-    if (!column_) Allocate();
-    column_->SetValue(x, slot);
+    ScopedLock lock(&m_lock);
+    if (!m_column) Allocate();
+    m_column->SetValue(x, slot);
 }
 
 void TagSeries::SampleInto(std::uint32_t slot)
 {
     double x;
-    switch (value_.GetDataType()) {
-    case 2: x = value_.GetBool() ? 1.0 : 0.0; break;
-    case 3: case 4: case 5: x = double(value_.GetInt32()); break;
-    case 6: x = double(value_.GetInt64()); break;
-    case 7: case 9: x = double(value_.GetUInt32()); break;
-    case 8: x = double(value_.GetUInt16()); break;
-    case 10: x = double(value_.GetUInt64()); break;
-    case 11: x = double(value_.GetFloat()); break;
-    default: x = value_.GetDouble(); break;
+    switch (m_value.GetDataType()) {
+    case 2: x = m_value.GetBool() ? 1.0 : 0.0; break;
+    case 3: case 4: case 5: x = double(m_value.GetInt32()); break;
+    case 6: x = double(m_value.GetInt64()); break;
+    case 7: case 9: x = double(m_value.GetUInt32()); break;
+    case 8: x = double(m_value.GetUInt16()); break;
+    case 10: x = double(m_value.GetUInt64()); break;
+    case 11: x = double(m_value.GetFloat()); break;
+    default: x = m_value.GetDouble(); break;
     }
     SetSlotValue(slot, x);
 }
 
 double TagSeries::GetSlotValue(std::uint32_t slot) const
 {
-    ScopedLock lock(&lock_);
-    return column_ ? column_->GetValue(slot) : 0.0;
+    ScopedLock lock(&m_lock);
+    return m_column ? m_column->GetValue(slot) : 0.0;
 }
 
 double TimeStampSeries::GetValue(std::uint32_t i) const
 {
     if (i >= GetCount()) return 0.0;
     const std::uint32_t slot = ToSlot(i);
-    return double(std::int64_t(viewer_ ? block_->GetViewerTime(slot) : block_->GetTime(slot)));
+    return double(std::int64_t(m_viewer ? m_block->GetViewerTime(slot) : m_block->GetTime(slot)));
 }
 
-std::uint32_t TimeStampSeries::GetCount() const { return viewer_ ? block_->GetViewerCount() : block_->GetCount(); }
+std::uint32_t TimeStampSeries::GetCount() const { return m_viewer ? m_block->GetViewerCount() : m_block->GetCount(); }
 
-bool TimeStampSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_->IsMarked(ToSlot(i)); }
+bool TimeStampSeries::IsMarked(std::uint32_t i) const { return !m_viewer && m_block->IsMarked(ToSlot(i)); }
 
 void TimeStampSeries::GetValues(std::uint32_t first, std::uint32_t count, double* values) const
 {
-    if (viewer_) {
+    if (m_viewer) {
         GraphDataSeries::GetValues(first, count, values);
         return;
     }
-    block_->GetTimesNewestFirst(first, count, values);
+    m_block->GetTimesNewestFirst(first, count, values);
 }
 
 void TimeStampSeries::GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const
 {
-    if (viewer_) {
+    if (m_viewer) {
         std::fill(marks, marks + count, 0);
         return;
     }
-    block_->GetMarksNewestFirst(first, count, marks);
+    m_block->GetMarksNewestFirst(first, count, marks);
 }
 
 }  // namespace Trend

@@ -32,7 +32,7 @@ public:
     virtual void GetRange1(double& min, double& max) const;
     virtual void GetRange2(double& min, double& max) const;
     virtual std::uint32_t GetCount() const = 0;
-    std::uint32_t GetCapacity() const { return capacity_; }
+    std::uint32_t GetCapacity() const { return m_capacity; }
     virtual bool IsMarked(std::uint32_t i) const = 0;
     // Samples first .. first + count - 1 at once, as GetValue and IsMarked
     // give them one by one; a series of a block reads them under one lock.
@@ -45,19 +45,19 @@ public:
     // index unchanged.
     std::uint32_t ToSlot(std::uint32_t i) const;
     // The view that displays the series, or null.
-    void BindView(const GraphViewAbs* view) { view_ = view; }
-    const GraphViewAbs* GetView() const { return view_; }
+    void BindView(const GraphViewAbs* view) { m_view = view; }
+    const GraphViewAbs* GetView() const { return m_view; }
 
 protected:
     // A series of no graph block (array and index series).
-    explicit GraphDataSeries(std::uint32_t capacity) : capacity_(capacity) {}
+    explicit GraphDataSeries(std::uint32_t capacity) : m_capacity(capacity) {}
     GraphDataSeries(std::uint32_t capacity, GraphBlock& block, bool viewer)
-        : capacity_(capacity), block_(&block), viewer_(viewer) {}
+        : m_capacity(capacity), m_block(&block), m_viewer(viewer) {}
     std::uint32_t Newest() const;
-    std::uint32_t capacity_;
-    GraphBlock* block_ = nullptr;
-    bool viewer_ = false;
-    const GraphViewAbs* view_ = nullptr;
+    std::uint32_t m_capacity;
+    GraphBlock* m_block = nullptr;
+    bool m_viewer = false;
+    const GraphViewAbs* m_view = nullptr;
 };
 
 class TagSeries : public GraphDataSeries {
@@ -71,7 +71,7 @@ public:
     void GetValues(std::uint32_t first, std::uint32_t count, double* values) const override;
     void GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const override;
     bool IsTimeSeries() const override { return false; }
-    std::uint32_t GetNameReference() const override { return nameId_; }
+    std::uint32_t GetNameReference() const override { return m_nameId; }
     void SetSlotValue(std::uint32_t slot, double x);
     void SampleInto(std::uint32_t slot);
     // Whether the tag has had a value since the series was made: a tag of
@@ -79,8 +79,8 @@ public:
     // read from the PLC, or a write), other tags always. Once true, stays.
     bool HasHadValue() const;
     double GetSlotValue(std::uint32_t slot) const;
-    Value* GetValueObject() const { return &value_; }
-    std::uint32_t GetTagId() const { return tagId_; }
+    Value* GetValueObject() const { return &m_value; }
+    std::uint32_t GetTagId() const { return m_tagId; }
     void Allocate();
     bool IsAllocated() const;
 
@@ -94,17 +94,17 @@ public:
 private:
     TagSeries(GraphBlock& block, std::uint32_t capacity, bool viewer, std::uint32_t tagId, std::uint32_t nameId,
               Value& value);
-    std::uint32_t tagId_;
-    std::uint32_t nameId_;
-    Value& value_;
+    std::uint32_t m_tagId;
+    std::uint32_t m_nameId;
+    Value& m_value;
     // The tag's store count when the series was made, and whether it has
     // moved since.
-    std::uint32_t storesAtStart_ = 0;
-    mutable bool valued_ = false;
-    mutable CRITICAL_SECTION lock_;
-    SharedColumnAbs* column_ = nullptr;           // live
-    std::vector<unsigned char> buffer_;           // viewer
-    std::unique_ptr<SharedColumnAbs> ownColumn_;  // viewer, over buffer_
+    std::uint32_t m_storesAtStart = 0;
+    mutable bool m_valued = false;
+    mutable CRITICAL_SECTION m_lock;
+    SharedColumnAbs* m_column = nullptr;           // live
+    std::vector<unsigned char> m_buffer;           // viewer
+    std::unique_ptr<SharedColumnAbs> m_ownColumn;  // viewer, over m_buffer
 };
 
 class TimeStampSeries : public GraphDataSeries {

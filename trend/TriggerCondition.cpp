@@ -25,24 +25,24 @@ template <> double Read<double>(Value& v) { return v.GetDouble(); }
 template <class T>
 class Condition : public TriggerCondition {
 public:
-    Condition(Value& value, T reference, int op) : value_(value), reference_(reference), op_(op) {}
-    Value* GetValue() const override { return &value_; }
+    Condition(Value& value, T reference, int op) : m_value(value), m_reference(reference), m_op(op) {}
+    Value* GetValue() const override { return &m_value; }
     bool IsMet() const override
     {
-        const T current = Read<T>(value_);
-        switch (op_) {
-        case 0: return current == reference_;
-        case 1: return current < reference_;
-        case 2: return current <= reference_;
-        case 3: return current > reference_;
-        default: return current >= reference_;
+        const T current = Read<T>(m_value);
+        switch (m_op) {
+        case 0: return current == m_reference;
+        case 1: return current < m_reference;
+        case 2: return current <= m_reference;
+        case 3: return current > m_reference;
+        default: return current >= m_reference;
         }
     }
 
 private:
-    Value& value_;
-    T reference_;
-    int op_;
+    Value& m_value;
+    T m_reference;
+    int m_op;
 };
 
 template <class T>

@@ -9,7 +9,7 @@
 
 namespace UL {
 
-std::string FilenamePrefixCreatorDefault::operator()(const std::string&) const { return text_; }
+std::string FilenamePrefixCreatorDefault::operator()(const std::string&) const { return m_text; }
 
 std::string FilenamePrefixCreatorWebUnique::operator()(const std::string& directory) const
 {
@@ -24,7 +24,7 @@ std::string FilenamePrefixCreatorWebUnique::operator()(const std::string& direct
     for (;;) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%08u", draw(random) + draw(random) * 32768u);
-        const std::string candidate = text_ + "_web" + digits;
+        const std::string candidate = m_text + "_web" + digits;
         const std::string lower = KPN::Utility::ToLower(candidate);
         bool taken = false;
         for (const std::string& name : names)

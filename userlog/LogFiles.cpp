@@ -3,16 +3,16 @@
 namespace UL {
 
 LogFiles::LogFiles(int32_t capacity)
-    : capacity_(capacity < 1 ? 1 : capacity), entries_(static_cast<std::size_t>(capacity_), Entry(0, 0)), last_(-1),
-      current_(-1)
+    : m_capacity(capacity < 1 ? 1 : capacity), m_entries(static_cast<std::size_t>(m_capacity), Entry(0, 0)), m_last(-1),
+      m_current(-1)
 {
 }
 
 void LogFiles::Insert(uint32_t day, int32_t number)
 {
-    int32_t at = capacity_ - 1;
-    for (int32_t i = 0; i < capacity_; ++i) {
-        const Entry& e = entries_[static_cast<std::size_t>(i)];
+    int32_t at = m_capacity - 1;
+    for (int32_t i = 0; i < m_capacity; ++i) {
+        const Entry& e = m_entries[static_cast<std::size_t>(i)];
         if (e.first == day && e.second == number)
             return;
         if (e.first == 0 || e.first > day || (e.first == day && e.second > number)) {
@@ -20,42 +20,42 @@ void LogFiles::Insert(uint32_t day, int32_t number)
             break;
         }
     }
-    for (int32_t i = capacity_ - 1; i > at; --i)
-        entries_[static_cast<std::size_t>(i)] = entries_[static_cast<std::size_t>(i - 1)];
-    entries_[static_cast<std::size_t>(at)] = Entry(day, number);
-    current_ = at;
-    if (last_ < capacity_ - 1)
-        ++last_;
+    for (int32_t i = m_capacity - 1; i > at; --i)
+        m_entries[static_cast<std::size_t>(i)] = m_entries[static_cast<std::size_t>(i - 1)];
+    m_entries[static_cast<std::size_t>(at)] = Entry(day, number);
+    m_current = at;
+    if (m_last < m_capacity - 1)
+        ++m_last;
 }
 
 LogFiles::Entry LogFiles::Remove(int32_t index)
 {
-    const Entry removed = entries_[static_cast<std::size_t>(index)];
-    for (int32_t i = index; i < last_; ++i)
-        entries_[static_cast<std::size_t>(i)] = entries_[static_cast<std::size_t>(i + 1)];
-    if (last_ >= 0)
-        entries_[static_cast<std::size_t>(last_)] = Entry(0, 0);
-    --last_;
-    if (current_ > index)
-        --current_;
-    else if (current_ == index)
-        current_ = -1;
+    const Entry removed = m_entries[static_cast<std::size_t>(index)];
+    for (int32_t i = index; i < m_last; ++i)
+        m_entries[static_cast<std::size_t>(i)] = m_entries[static_cast<std::size_t>(i + 1)];
+    if (m_last >= 0)
+        m_entries[static_cast<std::size_t>(m_last)] = Entry(0, 0);
+    --m_last;
+    if (m_current > index)
+        --m_current;
+    else if (m_current == index)
+        m_current = -1;
     return removed;
 }
 
 bool LogFiles::Current(Entry& entry) const
 {
-    if (current_ < 0 || entries_[static_cast<std::size_t>(current_)].first == 0)
+    if (m_current < 0 || m_entries[static_cast<std::size_t>(m_current)].first == 0)
         return false;
-    entry = entries_[static_cast<std::size_t>(current_)];
+    entry = m_entries[static_cast<std::size_t>(m_current)];
     return true;
 }
 
 bool LogFiles::FindDate(uint32_t day)
 {
-    for (int32_t i = last_; i >= 0; --i)
-        if (entries_[static_cast<std::size_t>(i)].first == day) {
-            current_ = i;
+    for (int32_t i = m_last; i >= 0; --i)
+        if (m_entries[static_cast<std::size_t>(i)].first == day) {
+            m_current = i;
             return true;
         }
     return false;

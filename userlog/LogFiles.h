@@ -23,17 +23,17 @@ public:
     bool Current(Entry& entry) const;
     // The newest entry of that day becomes current.
     bool FindDate(uint32_t day);
-    bool IsFull() const { return entries_.back().first != 0; }
-    bool IsEmpty() const { return last_ < 0; }
-    const Entry& At(int32_t index) const { return entries_[static_cast<std::size_t>(index)]; }
-    int32_t GetLast() const { return last_; }
-    void SetCurrent(int32_t index) { current_ = index; }
+    bool IsFull() const { return m_entries.back().first != 0; }
+    bool IsEmpty() const { return m_last < 0; }
+    const Entry& At(int32_t index) const { return m_entries[static_cast<std::size_t>(index)]; }
+    int32_t GetLast() const { return m_last; }
+    void SetCurrent(int32_t index) { m_current = index; }
 
 private:
-    int32_t capacity_;
-    std::vector<Entry> entries_;
-    int32_t last_;
-    int32_t current_;
+    int32_t m_capacity;
+    std::vector<Entry> m_entries;
+    int32_t m_last;
+    int32_t m_current;
 };
 
 } // namespace UL

@@ -39,11 +39,11 @@ bool EndsWithCsvIgnoringCase(const std::string& name)
 // Clears the flag however the write ends.
 class FlushPendingReset {
 public:
-    explicit FlushPendingReset(std::atomic<bool>& flag) : flag_(flag) {}
-    ~FlushPendingReset() { flag_.store(false); }
+    explicit FlushPendingReset(std::atomic<bool>& flag) : m_flag(flag) {}
+    ~FlushPendingReset() { m_flag.store(false); }
 
 private:
-    std::atomic<bool>& flag_;
+    std::atomic<bool>& m_flag;
 };
 
 // Counts the lines of a log file that end in CR LF and gives the content
@@ -94,7 +94,7 @@ void CopyTruncated(char* field, std::size_t size, const std::string& text)
 }
 
 LogWriter::LogWriter(EnvironmentAbs& environment)
-    : environment_(environment), flushPending_(false), active_(false), directoryInvalid_(false), lastWrite_(0)
+    : m_environment(environment), m_flushPending(false), m_active(false), m_directoryInvalid(false), m_lastWrite(0)
 {
 }
 
@@ -103,7 +103,7 @@ LogWriter::~LogWriter() { Stop(); }
 void LogWriter::Run()
 {
     for (;;) {
-        const int request = requests_.Pop();
+        const int request = m_requests.Pop();
         if (request == RequestStopCode)
             return;
         if (request == RequestWriteCode)
@@ -111,9 +111,9 @@ void LogWriter::Run()
     }
 }
 
-void LogWriter::RequestStop() { requests_.Push(RequestStopCode); }
+void LogWriter::RequestStop() { m_requests.Push(RequestStopCode); }
 
-uint32_t LogWriter::RunnerSeconds() const { return ToLinearSeconds(environment_.RunnerNow()); }
+uint32_t LogWriter::RunnerSeconds() const { return ToLinearSeconds(m_environment.RunnerNow()); }
 
 void LogWriter::Configure(const std::string& directoryText, const PrefixCreator& prefixCreator)
 {
@@ -126,52 +126,52 @@ void LogWriter::SetDirectory(const std::string& path)
 {
     std::string directory;
     if (!KPN::Utility::IsAbsolutePath(path) && !KPN::Utility::IsUncPath(path))
-        directory = environment_.GetBaseDirectory() + path;
-    else if (KPN::Utility::StartsWithSeparator(path) && environment_.AreRootedPathsRelative())
-        directory = environment_.GetBaseDirectory() + path;
+        directory = m_environment.GetBaseDirectory() + path;
+    else if (KPN::Utility::StartsWithSeparator(path) && m_environment.AreRootedPathsRelative())
+        directory = m_environment.GetBaseDirectory() + path;
     else
         directory = path;
-    directory_ = KPN::Utility::EnsureTrailingSlash(directory);
+    m_directory = KPN::Utility::EnsureTrailingSlash(directory);
 }
 
 void LogWriter::SetPrefix(const PrefixCreator& creator)
 {
-    prefix_ = creator ? creator(directory_) : std::string();
-    filePrefix_ = directory_ + KPN::Utility::ToUpper(prefix_) + "_";
+    m_prefix = creator ? creator(m_directory) : std::string();
+    m_filePrefix = m_directory + KPN::Utility::ToUpper(m_prefix) + "_";
 }
 
 void LogWriter::ReportInvalidPath()
 {
-    directoryInvalid_.store(true);
-    SystemMessage::ProtectedOrInvalidPath("Logger: " + directory_, SystemMessage::ActionContinue);
+    m_directoryInvalid.store(true);
+    SystemMessage::ProtectedOrInvalidPath("Logger: " + m_directory, SystemMessage::ActionContinue);
 }
 
 bool LogWriter::InitDirectory()
 {
-    if (directoryInitialised_)
+    if (m_directoryInitialised)
         return true;
-    if (directory_.empty() || directory_ == "/" || environment_.IsForbiddenBootDevicePath(directory_) ||
-        !KPN::Utility::IsStorageAvailable(directory_)) {
+    if (m_directory.empty() || m_directory == "/" || m_environment.IsForbiddenBootDevicePath(m_directory) ||
+        !KPN::Utility::IsStorageAvailable(m_directory)) {
         KPN_LOG(kq::Logger::Log::Debug, kChannel) << "*** EXTERNAL MEDIUM PATH IS NOT VALID  ***\n";
         ReportInvalidPath();
         DropPending();
         return false;
     }
-    if (!KPN::Utility::CreatePath(directory_)) {
+    if (!KPN::Utility::CreatePath(m_directory)) {
         KPN_LOG(kq::Logger::Log::Debug, kChannel) << "*** FAILED TO CREATE DIRECTORIES ***\n";
-        SystemMessage::CannotWriteFile(directory_, SystemMessage::ActionContinue);
+        SystemMessage::CannotWriteFile(m_directory, SystemMessage::ActionContinue);
         DropPending();
         return false;
     }
-    if (!files_)
-        files_.reset(new LogFiles(environment_.GetUserLogMaxFiles()));
+    if (!m_files)
+        m_files.reset(new LogFiles(m_environment.GetUserLogMaxFiles()));
     std::vector<std::string> names;
-    if (!KPN::Utility::ListDirectory(directory_, names)) {
+    if (!KPN::Utility::ListDirectory(m_directory, names)) {
         KPN_LOG(kq::Logger::Log::Debug, kChannel) << "*** FAILED tO INITIALIZE DIRECTORY ***\n";
         return false;
     }
     static const boost::regex dateFormat("([12]\\d{3}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01]))");
-    const std::string namePrefix = KPN::Utility::ToUpper(prefix_) + "_";
+    const std::string namePrefix = KPN::Utility::ToUpper(m_prefix) + "_";
     for (const std::string& name : names) {
         // The file system ignores case, so the match does too.
         if (name.size() < namePrefix.size() + 4 || KPN::Utility::ToUpper(name.substr(0, namePrefix.size())) != namePrefix ||
@@ -186,40 +186,40 @@ bool LogWriter::InitDirectory()
         }
         const std::string stem = name.substr(0, name.size() - 4);
         const std::string digits = stem.size() >= 3 ? stem.substr(stem.size() - 3) : stem;
-        files_->Insert(ParseLinearDate(dateText), static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10)));
+        m_files->Insert(ParseLinearDate(dateText), static_cast<int32_t>(std::strtol(digits.c_str(), nullptr, 10)));
     }
-    const uint32_t today = ToLinearDay(environment_.LocalNow());
-    if (files_->FindDate(today))
-        lastRecordDate_ = today;
-    else if (!files_->IsEmpty()) {
-        lastRecordDate_ = files_->At(0).first;
-        files_->SetCurrent(files_->GetLast());
+    const uint32_t today = ToLinearDay(m_environment.LocalNow());
+    if (m_files->FindDate(today))
+        m_lastRecordDate = today;
+    else if (!m_files->IsEmpty()) {
+        m_lastRecordDate = m_files->At(0).first;
+        m_files->SetCurrent(m_files->GetLast());
     } else
-        lastRecordDate_ = 0;
+        m_lastRecordDate = 0;
     LogFiles::Entry current;
-    if (files_->Current(current))
-        currentFileName_ = FileName(current.first, current.second);
-    directoryInitialised_ = true;
-    directoryInvalid_.store(false);
+    if (m_files->Current(current))
+        m_currentFileName = FileName(current.first, current.second);
+    m_directoryInitialised = true;
+    m_directoryInvalid.store(false);
     return true;
 }
 
 void LogWriter::DropPending()
 {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        pending_.clear();
-        pendingCount_ = 0;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pending.clear();
+        m_pendingCount = 0;
     }
-    lastWrite_.store(RunnerSeconds());
-    active_.store(false);
+    m_lastWrite.store(RunnerSeconds());
+    m_active.store(false);
 }
 
 void LogWriter::Add(const std::string& user, uint8_t kind, const std::string& text)
 {
-    if (!active_.load())
+    if (!m_active.load())
         return;
-    const KPN::Utility::ClockTime now = environment_.LocalNow();
+    const KPN::Utility::ClockTime now = m_environment.LocalNow();
     const uint32_t today = ToLinearDay(now);
     Record record;
     CopyTruncated(record.user, sizeof record.user, user);
@@ -229,17 +229,17 @@ void LogWriter::Add(const std::string& user, uint8_t kind, const std::string& te
     bool flush = false;
     std::size_t listed = 0;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (environment_.IsUserLogNewFilePerDay() && lastRecordDate_ != 0 && today != 0 && lastRecordDate_ != today) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_environment.IsUserLogNewFilePerDay() && m_lastRecordDate != 0 && today != 0 && m_lastRecordDate != today) {
             Record marker = {};
             marker.kind = KindNewFile;
-            pending_.push_back(marker);
+            m_pending.push_back(marker);
         }
-        pending_.push_back(record);
-        ++pendingCount_;
-        lastRecordDate_ = today;
-        flush = !flushPending_.load() && pendingCount_ >= kFlushThreshold;
-        listed = pending_.size();
+        m_pending.push_back(record);
+        ++m_pendingCount;
+        m_lastRecordDate = today;
+        flush = !m_flushPending.load() && m_pendingCount >= kFlushThreshold;
+        listed = m_pending.size();
     }
     if (flush) {
         KPN_LOG(kq::Logger::Log::Debug, "KdxLogServer") << "User Logger Record size: " << listed << "\n";
@@ -250,35 +250,35 @@ void LogWriter::Add(const std::string& user, uint8_t kind, const std::string& te
 void LogWriter::RequestFlush()
 {
     bool expected = false;
-    if (flushPending_.compare_exchange_strong(expected, true))
-        requests_.Push(RequestWriteCode);
+    if (m_flushPending.compare_exchange_strong(expected, true))
+        m_requests.Push(RequestWriteCode);
 }
 
 void LogWriter::SetActive(bool on)
 {
-    lastWrite_.store(RunnerSeconds());
-    active_.store(on);
+    m_lastWrite.store(RunnerSeconds());
+    m_active.store(on);
 }
 
-bool LogWriter::IsFlushDue() const { return RunnerSeconds() > lastWrite_.load() + kFlushIntervalSeconds; }
+bool LogWriter::IsFlushDue() const { return RunnerSeconds() > m_lastWrite.load() + kFlushIntervalSeconds; }
 
 std::string LogWriter::GetCurrentFileName()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return currentFileName_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_currentFileName;
 }
 
 std::size_t LogWriter::PendingCount()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return pendingCount_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_pendingCount;
 }
 
 std::string LogWriter::FileName(uint32_t day, int32_t number) const
 {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(number % 1000));
-    return filePrefix_ + FormatLinearDate(day) + "_" + digits + ".csv";
+    return m_filePrefix + FormatLinearDate(day) + "_" + digits + ".csv";
 }
 
 int32_t LogWriter::ChooseNumber(uint32_t today, uint32_t previous, int32_t number)
@@ -293,7 +293,7 @@ int32_t LogWriter::ChooseNumber(uint32_t today, uint32_t previous, int32_t numbe
 
 LogWriter::OpenResult LogWriter::OpenFile(std::string& name, int32_t number, bool next)
 {
-    const uint32_t today = ToLinearDay(environment_.LocalNow());
+    const uint32_t today = ToLinearDay(m_environment.LocalNow());
     LogFiles::Entry current;
     bool isNew = false;
     uint32_t day = today;
@@ -301,36 +301,36 @@ LogWriter::OpenResult LogWriter::OpenFile(std::string& name, int32_t number, boo
         uint32_t previous = today + 1;
         bool removed = false;
         LogFiles::Entry oldest;
-        if (files_->IsFull()) {
-            oldest = files_->Remove(0);
+        if (m_files->IsFull()) {
+            oldest = m_files->Remove(0);
             removed = true;
             Utils::System::DeleteFile(FileName(oldest.first, oldest.second));
         }
-        if (files_->Current(current))
+        if (m_files->Current(current))
             previous = current.first;
         else if (removed)
             previous = oldest.first;
         number = ChooseNumber(today, previous, number);
-        files_->Insert(today, number);
+        m_files->Insert(today, number);
         isNew = true;
-    } else if (files_->Current(current)) {
+    } else if (m_files->Current(current)) {
         number = current.second;
         day = current.first;
     } else {
         number = ChooseNumber(today, today + 1, 0);
-        files_->Insert(today, number);
+        m_files->Insert(today, number);
         isNew = true;
     }
     name = FileName(day, number);
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        currentFileName_ = name;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_currentFileName = name;
     }
     if (!KPN::Utility::CreatePath(KPN::Utility::GetDirectoryName(name)))
         return OpenFailed;
-    const uint64_t required = uint64_t(environment_.GetUserLogFreeSpaceMB()) * 1048576u;
+    const uint64_t required = uint64_t(m_environment.GetUserLogFreeSpaceMB()) * 1048576u;
     if (required != 0) {
-        const uint64_t free = environment_.GetFreeDiskSpace(directory_);
+        const uint64_t free = m_environment.GetFreeDiskSpace(m_directory);
         if (free < required) {
             SystemMessage::NotEnoughDiskSpace(static_cast<uint32_t>(free / 1024), SystemMessage::ActionContinue);
             return NoSpace;
@@ -344,50 +344,50 @@ LogWriter::OpenResult LogWriter::OpenFile(std::string& name, int32_t number, boo
             // A crash during a flush may have left part of a record behind the
             // last complete line: it is cut off, so the next record starts a
             // line of its own.
-            recordsInFile_ = lines - kHeaderLines;
-            headerNeeded_ = false;
-            if (!file_.Open(name, KPN::Utility::FileStream::ModeModify))
+            m_recordsInFile = lines - kHeaderLines;
+            m_headerNeeded = false;
+            if (!m_file.Open(name, KPN::Utility::FileStream::ModeModify))
                 return OpenFailed;
-            if (!file_.Seek(complete) || !file_.Truncate()) {
-                file_.Close();
+            if (!m_file.Seek(complete) || !m_file.Truncate()) {
+                m_file.Close();
                 return OpenFailed;
             }
             return Opened;
         }
         // Not even the header is whole: the file starts over.
     }
-    recordsInFile_ = 0;
-    headerNeeded_ = true;
-    return file_.Open(name, KPN::Utility::FileStream::ModeWrite, KPN::Utility::FileStream::UTF16LE) ? Opened
+    m_recordsInFile = 0;
+    m_headerNeeded = true;
+    return m_file.Open(name, KPN::Utility::FileStream::ModeWrite, KPN::Utility::FileStream::UTF16LE) ? Opened
                                                                                                     : OpenFailed;
 }
 
 bool LogWriter::WriteHeader(const std::string& name)
 {
-    const std::string header = "Log File :\t" + name + "\r\n" + "Project :\t" + environment_.GetProjectDirectory() +
-                               environment_.GetProjectName() + "\r\n" + "Program Version :\t" +
+    const std::string header = "Log File :\t" + name + "\r\n" + "Project :\t" + m_environment.GetProjectDirectory() +
+                               m_environment.GetProjectName() + "\r\n" + "Program Version :\t" +
                                KPN::Utility::VersionInfo::kRuntimeVersionText + "\r\n" +
                                "Timestamp \tUser\tEvent\tTag/Function Name\told Value\tnew Value\tUnit/Text\r\n";
-    return file_.WriteString(header);
+    return m_file.WriteString(header);
 }
 
 bool LogWriter::WriteRecord(const Record& record)
 {
-    return file_.WriteString(FormatLinear(record.timestamp) + "\t" + record.user + "\t" + KindText(record.kind) + "\t" +
+    return m_file.WriteString(FormatLinear(record.timestamp) + "\t" + record.user + "\t" + KindText(record.kind) + "\t" +
                              record.text + "\r\n");
 }
 
 bool LogWriter::SeekToEnd()
 {
     uint64_t size = 0;
-    return file_.GetContentSize(size) && file_.Seek(size);
+    return m_file.GetContentSize(size) && m_file.Seek(size);
 }
 
 void LogWriter::WriteRecords()
 {
-    FlushPendingReset reset(flushPending_);
+    FlushPendingReset reset(m_flushPending);
     if (PendingCount() == 0) {
-        lastWrite_.store(RunnerSeconds());
+        m_lastWrite.store(RunnerSeconds());
         return;
     }
     if (!InitDirectory())
@@ -398,9 +398,9 @@ void LogWriter::WriteRecords()
     if (opened == Opened) {
         std::list<Record> taken;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            taken.swap(pending_);
-            pendingCount_ = 0;
+            std::lock_guard<std::mutex> guard(m_lock);
+            taken.swap(m_pending);
+            m_pendingCount = 0;
         }
         if (!SeekToEnd()) {
             // The records cannot be placed behind the file's content: say so
@@ -408,14 +408,14 @@ void LogWriter::WriteRecords()
             failed = true;
             taken.clear();
         }
-        const uint32_t maxRecords = environment_.GetUserLogMaxRecords();
+        const uint32_t maxRecords = m_environment.GetUserLogMaxRecords();
         for (const Record& record : taken) {
             const bool marker = record.kind == KindNewFile;
             // A limit of 0 means no limit rather than a new file for every record.
-            if (marker || (maxRecords != 0 && recordsInFile_ >= maxRecords)) {
-                file_.Close();
+            if (marker || (maxRecords != 0 && m_recordsInFile >= maxRecords)) {
+                m_file.Close();
                 LogFiles::Entry current;
-                const int32_t number = marker ? 0 : (files_->Current(current) ? current.second : 0);
+                const int32_t number = marker ? 0 : (m_files->Current(current) ? current.second : 0);
                 const OpenResult next = OpenFile(name, number, true);
                 if (next != Opened) {
                     if (next == OpenFailed)
@@ -425,27 +425,27 @@ void LogWriter::WriteRecords()
                 if (marker)
                     continue;
             }
-            if (headerNeeded_) {
+            if (m_headerNeeded) {
                 if (!WriteHeader(name))
                     failed = true;
-                headerNeeded_ = false;
+                m_headerNeeded = false;
             }
             if (!WriteRecord(record)) {
                 failed = true;
                 break;
             }
-            ++recordsInFile_;
+            ++m_recordsInFile;
         }
-        if (!file_.Close())
+        if (!m_file.Close())
             failed = true;
     } else {
         DropPending();
-        environment_.SwitchUserLogOff();
+        m_environment.SwitchUserLogOff();
         failed = opened == OpenFailed;
     }
     if (failed)
         SystemMessage::CannotWriteFile(name, SystemMessage::ActionContinue);
-    lastWrite_.store(RunnerSeconds());
+    m_lastWrite.store(RunnerSeconds());
 }
 
 } // namespace UL

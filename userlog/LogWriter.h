@@ -65,13 +65,13 @@ public:
     void Add(const std::string& user, uint8_t kind, const std::string& text);
     void RequestFlush();
     void SetActive(bool on);
-    bool IsActive() const { return active_.load(); }
-    bool IsFlushPending() const { return flushPending_.load(); }
+    bool IsActive() const { return m_active.load(); }
+    bool IsFlushPending() const { return m_flushPending.load(); }
     bool IsFlushDue() const;
-    bool IsDirectoryInvalid() const { return directoryInvalid_.load(); }
+    bool IsDirectoryInvalid() const { return m_directoryInvalid.load(); }
     void ReportInvalidPath();
     std::string GetCurrentFileName();
-    const std::string& GetDirectory() const { return directory_; }
+    const std::string& GetDirectory() const { return m_directory; }
     std::size_t PendingCount();
 
 protected:
@@ -96,25 +96,25 @@ private:
     bool WriteRecord(const Record& record);
     uint32_t RunnerSeconds() const;
 
-    EnvironmentAbs& environment_;
-    std::string prefix_;
-    std::string filePrefix_;
-    std::mutex lock_;
-    std::unique_ptr<LogFiles> files_;
-    bool directoryInitialised_ = false;
-    std::string directory_;
-    std::string currentFileName_;
-    uint32_t recordsInFile_ = 0;
-    bool headerNeeded_ = false;
-    uint32_t pendingCount_ = 0;
-    std::list<Record> pending_;
-    std::atomic<bool> flushPending_;
-    std::atomic<bool> active_;
-    std::atomic<bool> directoryInvalid_;
-    std::atomic<uint32_t> lastWrite_;
-    uint32_t lastRecordDate_ = 0;
-    KPN::Utility::FileStream file_;
-    KPN::Utility::BlockingQueue<int> requests_;
+    EnvironmentAbs& m_environment;
+    std::string m_prefix;
+    std::string m_filePrefix;
+    std::mutex m_lock;
+    std::unique_ptr<LogFiles> m_files;
+    bool m_directoryInitialised = false;
+    std::string m_directory;
+    std::string m_currentFileName;
+    uint32_t m_recordsInFile = 0;
+    bool m_headerNeeded = false;
+    uint32_t m_pendingCount = 0;
+    std::list<Record> m_pending;
+    std::atomic<bool> m_flushPending;
+    std::atomic<bool> m_active;
+    std::atomic<bool> m_directoryInvalid;
+    std::atomic<uint32_t> m_lastWrite;
+    uint32_t m_lastRecordDate = 0;
+    KPN::Utility::FileStream m_file;
+    KPN::Utility::BlockingQueue<int> m_requests;
 };
 
 } // namespace UL

@@ -114,28 +114,28 @@ void UserLogger::Destroy()
 }
 
 UserLogger::UserLogger(EnvironmentAbs& environment, const PrefixCreator& prefixCreator)
-    : environment_(environment), prefixCreator_(prefixCreator)
+    : m_environment(environment), m_prefixCreator(prefixCreator)
 {
-    collected_.reserve(10);
+    m_collected.reserve(10);
 }
 
 UserLogger::~UserLogger() { StopWriter(); }
 
 bool UserLogger::Init()
 {
-    if (!environment_.IsUserLogConfigured())
+    if (!m_environment.IsUserLogConfigured())
         return true;
-    std::unique_ptr<LogWriter> writer(new LogWriter(environment_));
+    std::unique_ptr<LogWriter> writer(new LogWriter(m_environment));
     writer->Start();
-    writer->Configure(environment_.GetUserLogDirectoryText(), prefixCreator_);
+    writer->Configure(m_environment.GetUserLogDirectoryText(), m_prefixCreator);
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        writer_ = std::move(writer);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_writer = std::move(writer);
     }
     FillEventTable();
     ReadIgnoreLists();
-    initialised_ = true;
-    if (environment_.GetUserLoggerActive())
+    m_initialised = true;
+    if (m_environment.GetUserLoggerActive())
         StartLogging(true);
     else
         StopLogging(true);
@@ -144,16 +144,16 @@ bool UserLogger::Init()
 
 void UserLogger::FillEventTable()
 {
-    events_.clear();
+    m_events.clear();
     for (int i = 0; i < kEventCount; ++i)
         if (kEventTexts[i])
-            events_[i] = Event{kEventTexts[i], true};
+            m_events[i] = Event{kEventTexts[i], true};
 }
 
 bool UserLogger::ReadIgnoreFile(const std::string& name, std::vector<std::string>& entries)
 {
     KPN::Utility::FileStream file;
-    if (!file.Open(environment_.GetProjectDirectory() + "data/" + name, KPN::Utility::FileStream::ModeRead))
+    if (!file.Open(m_environment.GetProjectDirectory() + "data/" + name, KPN::Utility::FileStream::ModeRead))
         return false;
     std::set<std::string> seen;
     std::string line;
@@ -176,120 +176,120 @@ void UserLogger::ReadIgnoreLists()
     const std::set<std::string> functionSet(functions.begin(), functions.end());
     const std::set<std::string> tagSet(tags.begin(), tags.end());
 
-    ignoredTags_ = 0;
+    m_ignoredTags = 0;
     if (!tagSet.empty())
-        for (std::size_t i = 0; i < environment_.GetTagCount(); ++i) {
-            Value* value = environment_.GetTagValue(i);
+        for (std::size_t i = 0; i < m_environment.GetTagCount(); ++i) {
+            Value* value = m_environment.GetTagValue(i);
             if (!value || !value->HasFlag(Value::FlagUserLogged))
                 continue;
-            if (tagSet.count(KPN::Utility::ToLower(environment_.GetTagName(*value)))) {
+            if (tagSet.count(KPN::Utility::ToLower(m_environment.GetTagName(*value)))) {
                 value->SetUserLogged(false);
-                ++ignoredTags_;
+                ++m_ignoredTags;
             }
         }
-    ignoredFunctions_ = 0;
-    for (auto& event : events_)
+    m_ignoredFunctions = 0;
+    for (auto& event : m_events)
         if (functionSet.count(KPN::Utility::ToLower(event.second.text))) {
             event.second.enabled = false;
-            ++ignoredFunctions_;
+            ++m_ignoredFunctions;
         }
 }
 
 bool UserLogger::IsEnabled() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return writer_ && writer_->IsActive() && initialised_;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_writer && m_writer->IsActive() && m_initialised;
 }
 
 void UserLogger::AddRecord(uint8_t kind, const std::string& text)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (collectMode_ == 0) {
-        if (writer_)
-            writer_->Add(Field(user_), kind, text);
-    } else if (collectMode_ == 1) {
-        collected_.push_back(CollectedRecord{Field(user_), kind, text});
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_collectMode == 0) {
+        if (m_writer)
+            m_writer->Add(Field(m_user), kind, text);
+    } else if (m_collectMode == 1) {
+        m_collected.push_back(CollectedRecord{Field(m_user), kind, text});
     }
 }
 
 void UserLogger::SetCollectMode(int32_t mode)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    collectMode_ = mode;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_collectMode = mode;
 }
 
 std::size_t UserLogger::GetCollectedCount()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return collected_.size();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_collected.size();
 }
 
 CollectedRecord UserLogger::GetCollected(std::size_t index)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return collected_.at(index);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_collected.at(index);
 }
 
 void UserLogger::ClearCollected()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    collected_.clear();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_collected.clear();
 }
 
 void UserLogger::SetSuppression(int32_t suppression)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    suppression_ = suppression;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_suppression = suppression;
 }
 
 int32_t UserLogger::GetSuppression() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return suppression_;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_suppression;
 }
 
 std::string UserLogger::GetUser()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return user_;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_user;
 }
 
 void UserLogger::FlushIfDue(bool force)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (writer_ && initialised_ && (force || (writer_->IsActive() && writer_->IsFlushDue())))
-        writer_->RequestFlush();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_writer && m_initialised && (force || (m_writer->IsActive() && m_writer->IsFlushDue())))
+        m_writer->RequestFlush();
 }
 
 std::string UserLogger::GetCurrentFileName()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return writer_ ? writer_->GetCurrentFileName() : std::string();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_writer ? m_writer->GetCurrentFileName() : std::string();
 }
 
 bool UserLogger::StartLogging(bool atStartup)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (!writer_ || writer_->IsActive() || !initialised_)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_writer || m_writer->IsActive() || !m_initialised)
             return true;
-        if (writer_->IsDirectoryInvalid() && !atStartup) {
-            writer_->ReportInvalidPath();
+        if (m_writer->IsDirectoryInvalid() && !atStartup) {
+            m_writer->ReportInvalidPath();
             return false;
         }
-        writer_->SetActive(true);
+        m_writer->SetActive(true);
     }
-    environment_.SetUserLogStatus(true);
-    environment_.SetUserLoggerActive(true);
-    const auto event = events_.find(atStartup ? 1 : 2);
-    if (event == events_.end() || !event->second.enabled)
+    m_environment.SetUserLogStatus(true);
+    m_environment.SetUserLoggerActive(true);
+    const auto event = m_events.find(atStartup ? 1 : 2);
+    if (event == m_events.end() || !event->second.enabled)
         return false;
     std::string text = event->second.text;
-    if (ignoredTags_ || ignoredFunctions_) {
-        if (ignoredTags_)
-            text += " (" + std::to_string(ignoredTags_) + " tag(s) ignored by ignoretag.txt";
-        if (ignoredFunctions_)
-            text += std::string(ignoredTags_ ? ", " : " (") + std::to_string(ignoredFunctions_) +
+    if (m_ignoredTags || m_ignoredFunctions) {
+        if (m_ignoredTags)
+            text += " (" + std::to_string(m_ignoredTags) + " tag(s) ignored by ignoretag.txt";
+        if (m_ignoredFunctions)
+            text += std::string(m_ignoredTags ? ", " : " (") + std::to_string(m_ignoredFunctions) +
                     " function(s) ignored by ignorefunc.txt";
         text += ")";
     }
@@ -302,26 +302,26 @@ void UserLogger::StopLogging(bool silent)
     if (!IsEnabled())
         return;
     if (!silent) {
-        const auto event = events_.find(3);
-        if (event != events_.end() && event->second.enabled)
+        const auto event = m_events.find(3);
+        if (event != m_events.end() && event->second.enabled)
             AddRecord(KindInfo, event->second.text);
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        writer_->RequestFlush();
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_writer->RequestFlush();
     }
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        writer_->SetActive(false);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_writer->SetActive(false);
     }
-    environment_.SetUserLogStatus(false);
-    environment_.SetUserLoggerActive(false);
+    m_environment.SetUserLogStatus(false);
+    m_environment.SetUserLoggerActive(false);
 }
 
 bool UserLogger::LogEvent(int event, const std::string& extra, bool oneTab)
 {
     if (!IsEnabled())
         return true;
-    const auto found = events_.find(event);
-    if (found == events_.end() || !found->second.enabled)
+    const auto found = m_events.find(event);
+    if (found == m_events.end() || !found->second.enabled)
         return false;
     std::string text = found->second.text;
     if (!extra.empty())
@@ -334,10 +334,10 @@ void UserLogger::FlushAndWait()
 {
     LogWriter* writer;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (!writer_ || !initialised_)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_writer || !m_initialised)
             return;
-        writer = writer_.get();
+        writer = m_writer.get();
         writer->RequestFlush();
     }
     // Only the GUI thread ends the writer, and it is the one waiting here.
@@ -356,8 +356,8 @@ void UserLogger::StopWriter()
 {
     std::unique_ptr<LogWriter> writer;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        writer.swap(writer_);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        writer.swap(m_writer);
     }
     if (writer)
         writer->Stop();
@@ -365,12 +365,12 @@ void UserLogger::StopWriter()
 
 void UserLogger::Stop(bool closed)
 {
-    if (stopped_)
+    if (m_stopped)
         return;
     if (IsEnabled()) {
         LogEvent(closed ? 39 : 5);
         FlushAndWait();
-        stopped_ = true;
+        m_stopped = true;
     }
     StopWriter();
 }
@@ -399,9 +399,9 @@ void UserLogger::LogChangeSystemTime(const KPN::Utility::ClockTime& before, cons
     if (from == to)
         return;
     if (LogEvent(12, JoinFields({FormatLinear(from), FormatLinear(to)}), true) && IsEnabled()) {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (writer_)
-            writer_->RequestFlush();
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_writer)
+            m_writer->RequestFlush();
     }
 }
 
@@ -415,8 +415,8 @@ void UserLogger::LogUserLogin(const std::string& name)
     if (GetUser() == name)
         return;
     LogEvent(26, name);
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    user_ = name;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_user = name;
 }
 
 void UserLogger::LogLeave(int event)
@@ -424,8 +424,8 @@ void UserLogger::LogLeave(int event)
     if (GetUser().empty())
         return;
     LogEvent(event);
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    user_.clear();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_user.clear();
 }
 
 void UserLogger::LogChangeGroup(const std::string& name, int group)
@@ -448,10 +448,10 @@ bool UserLogger::FormatValue(const Value& value, ValueFormatter& formatter, std:
 {
     uint16_t conversion = ValueFormatter::NoConversion;
     uint8_t numberFormat = 0;
-    environment_.GetDisplayFormat(value, conversion, numberFormat);
+    m_environment.GetDisplayFormat(value, conversion, numberFormat);
     password = numberFormat == kPasswordFormat;
     // A password is formatted as a plain number and then masked.
-    formatter.SetConversion(environment_.GetConversionTable(), conversion, password ? 0 : numberFormat);
+    formatter.SetConversion(m_environment.GetConversionTable(), conversion, password ? 0 : numberFormat);
     formatter.GetConversionText(unit);
     return true;
 }
@@ -471,7 +471,7 @@ void UserLogger::LogTagChange(ValueFormatter& now, ValueFormatter& old)
         after = KPN::Utility::MaskText(after);
         before = KPN::Utility::MaskText(before);
     }
-    AddRecord(KindTagChange, JoinFields({environment_.GetTagName(*value), before, after, unit}));
+    AddRecord(KindTagChange, JoinFields({m_environment.GetTagName(*value), before, after, unit}));
 }
 
 void UserLogger::LogStringTagChange(const Value& value, const std::string& before, const std::string& after)
@@ -480,9 +480,9 @@ void UserLogger::LogStringTagChange(const Value& value, const std::string& befor
         return;
     uint16_t conversion = ValueFormatter::NoConversion;
     uint8_t numberFormat = 0;
-    const bool found = environment_.GetDisplayFormat(value, conversion, numberFormat);
+    const bool found = m_environment.GetDisplayFormat(value, conversion, numberFormat);
     const bool password = found && numberFormat == kPasswordFormat;
-    AddRecord(KindTagChange, JoinFields({environment_.GetTagName(value), password ? KPN::Utility::MaskText(before) : before,
+    AddRecord(KindTagChange, JoinFields({m_environment.GetTagName(value), password ? KPN::Utility::MaskText(before) : before,
                                          password ? KPN::Utility::MaskText(after) : after}));
 }
 
@@ -497,7 +497,7 @@ void UserLogger::LogTagValue(Value& value)
     std::string text = formatter.GetText();
     if (password)
         text = KPN::Utility::MaskText(text);
-    AddRecord(KindTagLog, JoinFields({environment_.GetTagName(value), "", text, unit}));
+    AddRecord(KindTagLog, JoinFields({m_environment.GetTagName(value), "", text, unit}));
 }
 
 void UserLogger::LogStringTagValue(const Value& value)
@@ -506,10 +506,10 @@ void UserLogger::LogStringTagValue(const Value& value)
         return;
     uint16_t conversion = ValueFormatter::NoConversion;
     uint8_t numberFormat = 0;
-    const bool password = environment_.GetDisplayFormat(value, conversion, numberFormat) &&
+    const bool password = m_environment.GetDisplayFormat(value, conversion, numberFormat) &&
                           numberFormat == kPasswordFormat;
     const std::string text = value.ToString();
-    AddRecord(KindTagLog, JoinFields({environment_.GetTagName(value), "", password ? KPN::Utility::MaskText(text) : text}));
+    AddRecord(KindTagLog, JoinFields({m_environment.GetTagName(value), "", password ? KPN::Utility::MaskText(text) : text}));
 }
 
 void UserLogger::LogAlarm(const std::string& tagName, char state, const std::string& text, int severity)
@@ -522,9 +522,9 @@ void UserLogger::LogAlarm(const std::string& tagName, char state, const std::str
 
 void UserLogger::LogSystemMessage(int32_t id, const std::string& text)
 {
-    if (!IsEnabled() || !environment_.IsUserLogSystemMessages())
+    if (!IsEnabled() || !m_environment.IsUserLogSystemMessages())
         return;
-    const SystemMessage::SettingsTable* settings = environment_.GetMessageSettingsTable();
+    const SystemMessage::SettingsTable* settings = m_environment.GetMessageSettingsTable();
     const SystemMessage::SettingsTable::Record* record = settings ? settings->Find(id) : nullptr;
     AddRecord(record && record->severity == 2 ? KindErrorLog : KindMessageLog, Field(text));
 }

@@ -113,9 +113,9 @@ public:
     void LogSystemMessage(int32_t id, const std::string& text);
     void LogText(const std::string& text);
 
-    uint16_t GetIgnoredTagCount() const { return ignoredTags_; }
-    uint16_t GetIgnoredFunctionCount() const { return ignoredFunctions_; }
-    LogWriter* GetWriter() { return writer_.get(); }
+    uint16_t GetIgnoredTagCount() const { return m_ignoredTags; }
+    uint16_t GetIgnoredFunctionCount() const { return m_ignoredFunctions; }
+    LogWriter* GetWriter() { return m_writer.get(); }
 
     bool ShouldLogValueChange(const Value& value) override { return ShouldLogTag(&value); }
     void LogValueChange(ValueFormatter& now, ValueFormatter& old) override { LogTagChange(now, old); }
@@ -138,19 +138,19 @@ private:
     bool FormatValue(const Value& value, ValueFormatter& formatter, std::string& unit, bool& password);
     static std::string ConnectionText(int connection, bool on);
 
-    EnvironmentAbs& environment_;
-    PrefixCreator prefixCreator_;
-    mutable std::recursive_mutex lock_;
-    std::string user_;
-    std::unique_ptr<LogWriter> writer_;
-    uint16_t ignoredTags_ = 0;
-    uint16_t ignoredFunctions_ = 0;
-    bool stopped_ = false;
-    bool initialised_ = false;
-    int32_t suppression_ = 0;
-    int32_t collectMode_ = 0;
-    std::vector<CollectedRecord> collected_;
-    std::map<int, Event> events_;
+    EnvironmentAbs& m_environment;
+    PrefixCreator m_prefixCreator;
+    mutable std::recursive_mutex m_lock;
+    std::string m_user;
+    std::unique_ptr<LogWriter> m_writer;
+    uint16_t m_ignoredTags = 0;
+    uint16_t m_ignoredFunctions = 0;
+    bool m_stopped = false;
+    bool m_initialised = false;
+    int32_t m_suppression = 0;
+    int32_t m_collectMode = 0;
+    std::vector<CollectedRecord> m_collected;
+    std::map<int, Event> m_events;
 };
 
 // Joins fields with TABs, each with its TAB, CR and LF turned into blanks.

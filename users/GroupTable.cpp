@@ -54,14 +54,14 @@ GroupTable::~GroupTable() { Clear(); }
 
 void GroupTable::Clear()
 {
-    for (Group* group : groups_)
+    for (Group* group : m_groups)
         delete group;
-    groups_.clear();
-    rightsTags_.clear();
-    bitmaps_.clear();
-    rights_.clear();
-    actOn_.clear();
-    current_ = nullptr;
+    m_groups.clear();
+    m_rightsTags.clear();
+    m_bitmaps.clear();
+    m_rights.clear();
+    m_actOn.clear();
+    m_current = nullptr;
 }
 
 bool GroupTable::Read(std::istream& in, uint32_t offset)
@@ -79,10 +79,10 @@ bool GroupTable::Read(std::istream& in, uint32_t offset)
     if (!ReadBytes(in, b, 4 * std::size_t(n)))
         return false;
     for (uint32_t i = 0; i < n; ++i)
-        rightsTags_.push_back(LookUpTag(ReadLe32(&b[4 * i])));
-    rights_.assign(g, 0);
-    actOn_.assign(g, std::vector<uint8_t>());
-    bitmaps_.assign(g, std::vector<uint32_t>());
+        m_rightsTags.push_back(LookUpTag(ReadLe32(&b[4 * i])));
+    m_rights.assign(g, 0);
+    m_actOn.assign(g, std::vector<uint8_t>());
+    m_bitmaps.assign(g, std::vector<uint32_t>());
     for (uint32_t k = 0; k < g; ++k) {
         if (!ReadBytes(in, b, 32))
             return false;
@@ -109,29 +109,29 @@ bool GroupTable::Read(std::istream& in, uint32_t offset)
                 parameter.constant = value;
             }
         }
-        rights_[group->id] = b[28];
-        groups_.push_back(group.release());
+        m_rights[group->id] = b[28];
+        m_groups.push_back(group.release());
         if (!ReadBytes(in, b, 4 * groupWords))
             return false;
         std::vector<uint8_t> row(g, 0);
         for (uint32_t j = 0; j < g; ++j)
             row[j] = (ReadLe32(&b[4 * (j / 32)]) >> (j % 32)) & 1;
-        actOn_[groups_.back()->id] = row;
+        m_actOn[m_groups.back()->id] = row;
         if (!ReadBytes(in, b, 4 * rightWords))
             return false;
         std::vector<uint32_t> bitmap(rightWords);
         for (std::size_t w = 0; w < rightWords; ++w)
             bitmap[w] = inverted ? ~ReadLe32(&b[4 * w]) : ReadLe32(&b[4 * w]);
-        bitmaps_[groups_.back()->id] = bitmap;
+        m_bitmaps[m_groups.back()->id] = bitmap;
     }
     return true;
 }
 
-Group* GroupTable::GetGroup(std::size_t index) const { return index < groups_.size() ? groups_[index] : nullptr; }
+Group* GroupTable::GetGroup(std::size_t index) const { return index < m_groups.size() ? m_groups[index] : nullptr; }
 
 uint16_t GroupTable::FindGroupIdByName(const std::string& name) const
 {
-    for (const Group* group : groups_)
+    for (const Group* group : m_groups)
         if (group->name == name)
             return group->id;
     return 0xFFFF;
@@ -139,22 +139,22 @@ uint16_t GroupTable::FindGroupIdByName(const std::string& name) const
 
 Group* GroupTable::FindGroupByName(const std::string& name) const { return GetGroup(FindGroupIdByName(name)); }
 
-uint8_t GroupTable::GetRights(const Group& group) const { return group.id < rights_.size() ? rights_[group.id] : 0; }
+uint8_t GroupTable::GetRights(const Group& group) const { return group.id < m_rights.size() ? m_rights[group.id] : 0; }
 
 void GroupTable::SetCurrentGroup(Group* group)
 {
-    current_ = group;
+    m_current = group;
     ApplyRightsTags();
 }
 
 void GroupTable::ApplyRightsTags()
 {
-    const bool known = current_ && current_->id < bitmaps_.size() && !bitmaps_[current_->id].empty();
-    for (std::size_t i = 0; i < rightsTags_.size(); ++i) {
-        if (!rightsTags_[i])
+    const bool known = m_current && m_current->id < m_bitmaps.size() && !m_bitmaps[m_current->id].empty();
+    for (std::size_t i = 0; i < m_rightsTags.size(); ++i) {
+        if (!m_rightsTags[i])
             continue;
-        const bool on = known && ((bitmaps_[current_->id][i / 32] >> (i % 32)) & 1);
-        rightsTags_[i]->Set(on);
+        const bool on = known && ((m_bitmaps[m_current->id][i / 32] >> (i % 32)) & 1);
+        m_rightsTags[i]->Set(on);
     }
 }
 
@@ -171,9 +171,9 @@ bool GroupTable::MayGroupActOn(uint16_t from, uint16_t to, uint8_t rights) const
 {
     if (rights == 0)
         return true;
-    if (from >= groups_.size() || (GetRights(*groups_[from]) & rights) == 0)
+    if (from >= m_groups.size() || (GetRights(*m_groups[from]) & rights) == 0)
         return false;
-    return from < actOn_.size() && to < actOn_[from].size() && actOn_[from][to] != 0;
+    return from < m_actOn.size() && to < m_actOn[from].size() && m_actOn[from][to] != 0;
 }
 
 bool GroupTable::MayActOnAnyGroup(const User* acting, uint8_t rights) const
@@ -183,15 +183,15 @@ bool GroupTable::MayActOnAnyGroup(const User* acting, uint8_t rights) const
     if (!acting || !acting->group || (GetRights(*acting->group) & rights) == 0)
         return false;
     const uint16_t from = acting->group->id;
-    if (from >= actOn_.size())
+    if (from >= m_actOn.size())
         return false;
-    for (uint8_t allowed : actOn_[from])
+    for (uint8_t allowed : m_actOn[from])
         if (allowed)
             return true;
     return false;
 }
 
-uint32_t GroupTable::GetLogoutTime() const { return current_ ? current_->Get(Group::kLogoutTime) : 0; }
+uint32_t GroupTable::GetLogoutTime() const { return m_current ? m_current->Get(Group::kLogoutTime) : 0; }
 
 bool GroupTable::RefreshLogoutTime(const std::string& name)
 {

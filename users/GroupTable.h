@@ -52,7 +52,7 @@ public:
     bool Read(std::istream& in, uint32_t offset);
     void Clear();
 
-    std::size_t GetGroupCount() const { return groups_.size(); }
+    std::size_t GetGroupCount() const { return m_groups.size(); }
     Group* GetGroup(std::size_t index) const;
     uint16_t FindGroupIdByName(const std::string& name) const;
     Group* FindGroupByName(const std::string& name) const;
@@ -60,7 +60,7 @@ public:
 
     void SetCurrentGroup(Group* group);
     void ClearCurrentGroup() { SetCurrentGroup(nullptr); }
-    Group* GetCurrentGroup() const { return current_; }
+    Group* GetCurrentGroup() const { return m_current; }
 
     bool MayActOnGroup(const User* acting, const Group* target, uint8_t rights) const;
     bool MayActOnAnyGroup(const User* acting, uint8_t rights) const;
@@ -73,7 +73,7 @@ public:
     void RegisterBadLogin(User& user);
 
     // The rights tag values, for tests and diagnostics.
-    const std::vector<Value*>& GetRightsTags() const { return rightsTags_; }
+    const std::vector<Value*>& GetRightsTags() const { return m_rightsTags; }
 
     ~GroupTable();
 
@@ -81,12 +81,12 @@ private:
     GroupTable() = default;
     void ApplyRightsTags();
 
-    std::vector<Value*> rightsTags_;
-    std::vector<std::vector<uint32_t>> bitmaps_;
-    std::vector<Group*> groups_;
-    Group* current_ = nullptr;
-    std::vector<uint8_t> rights_;
-    std::vector<std::vector<uint8_t>> actOn_;
+    std::vector<Value*> m_rightsTags;
+    std::vector<std::vector<uint32_t>> m_bitmaps;
+    std::vector<Group*> m_groups;
+    Group* m_current = nullptr;
+    std::vector<uint8_t> m_rights;
+    std::vector<std::vector<uint8_t>> m_actOn;
 };
 
 } // namespace Usermanagement

@@ -122,9 +122,9 @@ LoginCheckerKDX::LoginCheckerKDX(const boost::shared_ptr<Q2Q::RpcClient>& rpc, b
 {
     if (!rpc)
         return;
-    server_ = boost::make_shared<Rpc::Server>(rpc);
+    m_server = boost::make_shared<Rpc::Server>(rpc);
     if (serving)
-        registration_.Bind(rpc, Rpc::ServiceId, boost::make_shared<Rpc::ServiceHandlerKDX>(server_));
+        m_registration.Bind(rpc, Rpc::ServiceId, boost::make_shared<Rpc::ServiceHandlerKDX>(m_server));
 }
 
 LoginCheckerKDX::~LoginCheckerKDX() = default;
@@ -132,21 +132,21 @@ LoginCheckerKDX::~LoginCheckerKDX() = default;
 bool LoginCheckerKDX::AgeingStart(User& user, bool notify)
 {
     const bool written = UserDataFile::Instance().WriteAgeingDay(user);
-    if (written && notify && server_)
-        server_->AgeingStart(user.id, user.ageingDay);
+    if (written && notify && m_server)
+        m_server->AgeingStart(user.id, user.ageingDay);
     return written;
 }
 
 LoginCheckerKVB::LoginCheckerKVB(const boost::shared_ptr<Q2Q::RpcClient>& rpc)
-    : client_(boost::make_shared<Rpc::Client>(rpc))
+    : m_client(boost::make_shared<Rpc::Client>(rpc))
 {
     if (rpc)
-        registration_.Bind(rpc, Rpc::ServiceId, boost::make_shared<Rpc::ServiceHandlerKVB>());
+        m_registration.Bind(rpc, Rpc::ServiceId, boost::make_shared<Rpc::ServiceHandlerKVB>());
 }
 
 LoginCheckerKVB::~LoginCheckerKVB() = default;
 
-bool LoginCheckerKVB::AgeingStart(User& user, bool) { return client_->AgeingStart(user.id, user.ageingDay) != 0; }
+bool LoginCheckerKVB::AgeingStart(User& user, bool) { return m_client->AgeingStart(user.id, user.ageingDay) != 0; }
 
 bool IsPasswordChangeRequired(User* user)
 {

@@ -39,8 +39,8 @@ public:
     bool AgeingStart(User& user, bool notify) override;
 
 private:
-    boost::shared_ptr<Rpc::Server> server_;
-    Q2Q::ServiceRegistration registration_;
+    boost::shared_ptr<Rpc::Server> m_server;
+    Q2Q::ServiceRegistration m_registration;
 };
 
 // A web process's checker asks the runtime to start the ageing, and keeps
@@ -52,8 +52,8 @@ public:
     bool AgeingStart(User& user, bool notify) override;
 
 private:
-    boost::shared_ptr<Rpc::Client> client_;
-    Q2Q::ServiceRegistration registration_;
+    boost::shared_ptr<Rpc::Client> m_client;
+    Q2Q::ServiceRegistration m_registration;
 };
 
 // Whether the user must change the password before working on (first

@@ -14,7 +14,7 @@ const std::string kEmpty;
 
 const std::string& NameList::At(int64_t index) const
 {
-    return uint64_t(index) < names_.size() ? names_[std::size_t(index)] : kEmpty;
+    return uint64_t(index) < m_names.size() ? m_names[std::size_t(index)] : kEmpty;
 }
 
 bool NameList::Less(const std::string& a, const std::string& b)
@@ -25,12 +25,12 @@ bool NameList::Less(const std::string& a, const std::string& b)
 
 void NameList::Sort()
 {
-    if (mode_ < 0)
+    if (m_mode < 0)
         return;
-    if (mode_ >= 1)
-        std::sort(names_.begin(), names_.end(), &NameList::Less);
+    if (m_mode >= 1)
+        std::sort(m_names.begin(), m_names.end(), &NameList::Less);
     else
-        std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) { return Less(b, a); });
+        std::sort(m_names.begin(), m_names.end(), [](const std::string& a, const std::string& b) { return Less(b, a); });
 }
 
 } // namespace Usermanagement

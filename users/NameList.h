@@ -11,11 +11,11 @@ namespace Usermanagement {
 
 class NameList {
 public:
-    explicit NameList(int32_t sortMode) : mode_(sortMode) {}
+    explicit NameList(int32_t sortMode) : m_mode(sortMode) {}
     virtual ~NameList() {}
 
-    void Add(const std::string& name) { names_.push_back(name); }
-    std::size_t Count() const { return names_.size(); }
+    void Add(const std::string& name) { m_names.push_back(name); }
+    std::size_t Count() const { return m_names.size(); }
     // The empty name outside the list (a negative index included).
     const std::string& At(int64_t index) const;
     void Sort();
@@ -23,8 +23,8 @@ public:
     static bool Less(const std::string& a, const std::string& b);
 
 private:
-    int32_t mode_;
-    std::vector<std::string> names_;
+    int32_t m_mode;
+    std::vector<std::string> m_names;
 };
 
 } // namespace Usermanagement

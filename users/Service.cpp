@@ -69,53 +69,53 @@ bool Service::ReadProjectRecord(std::istream& in, uint32_t offset)
         return false;
     UserDataBase& users = UserDataBase::Instance();
     users.recordWord = ReadLe16(&r[0]);
-    logoutScreen_ = ReadLe16(&r[2]);
-    loggedOutGroup_ = ReadLe32(&r[24]);
+    m_logoutScreen = ReadLe16(&r[2]);
+    m_loggedOutGroup = ReadLe32(&r[24]);
     const uint32_t userTag = ReadLe32(&r[4]), groupTag = ReadLe32(&r[8]);
-    currentUserTag_ = userTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(userTag) : nullptr;
-    currentGroupTag_ = groupTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(groupTag) : nullptr;
-    if (currentGroupTag_)
-        currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
-    userLanguage_ = (r[12] & 1) != 0;
-    secondFlag_ = (r[12] & 2) != 0;
-    passwordStyle_ = ReadLe16(&r[14]);
-    userNameStyle_ = ReadLe16(&r[16]);
-    textStyle_ = ReadLe16(&r[18]);
+    m_currentUserTag = userTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(userTag) : nullptr;
+    m_currentGroupTag = groupTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(groupTag) : nullptr;
+    if (m_currentGroupTag)
+        m_currentGroupTag->Set(static_cast<unsigned int>(m_loggedOutGroup));
+    m_userLanguage = (r[12] & 1) != 0;
+    m_secondFlag = (r[12] & 2) != 0;
+    m_passwordStyle = ReadLe16(&r[14]);
+    m_userNameStyle = ReadLe16(&r[16]);
+    m_textStyle = ReadLe16(&r[18]);
     users.minPasswordLength = ReadLe16(&r[20]);
-    keptByte_ = r[22];
+    m_keptByte = r[22];
     return true;
 }
 
 bool Service::SetCurrentUserText(const std::string& text)
 {
-    if (!currentUserTag_)
+    if (!m_currentUserTag)
         return true;
-    if (!currentUserTag_->IsString()) {
+    if (!m_currentUserTag->IsString()) {
         SystemMessage::Error("Failure: Cannot set Current User Tag", SystemMessage::ActionContinue);
         return false;
     }
-    static_cast<StringValue*>(currentUserTag_)->SetText(text);
+    static_cast<StringValue*>(m_currentUserTag)->SetText(text);
     return true;
 }
 
 void Service::Init(EnvironmentAbs& environment, std::unique_ptr<LoginChecker> checker)
 {
-    environment_ = &environment;
+    m_environment = &environment;
     // The old checker lets go of its service binding before the new one binds.
-    checker_.reset();
+    m_checker.reset();
     if (checker)
-        checker_ = std::move(checker);
+        m_checker = std::move(checker);
     else if (environment.IsWebProcess())
-        checker_.reset(new LoginCheckerKVB(environment.GetRpcClient()));
+        m_checker.reset(new LoginCheckerKVB(environment.GetRpcClient()));
     else
-        checker_.reset(new LoginCheckerKDX(environment.GetRpcClient(), environment.ServesWebProcesses()));
-    web_ = environment.IsWebProcess();
+        m_checker.reset(new LoginCheckerKDX(environment.GetRpcClient(), environment.ServesWebProcesses()));
+    m_web = environment.IsWebProcess();
     UserDataBase::Instance().Init(environment);
     GroupTable::Instance();
     SetCurrentUserText(std::string());
-    if (currentGroupTag_)
-        currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
-    initialised_ = true;
+    if (m_currentGroupTag)
+        m_currentGroupTag->Set(static_cast<unsigned int>(m_loggedOutGroup));
+    m_initialised = true;
 }
 
 bool Service::LoginFromDialog()
@@ -143,7 +143,7 @@ bool Service::VerifyPassword(User& user, const std::string& typed)
         }
         // A tag that cannot be read, or reads empty, never matches: an empty
         // password does not log anybody in.
-        if (!environment_ || !environment_->ReadTagSync(user.dynamicTag))
+        if (!m_environment || !m_environment->ReadTagSync(user.dynamicTag))
             return false;
         const std::string current = static_cast<StringValue*>(user.dynamicTag)->GetText();
         return !current.empty() && current.size() == typed.size() &&
@@ -168,12 +168,12 @@ bool Service::Logout(bool noScreenChange, bool automatic)
         DataModel::StoreHold hold;
         if (!SetCurrentUserText(std::string()))
             return false;
-        if (currentGroupTag_)
-            currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
+        if (m_currentGroupTag)
+            m_currentGroupTag->Set(static_cast<unsigned int>(m_loggedOutGroup));
         WriteUserTags();
     }
-    if (logoutScreen_ != 0xFFFF && !noScreenChange && environment_)
-        environment_->ChangeScreen(logoutScreen_);
+    if (m_logoutScreen != 0xFFFF && !noScreenChange && m_environment)
+        m_environment->ChangeScreen(m_logoutScreen);
     if (UL::UserLogger* log = UL::UserLogger::Instance()) {
         if (automatic)
             log->LogAutoLogout();
@@ -185,17 +185,17 @@ bool Service::Logout(bool noScreenChange, bool automatic)
 
 void Service::WriteUserTags()
 {
-    if (!environment_)
+    if (!m_environment)
         return;
-    if (currentGroupTag_)
-        environment_->WriteTagSync(currentGroupTag_);
-    if (currentUserTag_)
-        environment_->WriteTagSync(currentUserTag_);
+    if (m_currentGroupTag)
+        m_environment->WriteTagSync(m_currentGroupTag);
+    if (m_currentUserTag)
+        m_environment->WriteTagSync(m_currentUserTag);
 }
 
 const std::string& Service::SetLoginDialogTexts(const std::string& name)
 {
-    EnvironmentAbs* env = environment_;
+    EnvironmentAbs* env = m_environment;
     if (name.empty()) {
         title = env ? env->GetBuiltInText(-2) : std::string();
     } else {
@@ -207,7 +207,7 @@ const std::string& Service::SetLoginDialogTexts(const std::string& name)
 
 const std::string& Service::SetDialogTitle(const std::string& name)
 {
-    secondTitle = environment_ ? environment_->GetBuiltInText(-4) : std::string();
+    secondTitle = m_environment ? m_environment->GetBuiltInText(-4) : std::string();
     if (!name.empty())
         secondTitle += " " + name;
     return secondTitle;
@@ -229,7 +229,7 @@ void Service::Shutdown()
     if (!Slot())
         return;
     Service& service = *Slot();
-    service.userLanguage_ = false;
+    service.m_userLanguage = false;
     service.Logout(true, true);
     service.WriteUserTags();
     if (UserDataBase::Exists()) {

@@ -31,13 +31,13 @@ public:
     // The 28-byte user-management record of the project.
     bool ReadProjectRecord(std::istream& in, uint32_t offset);
     void Init(EnvironmentAbs& environment, std::unique_ptr<LoginChecker> checker = nullptr);
-    bool IsInitialised() const { return initialised_; }
-    EnvironmentAbs* GetEnvironment() const { return environment_; }
+    bool IsInitialised() const { return m_initialised; }
+    EnvironmentAbs* GetEnvironment() const { return m_environment; }
 
-    bool CheckLogin(const std::string& name, const std::string& password) { return checker_->CheckLogin(name, password); }
-    User* CheckCredentials(const std::string& name, const std::string& password) { return checker_->CheckCredentials(name, password); }
-    bool AgeingStart(User& user, bool notify) { return checker_->AgeingStart(user, notify); }
-    LoginChecker& GetChecker() { return *checker_; }
+    bool CheckLogin(const std::string& name, const std::string& password) { return m_checker->CheckLogin(name, password); }
+    User* CheckCredentials(const std::string& name, const std::string& password) { return m_checker->CheckCredentials(name, password); }
+    bool AgeingStart(User& user, bool notify) { return m_checker->AgeingStart(user, notify); }
+    LoginChecker& GetChecker() { return *m_checker; }
     // The dialog's name and password; the password value is overwritten
     // afterwards, whatever the result.
     bool LoginFromDialog();
@@ -51,16 +51,16 @@ public:
     void ClearDialogFields(bool keepUserName);
     void WipePassword();
 
-    Value* GetCurrentUserTag() const { return currentUserTag_; }
-    Value* GetCurrentGroupTag() const { return currentGroupTag_; }
-    void SetCurrentUserTag(Value* value) { currentUserTag_ = value; }
-    void SetCurrentGroupTag(Value* value) { currentGroupTag_ = value; }
-    uint32_t GetLoggedOutGroup() const { return loggedOutGroup_; }
-    uint16_t GetLogoutScreen() const { return logoutScreen_; }
-    bool HasUserLanguage() const { return userLanguage_; }
+    Value* GetCurrentUserTag() const { return m_currentUserTag; }
+    Value* GetCurrentGroupTag() const { return m_currentGroupTag; }
+    void SetCurrentUserTag(Value* value) { m_currentUserTag = value; }
+    void SetCurrentGroupTag(Value* value) { m_currentGroupTag = value; }
+    uint32_t GetLoggedOutGroup() const { return m_loggedOutGroup; }
+    uint16_t GetLogoutScreen() const { return m_logoutScreen; }
+    bool HasUserLanguage() const { return m_userLanguage; }
     // Text styles of the dialogs' password fields and user-name field.
-    uint16_t GetPasswordStyle() const { return passwordStyle_; }
-    uint16_t GetUserNameStyle() const { return userNameStyle_; }
+    uint16_t GetPasswordStyle() const { return m_passwordStyle; }
+    uint16_t GetUserNameStyle() const { return m_userNameStyle; }
     // Sends the current-group and current-user tags to the PLC. They are
     // set here whenever somebody logs in or out; without the write the
     // next read from the PLC would put back the old state.
@@ -81,18 +81,18 @@ private:
     // that is not a text tag.
     bool SetCurrentUserText(const std::string& text);
 
-    bool web_ = false;
-    bool initialised_ = false;
-    Value* currentUserTag_ = nullptr;
-    Value* currentGroupTag_ = nullptr;
-    bool userLanguage_ = false;
-    bool secondFlag_ = false;
-    uint16_t logoutScreen_ = 0xFFFF;
-    uint32_t loggedOutGroup_ = 0;
-    uint16_t passwordStyle_ = 0xFFFF, userNameStyle_ = 0xFFFF, textStyle_ = 0xFFFF;
-    uint8_t keptByte_ = 0;
-    std::unique_ptr<LoginChecker> checker_;
-    EnvironmentAbs* environment_ = nullptr;
+    bool m_web = false;
+    bool m_initialised = false;
+    Value* m_currentUserTag = nullptr;
+    Value* m_currentGroupTag = nullptr;
+    bool m_userLanguage = false;
+    bool m_secondFlag = false;
+    uint16_t m_logoutScreen = 0xFFFF;
+    uint32_t m_loggedOutGroup = 0;
+    uint16_t m_passwordStyle = 0xFFFF, m_userNameStyle = 0xFFFF, m_textStyle = 0xFFFF;
+    uint8_t m_keptByte = 0;
+    std::unique_ptr<LoginChecker> m_checker;
+    EnvironmentAbs* m_environment = nullptr;
 
     friend class LoginChecker;
 };
@@ -103,13 +103,13 @@ void Wipe(std::string& text);
 // Wipes a password when the scope ends, however it ends.
 class ScopedWipe {
 public:
-    explicit ScopedWipe(std::string& text) : text_(text) {}
-    ~ScopedWipe() { Wipe(text_); }
+    explicit ScopedWipe(std::string& text) : m_text(text) {}
+    ~ScopedWipe() { Wipe(m_text); }
     ScopedWipe(const ScopedWipe&) = delete;
     ScopedWipe& operator=(const ScopedWipe&) = delete;
 
 private:
-    std::string& text_;
+    std::string& m_text;
 };
 
 // An operator logout (with its screen change) when the user is the one

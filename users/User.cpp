@@ -18,31 +18,31 @@ void User::SetFlags(uint16_t flags)
 
 void User::SetHistoryDepth(uint8_t depth)
 {
-    history_.assign(depth, HistoryEntry{0, PasswordBlock{}});
-    depth_ = depth;
+    m_history.assign(depth, HistoryEntry{0, PasswordBlock{}});
+    m_depth = depth;
 }
 
 void User::PushHistory(uint32_t encoding, const PasswordBlock& block)
 {
-    history_.insert(history_.begin(), HistoryEntry{encoding, block});
-    if (history_.size() > depth_)
-        history_.pop_back();
+    m_history.insert(m_history.begin(), HistoryEntry{encoding, block});
+    if (m_history.size() > m_depth)
+        m_history.pop_back();
 }
 
 void User::SetHistoryEntry(std::size_t j, uint32_t encoding, const PasswordBlock& block)
 {
-    if (j < history_.size())
-        history_[j] = HistoryEntry{encoding, block};
+    if (j < m_history.size())
+        m_history[j] = HistoryEntry{encoding, block};
 }
 
 HistoryEntry User::GetHistoryEntry(std::size_t j) const
 {
-    return j < depth_ && j < history_.size() ? history_[j] : HistoryEntry();
+    return j < m_depth && j < m_history.size() ? m_history[j] : HistoryEntry();
 }
 
 void User::SetPassword(uint32_t newEncoding, const PasswordBlock& newBlock)
 {
-    if (depth_ != 0)
+    if (m_depth != 0)
         PushHistory(encoding, block);
     block = newBlock;
     encoding = newEncoding;

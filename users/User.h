@@ -43,7 +43,7 @@ public:
     void SetFlags(uint16_t flags);
 
     void SetHistoryDepth(uint8_t depth);
-    uint8_t GetHistoryDepth() const { return depth_; }
+    uint8_t GetHistoryDepth() const { return m_depth; }
     void PushHistory(uint32_t encoding, const PasswordBlock& block);
     void SetHistoryEntry(std::size_t j, uint32_t encoding, const PasswordBlock& block);
     // Beyond the depth: the unused encoding.
@@ -52,8 +52,8 @@ public:
     void SetPassword(uint32_t encoding, const PasswordBlock& block);
 
 private:
-    std::vector<HistoryEntry> history_;
-    uint8_t depth_ = 0;
+    std::vector<HistoryEntry> m_history;
+    uint8_t m_depth = 0;
 };
 
 } // namespace Usermanagement

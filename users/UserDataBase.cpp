@@ -68,32 +68,32 @@ UserDataBase::~UserDataBase()
 
 void UserDataBase::Init(EnvironmentAbs& environment)
 {
-    environment_ = &environment;
+    m_environment = &environment;
     const boost::shared_ptr<Q2Q::RpcClient> rpc = environment.GetRpcClient();
     if (environment.IsWebProcess())
-        store_.reset(new UserStoreKVB(*this, boost::make_shared<Rpc::Client>(rpc)));
+        m_store.reset(new UserStoreKVB(*this, boost::make_shared<Rpc::Client>(rpc)));
     else
-        store_.reset(new UserStoreKDX(*this, rpc ? boost::make_shared<Rpc::Server>(rpc) : boost::shared_ptr<Rpc::Server>()));
+        m_store.reset(new UserStoreKDX(*this, rpc ? boost::make_shared<Rpc::Server>(rpc) : boost::shared_ptr<Rpc::Server>()));
 }
 
-void UserDataBase::SetStore(std::unique_ptr<UserStore> store) { store_ = std::move(store); }
+void UserDataBase::SetStore(std::unique_ptr<UserStore> store) { m_store = std::move(store); }
 
 bool UserDataBase::LoadUsers()
 {
-    if (GroupTable::Instance().GetGroupCount() == 0 || !store_)
+    if (GroupTable::Instance().GetGroupCount() == 0 || !m_store)
         return true;
-    return store_->Load();
+    return m_store->Load();
 }
 
 User* UserDataBase::FindUser(const std::string& name) const
 {
-    const auto found = users_.find(name);
-    return found == users_.end() ? nullptr : found->second;
+    const auto found = m_users.find(name);
+    return found == m_users.end() ? nullptr : found->second;
 }
 
 User* UserDataBase::FindUserById(uint32_t id) const
 {
-    for (const auto& entry : users_)
+    for (const auto& entry : m_users)
         if (entry.second->id == id)
             return entry.second;
     return nullptr;
@@ -101,9 +101,9 @@ User* UserDataBase::FindUserById(uint32_t id) const
 
 User* UserDataBase::GetUserAt(std::size_t index) const
 {
-    if (index >= users_.size())
+    if (index >= m_users.size())
         return nullptr;
-    auto it = users_.begin();
+    auto it = m_users.begin();
     std::advance(it, std::ptrdiff_t(index));
     return it->second;
 }
@@ -116,7 +116,7 @@ int64_t UserDataBase::GetUserIdAt(std::size_t index) const
 
 bool UserDataBase::Insert(User* user)
 {
-    if (!users_.emplace(user->name, user).second) {
+    if (!m_users.emplace(user->name, user).second) {
         delete user;
         return false;
     }
@@ -125,14 +125,14 @@ bool UserDataBase::Insert(User* user)
 
 bool UserDataBase::RemoveUserByName(const std::string& name)
 {
-    const auto found = users_.find(name);
-    if (found == users_.end())
+    const auto found = m_users.find(name);
+    if (found == m_users.end())
         return false;
-    if (found->second == current_)
-        current_ = nullptr;
+    if (found->second == m_current)
+        m_current = nullptr;
     delete found->second;
-    users_.erase(found);
-    if (!store_ || store_->KeepsUserFiles())
+    m_users.erase(found);
+    if (!m_store || m_store->KeepsUserFiles())
         WriteDynamicPasswords();
     return true;
 }
@@ -143,37 +143,37 @@ bool UserDataBase::SetCurrentUser(User* user)
         ClearCurrentUser();
         return false;
     }
-    current_ = user;
+    m_current = user;
     GroupTable::Instance().SetCurrentGroup(user->group);
     return true;
 }
 
 void UserDataBase::ClearCurrentUser()
 {
-    if (Service::Exists() && Service::Instance().HasUserLanguage() && environment_)
-        environment_->ChangeLanguage(environment_->GetDefaultLanguage());
-    current_ = nullptr;
+    if (Service::Exists() && Service::Instance().HasUserLanguage() && m_environment)
+        m_environment->ChangeLanguage(m_environment->GetDefaultLanguage());
+    m_current = nullptr;
     GroupTable::Instance().ClearCurrentGroup();
 }
 
 bool UserDataBase::ApplyUserLanguage()
 {
-    if (current_ && Service::Exists() && Service::Instance().HasUserLanguage() && environment_)
-        environment_->ChangeLanguage(current_->language);
-    return current_ != nullptr;
+    if (m_current && Service::Exists() && Service::Instance().HasUserLanguage() && m_environment)
+        m_environment->ChangeLanguage(m_current->language);
+    return m_current != nullptr;
 }
 
 void UserDataBase::CollectUserIdsOfGroup(uint16_t group, std::vector<uint32_t>& ids) const
 {
-    for (const auto& entry : users_)
+    for (const auto& entry : m_users)
         if (entry.second->group && entry.second->group->id == group)
             ids.push_back(entry.second->id);
 }
 
 void UserDataBase::CollectLockedUserIds(std::vector<uint32_t>& ids, uint8_t right) const
 {
-    for (const auto& entry : users_)
-        if (entry.second->locked && GroupTable::Instance().MayActOnGroup(current_, entry.second->group, right))
+    for (const auto& entry : m_users)
+        if (entry.second->locked && GroupTable::Instance().MayActOnGroup(m_current, entry.second->group, right))
             ids.push_back(entry.second->id);
 }
 
@@ -191,17 +191,17 @@ Group* UserDataBase::GetSelectedGroup() const
 
 void UserDataBase::DestroyUsers()
 {
-    current_ = nullptr;
-    for (auto& entry : users_)
+    m_current = nullptr;
+    for (auto& entry : m_users)
         delete entry.second;
-    users_.clear();
+    m_users.clear();
 }
 
 bool UserDataBase::ReadDynamicPasswords(std::istream& in, uint32_t offset)
 {
-    dynamicCount_ = 0;
-    dynamicOffset_ = offset;
-    dynamicSectionRead_ = true;
+    m_dynamicCount = 0;
+    m_dynamicOffset = offset;
+    m_dynamicSectionRead = true;
     in.clear();
     in.seekg(offset);
     std::vector<uint8_t> b;
@@ -221,18 +221,18 @@ bool UserDataBase::ReadDynamicPasswords(std::istream& in, uint32_t offset)
         user->dynamicTag = ValueManager::Instance()->GetValue(user->dynamicTagId);
         if (user->dynamicTag)
             user->dynamicTag->SetUserLogged(false);
-        ++dynamicCount_;
+        ++m_dynamicCount;
     }
     return true;
 }
 
 bool UserDataBase::WriteDynamicPasswords()
 {
-    if (dynamicCount_ == 0 || !dynamicSectionRead_ || !environment_)
+    if (m_dynamicCount == 0 || !m_dynamicSectionRead || !m_environment)
         return true;
     std::vector<uint8_t> bytes(4, 0);
     uint16_t count = 0;
-    for (const auto& entry : users_) {
+    for (const auto& entry : m_users) {
         if (!entry.second->dynamicPassword)
             continue;
         AppendLe32(bytes, entry.second->id);
@@ -241,12 +241,12 @@ bool UserDataBase::WriteDynamicPasswords()
     }
     bytes[0] = uint8_t(count);
     bytes[1] = uint8_t(count >> 8);
-    dynamicCount_ = count;
+    m_dynamicCount = count;
     // In place, without truncation: the rest of the project file stays.
-    wince::HostFile file(environment_->GetProjectFilePath(), wince::HostFile::Write);
+    wince::HostFile file(m_environment->GetProjectFilePath(), wince::HostFile::Write);
     if (!file.Ok())
         return false;
-    bool good = file.WriteAt(bytes.data(), bytes.size(), dynamicOffset_);
+    bool good = file.WriteAt(bytes.data(), bytes.size(), m_dynamicOffset);
     good = file.Close() && good;
     return good;
 }
@@ -260,7 +260,7 @@ void UserDataBase::WipeNewPasswords()
 const std::string& UserDataBase::DialogText(int which)
 {
     std::string& text = dialogTexts[which];
-    text = environment_ ? environment_->GetBuiltInText(-8 - which) : std::string();
+    text = m_environment ? m_environment->GetBuiltInText(-8 - which) : std::string();
     return text;
 }
 
@@ -276,7 +276,7 @@ bool UserDataBase::CreateUserFromDialog()
     Group* group = GetSelectedGroup();
     if (!group)
         return false;
-    return store_->CreateUser(Service::Instance().userName, password, group, nullptr, true);
+    return m_store->CreateUser(Service::Instance().userName, password, group, nullptr, true);
 }
 
 bool UserDataBase::ChangePasswordFromDialog(bool own)
@@ -285,8 +285,8 @@ bool UserDataBase::ChangePasswordFromDialog(bool own)
     const std::string password = newPassword;
     WipeNewPasswords();
     // One's own password is the logged-in user's, never the one the dialog names.
-    const std::string name = own && current_ ? current_->name : Service::Instance().userName;
-    if (own && !current_) {
+    const std::string name = own && m_current ? m_current->name : Service::Instance().userName;
+    if (own && !m_current) {
         pendingScript = -1;
         SystemMessage::NoActiveUser(SystemMessage::ActionContinue);
         return false;
@@ -307,10 +307,10 @@ bool UserDataBase::ChangePasswordFromDialog(bool own)
         pendingScript = -1;
         return false;
     }
-    return store_->ChangePassword(*user, password, own);
+    return m_store->ChangePassword(*user, password, own);
 }
 
-bool UserDataBase::DeleteUserFromDialog() { return store_->DeleteUser(Service::Instance().userName, false, true); }
+bool UserDataBase::DeleteUserFromDialog() { return m_store->DeleteUser(Service::Instance().userName, false, true); }
 
 bool UserDataBase::UnlockUserFromDialog()
 {
@@ -320,7 +320,7 @@ bool UserDataBase::UnlockUserFromDialog()
         SystemMessage::UserDoesNotExist(name, SystemMessage::ActionContinue);
         return false;
     }
-    return store_->UnlockUser(user, false, true);
+    return m_store->UnlockUser(user, false, true);
 }
 
 bool UserDataBase::ChangeGroupFromDialog()
@@ -331,7 +331,7 @@ bool UserDataBase::ChangeGroupFromDialog()
     Group* group = GetSelectedGroup();
     if (!group)
         return false;
-    return store_->ChangeGroup(*user, *group, false, true);
+    return m_store->ChangeGroup(*user, *group, false, true);
 }
 
 } // namespace Usermanagement

@@ -34,24 +34,24 @@ public:
     void Init(EnvironmentAbs& environment);
     // A store of the caller's choice (tests; the web process's store).
     void SetStore(std::unique_ptr<UserStore> store);
-    UserStore* GetStore() { return store_.get(); }
+    UserStore* GetStore() { return m_store.get(); }
     bool LoadUsers();
 
     User* FindUser(const std::string& name) const;
     User* FindUserById(uint32_t id) const;
     int64_t GetUserIdAt(std::size_t index) const;
     User* GetUserAt(std::size_t index) const;
-    std::size_t GetUserCount() const { return users_.size(); }
+    std::size_t GetUserCount() const { return m_users.size(); }
     // Takes ownership; false (and the user deleted) when the name is taken.
     bool Insert(User* user);
     // Removes (and deletes) the user of that name and rewrites the dynamic
     // password assignments; false when there is none.
     bool RemoveUserByName(const std::string& name);
-    const UserMap& GetUsers() const { return users_; }
+    const UserMap& GetUsers() const { return m_users; }
 
     bool SetCurrentUser(User* user);
     void ClearCurrentUser();
-    User* GetCurrentUser() const { return current_; }
+    User* GetCurrentUser() const { return m_current; }
     bool ApplyUserLanguage();
 
     void CollectUserIdsOfGroup(uint16_t group, std::vector<uint32_t>& ids) const;
@@ -62,7 +62,7 @@ public:
     // Dynamic passwords: the project section that assigns tags to users.
     bool ReadDynamicPasswords(std::istream& in, uint32_t offset);
     bool WriteDynamicPasswords();
-    uint16_t GetDynamicPasswordCount() const { return dynamicCount_; }
+    uint16_t GetDynamicPasswordCount() const { return m_dynamicCount; }
 
     // The dialog operations; the user name is the service's user-name value.
     bool CreateUserFromDialog();
@@ -73,19 +73,19 @@ public:
     bool ChangeGroupFromDialog();
 
     // Forwarders to the store.
-    void RegisterBadLogin(User& user, bool lock, bool notify) { store_->RegisterBadLogin(user, lock, notify); }
-    bool ResetBadLogins(User& user, bool notify) { return store_->ResetBadLogins(user, notify); }
-    bool UnlockUser(User* user, bool skip, bool notify) { return store_->UnlockUser(user, skip, notify); }
-    bool LockUser(User* user, bool skip, bool notify) { return store_->LockUser(user, skip, notify); }
-    bool ChangeGroup(User& user, Group& group, bool skip, bool notify) { return store_->ChangeGroup(user, group, skip, notify); }
-    bool ChangePassword(User& user, const std::string& password, bool skip) { return store_->ChangePassword(user, password, skip); }
-    bool DeleteUser(const std::string& name, bool skip, bool notify) { return store_->DeleteUser(name, skip, notify); }
+    void RegisterBadLogin(User& user, bool lock, bool notify) { m_store->RegisterBadLogin(user, lock, notify); }
+    bool ResetBadLogins(User& user, bool notify) { return m_store->ResetBadLogins(user, notify); }
+    bool UnlockUser(User* user, bool skip, bool notify) { return m_store->UnlockUser(user, skip, notify); }
+    bool LockUser(User* user, bool skip, bool notify) { return m_store->LockUser(user, skip, notify); }
+    bool ChangeGroup(User& user, Group& group, bool skip, bool notify) { return m_store->ChangeGroup(user, group, skip, notify); }
+    bool ChangePassword(User& user, const std::string& password, bool skip) { return m_store->ChangePassword(user, password, skip); }
+    bool DeleteUser(const std::string& name, bool skip, bool notify) { return m_store->DeleteUser(name, skip, notify); }
     bool CreateUser(const std::string& name, const std::string& password, Group* group, User* creator, bool notify)
     {
-        return store_->CreateUser(name, password, group, creator, notify);
+        return m_store->CreateUser(name, password, group, creator, notify);
     }
-    bool SetUserLanguage(User& user, uint8_t language, bool flag, bool notify) { return store_->SetUserLanguage(user, language, flag, notify); }
-    bool SetCurrentUserLanguage(uint8_t language, bool flag, bool notify) { return store_->SetCurrentUserLanguage(language, flag, notify); }
+    bool SetUserLanguage(User& user, uint8_t language, bool flag, bool notify) { return m_store->SetUserLanguage(user, language, flag, notify); }
+    bool SetCurrentUserLanguage(uint8_t language, bool flag, bool notify) { return m_store->SetCurrentUserLanguage(language, flag, notify); }
 
     // Settings of the project record and of the user data file header.
     uint16_t recordWord = 0;
@@ -105,18 +105,18 @@ public:
     void WipeNewPasswords();
     const std::string& DialogText(int which);
 
-    EnvironmentAbs* GetEnvironment() const { return environment_; }
+    EnvironmentAbs* GetEnvironment() const { return m_environment; }
 
 private:
     UserDataBase() = default;
 
-    EnvironmentAbs* environment_ = nullptr;
-    UserMap users_;
-    User* current_ = nullptr;
-    uint16_t dynamicCount_ = 0;
-    uint32_t dynamicOffset_ = 0;
-    bool dynamicSectionRead_ = false;
-    std::unique_ptr<UserStore> store_;
+    EnvironmentAbs* m_environment = nullptr;
+    UserMap m_users;
+    User* m_current = nullptr;
+    uint16_t m_dynamicCount = 0;
+    uint32_t m_dynamicOffset = 0;
+    bool m_dynamicSectionRead = false;
+    std::unique_ptr<UserStore> m_store;
 };
 
 } // namespace Usermanagement

@@ -26,7 +26,7 @@ public:
     // file, with a short header or an entry size that does not match. An
     // entry count and next id that disagree are set from the entries.
     bool Open(EnvironmentAbs& environment);
-    bool IsOpen() const { return !path_.empty() && opened_; }
+    bool IsOpen() const { return !m_path.empty() && m_opened; }
     void Reset();
 
     // Entry k's fixed 76 bytes and its group words.
@@ -44,14 +44,14 @@ public:
     bool WriteGroup(const User& user);
     bool LoadHistory(User& user);
 
-    const std::string& GetPath() const { return path_; }
-    uint32_t GetDataOffset() const { return dataOffset_; }
-    uint16_t GetCount() const { return count_; }
-    uint16_t GetMaxUsers() const { return maxUsers_; }
-    uint8_t GetHistoryDepth() const { return depth_; }
-    uint8_t GetGroupWords() const { return groupWords_; }
-    uint16_t GetEntrySize() const { return entrySize_; }
-    uint32_t GetNextId() const { return nextId_; }
+    const std::string& GetPath() const { return m_path; }
+    uint32_t GetDataOffset() const { return m_dataOffset; }
+    uint16_t GetCount() const { return m_count; }
+    uint16_t GetMaxUsers() const { return m_maxUsers; }
+    uint8_t GetHistoryDepth() const { return m_depth; }
+    uint8_t GetGroupWords() const { return m_groupWords; }
+    uint16_t GetEntrySize() const { return m_entrySize; }
+    uint32_t GetNextId() const { return m_nextId; }
 
     // The whole entry of a user as it is stored.
     std::vector<uint8_t> BuildEntry(const User& user) const;
@@ -65,16 +65,16 @@ private:
     bool RepairCounters();
     void Mark();
 
-    std::string path_;
-    std::string markerPath_;
-    bool opened_ = false;
-    uint32_t dataOffset_ = 0;
-    uint16_t count_ = 0;
-    uint16_t maxUsers_ = 0;
-    uint8_t depth_ = 0;
-    uint8_t groupWords_ = 0;
-    uint16_t entrySize_ = 0;
-    uint32_t nextId_ = 0;
+    std::string m_path;
+    std::string m_markerPath;
+    bool m_opened = false;
+    uint32_t m_dataOffset = 0;
+    uint16_t m_count = 0;
+    uint16_t m_maxUsers = 0;
+    uint8_t m_depth = 0;
+    uint8_t m_groupWords = 0;
+    uint16_t m_entrySize = 0;
+    uint32_t m_nextId = 0;
 };
 
 } // namespace Usermanagement

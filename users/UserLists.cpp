@@ -20,7 +20,7 @@ bool MayAct(const User& user, uint8_t right)
 
 } // namespace
 
-UserNameList::UserNameList(uint8_t right, bool lockedOnly, int32_t sortMode) : names_(sortMode)
+UserNameList::UserNameList(uint8_t right, bool lockedOnly, int32_t sortMode) : m_names(sortMode)
 {
     UserDataBase& users = UserDataBase::Instance();
     std::vector<uint32_t> ids;
@@ -33,27 +33,27 @@ UserNameList::UserNameList(uint8_t right, bool lockedOnly, int32_t sortMode) : n
     for (uint32_t id : ids)
         if (User* user = users.FindUserById(id))
             if (MayAct(*user, right))
-                names_.Add(user->name);
-    names_.Sort();
+                m_names.Add(user->name);
+    m_names.Sort();
 }
 
-GroupUserNameList::GroupUserNameList(uint16_t group, int32_t sortMode) : names_(sortMode)
+GroupUserNameList::GroupUserNameList(uint16_t group, int32_t sortMode) : m_names(sortMode)
 {
     UserDataBase& users = UserDataBase::Instance();
     std::vector<uint32_t> ids;
     users.CollectUserIdsOfGroup(group, ids);
     for (uint32_t id : ids)
         if (User* user = users.FindUserById(id))
-            names_.Add(user->name);
-    names_.Sort();
+            m_names.Add(user->name);
+    m_names.Sort();
 }
 
-GroupNameList::GroupNameList(int32_t sortMode) : names_(sortMode)
+GroupNameList::GroupNameList(int32_t sortMode) : m_names(sortMode)
 {
     GroupTable& groups = GroupTable::Instance();
     for (std::size_t i = 0; i < groups.GetGroupCount(); ++i)
-        names_.Add(groups.GetGroup(i)->name);
-    names_.Sort();
+        m_names.Add(groups.GetGroup(i)->name);
+    m_names.Sort();
 }
 
 LockableUserList::LockableUserList(int32_t sortMode)
@@ -61,18 +61,18 @@ LockableUserList::LockableUserList(int32_t sortMode)
     UserDataBase& users = UserDataBase::Instance();
     for (std::size_t i = 0; i < users.GetUserCount(); ++i)
         if (const User* user = users.GetUserAt(i))
-            if (MayAct(*user, GroupTable::kLockUnlock)) names_.push_back(user->name);
+            if (MayAct(*user, GroupTable::kLockUnlock)) m_names.push_back(user->name);
     if (sortMode >= 0)
-        std::sort(names_.begin(), names_.end(), [&](const std::string& a, const std::string& b) {
+        std::sort(m_names.begin(), m_names.end(), [&](const std::string& a, const std::string& b) {
             return sortMode >= 1 ? NameList::Less(a, b) : NameList::Less(b, a);
         });
 }
 
 const std::string& LockableUserList::ItemText(int64_t index, int column) const
 {
-    if (index < 0 || uint64_t(index) >= names_.size())
+    if (index < 0 || uint64_t(index) >= m_names.size())
         return kEmpty;
-    const std::string& name = names_[std::size_t(index)];
+    const std::string& name = m_names[std::size_t(index)];
     if (column == 0) {
         const User* user = UserDataBase::Instance().FindUser(name);
         return user && user->locked ? kLocked : kEmpty;

@@ -43,7 +43,7 @@ uint32_t Today(UserDataBase& users) { return users.GetEnvironment() ? users.GetE
 } // namespace
 
 UserStoreKDX::UserStoreKDX(UserDataBase& users, const boost::shared_ptr<Rpc::Server>& server)
-    : users_(users), server_(server)
+    : m_users(users), m_server(server)
 {
 }
 
@@ -51,17 +51,17 @@ UserStoreKDX::~UserStoreKDX() = default;
 
 Rpc::Server* UserStoreKDX::Notified(bool notify) const
 {
-    EnvironmentAbs* env = users_.GetEnvironment();
-    return notify && server_ && env && env->ServesWebProcesses() ? server_.get() : nullptr;
+    EnvironmentAbs* env = m_users.GetEnvironment();
+    return notify && m_server && env && env->ServesWebProcesses() ? m_server.get() : nullptr;
 }
 
 bool UserStoreKDX::Load()
 {
-    EnvironmentAbs* env = users_.GetEnvironment();
+    EnvironmentAbs* env = m_users.GetEnvironment();
     if (!env || !File().Open(*env))
         return true;
-    users_.maxUsers = File().GetMaxUsers();
-    users_.historyDepth = File().GetHistoryDepth();
+    m_users.maxUsers = File().GetMaxUsers();
+    m_users.historyDepth = File().GetHistoryDepth();
     std::vector<uint8_t> fixed, words;
     for (uint32_t k = 0; k < File().GetCount(); ++k) {
         if (!File().ReadEntry(k, fixed, words))
@@ -94,7 +94,7 @@ bool UserStoreKDX::Load()
         }
         user->group = GroupTable::Instance().GetGroup(groupId);
         if (user->group)
-            users_.Insert(user.release());
+            m_users.Insert(user.release());
     }
     return true;
 }
@@ -103,7 +103,7 @@ void UserStoreKDX::RegisterBadLogin(User& user, bool lock, bool notify)
 {
     File().WriteBadLogins(user);
     if (lock) {
-        if (&user == users_.GetCurrentUser())
+        if (&user == m_users.GetCurrentUser())
             Service::Instance().Logout(true, false);
         LockUser(&user, true, notify);
         SystemMessage::AccountLockedAfterFailedLogins(kGoOn);
@@ -172,7 +172,7 @@ bool UserStoreKDX::LockUser(User* user, bool skipChecks, bool notify)
 bool UserStoreKDX::ChangePassword(User& user, std::string password, bool skipChecks)
 {
     const ScopedWipe wipe(password);
-    if (!ChangePasswordSteps(users_, user, password, skipChecks,
+    if (!ChangePasswordSteps(m_users, user, password, skipChecks,
                              [&](PasswordBlock& block) { return StoreNewPassword(user, block, password); }))
         return false;
     // The web processes learn every password change, whoever asked for it.
@@ -187,7 +187,7 @@ bool UserStoreKDX::StoreNewPassword(User& user, PasswordBlock& block, const std:
     if (!Checks::SetNewPassword(user, block, password))
         return false;
     user.passwordChanged = 1;
-    user.ageingDay = Today(users_);
+    user.ageingDay = Today(m_users);
     if (!File().WritePassword(user) || !File().WriteFlags(user) || !File().WriteAgeingDay(user)) {
         // Memory keeps what the file holds: the old password stays valid.
         user = before;
@@ -213,7 +213,7 @@ bool UserStoreKDX::CreateUser(const std::string& name, const std::string& passwo
     }
     // A web process names the user logged in there; here it is the one
     // logged in at the panel.
-    const User* acting = creator ? creator : users_.GetCurrentUser();
+    const User* acting = creator ? creator : m_users.GetCurrentUser();
     if (!group || !GroupTable::Instance().MayActOnGroup(acting, group, GroupTable::kCreate)) {
         SystemMessage::NoPermissionToCreateUserInGroup(group ? group->name : std::string(), kGoOn);
         return false;
@@ -222,7 +222,7 @@ bool UserStoreKDX::CreateUser(const std::string& name, const std::string& passwo
         SystemMessage::UserLimitReached(kGoOn);
         return false;
     }
-    if (users_.FindUser(name)) {
+    if (m_users.FindUser(name)) {
         SystemMessage::UserAlreadyExists(name, kGoOn);
         return false;
     }
@@ -253,13 +253,13 @@ bool UserStoreKDX::CreateUser(const std::string& name, const std::string& passwo
     for (std::size_t j = 0; j < File().GetHistoryDepth(); ++j)
         user->SetHistoryEntry(j, PasswordCipher::kUnusedEncoding, PasswordBlock{});
     user->ageing = group->Has(Group::kAgeingPeriod) ? 1 : 0;
-    user->language = users_.GetEnvironment() ? users_.GetEnvironment()->GetCurrentLanguage() : 0;
+    user->language = m_users.GetEnvironment() ? m_users.GetEnvironment()->GetCurrentLanguage() : 0;
     if (!File().WriteEntry(*user)) {
         CannotWrite();
         return false;
     }
     const Rpc::UserWireRecord record = Rpc::ToWireRecord(*user);
-    users_.Insert(user.release());
+    m_users.Insert(user.release());
     SystemMessage::UserCreateSucceeded(name);
     if (UL::UserLogger* log = Log())
         log->LogNewUser(name);
@@ -281,20 +281,20 @@ bool UserStoreKDX::DeleteUser(const std::string& name, bool skipChecks, bool not
     // Ids change in memory only now that the file holds the new ones.
     std::vector<User*> moved;
     for (const auto& change : renumbered)
-        moved.push_back(users_.FindUserById(change.first));
+        moved.push_back(m_users.FindUserById(change.first));
     for (std::size_t i = 0; i < moved.size(); ++i)
         if (moved[i] && moved[i] != user)
             moved[i]->id = renumbered[i].second;
     const std::string deleted = user->name;
     const uint32_t id = user->id;
-    if (!users_.RemoveUserByName(deleted))
+    if (!m_users.RemoveUserByName(deleted))
         return false;
     SystemMessage::UserDeleteSucceeded(deleted);
     if (UL::UserLogger* log = Log())
         log->LogDeleteUser(deleted);
     if (Rpc::Server* server = Notified(notify)) {
         std::vector<Rpc::UserIdName> remaining;
-        for (const auto& entry : users_.GetUsers())
+        for (const auto& entry : m_users.GetUsers())
             remaining.push_back(Rpc::UserIdName{entry.second->id, entry.second->name});
         server->DeleteUser(id, remaining);
     }
@@ -313,7 +313,7 @@ bool UserStoreKDX::SetUserLanguage(User& user, uint8_t language, bool, bool noti
 
 bool UserStoreKDX::SetCurrentUserLanguage(uint8_t language, bool, bool notify)
 {
-    User* user = users_.GetCurrentUser();
+    User* user = m_users.GetCurrentUser();
     if (!user)
         return false;
     user->language = language;
@@ -334,7 +334,7 @@ bool UserStoreKDX::ChangeGroup(User& user, Group& group, bool skipChecks, bool n
         CannotWrite();
         return false;
     }
-    if (&user == users_.GetCurrentUser())
+    if (&user == m_users.GetCurrentUser())
         GroupTable::Instance().SetCurrentGroup(&group);
     SystemMessage::GroupChangeSucceeded(user.name);
     if (UL::UserLogger* log = Log())
@@ -346,7 +346,7 @@ bool UserStoreKDX::ChangeGroup(User& user, Group& group, bool skipChecks, bool n
 
 bool UserStoreKDX::CheckPasswordHistory(User& user, const PasswordBlock& block, const std::string& password)
 {
-    if (users_.historyDepth == 0)
+    if (m_users.historyDepth == 0)
         return true;
     File().LoadHistory(user);
     return Checks::IsNotInHistory(user, block, password);

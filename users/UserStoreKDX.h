@@ -42,8 +42,8 @@ private:
     // The server when the change is to be told to the web processes.
     Rpc::Server* Notified(bool notify) const;
 
-    UserDataBase& users_;
-    boost::shared_ptr<Rpc::Server> server_;
+    UserDataBase& m_users;
+    boost::shared_ptr<Rpc::Server> m_server;
 };
 
 } // namespace Usermanagement

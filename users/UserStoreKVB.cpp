@@ -28,7 +28,7 @@ constexpr uint32_t kNobody = 0xFFFFFFFFu;
 } // namespace
 
 UserStoreKVB::UserStoreKVB(UserDataBase& users, const boost::shared_ptr<Rpc::Client>& client)
-    : users_(users), client_(client)
+    : m_users(users), m_client(client)
 {
 }
 
@@ -37,35 +37,35 @@ UserStoreKVB::~UserStoreKVB() = default;
 bool UserStoreKVB::Load()
 {
     Rpc::UserListReply reply;
-    if (!client_ || !client_->DeserializeUsers(reply))
+    if (!m_client || !m_client->DeserializeUsers(reply))
         return true;
-    users_.maxUsers = reply.settings.maxUsers;
-    users_.historyDepth = reply.settings.historyDepth;
+    m_users.maxUsers = reply.settings.maxUsers;
+    m_users.historyDepth = reply.settings.historyDepth;
     for (const Rpc::UserWireRecord& record : reply.users)
-        if (std::unique_ptr<User> user = Rpc::FromWireRecord(record, users_.historyDepth))
-            users_.Insert(user.release());
+        if (std::unique_ptr<User> user = Rpc::FromWireRecord(record, m_users.historyDepth))
+            m_users.Insert(user.release());
     KPN_LOG(kq::Logger::Log::Info, "Usermanagement")
-        << "User management: " << users_.GetUserCount() << " user(s) taken from the serving runtime\n";
+        << "User management: " << m_users.GetUserCount() << " user(s) taken from the serving runtime\n";
     return true;
 }
 
 void UserStoreKVB::RegisterBadLogin(User& user, bool lock, bool forward)
 {
     if (lock) {
-        if (&user == users_.GetCurrentUser())
+        if (&user == m_users.GetCurrentUser())
             Service::Instance().Logout(true, false);
         user.locked = 1;
         SystemMessage::AccountLockedAfterFailedLogins(kGoOn);
         if (UL::UserLogger* log = Log())
             log->LogLockUser(user.name);
     }
-    if (forward && client_)
-        client_->RegisterBadLogins(user.id, user.badLogins, user.GetFlags());
+    if (forward && m_client)
+        m_client->RegisterBadLogins(user.id, user.badLogins, user.GetFlags());
 }
 
 bool UserStoreKVB::ResetBadLogins(User& user, bool forward)
 {
-    const uint8_t result = forward ? (client_ ? client_->ResetBadLogins(user.id) : 0) : 1;
+    const uint8_t result = forward ? (m_client ? m_client->ResetBadLogins(user.id) : 0) : 1;
     if (result == 1)
         user.badLogins = 0;
     return result == 1;
@@ -78,7 +78,7 @@ bool UserStoreKVB::UnlockUser(User* user, bool skipChecks, bool forward)
     if (!ResetBadLogins(*user, forward))
         return false;
     // The copy changes only once the runtime has unlocked the user.
-    if (forward && (!client_ || !client_->UnlockUser(user->id)))
+    if (forward && (!m_client || !m_client->UnlockUser(user->id)))
         return false;
     user->locked = 0;
     SystemMessage::UserUnlockSucceeded(user->name);
@@ -91,7 +91,7 @@ bool UserStoreKVB::LockUser(User* user, bool skipChecks, bool forward)
 {
     if (!user || (!skipChecks && (Checks::IsActiveUser(*user) || !Checks::MayLockUser(*user))))
         return false;
-    if (forward && (!client_ || !client_->LockUser(user->id)))
+    if (forward && (!m_client || !m_client->LockUser(user->id)))
         return false;
     user->locked = 1;
     if (!skipChecks)
@@ -104,8 +104,8 @@ bool UserStoreKVB::LockUser(User* user, bool skipChecks, bool forward)
 bool UserStoreKVB::ChangePassword(User& user, std::string password, bool skipChecks)
 {
     const ScopedWipe wipe(password);
-    return ChangePasswordSteps(users_, user, password, skipChecks, [&](PasswordBlock& block) {
-        if (!client_ || !client_->ChangePassword(user.id, password) || !Checks::SetNewPassword(user, block, password))
+    return ChangePasswordSteps(m_users, user, password, skipChecks, [&](PasswordBlock& block) {
+        if (!m_client || !m_client->ChangePassword(user.id, password) || !Checks::SetNewPassword(user, block, password))
             return false;
         user.passwordChanged = 1;
         return true;
@@ -120,20 +120,20 @@ bool UserStoreKVB::CreateUser(const std::string& name, const std::string& passwo
 
 bool UserStoreKVB::CreateUserRemote(const std::string& name, const std::string& password, Group* group, User* creator)
 {
-    const User* acting = creator ? creator : users_.GetCurrentUser();
+    const User* acting = creator ? creator : m_users.GetCurrentUser();
     Rpc::CreatedUserReply reply;
-    if (!group || !client_ || !client_->CreateUser(name, password, group->id, acting ? acting->id : kNobody, reply))
+    if (!group || !m_client || !m_client->CreateUser(name, password, group->id, acting ? acting->id : kNobody, reply))
         return false;
     // A refused creation carries an empty record; the runtime has said why.
     if (reply.result == 0) {
         KPN_LOG(kq::Logger::Log::Warning, "Usermanagement") << "The serving runtime refused to create the user\n";
         return false;
     }
-    std::unique_ptr<User> user = Rpc::FromWireRecord(reply.user, users_.historyDepth);
+    std::unique_ptr<User> user = Rpc::FromWireRecord(reply.user, m_users.historyDepth);
     if (!user)
         return false;
     const std::string created = user->name;
-    if (!users_.Insert(user.release()))
+    if (!m_users.Insert(user.release()))
         return false;
     SystemMessage::UserCreateSucceeded(created);
     if (UL::UserLogger* log = Log())
@@ -148,15 +148,15 @@ bool UserStoreKVB::DeleteUser(const std::string& name, bool skipChecks, bool for
         return false;
     if (forward) {
         Rpc::RenumberingReply reply;
-        if (!client_ || !client_->DeleteUser(name, user->id, reply) || reply.result == 0)
+        if (!m_client || !m_client->DeleteUser(name, user->id, reply) || reply.result == 0)
             return false;
         // The ids the runtime's users have now, before the user goes here.
         for (const Rpc::UserIdName& entry : reply.users)
-            if (User* kept = users_.FindUser(entry.name))
+            if (User* kept = m_users.FindUser(entry.name))
                 kept->id = entry.id;
     }
     const std::string deleted = user->name;
-    if (!users_.RemoveUserByName(deleted))
+    if (!m_users.RemoveUserByName(deleted))
         return false;
     SystemMessage::UserDeleteSucceeded(deleted);
     if (UL::UserLogger* log = Log())
@@ -168,10 +168,10 @@ bool UserStoreKVB::SetUserLanguage(User&, uint8_t, bool, bool) { return true; }
 
 bool UserStoreKVB::SetCurrentUserLanguage(uint8_t language, bool, bool forward)
 {
-    User* user = users_.GetCurrentUser();
+    User* user = m_users.GetCurrentUser();
     if (!user)
         return false;
-    if (forward && (!client_ || !client_->ChangeLanguage(user->id, language)))
+    if (forward && (!m_client || !m_client->ChangeLanguage(user->id, language)))
         return false;
     user->language = language;
     return true;
@@ -181,10 +181,10 @@ bool UserStoreKVB::ChangeGroup(User& user, Group& group, bool skipChecks, bool f
 {
     if (!skipChecks && !Checks::MayChangeGroup(user, group))
         return false;
-    if (forward && (!client_ || !client_->ChangeGroup(group.id, user.id)))
+    if (forward && (!m_client || !m_client->ChangeGroup(group.id, user.id)))
         return false;
     user.group = &group;
-    if (&user == users_.GetCurrentUser())
+    if (&user == m_users.GetCurrentUser())
         GroupTable::Instance().SetCurrentGroup(&group);
     SystemMessage::GroupChangeSucceeded(user.name);
     if (UL::UserLogger* log = Log())
@@ -194,11 +194,11 @@ bool UserStoreKVB::ChangeGroup(User& user, Group& group, bool skipChecks, bool f
 
 bool UserStoreKVB::CheckPasswordHistory(User& user, const PasswordBlock& block, const std::string& password)
 {
-    if (users_.historyDepth == 0)
+    if (m_users.historyDepth == 0)
         return true;
     Rpc::PasswordHistoryReply reply;
-    if (client_)
-        client_->GetUserPasswords(user.id, user.GetHistoryDepth(), reply);
+    if (m_client)
+        m_client->GetUserPasswords(user.id, user.GetHistoryDepth(), reply);
     // Only what the reply holds is read; the slots beyond it count as unused.
     const std::size_t received = reply.history.size() / Rpc::HistoryEntrySize;
     for (std::size_t j = 0; j < user.GetHistoryDepth(); ++j) {

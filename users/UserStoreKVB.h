@@ -41,8 +41,8 @@ public:
     bool CreateUserRemote(const std::string& name, const std::string& password, Group* group, User* creator);
 
 private:
-    UserDataBase& users_;
-    boost::shared_ptr<Rpc::Client> client_;
+    UserDataBase& m_users;
+    boost::shared_ptr<Rpc::Client> m_client;
 };
 
 } // namespace Usermanagement

@@ -30,12 +30,12 @@ void WriteLittleEndian(uint32_t value, unsigned char* bytes) {
 BlowfishKeyError::BlowfishKeyError(size_t keyLength)
     : std::invalid_argument("Blowfish key of " + std::to_string(keyLength) +
                             " bytes; 1 to 56 bytes are accepted"),
-      keyLength_(keyLength) {}
+      m_keyLength(keyLength) {}
 
-Blowfish::Blowfish(const unsigned char* key, size_t keyLength) : key_(new Key) {
+Blowfish::Blowfish(const unsigned char* key, size_t keyLength) : m_key(new Key) {
   // Without key bytes the schedule has nothing to cycle through.
   if (keyLength == 0 || key == nullptr || keyLength > kMaxKeyLength) throw BlowfishKeyError(keyLength);
-  BF_set_key(&key_->schedule, static_cast<int>(keyLength), key);
+  BF_set_key(&m_key->schedule, static_cast<int>(keyLength), key);
 }
 
 Blowfish::~Blowfish() = default;
@@ -46,7 +46,7 @@ std::vector<unsigned char> Blowfish::EncipherBuffer(const unsigned char* data, s
   out.resize((length + 7) / 8 * 8, static_cast<unsigned char>(data[length - 1] ^ 0xCC));
   for (size_t block = 0; block < out.size(); block += 8) {
     BF_LONG halves[2] = {ReadLittleEndian(&out[block]), ReadLittleEndian(&out[block + 4])};
-    BF_encrypt(halves, &key_->schedule);
+    BF_encrypt(halves, &m_key->schedule);
     WriteLittleEndian(halves[0], &out[block]);
     WriteLittleEndian(halves[1], &out[block + 4]);
   }

@@ -14,10 +14,10 @@ namespace Utility {
 class BlowfishKeyError : public std::invalid_argument {
  public:
   explicit BlowfishKeyError(size_t keyLength);
-  size_t KeyLength() const { return keyLength_; }
+  size_t KeyLength() const { return m_keyLength; }
 
  private:
-  size_t keyLength_;
+  size_t m_keyLength;
 };
 
 class Blowfish {
@@ -39,7 +39,7 @@ class Blowfish {
 
  private:
   struct Key;
-  std::unique_ptr<Key> key_;
+  std::unique_ptr<Key> m_key;
 };
 
 }  // namespace Utility

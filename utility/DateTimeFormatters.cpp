@@ -27,18 +27,18 @@ size_t TextLength(DateTimeLabelFormatter::Layout layout) {
 }  // namespace
 
 DateTimeLabelFormatter::DateTimeLabelFormatter(Layout layout, bool option)
-    : LabelFormatterBase(TextLength(layout) + 1), layout_(layout), option_(option) {}
+    : LabelFormatterBase(TextLength(layout) + 1), m_layout(layout), m_option(option) {}
 
 const std::string& DateTimeLabelFormatter::Format(const void* axisValue) {
   TimeFields t;
   FileTimeToFields(ReadMilliseconds(axisValue), t, true);
   const unsigned yy = t.year % 100;
-  const char secondSeparator = option_ ? ':' : '.';
-  const char dateSeparator = option_ ? '-' : '/';
+  const char secondSeparator = m_option ? ':' : '.';
+  const char dateSeparator = m_option ? '-' : '/';
   // Room for the longest layout; fields beyond their width (a year past
   // 9999) are cut rather than overflowing.
   char buffer[32];
-  switch (layout_) {
+  switch (m_layout) {
     case Layout::HMS:
       std::snprintf(buffer, sizeof buffer, "%02u:%02u%c%02u", t.hour, t.minute, secondSeparator, t.second);
       break;
@@ -70,8 +70,8 @@ const std::string& DateTimeLabelFormatter::Format(const void* axisValue) {
       std::snprintf(buffer, sizeof buffer, "%02u%c%02u%c%02u", yy, dateSeparator, t.month, dateSeparator, t.day);
       break;
   }
-  text_.assign(buffer);
-  return text_;
+  m_text.assign(buffer);
+  return m_text;
 }
 
 }  // namespace Utility

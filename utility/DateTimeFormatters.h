@@ -20,8 +20,8 @@ class DateTimeLabelFormatter : public LabelFormatterBase {
   DateTimeLabelFormatter(Layout layout, bool option);
 
  private:
-  Layout layout_;
-  bool option_;
+  Layout m_layout;
+  bool m_option;
 };
 
 // "hh:mm:ss" (option true) or "hh:mm.ss".

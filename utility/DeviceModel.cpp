@@ -16,9 +16,9 @@ int32_t ClassifyDeviceFamily(const std::string& prefix) {
 
 std::string ReadDeviceModelText() { return "Desktop"; }
 
-DeviceModel::DeviceModel() : family_(kNoModel), number_(0) { Parse(ReadDeviceModelText()); }
+DeviceModel::DeviceModel() : m_family(kNoModel), m_number(0) { Parse(ReadDeviceModelText()); }
 
-DeviceModel::DeviceModel(const std::string& modelText) : family_(kNoModel), number_(0) { Parse(modelText); }
+DeviceModel::DeviceModel(const std::string& modelText) : m_family(kNoModel), m_number(0) { Parse(modelText); }
 
 void DeviceModel::Parse(const std::string& modelText) {
   const std::string text = modelText.substr(0, 100);
@@ -34,10 +34,10 @@ void DeviceModel::Parse(const std::string& modelText) {
   }
   const std::string prefix = tokens.size() > 0 ? tokens[0] : std::string();
   const std::string numeric = tokens.size() > 1 ? tokens[1] : std::string();
-  name_ = text;
-  compactName_ = prefix + numeric;
-  if (!prefix.empty()) family_ = ClassifyDeviceFamily(prefix);
-  if (!numeric.empty()) number_ = std::atoi(numeric.c_str());
+  m_name = text;
+  m_compactName = prefix + numeric;
+  if (!prefix.empty()) m_family = ClassifyDeviceFamily(prefix);
+  if (!numeric.empty()) m_number = std::atoi(numeric.c_str());
 }
 
 }  // namespace Utility

@@ -24,18 +24,18 @@ class DeviceModel {
   // The model of a given model text ("HK-102", "Desktop").
   explicit DeviceModel(const std::string& modelText);
 
-  int32_t GetFamily() const { return family_; }
-  int32_t GetNumber() const { return number_; }
-  const std::string& GetName() const { return name_; }
-  const std::string& GetCompactName() const { return compactName_; }
+  int32_t GetFamily() const { return m_family; }
+  int32_t GetNumber() const { return m_number; }
+  const std::string& GetName() const { return m_name; }
+  const std::string& GetCompactName() const { return m_compactName; }
 
  private:
   void Parse(const std::string& modelText);
 
-  int32_t family_;
-  int32_t number_;
-  std::string name_;
-  std::string compactName_;
+  int32_t m_family;
+  int32_t m_number;
+  std::string m_name;
+  std::string m_compactName;
 };
 
 }  // namespace Utility

@@ -30,25 +30,25 @@ class DibSection {
   // cannot be written.
   bool SaveBmp(const std::string& path) const;
 
-  uint8_t* GetBits() { return bits_.empty() ? nullptr : bits_.data(); }
-  const uint8_t* GetBits() const { return bits_.empty() ? nullptr : bits_.data(); }
-  uint16_t GetBitsPerPixel() const { return bitsPerPixel_; }
-  int32_t GetHeight() const { return height_; }
-  int32_t GetWidth() const { return width_; }
+  uint8_t* GetBits() { return m_bits.empty() ? nullptr : m_bits.data(); }
+  const uint8_t* GetBits() const { return m_bits.empty() ? nullptr : m_bits.data(); }
+  uint16_t GetBitsPerPixel() const { return m_bitsPerPixel; }
+  int32_t GetHeight() const { return m_height; }
+  int32_t GetWidth() const { return m_width; }
   // Bytes of one row, padded to whole 32-bit words.
   uint32_t GetStride() const;
-  uint32_t GetRedMask() const { return redMask_; }
-  uint32_t GetGreenMask() const { return greenMask_; }
-  uint32_t GetBlueMask() const { return blueMask_; }
+  uint32_t GetRedMask() const { return m_redMask; }
+  uint32_t GetGreenMask() const { return m_greenMask; }
+  uint32_t GetBlueMask() const { return m_blueMask; }
 
  private:
-  std::vector<uint8_t> bits_;
-  uint16_t bitsPerPixel_ = 0;
-  int32_t height_ = 0;
-  int32_t width_ = 0;
-  uint32_t redMask_ = 0;
-  uint32_t greenMask_ = 0;
-  uint32_t blueMask_ = 0;
+  std::vector<uint8_t> m_bits;
+  uint16_t m_bitsPerPixel = 0;
+  int32_t m_height = 0;
+  int32_t m_width = 0;
+  uint32_t m_redMask = 0;
+  uint32_t m_greenMask = 0;
+  uint32_t m_blueMask = 0;
 };
 
 }  // namespace Utility

@@ -9,11 +9,11 @@ namespace Utility {
 
 class Exception : public std::exception {
  public:
-  explicit Exception(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
+  explicit Exception(std::string message) : m_message(std::move(message)) {}
+  const char* what() const noexcept override { return m_message.c_str(); }
 
  private:
-  std::string message_;
+  std::string m_message;
 };
 
 }  // namespace Utility

@@ -58,15 +58,15 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
         // from its beginning, and one mapper alone, at a fault at a time,
         // fell behind them, so that the caller took the faults at the
         // front itself. Together they keep ahead.
-        next_ = first;
+        m_next = first;
         const auto map = [this, first, length, page] {
             const std::uintptr_t limit = first + length, run = RunPages * page;
             for (;;) {
-                const std::uintptr_t from = next_.fetch_add(run, std::memory_order_relaxed);
+                const std::uintptr_t from = m_next.fetch_add(run, std::memory_order_relaxed);
                 if (from >= limit)
                     return;
                 for (std::uintptr_t at = from; at < std::min(from + run, limit); at += page) {
-                    if (stop_.load(std::memory_order_relaxed))
+                    if (m_stop.load(std::memory_order_relaxed))
                         return;
                     __atomic_fetch_or(reinterpret_cast<volatile unsigned char*>(at), 0, __ATOMIC_RELAXED);
                 }
@@ -74,7 +74,7 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
         };
         for (unsigned i = 0; i < MapperCount; ++i) {
             try {
-                mappers_[i] = std::thread(map);
+                m_mappers[i] = std::thread(map);
             } catch (const std::system_error&) {
                 // Fewer threads to spare: those started share the range,
                 // and with none the caller maps its pages in itself.
@@ -84,7 +84,7 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
             }
         }
     }
-    bytes_ = length;
+    m_bytes = length;
 #else
     (void)bytes;
 #endif
@@ -92,7 +92,7 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
 
 void HeapPrefault::Finish()
 {
-    for (std::thread& mapper : mappers_)
+    for (std::thread& mapper : m_mappers)
         if (mapper.joinable())
             mapper.join();
 }
@@ -100,7 +100,7 @@ void HeapPrefault::Finish()
 HeapPrefault::~HeapPrefault()
 {
     // What is not mapped in yet is left to the first touches.
-    stop_ = true;
+    m_stop = true;
     Finish();
 }
 

@@ -38,18 +38,18 @@ public:
 
     // The bytes being readied: 0 where nothing is (fewer than MinBytes, or no room
     // could be set aside in the heap, or not on this system).
-    std::size_t GetBytes() const { return bytes_; }
+    std::size_t GetBytes() const { return m_bytes; }
 
 private:
-    std::size_t bytes_ = 0;
+    std::size_t m_bytes = 0;
     // The threads that map the pages in, and the pages they take a run of
     // at a time.
     static constexpr unsigned MapperCount = 3;
     static constexpr std::size_t RunPages = 16;
 
-    std::atomic<bool> stop_{false};
-    std::atomic<std::uintptr_t> next_{0};
-    std::thread mappers_[MapperCount];
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::uintptr_t> m_next{0};
+    std::thread m_mappers[MapperCount];
 };
 
 }  // namespace Utility

@@ -21,8 +21,8 @@ class LabelFormatterBase : public LabelFormatter {
  protected:
   explicit LabelFormatterBase(size_t reservedCapacity, std::string format = std::string(),
                               uint32_t bufferSize = 0)
-      : format_(std::move(format)), bufferSize_(bufferSize) {
-    text_.reserve(reservedCapacity);
+      : m_format(std::move(format)), m_bufferSize(bufferSize) {
+    m_text.reserve(reservedCapacity);
   }
 
   static double ReadDouble(const void* axisValue) {
@@ -36,9 +36,9 @@ class LabelFormatterBase : public LabelFormatter {
     return value;
   }
 
-  std::string format_;
-  std::string text_;
-  uint32_t bufferSize_;
+  std::string m_format;
+  std::string m_text;
+  uint32_t m_bufferSize;
 };
 
 }  // namespace Utility

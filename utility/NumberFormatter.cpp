@@ -30,8 +30,8 @@ uint32_t BufferSize(int mode, const std::string& unit) {
 
 NumberFormatter::NumberFormatter(int mode, const std::string& unit)
     : LabelFormatterBase(BufferSize(mode, unit), std::string(), BufferSize(mode, unit)),
-      mode_(mode),
-      unit_(HasUnit(mode) ? UnitAsShown(unit) : std::string()) {}
+      m_mode(mode),
+      m_unit(HasUnit(mode) ? UnitAsShown(unit) : std::string()) {}
 
 const std::string& NumberFormatter::Format(const void* axisValue) {
   const double value = ReadDouble(axisValue);
@@ -46,19 +46,19 @@ const std::string& NumberFormatter::Format(const void* axisValue) {
   char number[32];
   std::snprintf(number, sizeof number, "%.15G", shown);
 
-  text_.clear();
-  if (mode_ == UnitAbove) {
-    text_ += unit_;
-    text_ += '\n';
-    text_ += number;
+  m_text.clear();
+  if (m_mode == UnitAbove) {
+    m_text += m_unit;
+    m_text += '\n';
+    m_text += number;
   } else {
-    text_ += number;
-    if (mode_ == UnitAfter) {
-      text_ += ' ';
-      text_ += unit_;
+    m_text += number;
+    if (m_mode == UnitAfter) {
+      m_text += ' ';
+      m_text += m_unit;
     }
   }
-  return text_;
+  return m_text;
 }
 
 }  // namespace Utility

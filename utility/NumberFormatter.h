@@ -20,8 +20,8 @@ class NumberFormatter : public LabelFormatterBase {
   const std::string& Format(const void* axisValue) override;
 
  private:
-  int mode_;
-  std::string unit_;
+  int m_mode;
+  std::string m_unit;
 };
 
 }  // namespace Utility

@@ -6,21 +6,21 @@
 namespace KPN {
 namespace Utility {
 
-SharedLibrary::SharedLibrary(const std::string& path) : path_(path), module_(nullptr) {
-  if (!path_.empty()) module_ = wince::LoadLibrary(wince::ProgramPath(path_));
+SharedLibrary::SharedLibrary(const std::string& path) : m_path(path), m_module(nullptr) {
+  if (!m_path.empty()) m_module = wince::LoadLibrary(wince::ProgramPath(m_path));
 }
 
 SharedLibrary::SharedLibrary(const char* path) : SharedLibrary(std::string(path ? path : "")) {}
 
 SharedLibrary::~SharedLibrary() {
-  if (module_) wince::FreeLibrary(module_);
+  if (m_module) wince::FreeLibrary(m_module);
 }
 
 void* SharedLibrary::GetSymbol(const std::string& name) const { return GetSymbol(name.c_str()); }
 
 void* SharedLibrary::GetSymbol(const char* name) const {
-  if (!module_ || !name || !*name) return nullptr;
-  return wince::GetProcAddress(module_, name);
+  if (!m_module || !name || !*name) return nullptr;
+  return wince::GetProcAddress(m_module, name);
 }
 
 }  // namespace Utility

@@ -17,16 +17,16 @@ class SharedLibrary {
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-  bool IsLoaded() const { return module_ != nullptr; }
-  const std::string& GetPath() const { return path_; }
+  bool IsLoaded() const { return m_module != nullptr; }
+  const std::string& GetPath() const { return m_path; }
 
   // Address of an export; null for an empty name or an unloaded library.
   void* GetSymbol(const std::string& name) const;
   void* GetSymbol(const char* name) const;
 
  private:
-  std::string path_;
-  HMODULE module_;
+  std::string m_path;
+  HMODULE m_module;
 };
 
 }  // namespace Utility

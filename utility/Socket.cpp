@@ -39,15 +39,15 @@ std::vector<uint32_t> Resolve(const std::string& host) {
 }  // namespace
 
 Socket::Socket(uint16_t port, uint32_t timeoutMs)
-    : port_(port), timeoutMs_(timeoutMs), address_(kNoAddress), socket_(INVALID_SOCKET) {}
+    : m_port(port), m_timeoutMs(timeoutMs), m_address(kNoAddress), m_socket(INVALID_SOCKET) {}
 
 Socket::~Socket() {
-  if (socket_ != INVALID_SOCKET) CloseOpenSocket();
+  if (m_socket != INVALID_SOCKET) CloseOpenSocket();
 }
 
 bool Socket::Connect(const std::string& host) {
-  if (socket_ != INVALID_SOCKET) return true;
-  if (address_ != kNoAddress) return false;
+  if (m_socket != INVALID_SOCKET) return true;
+  if (m_address != kNoAddress) return false;
 
   std::vector<uint32_t> addresses;
   const uint32_t parsed = ParseIPv4(host.c_str());
@@ -59,32 +59,32 @@ bool Socket::Connect(const std::string& host) {
 
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
-  peer.sin_port = htons(port_);
+  peer.sin_port = htons(m_port);
 
   using Clock = std::chrono::steady_clock;
-  const uint32_t attemptMs = timeoutMs_ / kAttempts;
+  const uint32_t attemptMs = m_timeoutMs / kAttempts;
   size_t next = 0;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const Clock::time_point attemptEnd = Clock::now() + std::chrono::milliseconds(attemptMs);
-    socket_ = wince::Socket(AF_INET, SOCK_STREAM, 0);
-    if (socket_ == INVALID_SOCKET) continue;
-    if (wince::SetNonBlocking(socket_, true) != 0 || wince::SetNoDelay(socket_, true) != 0) {
+    m_socket = wince::Socket(AF_INET, SOCK_STREAM, 0);
+    if (m_socket == INVALID_SOCKET) continue;
+    if (wince::SetNonBlocking(m_socket, true) != 0 || wince::SetNoDelay(m_socket, true) != 0) {
       CloseOpenSocket();
-      socket_ = INVALID_SOCKET;
+      m_socket = INVALID_SOCKET;
       return false;
     }
-    address_ = addresses[next];
+    m_address = addresses[next];
     next = (next + 1) % addresses.size();
-    peer.sin_addr.s_addr = address_;
+    peer.sin_addr.s_addr = m_address;
 
-    bool connected = wince::Connect(socket_, peer) == 0;
+    bool connected = wince::Connect(m_socket, peer) == 0;
     if (!connected) {
       const int error = WSAGetLastError();
       if (error == WSAEISCONN) {
         connected = true;
       } else if (error == WSAEWOULDBLOCK && WaitFor(true, attemptMs)) {
         // Writable also means the attempt ended; its pending error tells how.
-        const int pending = wince::PendingError(socket_);
+        const int pending = wince::PendingError(m_socket);
         connected = pending == 0;
         if (!connected) SetLastError(DWORD(pending));
       }
@@ -92,8 +92,8 @@ bool Socket::Connect(const std::string& host) {
     if (connected) return true;
 
     const int error = WSAGetLastError();
-    wince::CloseSocket(socket_);
-    socket_ = INVALID_SOCKET;
+    wince::CloseSocket(m_socket);
+    m_socket = INVALID_SOCKET;
     SetLastError(DWORD(error));
     // A refused attempt ends at once here; its share of the time-out is
     // waited out so that the attempts span the time-out.
@@ -103,22 +103,22 @@ bool Socket::Connect(const std::string& host) {
 }
 
 bool Socket::SetBlocking(bool blocking) {
-  return wince::SetNonBlocking(socket_, !blocking) == 0;
+  return wince::SetNonBlocking(m_socket, !blocking) == 0;
 }
 
 bool Socket::WaitFor(bool forWriting, uint32_t timeoutMs) {
-  if (socket_ == INVALID_SOCKET) return false;
-  return wince::WaitSocket(socket_, forWriting, timeoutMs) == 1;
+  if (m_socket == INVALID_SOCKET) return false;
+  return wince::WaitSocket(m_socket, forWriting, timeoutMs) == 1;
 }
 
-bool Socket::WaitReadable() { return WaitFor(false, timeoutMs_); }
+bool Socket::WaitReadable() { return WaitFor(false, m_timeoutMs); }
 
-bool Socket::WaitWritable() { return WaitFor(true, timeoutMs_); }
+bool Socket::WaitWritable() { return WaitFor(true, m_timeoutMs); }
 
 bool Socket::Send(const void* data, uint32_t length, uint32_t& sent) {
   sent = 0;
-  if (socket_ == INVALID_SOCKET) return false;
-  const int result = wince::Send(socket_, data, length);
+  if (m_socket == INVALID_SOCKET) return false;
+  const int result = wince::Send(m_socket, data, length);
   if (result == SOCKET_ERROR) return false;
   sent = uint32_t(result);
   return sent == length;
@@ -126,9 +126,9 @@ bool Socket::Send(const void* data, uint32_t length, uint32_t& sent) {
 
 bool Socket::Receive(void* buffer, uint32_t size, uint32_t& received) {
   received = 0;
-  if (socket_ == INVALID_SOCKET) return false;
+  if (m_socket == INVALID_SOCKET) return false;
   std::memset(buffer, 0, size);
-  const int result = wince::Recv(socket_, buffer, size);
+  const int result = wince::Recv(m_socket, buffer, size);
   if (result > 0) {
     received = uint32_t(result);
     return true;
@@ -137,21 +137,21 @@ bool Socket::Receive(void* buffer, uint32_t size, uint32_t& received) {
 }
 
 int Socket::CloseOpenSocket() {
-  wince::Shutdown(socket_, SD_BOTH);
-  const int result = wince::CloseSocket(socket_);
-  socket_ = INVALID_SOCKET;
-  address_ = kNoAddress;
+  wince::Shutdown(m_socket, SD_BOTH);
+  const int result = wince::CloseSocket(m_socket);
+  m_socket = INVALID_SOCKET;
+  m_address = kNoAddress;
   return result;
 }
 
 bool Socket::Close() {
-  if (socket_ == INVALID_SOCKET) return false;
+  if (m_socket == INVALID_SOCKET) return false;
   CloseOpenSocket();
   return true;
 }
 
 int Socket::CloseSocket() {
-  if (socket_ == INVALID_SOCKET) return SOCKET_ERROR;
+  if (m_socket == INVALID_SOCKET) return SOCKET_ERROR;
   return CloseOpenSocket();
 }
 

@@ -47,20 +47,20 @@ class Socket {
   // As Close, but the result of the close call (SOCKET_ERROR without socket).
   int CloseSocket();
 
-  SOCKET GetSocket() const { return socket_; }
-  uint16_t GetPort() const { return port_; }
-  uint32_t GetTimeout() const { return timeoutMs_; }
+  SOCKET GetSocket() const { return m_socket; }
+  uint16_t GetPort() const { return m_port; }
+  uint32_t GetTimeout() const { return m_timeoutMs; }
   // Network-order address of the current or last attempt; kNoAddress if none.
-  uint32_t GetAddress() const { return address_; }
+  uint32_t GetAddress() const { return m_address; }
 
  private:
   bool WaitFor(bool forWriting, uint32_t timeoutMs);
   int CloseOpenSocket();
 
-  uint16_t port_;
-  uint32_t timeoutMs_;
-  uint32_t address_;
-  SOCKET socket_;
+  uint16_t m_port;
+  uint32_t m_timeoutMs;
+  uint32_t m_address;
+  SOCKET m_socket;
 };
 
 // select for reading on the set; true when a socket of it is ready.

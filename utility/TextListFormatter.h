@@ -18,7 +18,7 @@ class TextListFormatter : public LabelFormatterBase {
   const std::string& Format(const void* axisValue) override;
 
  private:
-  const std::vector<std::string>* texts_;
+  const std::vector<std::string>* m_texts;
 };
 
 }  // namespace Utility

@@ -24,7 +24,7 @@ void TextProviderFormatter::SetTextSource(TextSource source) {
   g_source = std::move(source);
 }
 
-TextProviderFormatter::TextProviderFormatter(int32_t value) : LabelFormatterBase(0), value_(value) {}
+TextProviderFormatter::TextProviderFormatter(int32_t value) : LabelFormatterBase(0), m_value(value) {}
 
 const std::string& TextProviderFormatter::Format(const void* axisValue) {
   TextSource source;
@@ -33,8 +33,8 @@ const std::string& TextProviderFormatter::Format(const void* axisValue) {
     source = g_source;
   }
   const int32_t number = ToTextNumber(ReadDouble(axisValue));
-  text_ = source ? source(number) : std::string();
-  return text_;
+  m_text = source ? source(number) : std::string();
+  return m_text;
 }
 
 }  // namespace Utility

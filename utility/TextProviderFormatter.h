@@ -22,7 +22,7 @@ class TextProviderFormatter : public LabelFormatterBase {
   const std::string& Format(const void* axisValue) override;
 
  private:
-  [[maybe_unused]] int32_t value_;  // kept as given; the label depends on the axis value only
+  [[maybe_unused]] int32_t m_value;  // kept as given; the label depends on the axis value only
 };
 
 }  // namespace Utility

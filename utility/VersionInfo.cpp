@@ -21,21 +21,21 @@ void StripLeadingZeros(std::string& part) {
 }  // namespace
 
 VersionInfo::VersionInfo(uint32_t runtimeCompilerVersion)
-    : projectVersion_(0), runtimeVersion_(runtimeCompilerVersion) {
+    : m_projectVersion(0), m_runtimeVersion(runtimeCompilerVersion) {
   const std::string builtIn = kRuntimeVersionText;
   const size_t colon = builtIn.find(':');
-  text_ = "\nRuntime version \t:";
-  text_ += colon == std::string::npos ? builtIn : builtIn.substr(colon + 1);
-  text_ += "\nRuntime compiler version: ";
-  AppendVersion(runtimeVersion_);
+  m_text = "\nRuntime version \t:";
+  m_text += colon == std::string::npos ? builtIn : builtIn.substr(colon + 1);
+  m_text += "\nRuntime compiler version: ";
+  AppendVersion(m_runtimeVersion);
 }
 
 VersionInfo::VersionInfo(uint32_t projectCompilerVersion, uint32_t runtimeCompilerVersion)
-    : projectVersion_(projectCompilerVersion), runtimeVersion_(runtimeCompilerVersion) {
-  text_ = "\nProject compiler version: ";
-  AppendVersion(projectVersion_);
-  text_ += "\nRuntime compiler version: ";
-  AppendVersion(runtimeVersion_);
+    : m_projectVersion(projectCompilerVersion), m_runtimeVersion(runtimeCompilerVersion) {
+  m_text = "\nProject compiler version: ";
+  AppendVersion(m_projectVersion);
+  m_text += "\nRuntime compiler version: ";
+  AppendVersion(m_runtimeVersion);
 }
 
 VersionInfo::~VersionInfo() = default;
@@ -45,16 +45,16 @@ void VersionInfo::AppendVersion(uint32_t packedVersion) {
   size_t start = 0;
   if (digits.size() == 8 || digits.size() == 9) {
     start = digits.size() - 6;
-    major_ = digits.substr(0, start);
+    m_major = digits.substr(0, start);
   } else {
-    major_.clear();
+    m_major.clear();
   }
-  minor_ = DigitsAt(digits, start, 3);
-  build_ = DigitsAt(digits, start + 3, 3);
-  StripLeadingZeros(major_);
-  StripLeadingZeros(minor_);
-  StripLeadingZeros(build_);
-  text_ += major_ + "." + minor_ + " [" + build_ + "] (" + digits + ")";
+  m_minor = DigitsAt(digits, start, 3);
+  m_build = DigitsAt(digits, start + 3, 3);
+  StripLeadingZeros(m_major);
+  StripLeadingZeros(m_minor);
+  StripLeadingZeros(m_build);
+  m_text += m_major + "." + m_minor + " [" + m_build + "] (" + digits + ")";
 }
 
 }  // namespace Utility

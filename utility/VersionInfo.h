@@ -21,19 +21,19 @@ class VersionInfo {
   VersionInfo(uint32_t projectCompilerVersion, uint32_t runtimeCompilerVersion);
   ~VersionInfo();
 
-  std::string GetText() const { return text_; }
+  std::string GetText() const { return m_text; }
 
   // Composes a packed decimal version (major, minor, build digits) as
   // "major.minor [build] (number)" and appends it to the text.
   void AppendVersion(uint32_t packedVersion);
 
  private:
-  uint32_t projectVersion_;
-  uint32_t runtimeVersion_;
-  std::string major_;
-  std::string minor_;
-  std::string build_;
-  std::string text_;
+  uint32_t m_projectVersion;
+  uint32_t m_runtimeVersion;
+  std::string m_major;
+  std::string m_minor;
+  std::string m_build;
+  std::string m_text;
 };
 
 }  // namespace Utility

@@ -103,38 +103,38 @@ bool XmlReader::Open(const std::string& path)
     if (!file.Open(path, FileStream::ModeRead)) return false;
     char buffer[8192];
     uint32_t got = 0;
-    while (file.Read(buffer, sizeof buffer, &got) && got != 0) bytes_.append(buffer, got);
+    while (file.Read(buffer, sizeof buffer, &got) && got != 0) m_bytes.append(buffer, got);
     // The stream hides the byte-order mark; the parser gets it back, so
     // that a UTF-16 document without an encoding declaration reads too.
-    if (!bytes_.empty() && file.GetEncoding() == FileStream::UTF16LE) bytes_.insert(0, "\xFF\xFE");
-    if (bytes_.empty() || !WellFormed(bytes_, path)) {
-        bytes_.clear();
+    if (!m_bytes.empty() && file.GetEncoding() == FileStream::UTF16LE) m_bytes.insert(0, "\xFF\xFE");
+    if (m_bytes.empty() || !WellFormed(m_bytes, path)) {
+        m_bytes.clear();
         return false;
     }
-    reader_ = NewReader(bytes_, path);
-    if (reader_ && Read()) return true;
+    m_reader = NewReader(m_bytes, path);
+    if (m_reader && Read()) return true;
     Close();
     return false;
 }
 
 void XmlReader::Close()
 {
-    if (reader_) xmlFreeTextReader(reader_);
-    reader_ = nullptr;
-    bytes_.clear();
-    onNode_ = false;
+    if (m_reader) xmlFreeTextReader(m_reader);
+    m_reader = nullptr;
+    m_bytes.clear();
+    m_onNode = false;
 }
 
 bool XmlReader::Step()
 {
-    onNode_ = reader_ && xmlTextReaderRead(reader_) == 1;
-    return onNode_;
+    m_onNode = m_reader && xmlTextReaderRead(m_reader) == 1;
+    return m_onNode;
 }
 
 bool XmlReader::Read()
 {
     while (Step())
-        if (!Hidden(xmlTextReaderNodeType(reader_))) return true;
+        if (!Hidden(xmlTextReaderNodeType(m_reader))) return true;
     return false;
 }
 
@@ -147,8 +147,8 @@ bool XmlReader::Find(Kind kind, const char* name)
 
 XmlReader::Kind XmlReader::GetKind() const
 {
-    if (!onNode_) return KindNone;
-    switch (xmlTextReaderNodeType(reader_)) {
+    if (!m_onNode) return KindNone;
+    switch (xmlTextReaderNodeType(m_reader)) {
     case XML_READER_TYPE_ELEMENT:
         return KindElement;
     case XML_READER_TYPE_END_ELEMENT:
@@ -164,29 +164,29 @@ XmlReader::Kind XmlReader::GetKind() const
 
 bool XmlReader::NameIs(const char* name) const
 {
-    if (!onNode_) return false;
-    const xmlChar* current = xmlTextReaderConstName(reader_);
+    if (!m_onNode) return false;
+    const xmlChar* current = xmlTextReaderConstName(m_reader);
     return current && std::strcmp(reinterpret_cast<const char*>(current), name) == 0;
 }
 
-bool XmlReader::IsEmptyElement() const { return onNode_ && xmlTextReaderIsEmptyElement(reader_) == 1; }
+bool XmlReader::IsEmptyElement() const { return m_onNode && xmlTextReaderIsEmptyElement(m_reader) == 1; }
 
 int XmlReader::GetAttributeCount() const
 {
-    if (!onNode_ || xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) return 0;
-    const int count = xmlTextReaderAttributeCount(reader_);
+    if (!m_onNode || xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT) return 0;
+    const int count = xmlTextReaderAttributeCount(m_reader);
     return count > 0 ? count : 0;
 }
 
 std::string XmlReader::GetAttributeName(int i) const
 {
-    xmlAttrPtr attribute = onNode_ ? AttributeNode(reader_, i) : nullptr;
+    xmlAttrPtr attribute = m_onNode ? AttributeNode(m_reader, i) : nullptr;
     return attribute ? ToString(attribute->name) : std::string();
 }
 
 std::string XmlReader::GetAttributeValue(int i) const
 {
-    xmlAttrPtr attribute = onNode_ ? AttributeNode(reader_, i) : nullptr;
+    xmlAttrPtr attribute = m_onNode ? AttributeNode(m_reader, i) : nullptr;
     return attribute ? AttributeText(attribute) : std::string();
 }
 
@@ -211,7 +211,7 @@ std::string XmlReader::GetText() const
 {
     const Kind kind = GetKind();
     if (kind != KindText && kind != KindCData) return std::string();
-    return ToString(xmlTextReaderConstValue(reader_));
+    return ToString(xmlTextReaderConstValue(m_reader));
 }
 
 bool ReadSectionText(XmlReader& xml, const char* section, const char* entry, bool& inSection, uint32_t& id,

@@ -31,7 +31,7 @@ public:
     // empty or not well-formed. An open document is closed first.
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return reader_ != nullptr; }
+    bool IsOpen() const { return m_reader != nullptr; }
 
     // Steps to the next node; false at the end of the document, after which
     // the reader stands on no node.
@@ -63,9 +63,9 @@ public:
 private:
     bool Step();
 
-    xmlTextReaderPtr reader_ = nullptr;
-    std::string bytes_;
-    bool onNode_ = false;
+    xmlTextReaderPtr m_reader = nullptr;
+    std::string m_bytes;
+    bool m_onNode = false;
 };
 
 // Whole decimal number of a text; false when the text is none.

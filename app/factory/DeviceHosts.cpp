@@ -49,16 +49,16 @@ bool RunOnGui(const std::function<bool()>& work, int timeoutMs) {
 
 } // namespace
 
-std::string PrinterHost::GetProjectDirectory() { return project_.GetProjectDirectory(); }
+std::string PrinterHost::GetProjectDirectory() { return m_project.GetProjectDirectory(); }
 
 std::string PrinterHost::GetDefaultPrinterName() {
-    const ConfigAbs* settings = project_.GetConfiguration();
+    const ConfigAbs* settings = m_project.GetConfiguration();
     return settings ? settings->GetOpenDefaultPrinter() : std::string();
 }
 
-std::string PrinterHost::GetDocumentName() { return project_.GetProjectBaseName(); }
+std::string PrinterHost::GetDocumentName() { return m_project.GetProjectBaseName(); }
 
-Value* PrinterHost::GetSystemValue(uint32_t id) { return project_.FindSystemValue(id); }
+Value* PrinterHost::GetSystemValue(uint32_t id) { return m_project.FindSystemValue(id); }
 
 void PrinterHost::PostToGui(const boost::function<void()>& work) { KPN::Utility::WorkQueue::Instance().Post(work); }
 
@@ -67,8 +67,8 @@ bool PrinterHost::HasCurrentScreen() {
 }
 
 bool PrinterHost::ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
-    width = project_.GetDisplayWidth();
-    height = project_.GetDisplayHeight();
+    width = m_project.GetDisplayWidth();
+    height = m_project.GetDisplayHeight();
     if (width == 0 || height == 0) return false;
     const std::shared_ptr<std::vector<uint8_t>> pixels =
         std::make_shared<std::vector<uint8_t>>(static_cast<std::size_t>(width) * height * 4);
@@ -91,7 +91,7 @@ bool PrinterHost::RenderReportPage(uint16_t report, uint32_t index, uint32_t& wi
     };
     const std::shared_ptr<Page> page = std::make_shared<Page>();
     std::string path;
-    project_.GetScreenVariantFilePath(path, report, static_cast<int32_t>(index));
+    m_project.GetScreenVariantFilePath(path, report, static_cast<int32_t>(index));
     const bool rendered = RunOnGui([page, path, report] {
         ScreenManager* screens = ScreenManager::Instance();
         if (!screens || !RunnerGUIImpl::Instance()) return false;
@@ -119,7 +119,7 @@ void PrinterHost::GetHistory(std::vector<KPN::Print::HistoryLine>& lines) {
     lines.clear();
     const std::shared_ptr<std::vector<KPN::Print::HistoryLine>> copied =
         std::make_shared<std::vector<KPN::Print::HistoryLine>>();
-    ProjectAbs* project = &project_;
+    ProjectAbs* project = &m_project;
     const bool done = RunOnGui([project, copied] {
         Alarm::ServiceAbs* alarms = project->GetAlarmService();
         if (!alarms) return false;
@@ -177,14 +177,14 @@ uint32_t PrinterHost::GetAverageTextLength() {
     return asked ? *length : 0;
 }
 
-std::string PrinterHost::GetProjectName() { return project_.GetProjectBaseName(); }
+std::string PrinterHost::GetProjectName() { return m_project.GetProjectBaseName(); }
 
 std::string PrinterHost::GetPrintFontPath() { return ResourcePackageBuiltIn::FindDefaultFontFile(); }
 
-Value* TouchHost::GetSystemValue(uint32_t id) { return project_.FindSystemValue(id); }
+Value* TouchHost::GetSystemValue(uint32_t id) { return m_project.FindSystemValue(id); }
 
 bool TouchHost::IsBacklightVolatile() {
-    const ConfigAbs* settings = project_.GetConfiguration();
+    const ConfigAbs* settings = m_project.GetConfiguration();
     return settings && settings->GetBacklightVolatile();
 }
 

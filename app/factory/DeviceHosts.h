@@ -14,7 +14,7 @@ namespace Factory {
 
 class PrinterHost : public KPN::Print::PrinterHostAbs {
 public:
-    explicit PrinterHost(ProjectAbs& project) : project_(project) {}
+    explicit PrinterHost(ProjectAbs& project) : m_project(project) {}
     std::string GetProjectDirectory() override;
     std::string GetDefaultPrinterName() override;
     std::string GetDocumentName() override;
@@ -36,12 +36,12 @@ public:
     static constexpr int kGuiWaitMs = 10000;
 
 private:
-    ProjectAbs& project_;
+    ProjectAbs& m_project;
 };
 
 class TouchHost : public KPN::Touch::TouchHostAbs {
 public:
-    explicit TouchHost(ProjectAbs& project) : project_(project) {}
+    explicit TouchHost(ProjectAbs& project) : m_project(project) {}
     Value* GetSystemValue(uint32_t id) override;
     bool IsBacklightVolatile() override;
     void PostOpenWindow(uint32_t, int32_t, int32_t, int32_t, int32_t, bool) override {}
@@ -56,7 +56,7 @@ public:
     void RaiseOverlay() override {}
 
 private:
-    ProjectAbs& project_;
+    ProjectAbs& m_project;
 };
 
 } // namespace Factory

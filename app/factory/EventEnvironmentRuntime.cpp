@@ -16,7 +16,7 @@
 
 namespace Factory {
 
-std::string EventEnvironmentRuntime::GetProjectFilePath() { return facade_.GetProjectFilePath(); }
+std::string EventEnvironmentRuntime::GetProjectFilePath() { return m_facade.GetProjectFilePath(); }
 
 namespace {
 
@@ -28,7 +28,7 @@ WebInterface::ApiMqttServiceAbs* WebMqtt() {
 
 } // namespace
 
-MqttClientManagerAbs* EventEnvironmentRuntime::GetMqttClientManager() { return WebMqtt() ? &mqtt_ : nullptr; }
+MqttClientManagerAbs* EventEnvironmentRuntime::GetMqttClientManager() { return WebMqtt() ? &m_mqtt : nullptr; }
 
 uint32_t EventEnvironmentRuntime::WebServerMqtt::GetOutgoingMessageCount() const {
     WebInterface::ApiMqttServiceAbs* api = WebMqtt();
@@ -46,7 +46,7 @@ KPN::Utility::DateTime* EventEnvironmentRuntime::GetRuntimeClock() {
     return runner ? &runner->GetClock() : nullptr;
 }
 
-Value* EventEnvironmentRuntime::FindGateValue() { return facade_.FindSystemValue(Event::kGateFunctionId); }
+Value* EventEnvironmentRuntime::FindGateValue() { return m_facade.FindSystemValue(Event::kGateFunctionId); }
 
 bool EventEnvironmentRuntime::IsScreenShown(uint16_t screen) {
     ScreenManager* screens = ScreenManager::Instance();

@@ -13,7 +13,7 @@ namespace Factory {
 
 class EventEnvironmentRuntime : public EventEnvironmentAbs {
 public:
-    explicit EventEnvironmentRuntime(ProjectAbs& facade) : facade_(facade) {}
+    explicit EventEnvironmentRuntime(ProjectAbs& facade) : m_facade(facade) {}
 
     std::string GetProjectFilePath() override;
     ValueStoreAbs* GetValueStore() override;
@@ -39,8 +39,8 @@ private:
         void Publish(uint32_t n) override;
     };
 
-    ProjectAbs& facade_;
-    WebServerMqtt mqtt_;
+    ProjectAbs& m_facade;
+    WebServerMqtt m_mqtt;
 };
 
 } // namespace Factory

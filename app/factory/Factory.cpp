@@ -79,14 +79,14 @@ boost::shared_ptr<FactoryAbs> Create(RTMode mode) {
 namespace detail {
 
 bool TagIdMapperOfServices::GetTagId(const DataModel::DataAbs* data, uint32_t& id) const {
-    if (!mapper_) return false;
-    const std::pair<bool, std::uint32_t> found = mapper_->GetTagId(data);
+    if (!m_mapper) return false;
+    const std::pair<bool, std::uint32_t> found = m_mapper->GetTagId(data);
     if (found.first) id = found.second;
     return found.first;
 }
 
 DataModel::DataAbs* TagIdMapperOfServices::GetData(uint32_t id) const {
-    return mapper_ ? mapper_->GetData(id) : nullptr;
+    return m_mapper ? m_mapper->GetData(id) : nullptr;
 }
 
 } // namespace detail
@@ -94,7 +94,7 @@ DataModel::DataAbs* TagIdMapperOfServices::GetData(uint32_t id) const {
 Base::Base() = default;
 
 Base::~Base() {
-    scriptManager_.reset();
+    m_scriptManager.reset();
     // System messages stop going to the web processes before the transport goes.
     if (forwardsSystemMessages) SystemMessage::SetRemote(boost::shared_ptr<Q2Q::RpcClient>());
     // The kept products go in the reverse of their declaration order.
@@ -172,14 +172,14 @@ boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project)
 ScriptManagerAbs* Base::GetScriptManager(ProjectAbs& project) {
     // The one an owner made through MakeScriptManager, or one kept here.
     if (ScriptManagerAbs::HasInstalled()) return &ScriptManagerAbs::Installed();
-    scriptManager_ = MakeScriptManager(project);
-    return scriptManager_.get();
+    m_scriptManager = MakeScriptManager(project);
+    return m_scriptManager.get();
 }
 
 std::unique_ptr<ScriptManagerAbs> Base::MakeScriptManager(ProjectAbs& project) {
-    if (!scriptEnvironment_) scriptEnvironment_.reset(new ScriptEnvironmentOfProject(project));
-    if (!scriptAccess_) scriptAccess_.reset(new ScriptTagAccess);
-    std::unique_ptr<ScriptManagerAbs> scripts(new ScriptManager(*scriptEnvironment_, *ValueManager::Instance(), *scriptAccess_));
+    if (!m_scriptEnvironment) m_scriptEnvironment.reset(new ScriptEnvironmentOfProject(project));
+    if (!m_scriptAccess) m_scriptAccess.reset(new ScriptTagAccess);
+    std::unique_ptr<ScriptManagerAbs> scripts(new ScriptManager(*m_scriptEnvironment, *ValueManager::Instance(), *m_scriptAccess));
     ScriptManagerAbs::Install(scripts.get());
     return scripts;
 }
@@ -258,7 +258,7 @@ void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Man
 } // namespace
 
 KPN::DeSer::ItemControlsAbs* Base::GetItemControls() const {
-    return screenEnvironment_ ? &screenEnvironment_->GetItemControls() : nullptr;
+    return m_screenEnvironment ? &m_screenEnvironment->GetItemControls() : nullptr;
 }
 
 std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
@@ -266,23 +266,23 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     Application::GetDisplaySize(project, width, height);
     // Screens larger than the display scroll by finger.
     KPN::Controls::ScrollableScreenMaker* maker = new KPN::Controls::ScrollableScreenMaker(&project, nullptr, width, height);
-    containerMaker_.reset(maker);
+    m_containerMaker.reset(maker);
     // The items' appearance layers are made by the controls that read them.
-    if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayers);
-    screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
-    screenEnvironment_->SetGraphFactory(CreateGraphFactory());
-    screenEnvironment_->SetNativeMediaWindows(!IsWebProcess());
+    if (!m_appearanceLayers) m_appearanceLayers.reset(new KPN::DeSer::AppearanceLayers);
+    m_screenEnvironment.reset(new ScreenEnvironmentOfProject(project, *m_containerMaker, *m_appearanceLayers));
+    m_screenEnvironment->SetGraphFactory(CreateGraphFactory());
+    m_screenEnvironment->SetNativeMediaWindows(!IsWebProcess());
     InstallHelpMedia(project, !IsWebProcess());
     const uint32_t start = project.GetStartValue();
     const int32_t startId = start < ScreenManager::kNoScreen ? static_cast<int32_t>(start) : -1;
     Resource::Manager::DestroyInstance();
     Resource::Manager& resources = Resource::Manager::Instance();
     std::unique_ptr<ScreenManager> screens(new ProcessScreenManager(nullptr, eC_FromInt(width), eC_FromInt(height),
-                                                                    *screenEnvironment_, resources, startId));
+                                                                    *m_screenEnvironment, resources, startId));
     maker->SetHost(screens.get());
     InstallKeyboards(project, *screens, resources);
-    resources.Setup(*screens, *screenEnvironment_);
-    WireScreenImages(project, resources, width, height, screenEnvironment_->GetMinimumFreeMemory());
+    resources.Setup(*screens, *m_screenEnvironment);
+    WireScreenImages(project, resources, width, height, m_screenEnvironment->GetMinimumFreeMemory());
     WireScrollPositions();
     return std::unique_ptr<ScreenManagerAbs>(screens.release());
 }
@@ -311,7 +311,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     // as long as the runner, and so do the services bound to them.
     WindowPtr kept = window;
     boost::shared_ptr<ScreenManagerAbs> screens(CreateScreenManager(project).release());
-    runnerScreens_ = screens;
+    m_runnerScreens = screens;
     // The special functions with the project's caller masks; the runner
     // gives them out to buttons, scripts and the PLC's requests.
     const boost::shared_ptr<SF::FactoryAbs> functionFactory = CreateSpecialFunctionFactory();
@@ -362,18 +362,18 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
 }
 
 Ux::MainLoopServices& Base::MainLoopServicesFor(ProjectAbs& project) {
-    if (!mainLoopServices_) mainLoopServices_.reset(new RuntimeMainLoopServices(project));
-    return *mainLoopServices_;
+    if (!m_mainLoopServices) m_mainLoopServices.reset(new RuntimeMainLoopServices(project));
+    return *m_mainLoopServices;
 }
 
 Wnd::TouchLockTarget* Base::TouchLockFor(ProjectAbs& project) {
-    if (!touchLock_) touchLock_.reset(new TouchLockOfProject(project));
-    return touchLock_.get();
+    if (!m_touchLock) m_touchLock.reset(new TouchLockOfProject(project));
+    return m_touchLock.get();
 }
 
 Wnd::GestureSink* Base::GestureSink() {
-    if (!gestureSink_) gestureSink_.reset(new GestureSinkOfManager);
-    return gestureSink_.get();
+    if (!m_gestureSink) m_gestureSink.reset(new GestureSinkOfManager);
+    return m_gestureSink.get();
 }
 
 } // namespace Factory

@@ -64,10 +64,10 @@ class Q2QModuleKDX : public Q2Q::ModuleAbs {
 public:
     void SetResponseTimeout(uint32_t) override {}
     uint16_t GetPort() override { return 0; }
-    boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() override { return rpcClient_; }
+    boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() override { return m_rpcClient; }
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpcClient;
 };
 
 // The plain runtime's communication emulation: nothing to emulate.
@@ -77,12 +77,12 @@ class CommEmulModuleKDX : public CommEmulQ2Q::EmulationModuleAbs {};
 // process without shared tags knows no ids.
 class TagIdMapperOfServices : public CommEmulQ2Q::Rpc::TagIdMapperAbs {
 public:
-    explicit TagIdMapperOfServices(const boost::shared_ptr<Tag::Rpc::IDMapper>& mapper) : mapper_(mapper) {}
+    explicit TagIdMapperOfServices(const boost::shared_ptr<Tag::Rpc::IDMapper>& mapper) : m_mapper(mapper) {}
     bool GetTagId(const DataModel::DataAbs* data, uint32_t& id) const override;
     DataModel::DataAbs* GetData(uint32_t id) const override;
 
 private:
-    boost::shared_ptr<Tag::Rpc::IDMapper> mapper_;
+    boost::shared_ptr<Tag::Rpc::IDMapper> m_mapper;
 };
 
 } // namespace detail
@@ -108,9 +108,9 @@ public:
     // makes none.
     bool CreateWebServer(WebInterface::WebServerInstance& record, const WebInterface::WebSettings& settings) override;
     // The screen manager of the GUI runner made last; null while there is none.
-    boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return runnerScreens_.lock(); }
+    boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return m_runnerScreens.lock(); }
     // The services of the GUI models; null until the first model is made.
-    Ux::MainLoopServices* GetMainLoopServices() const { return mainLoopServices_.get(); }
+    Ux::MainLoopServices* GetMainLoopServices() const { return m_mainLoopServices.get(); }
     // The makers of the screens' controls; null until a screen manager is made.
     KPN::DeSer::ItemControlsAbs* GetItemControls() const;
 
@@ -154,18 +154,18 @@ protected:
     std::shared_ptr<HandshakeServices> handshakeServices;
     boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule;
 
-    std::unique_ptr<Ux::MainLoopServices> mainLoopServices_;
-    std::unique_ptr<Wnd::TouchLockTarget> touchLock_;
-    std::unique_ptr<Wnd::GestureSink> gestureSink_;
-    boost::weak_ptr<ScreenManagerAbs> runnerScreens_;
+    std::unique_ptr<Ux::MainLoopServices> m_mainLoopServices;
+    std::unique_ptr<Wnd::TouchLockTarget> m_touchLock;
+    std::unique_ptr<Wnd::GestureSink> m_gestureSink;
+    boost::weak_ptr<ScreenManagerAbs> m_runnerScreens;
     // What the screen manager and the screen loading use.
-    std::unique_ptr<KPN::Controls::ScreenContainerMakerAbs> containerMaker_;
-    std::unique_ptr<KPN::DeSer::AppearanceLayersAbs> appearanceLayers_;
-    std::unique_ptr<ScreenEnvironmentOfProject> screenEnvironment_;
+    std::unique_ptr<KPN::Controls::ScreenContainerMakerAbs> m_containerMaker;
+    std::unique_ptr<KPN::DeSer::AppearanceLayersAbs> m_appearanceLayers;
+    std::unique_ptr<ScreenEnvironmentOfProject> m_screenEnvironment;
     // The project's scripts and what they reach.
-    std::unique_ptr<ScriptEnvironmentOfProject> scriptEnvironment_;
-    std::unique_ptr<ScriptTagAccess> scriptAccess_;
-    std::unique_ptr<ScriptManagerAbs> scriptManager_;
+    std::unique_ptr<ScriptEnvironmentOfProject> m_scriptEnvironment;
+    std::unique_ptr<ScriptTagAccess> m_scriptAccess;
+    std::unique_ptr<ScriptManagerAbs> m_scriptManager;
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \

@@ -16,7 +16,7 @@ KPN::Controls::Control* ValueControlMakers::MakeTrendGraph(const KPN::DeSer::Ite
                                                            const std::vector<uint8_t>& curves) {
   if (item.record.size() < KPN::Controls::Graph::kRecordSize) return nullptr;
   KPN::Controls::GraphEnvironment env;
-  ProjectAbs* project = graphProject_;
+  ProjectAbs* project = m_graphProject;
   env.blocks = project ? project->GetGraphBlockManager() : nullptr;
   // Sample and XY graphs over array tags find their elements here.
   if (project) env.tagArrays = Trend::TagArrayTable(project->GetTrendRecords()).Entries();
@@ -26,7 +26,7 @@ KPN::Controls::Control* ValueControlMakers::MakeTrendGraph(const KPN::DeSer::Ite
     if (code < 0) SystemMessage::Error(text, SystemMessage::ActionContinue);
     else SystemMessage::ErrorWithCode(text, static_cast<int32_t>(code), SystemMessage::ActionContinue);
   };
-  env.web = graphFactory_ && graphFactory_->IsWeb();
+  env.web = m_graphFactory && m_graphFactory->IsWeb();
   return new KPN::Controls::Graph(nullptr, &item.screen, env, item.header.Data(), item.record, curves);
 }
 

@@ -19,8 +19,8 @@ namespace Factory {
 void ValueControlMakers::RegisterGraphButton(uint32_t graphId, uint32_t second, KPN::Controls::Button& button,
                                              uint16_t functionId) {
   // A time button's second parameter names the text of its time format.
-  const std::string format = functionId != KPN::Controls::GraphLinkRegistry::kAutoscroll && environment_
-                                 ? environment_->GetProjectText(second)
+  const std::string format = functionId != KPN::Controls::GraphLinkRegistry::kAutoscroll && m_environment
+                                 ? m_environment->GetProjectText(second)
                                  : std::string();
   KPN::Controls::GraphLinkRegistry::LinkItem(graphId, format, button, functionId);
 }

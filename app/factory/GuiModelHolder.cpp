@@ -14,10 +14,10 @@ boost::weak_ptr<GuiModelHandle> g_installed;
 } // namespace
 
 GuiModelHandle::GuiModelHandle(const std::shared_ptr<Ux::ModelBase>& model)
-    : model_(model), lock_(Ux::InputLockHolder::Create(model)) {}
+    : m_model(model), m_lock(Ux::InputLockHolder::Create(model)) {}
 
 // The input lock goes before the model it refers to.
-GuiModelHandle::~GuiModelHandle() { lock_.reset(); }
+GuiModelHandle::~GuiModelHandle() { m_lock.reset(); }
 
 boost::shared_ptr<GuiModelHandle> InstallGuiModel(const std::shared_ptr<Ux::ModelBase>& model) {
     std::lock_guard<std::mutex> lock(g_lock);

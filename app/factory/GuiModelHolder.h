@@ -18,11 +18,11 @@ class GuiModelHandle {
 public:
     explicit GuiModelHandle(const std::shared_ptr<Ux::ModelBase>& model);
     ~GuiModelHandle();
-    const std::shared_ptr<Ux::ModelBase>& GetModel() const { return model_; }
+    const std::shared_ptr<Ux::ModelBase>& GetModel() const { return m_model; }
 
 private:
-    std::shared_ptr<Ux::ModelBase> model_;
-    std::shared_ptr<Ux::InputLockHolder> lock_;
+    std::shared_ptr<Ux::ModelBase> m_model;
+    std::shared_ptr<Ux::InputLockHolder> m_lock;
 };
 
 // Installs the model when none is installed; returns the installed model's handle.

@@ -13,7 +13,7 @@ namespace Factory {
 HandshakeServices::HandshakeServices(const std::shared_ptr<ScreenChangerAbs>& screens,
                                      const std::shared_ptr<Recipe::PlcRecipeLoaderAbs>& recipes,
                                      const std::shared_ptr<SF::SpecialFunctionsAbs>& functions)
-    : screens_(screens), recipes_(recipes), functions_(functions)
+    : m_screens(screens), m_recipes(recipes), m_functions(functions)
 {
 }
 
@@ -22,14 +22,14 @@ HandshakeServices::~HandshakeServices() = default;
 void HandshakeServices::Bind(ProjectAbs* environment, const std::shared_ptr<SF::SpecialFunctionsAbs>& functions)
 {
     {
-        std::lock_guard<std::mutex> guard(functionsLock_);
-        boundFunctions_ = functions;
+        std::lock_guard<std::mutex> guard(m_functionsLock);
+        m_boundFunctions = functions;
     }
-    environment_ = environment;
-    if (!environment_) {
+    m_environment = environment;
+    if (!m_environment) {
         // The touch service goes with the environment; a lock it held is
         // its own to end.
-        touchLocked_ = false;
+        m_touchLocked = false;
         return;
     }
     KPN_LOG(kq::Logger::Log::Debug, "tag") << "Control/status requests reach the runtime environment\n";
@@ -38,13 +38,13 @@ void HandshakeServices::Bind(ProjectAbs* environment, const std::shared_ptr<SF::
 
 void HandshakeServices::ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion)
 {
-    screens_->ChangeScreen(screenId, completion);
+    m_screens->ChangeScreen(screenId, completion);
 }
 
 bool HandshakeServices::LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry,
                                    const boost::function<void()>& completion)
 {
-    return recipes_->LoadRecipe(recipeNumber, entry, completion);
+    return m_recipes->LoadRecipe(recipeNumber, entry, completion);
 }
 
 void HandshakeServices::ExecuteSpecialFunction(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2,
@@ -52,8 +52,8 @@ void HandshakeServices::ExecuteSpecialFunction(std::uint16_t id, std::uint16_t p
 {
     std::shared_ptr<SF::SpecialFunctionsAbs> functions;
     {
-        std::lock_guard<std::mutex> guard(functionsLock_);
-        functions = boundFunctions_ ? boundFunctions_ : functions_;
+        std::lock_guard<std::mutex> guard(m_functionsLock);
+        functions = m_boundFunctions ? m_boundFunctions : m_functions;
     }
     functions->ExecuteFromPlc(id, SF::Param(SF::Param::Kind16, parameter1), SF::Param(SF::Param::Kind16, parameter2),
                               flag ? 1 : 0, completion);
@@ -61,7 +61,7 @@ void HandshakeServices::ExecuteSpecialFunction(std::uint16_t id, std::uint16_t p
 
 void HandshakeServices::RefreshAlarms()
 {
-    Alarm::ServiceAbs* alarms = environment_ ? environment_->GetAlarmService() : nullptr;
+    Alarm::ServiceAbs* alarms = m_environment ? m_environment->GetAlarmService() : nullptr;
     if (!alarms) return;
     alarms->Refresh(0, 0);
     alarms->UpdateIndicators();
@@ -70,22 +70,22 @@ void HandshakeServices::RefreshAlarms()
 
 void HandshakeServices::SetTouchLocked(bool locked)
 {
-    touchLockWanted_ = locked;
+    m_touchLockWanted = locked;
     ApplyTouchLock();
 }
 
 void HandshakeServices::ApplyTouchLock()
 {
-    KPN::Touch::Touchscreen* touch = environment_ ? environment_->GetTouchService() : nullptr;
-    if (!touch || touchLocked_ == touchLockWanted_) return;
+    KPN::Touch::Touchscreen* touch = m_environment ? m_environment->GetTouchService() : nullptr;
+    if (!touch || m_touchLocked == m_touchLockWanted) return;
     // The touch service reports a failed switch itself; the PLC's next
     // edge tries again.
-    touchLocked_ = touchLockWanted_;
-    if (touchLocked_)
+    m_touchLocked = m_touchLockWanted;
+    if (m_touchLocked)
         touch->Disable();
     else
         touch->Enable();
-    KPN_LOG(kq::Logger::Log::Debug, "Touchscreen") << (touchLocked_ ? "Touch locked by the PLC\n" : "Touch unlocked by the PLC\n");
+    KPN_LOG(kq::Logger::Log::Debug, "Touchscreen") << (m_touchLocked ? "Touch locked by the PLC\n" : "Touch unlocked by the PLC\n");
 }
 
 } // namespace Factory

@@ -47,16 +47,16 @@ public:
 private:
     void ApplyTouchLock();
 
-    std::shared_ptr<ScreenChangerAbs> screens_;
-    std::shared_ptr<Recipe::PlcRecipeLoaderAbs> recipes_;
-    std::shared_ptr<SF::SpecialFunctionsAbs> functions_;
+    std::shared_ptr<ScreenChangerAbs> m_screens;
+    std::shared_ptr<Recipe::PlcRecipeLoaderAbs> m_recipes;
+    std::shared_ptr<SF::SpecialFunctionsAbs> m_functions;
     // Bound and released on the GUI thread, used on the exchange's thread.
-    std::mutex functionsLock_;
-    std::shared_ptr<SF::SpecialFunctionsAbs> boundFunctions_;
-    ProjectAbs* environment_ = nullptr;
+    std::mutex m_functionsLock;
+    std::shared_ptr<SF::SpecialFunctionsAbs> m_boundFunctions;
+    ProjectAbs* m_environment = nullptr;
     // What the PLC asks for, and what the touch service was told last.
-    bool touchLockWanted_ = false;
-    bool touchLocked_ = false;
+    bool m_touchLockWanted = false;
+    bool m_touchLocked = false;
 };
 
 } // namespace Factory

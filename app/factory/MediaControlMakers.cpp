@@ -48,13 +48,13 @@ const uint32_t kVolumeValue = 141;
 // the controls keep it for their whole life.
 class ProjectMediaEnvironment : public KPN::Controls::MediaEnvironmentAbs {
  public:
-  void SetProject(ProjectAbs* project) { project_ = project; }
-  std::string GetProjectDirectory() const override { return project_ ? project_->GetProjectDirectory() : std::string(); }
+  void SetProject(ProjectAbs* project) { m_project = project; }
+  std::string GetProjectDirectory() const override { return m_project ? m_project->GetProjectDirectory() : std::string(); }
   std::string GetProjectText(uint32_t textId) const override {
-    return project_ ? project_->GetProjectText(textId) : std::string();
+    return m_project ? m_project->GetProjectText(textId) : std::string();
   }
   std::string GetTableText(uint32_t textId) const override {
-    return project_ ? project_->GetText2(textId) : std::string();
+    return m_project ? m_project->GetText2(textId) : std::string();
   }
   std::string ResolvePath(const std::string& path) const override {
     static const std::string kCustom = "<CUSTOM>";
@@ -65,26 +65,26 @@ class ProjectMediaEnvironment : public KPN::Controls::MediaEnvironmentAbs {
     if (!directory.empty() && directory.back() != '/') directory += '/';
     return directory + "custom/" + rest;
   }
-  Value* GetVolumeTag() override { return project_ ? project_->FindSystemValue(kVolumeValue) : nullptr; }
+  Value* GetVolumeTag() override { return m_project ? m_project->FindSystemValue(kVolumeValue) : nullptr; }
   uint32_t GetAudioVolume() const override {
-    const ConfigAbs* config = project_ ? project_->GetConfiguration() : nullptr;
+    const ConfigAbs* config = m_project ? m_project->GetConfiguration() : nullptr;
     return config ? config->GetAudioVolume() : 100;
   }
   void SetAudioVolume(uint32_t percent) override {
-    if (ConfigAbs* config = project_ ? project_->GetConfiguration() : nullptr) config->SetAudioVolume(percent);
+    if (ConfigAbs* config = m_project ? m_project->GetConfiguration() : nullptr) config->SetAudioVolume(percent);
   }
   void StoreVideoState(uint32_t screenId, const std::string& directory, const std::string& path, uint32_t position,
                        int32_t state) override {
-    if (project_) project_->StoreVideoState(screenId, directory, path, position, static_cast<uint32_t>(state));
+    if (m_project) m_project->StoreVideoState(screenId, directory, path, position, static_cast<uint32_t>(state));
   }
   bool GetVideoState(uint32_t screenId, std::string& directory, std::string& path, uint32_t& position,
                      int32_t& state) const override {
     uint32_t stored = 0;
-    if (!project_ || !project_->GetVideoState(screenId, directory, path, position, stored)) return false;
+    if (!m_project || !m_project->GetVideoState(screenId, directory, path, position, stored)) return false;
     state = static_cast<int32_t>(stored);
     return true;
   }
-  KPN::Utility::GuiRequestList* GetRequests() override { return project_ ? project_->GetGuiRequestList() : nullptr; }
+  KPN::Utility::GuiRequestList* GetRequests() override { return m_project ? m_project->GetGuiRequestList() : nullptr; }
   void CloseDialog() override {
     // Not inside the touch of the video that asks: the help screen goes
     // with that video.
@@ -98,7 +98,7 @@ class ProjectMediaEnvironment : public KPN::Controls::MediaEnvironmentAbs {
   }
 
  private:
-  ProjectAbs* project_ = nullptr;
+  ProjectAbs* m_project = nullptr;
 };
 
 ProjectMediaEnvironment& MediaEnvironment(ProjectAbs* project) {
@@ -182,7 +182,7 @@ KPN::Controls::Control* ValueControlMakers::MakeVideoPlayer(const KPN::DeSer::It
   return new KPN::Controls::VideoPlayer(&item.screen, item.header.Data(),
                                         KPN::Controls::VideoPlayer::Record::Parse(item.record),
                                         MediaEnvironment(project), KPN::DeSer::FrameSettingsOf(item.screen),
-                                        nativeWindows_);
+                                        m_nativeWindows);
 }
 
 KPN::Controls::Control* ValueControlMakers::MakeHtmlViewer(const KPN::DeSer::ItemRecord& item) {
@@ -191,7 +191,7 @@ KPN::Controls::Control* ValueControlMakers::MakeHtmlViewer(const KPN::DeSer::Ite
   record.resize(std::max<std::size_t>(record.size(), KPN::Controls::HtmlViewer::kRecordSize), 0);
   return new KPN::Controls::HtmlViewer(&item.screen, item.header.Data(), CGUIRect(),
                                        KPN::DeSer::U32At(record.data(), 4), MediaEnvironment(project),
-                                       KPN::DeSer::FrameSettingsOf(item.screen), nativeWindows_, true);
+                                       KPN::DeSer::FrameSettingsOf(item.screen), m_nativeWindows, true);
 }
 
 }  // namespace Factory

@@ -47,7 +47,7 @@ KPN::Controls::Control* ValueControlMakers::MakeParameterList(const KPN::DeSer::
                                                               const KPN::Controls::VisualProperties& locked) {
   KPN::Controls::ParameterListData* data = Lists();
   if (!data) return nullptr;
-  const FontStyleTable* inputSettings = environment_ ? environment_->GetInputSettings() : nullptr;
+  const FontStyleTable* inputSettings = m_environment ? m_environment->GetInputSettings() : nullptr;
   InstallEditorOpener(inputSettings);
   const KPN::Controls::ParameterListRecord record = KPN::Controls::ParameterListRecord::Parse(item.record);
   std::unique_ptr<KPN::Controls::ParameterList> list(new KPN::Controls::ParameterList(

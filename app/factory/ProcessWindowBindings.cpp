@@ -9,15 +9,15 @@ namespace Factory {
 // The touch service looked up at each message: it may come and go with the
 // project while the window lives.
 void TouchLockOfProject::SetTouchLock(bool on) {
-    if (KPN::Touch::Touchscreen* touch = project_.GetTouchService()) touch->SetDisabledIndicator(on);
+    if (KPN::Touch::Touchscreen* touch = m_project.GetTouchService()) touch->SetDisabledIndicator(on);
 }
 
 void TouchLockOfProject::SetTouchLockEx(bool on) {
-    if (KPN::Touch::Touchscreen* touch = project_.GetTouchService()) touch->SetLockedIndicator(on);
+    if (KPN::Touch::Touchscreen* touch = m_project.GetTouchService()) touch->SetLockedIndicator(on);
 }
 
 void GestureSinkOfManager::SetGestureActive(bool active, int32_t x, int32_t y) {
-    current_.active = active;
+    m_current.active = active;
     KPN::Touch::GestureManager::Instance().SetGestureActive(active, &x, &y);
 }
 

@@ -12,23 +12,23 @@ namespace Factory {
 
 class TouchLockOfProject : public Wnd::TouchLockTarget {
 public:
-    explicit TouchLockOfProject(ProjectAbs& project) : project_(project) {}
+    explicit TouchLockOfProject(ProjectAbs& project) : m_project(project) {}
     void SetTouchLock(bool on) override;
     void SetTouchLockEx(bool on) override;
 
 private:
-    ProjectAbs& project_;
+    ProjectAbs& m_project;
 };
 
 class GestureSinkOfManager : public Wnd::GestureSink {
 public:
-    Gesture& Current() override { return current_; }
+    Gesture& Current() override { return m_current; }
     void SetGestureActive(bool active, int32_t x, int32_t y) override;
     bool IsGestureActive() override;
     void Swipe(int kind, int32_t distance) override;
 
 private:
-    Gesture current_;
+    Gesture m_current;
 };
 
 } // namespace Factory

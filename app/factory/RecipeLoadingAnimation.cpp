@@ -14,16 +14,16 @@ RecipeLoadingAnimation::~RecipeLoadingAnimation() = default;
 
 void RecipeLoadingAnimation::Start() {
     RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
-    if (window_ || !runner) return;
-    window_.reset(new KPN::Controls::LoadingAnimWindow(reinterpret_cast<std::uintptr_t>(runner->GetWindow().GetHandle()),
+    if (m_window || !runner) return;
+    m_window.reset(new KPN::Controls::LoadingAnimWindow(reinterpret_cast<std::uintptr_t>(runner->GetWindow().GetHandle()),
                                                        static_cast<int>(DrawRenderer::GetScreenWidth()),
                                                        static_cast<int>(DrawRenderer::GetScreenHeight())));
     KPN_LOG(kq::Logger::Log::Info, "Recipe") << "Loading animation shown\n";
 }
 
 void RecipeLoadingAnimation::Stop() {
-    if (!window_) return;
-    window_.reset();
+    if (!m_window) return;
+    m_window.reset();
     KPN_LOG(kq::Logger::Log::Info, "Recipe") << "Loading animation hidden\n";
 }
 

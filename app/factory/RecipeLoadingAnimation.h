@@ -23,7 +23,7 @@ public:
     void Stop() override;
 
 private:
-    std::unique_ptr<KPN::Controls::LoadingAnimWindow> window_;
+    std::unique_ptr<KPN::Controls::LoadingAnimWindow> m_window;
 };
 
 }  // namespace Factory

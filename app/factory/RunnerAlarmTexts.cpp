@@ -4,10 +4,10 @@
 
 #include <utility>
 
-RunnerAlarmTexts::RunnerAlarmTexts(RunnerOf runnerOf) : runnerOf_(std::move(runnerOf)) {}
+RunnerAlarmTexts::RunnerAlarmTexts(RunnerOf runnerOf) : m_runnerOf(std::move(runnerOf)) {}
 
 RunnerGUI* RunnerAlarmTexts::Runner() const {
-    if (runnerOf_) return runnerOf_();
+    if (m_runnerOf) return m_runnerOf();
     return RunnerGUIImpl::Instance();
 }
 

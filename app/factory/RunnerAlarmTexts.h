@@ -26,5 +26,5 @@ public:
 private:
     RunnerGUI* Runner() const;
 
-    RunnerOf runnerOf_;
+    RunnerOf m_runnerOf;
 };

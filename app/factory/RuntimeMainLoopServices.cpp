@@ -34,8 +34,8 @@ bool RuntimeMainLoopServices::QueryPowerFailure(bool& flag) {
 
 void RuntimeMainLoopServices::PowerFailureShutdown() {
     // The flag may be seen again before the main loop has ended.
-    if (powerFailureSeen_) return;
-    powerFailureSeen_ = true;
+    if (m_powerFailureSeen) return;
+    m_powerFailureSeen = true;
     KPN_LOG(kq::Logger::Log::Info, kChannel) << "Power failure: shutting down\n";
     Wnd::WindowState::Instance().Shutdown();
 }
@@ -50,29 +50,29 @@ void RuntimeMainLoopServices::WriteUserLogIfDue() {
 
 void RuntimeMainLoopServices::UpdateClockValues() {
     // The date and time that the communications exchange with their PLCs.
-    KPN::DeSer::Tag::TagRuntimeData& data = project_.GetTagRuntimeData();
-    for (uint8_t index = 0; index < project_.GetCommunicationCount(); ++index) {
+    KPN::DeSer::Tag::TagRuntimeData& data = m_project.GetTagRuntimeData();
+    for (uint8_t index = 0; index < m_project.GetCommunicationCount(); ++index) {
         DateTimeSlot& slot = data.GetDateTimeSlot(index);
         if (slot.current) slot.current->Update();
     }
     // The time the runtime has run.
-    if (Value* uptime = project_.FindSystemValue(148)) {
-        project_.UpdateUptime();
+    if (Value* uptime = m_project.FindSystemValue(148)) {
+        m_project.UpdateUptime();
         KPN_LOG(kq::Logger::Log::Debug4, kChannel) << "Clock values: uptime " << uptime->AsUInt64() << "\n";
     }
 }
 
 void RuntimeMainLoopServices::RefreshSystemValues() {
     // Free disk space, available memory and the heap in use.
-    project_.RefreshSystemValueGroup();
+    m_project.RefreshSystemValueGroup();
 }
 
 void RuntimeMainLoopServices::StateTick(uint32_t) {
-    if (ConfigAbs* config = project_.GetConfiguration()) config->SaveIfModified();
+    if (ConfigAbs* config = m_project.GetConfiguration()) config->SaveIfModified();
 }
 
 void RuntimeMainLoopServices::EventNotify(int immediate, int kind, int parameter) {
-    if (EventManagerAbs* events = project_.GetEventManager())
+    if (EventManagerAbs* events = m_project.GetEventManager())
         events->Notify(immediate != 0, static_cast<uint8_t>(kind), static_cast<uint32_t>(parameter));
 }
 
@@ -80,7 +80,7 @@ uint32_t RuntimeMainLoopServices::GetMilliseconds() { return EventClock::Instanc
 
 uint32_t RuntimeMainLoopServices::GetEventCycleTime() {
     // Until a project is read the manager answers its default.
-    const EventManagerAbs* events = project_.GetEventManager();
+    const EventManagerAbs* events = m_project.GetEventManager();
     return events ? events->GetCycleTime() : EventManager::kDefaultCycleTime;
 }
 
@@ -88,11 +88,11 @@ void RuntimeMainLoopServices::EventCycle() {
     // A clock that a test set moves on by its step at each cycle.
     EventClock& clock = EventClock::Instance();
     if (clock.IsSet()) clock.Step(clock.GetCycleStep());
-    if (EventManagerAbs* events = project_.GetEventManager()) events->Cycle();
+    if (EventManagerAbs* events = m_project.GetEventManager()) events->Cycle();
 }
 
 void RuntimeMainLoopServices::ProcessGuiRequests() {
-    if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) requests->ProcessPending();
+    if (KPN::Utility::GuiRequestList* requests = m_project.GetGuiRequestList()) requests->ProcessPending();
 }
 
 bool RuntimeMainLoopServices::ProcessNextLoad() {
@@ -101,31 +101,31 @@ bool RuntimeMainLoopServices::ProcessNextLoad() {
 }
 
 bool RuntimeMainLoopServices::IsFirstScreenValueSet() {
-    if (!firstScreenLooked_) {
-        firstScreenLooked_ = true;
-        firstScreen_ = project_.FindSystemValue(112);
+    if (!m_firstScreenLooked) {
+        m_firstScreenLooked = true;
+        m_firstScreen = m_project.FindSystemValue(112);
     }
-    return firstScreen_ && firstScreen_->AsBool();
+    return m_firstScreen && m_firstScreen->AsBool();
 }
 
 bool RuntimeMainLoopServices::IsBacklightOff() {
-    KPN::Touch::Touchscreen* touch = project_.GetTouchService();
+    KPN::Touch::Touchscreen* touch = m_project.GetTouchService();
     return touch && touch->IsBacklightOff();
 }
 
 void RuntimeMainLoopServices::SwitchBacklightOn() {
-    if (KPN::Touch::Touchscreen* touch = project_.GetTouchService()) touch->SwitchBacklightOn();
+    if (KPN::Touch::Touchscreen* touch = m_project.GetTouchService()) touch->SwitchBacklightOn();
 }
 
 void RuntimeMainLoopServices::SetTouchPosition(int x, int y) {
     try {
         // No position (-1) is shown as all ones.
-        project_.SetPointerPositionValues(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        m_project.SetPointerPositionValues(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
     } catch (const std::logic_error&) {
         // A project without the position values.
     }
 }
 
-void RuntimeMainLoopServices::UserActivity() { project_.ResetInactivityTimers(); }
+void RuntimeMainLoopServices::UserActivity() { m_project.ResetInactivityTimers(); }
 
 } // namespace Factory

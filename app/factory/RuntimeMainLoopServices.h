@@ -14,7 +14,7 @@ namespace Factory {
 
 class RuntimeMainLoopServices : public Ux::MainLoopServices {
 public:
-    explicit RuntimeMainLoopServices(ProjectAbs& project) : project_(project) {}
+    explicit RuntimeMainLoopServices(ProjectAbs& project) : m_project(project) {}
 
     bool QueryPowerFailure(bool& flag) override;
     void PowerFailureShutdown() override;
@@ -42,10 +42,10 @@ public:
     void UserActivity() override;
 
 private:
-    ProjectAbs& project_;
-    Value* firstScreen_ = nullptr;
-    bool firstScreenLooked_ = false;
-    bool powerFailureSeen_ = false;
+    ProjectAbs& m_project;
+    Value* m_firstScreen = nullptr;
+    bool m_firstScreenLooked = false;
+    bool m_powerFailureSeen = false;
 };
 
 } // namespace Factory

@@ -61,61 +61,61 @@ void RuntimeInactivityActions::PostTouchLock() { KPN::Controls::PostTouchLock();
 
 RuntimeRunnerServices::RuntimeRunnerServices(ProjectAbs& project, const boost::shared_ptr<ScreenManagerAbs>& screens,
                                              const boost::shared_ptr<SF::SpecialFunctions>& functions)
-    : project_(project), screens_(screens), functions_(functions) {}
+    : m_project(project), m_screens(screens), m_functions(functions) {}
 
-SF::SpecialFunctionsAbs* RuntimeRunnerServices::GetSpecialFunctions() { return functions_.get(); }
+SF::SpecialFunctionsAbs* RuntimeRunnerServices::GetSpecialFunctions() { return m_functions.get(); }
 
 RuntimeRunnerServices::~RuntimeRunnerServices() = default;
 
 std::string RuntimeRunnerServices::GetProjectPath() {
-    std::string path = project_.GetProjectDirectory();
+    std::string path = m_project.GetProjectDirectory();
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     return path;
 }
 
-uint32_t RuntimeRunnerServices::GetImageCount() { return project_.GetImageCount(); }
+uint32_t RuntimeRunnerServices::GetImageCount() { return m_project.GetImageCount(); }
 
-std::string RuntimeRunnerServices::GetImageFileName(uint32_t index) { return project_.GetImageFileName(index); }
+std::string RuntimeRunnerServices::GetImageFileName(uint32_t index) { return m_project.GetImageFileName(index); }
 
-std::vector<AnimatedImage>* RuntimeRunnerServices::GetAnimatedImages() { return &project_.GetAnimatedImages(); }
+std::vector<AnimatedImage>* RuntimeRunnerServices::GetAnimatedImages() { return &m_project.GetAnimatedImages(); }
 
 void RuntimeRunnerServices::RegisterImageFileName(uint32_t index, const std::string& name) {
-    project_.SetImageFileName(index, name);
+    m_project.SetImageFileName(index, name);
 }
 
 std::string RuntimeRunnerServices::GetLanguageFilePath(uint8_t language, bool fallback) {
     std::string path;
-    return project_.FindLanguageTextFile(path, language, fallback);
+    return m_project.FindLanguageTextFile(path, language, fallback);
 }
 
 std::string RuntimeRunnerServices::GetSecondLanguageFilePath(uint8_t language) {
     std::string path;
-    return project_.FindDataLanguageTextFile(path, language);
+    return m_project.FindDataLanguageTextFile(path, language);
 }
 
-uint8_t RuntimeRunnerServices::GetDefaultLanguage() { return project_.GetDefaultLanguage(); }
+uint8_t RuntimeRunnerServices::GetDefaultLanguage() { return m_project.GetDefaultLanguage(); }
 
 void RuntimeRunnerServices::SetLanguageValue(uint8_t language) {
-    if (Value* value = project_.GetLanguageValue()) value->Set(static_cast<unsigned int>(language));
+    if (Value* value = m_project.GetLanguageValue()) value->Set(static_cast<unsigned int>(language));
 }
 
 void RuntimeRunnerServices::StoreLanguage(uint8_t language) {
-    if (ConfigAbs* config = project_.GetConfiguration()) config->SetLanguage(language);
+    if (ConfigAbs* config = m_project.GetConfiguration()) config->SetLanguage(language);
 }
 
 void RuntimeRunnerServices::ReloadSystemMessageTexts(const std::string& file, const std::string& second) {
     SystemMessage::LoadTexts(file, second);
 }
 
-void RuntimeRunnerServices::SetLanguageName(const std::string& name) { project_.SetLanguageFolder(name); }
+void RuntimeRunnerServices::SetLanguageName(const std::string& name) { m_project.SetLanguageFolder(name); }
 
 void RuntimeRunnerServices::ReloadSystemKeyTexts(const std::string& name) {
     std::string folder;
-    KPN::SysKeyText::Load(project_.GetMgfDirectory(folder) + name);
+    KPN::SysKeyText::Load(m_project.GetMgfDirectory(folder) + name);
 }
 
 void RuntimeRunnerServices::RefreshLanguageSystemValues() {
-    for (uint32_t id : {243u, 8u}) RefreshSystemValue(project_, id);
+    for (uint32_t id : {243u, 8u}) RefreshSystemValue(m_project, id);
 }
 
 void RuntimeRunnerServices::CloseScreensForLanguageChange() {
@@ -133,20 +133,20 @@ void RuntimeRunnerServices::CloseScreensForLanguageChange() {
 }
 
 void RuntimeRunnerServices::InitClock(KPN::Utility::DateTime& clock) {
-    KPN::Utility::InitSystemClock(clock, clockObservers_);
+    KPN::Utility::InitSystemClock(clock, m_clockObservers);
 }
 
 void RuntimeRunnerServices::ReleaseClock(KPN::Utility::DateTime&) {
-    KPN::Utility::ReleaseClockObservers(clockObservers_);
+    KPN::Utility::ReleaseClockObservers(m_clockObservers);
 }
 
-void RuntimeRunnerServices::SetInactivityTimers(InactivityTimers* timers) { project_.SetInactivityTimers(timers); }
+void RuntimeRunnerServices::SetInactivityTimers(InactivityTimers* timers) { m_project.SetInactivityTimers(timers); }
 
 void RuntimeRunnerServices::InstallGuiRequestHandlers() {
-    KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList();
+    KPN::Utility::GuiRequestList* requests = m_project.GetGuiRequestList();
     if (!requests) return;
     typedef KPN::Utility::GuiRequestList List;
-    boost::shared_ptr<ScreenManagerAbs> screens = screens_;
+    boost::shared_ptr<ScreenManagerAbs> screens = m_screens;
     // Jobs wait until a main screen is shown.
     requests->SetMainScreenCheck([screens] { return screens && screens->HasMainScreen(); });
     requests->SetHandler(List::kLanguage, [](intptr_t a, intptr_t) {
@@ -195,7 +195,7 @@ void RuntimeRunnerServices::InstallGuiRequestHandlers() {
 }
 
 void RuntimeRunnerServices::LoadDefaultPrinterDefinition() {
-    if (KPN::Print::PrinterAbs* printer = project_.GetPrinter()) printer->LoadDefaultPrinterDefinition();
+    if (KPN::Print::PrinterAbs* printer = m_project.GetPrinter()) printer->LoadDefaultPrinterDefinition();
 }
 
 void RuntimeRunnerServices::StartServices() {
@@ -209,7 +209,7 @@ void RuntimeRunnerServices::StartServices() {
         const std::string* text = runner ? runner->GetText(textId) : nullptr;
         return text ? *text : none;
     });
-    project_.GetStartupService().Start();
+    m_project.GetStartupService().Start();
     InstallGuiRequestHandlers();
     // A gesture goes to the gesture target under its position.
     KPN::Touch::GestureManager::Instance().SetHitTest(
@@ -222,7 +222,7 @@ void RuntimeRunnerServices::StartServices() {
     KPN::Utility::Trace::WriteMemoryStatus("After 1st screen load");
 }
 
-float RuntimeRunnerServices::GetFontScale() { return project_.GetStartupService().GetFontScale(); }
+float RuntimeRunnerServices::GetFontScale() { return m_project.GetStartupService().GetFontScale(); }
 
 void RuntimeRunnerServices::StopServices() {
     // Logs the end of the runtime and waits for the writer.
@@ -230,7 +230,7 @@ void RuntimeRunnerServices::StopServices() {
     UnitConversion::SetTextSource(nullptr);
     KPN::Touch::GestureManager::Instance().SetHitTest(KPN::Touch::GestureManager::HitTest(),
                                                       KPN::Touch::GestureManager::Contains());
-    if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) {
+    if (KPN::Utility::GuiRequestList* requests = m_project.GetGuiRequestList()) {
         typedef KPN::Utility::GuiRequestList List;
         requests->SetHandler(KPN::Utility::GuiRequestList::kLanguage, KPN::Utility::GuiRequestList::Handler());
         requests->SetHandler(KPN::Utility::GuiRequestList::kDateTimeNow, KPN::Utility::GuiRequestList::Handler());

@@ -39,8 +39,8 @@ public:
                           const boost::shared_ptr<SF::SpecialFunctions>& functions);
     ~RuntimeRunnerServices() override;
 
-    ProjectAbs* GetRuntimeEnvironment() override { return &project_; }
-    ScreenManagerAbs* GetScreenManager() override { return screens_.get(); }
+    ProjectAbs* GetRuntimeEnvironment() override { return &m_project; }
+    ScreenManagerAbs* GetScreenManager() override { return m_screens.get(); }
     SF::SpecialFunctionsAbs* GetSpecialFunctions() override;
 
     std::string GetProjectPath() override;
@@ -63,7 +63,7 @@ public:
     void InitClock(KPN::Utility::DateTime& clock) override;
     void ReleaseClock(KPN::Utility::DateTime& clock) override;
 
-    KPN::Utility::InactivityActionsAbs& GetInactivityActions() override { return actions_; }
+    KPN::Utility::InactivityActionsAbs& GetInactivityActions() override { return m_actions; }
     void SetInactivityTimers(InactivityTimers* timers) override;
 
     // Also starts the environment's start-up service, whose factor scales
@@ -76,11 +76,11 @@ public:
 private:
     void InstallGuiRequestHandlers();
 
-    ProjectAbs& project_;
-    boost::shared_ptr<ScreenManagerAbs> screens_;
-    boost::shared_ptr<SF::SpecialFunctions> functions_;
-    RuntimeInactivityActions actions_;
-    KPN::Utility::SystemClockObservers clockObservers_;
+    ProjectAbs& m_project;
+    boost::shared_ptr<ScreenManagerAbs> m_screens;
+    boost::shared_ptr<SF::SpecialFunctions> m_functions;
+    RuntimeInactivityActions m_actions;
+    KPN::Utility::SystemClockObservers m_clockObservers;
 };
 
 } // namespace Factory

@@ -29,26 +29,26 @@ Ux::InputLock* TheInputLock() {
 
 } // namespace
 
-uint32_t ScreenEnvironmentOfProject::GetDisplayWidth() const { return project_.GetDisplayWidth(); }
+uint32_t ScreenEnvironmentOfProject::GetDisplayWidth() const { return m_project.GetDisplayWidth(); }
 
-uint32_t ScreenEnvironmentOfProject::GetDisplayHeight() const { return project_.GetDisplayHeight(); }
+uint32_t ScreenEnvironmentOfProject::GetDisplayHeight() const { return m_project.GetDisplayHeight(); }
 
-Value* ScreenEnvironmentOfProject::FindSystemValue(uint32_t id) const { return project_.FindSystemValue(id); }
+Value* ScreenEnvironmentOfProject::FindSystemValue(uint32_t id) const { return m_project.FindSystemValue(id); }
 
 std::string ScreenEnvironmentOfProject::GetScreenFilePath(uint16_t screenId) const {
     std::string path;
-    return project_.GetScreenFilePath(path, screenId);
+    return m_project.GetScreenFilePath(path, screenId);
 }
 
 bool ScreenEnvironmentOfProject::HasScreen(uint16_t screenId) const {
     uint16_t count = 0;
     uint32_t offset = 0;
-    return project_.GetScreenTable().GetResourceList(screenId, count, offset);
+    return m_project.GetScreenTable().GetResourceList(screenId, count, offset);
 }
 
 ImageResource_t ScreenEnvironmentOfProject::GetSystemImage(uint16_t imageNumber) const {
     RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
-    return runner ? runner->GetImage(project_.GetSystemImageId(imageNumber), true) : 0;
+    return runner ? runner->GetImage(m_project.GetSystemImageId(imageNumber), true) : 0;
 }
 
 void ScreenEnvironmentOfProject::SetScreenTimer(uint32_t milliseconds) {
@@ -78,10 +78,10 @@ void ScreenEnvironmentOfProject::UnlockInput() {
     if (Ux::InputLock* lock = TheInputLock()) lock->Unlock();
 }
 
-std::string ScreenEnvironmentOfProject::GetPrefetchFilePath() const { return project_.GetSpfFilePath(); }
+std::string ScreenEnvironmentOfProject::GetPrefetchFilePath() const { return m_project.GetSpfFilePath(); }
 
 bool ScreenEnvironmentOfProject::GetPrefetchIndex(uint16_t screenId, uint16_t& count, uint32_t& offset) const {
-    return project_.GetScreenTable().GetResourceList(screenId, count, offset) && count != 0;
+    return m_project.GetScreenTable().GetResourceList(screenId, count, offset) && count != 0;
 }
 
 std::string ScreenEnvironmentOfProject::GetText(uint32_t textId) const {
@@ -91,16 +91,16 @@ std::string ScreenEnvironmentOfProject::GetText(uint32_t textId) const {
 }
 
 const ConversionTable* ScreenEnvironmentOfProject::GetUnitConversionTable() const {
-    return project_.GetConversionTable();
+    return m_project.GetConversionTable();
 }
 
 int16_t ScreenEnvironmentOfProject::GetScreenCacheMaxCount() const {
-    const ConfigAbs* config = project_.GetConfiguration();
+    const ConfigAbs* config = m_project.GetConfiguration();
     return config ? config->GetScreenCacheMaxCount() : -1;
 }
 
 uint32_t ScreenEnvironmentOfProject::GetMinimumFreeMemory() const {
-    const ConfigAbs* config = project_.GetConfiguration();
+    const ConfigAbs* config = m_project.GetConfiguration();
     return config ? config->GetMinimumFreeMemory() : 0x300000;
 }
 
@@ -111,12 +111,12 @@ namespace Factory {
 SF::SpecialFunctionsAbs* ScreenEnvironmentOfProject::GetSpecialFunctions() { return ProcessSpecialFunctions().get(); }
 
 const FontStyleTable* ScreenEnvironmentOfProject::GetInputSettings() const {
-    return &const_cast<ProjectAbs&>(project_).GetFontStyleTable();
+    return &const_cast<ProjectAbs&>(m_project).GetFontStyleTable();
 }
 
-std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { return project_.GetProjectText(textId); }
+std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { return m_project.GetProjectText(textId); }
 
-Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLanguageValue(); }
+Value* ScreenEnvironmentOfProject::GetLanguageValue() { return m_project.GetLanguageValue(); }
 
 Value* ScreenEnvironmentOfProject::GetSharedValue(uint16_t functionId) {
     // The alarm list writes its three modes and its filter into these
@@ -124,17 +124,17 @@ Value* ScreenEnvironmentOfProject::GetSharedValue(uint16_t functionId) {
     // priority order and the user action log are kept in the facade's own
     // state values.
     switch (functionId) {
-        case SF::Ids::AlarmChangeAutoScroll: return project_.GetAlarmListValue3();
-        case SF::Ids::AlarmSetPriorityOrder: return project_.GetAlarmPriorityValue();
-        case SF::Ids::AlarmShowHistory: return project_.GetAlarmListValue1();
-        case SF::Ids::AlarmShowSysHistory: return project_.GetAlarmListValue2();
-        case SF::Ids::AlarmListFilterToggle: return project_.GetAlarmListStateValue();
-        case SF::Ids::StartStopLog: return project_.GetUserLoggerValue();
+        case SF::Ids::AlarmChangeAutoScroll: return m_project.GetAlarmListValue3();
+        case SF::Ids::AlarmSetPriorityOrder: return m_project.GetAlarmPriorityValue();
+        case SF::Ids::AlarmShowHistory: return m_project.GetAlarmListValue1();
+        case SF::Ids::AlarmShowSysHistory: return m_project.GetAlarmListValue2();
+        case SF::Ids::AlarmListFilterToggle: return m_project.GetAlarmListStateValue();
+        case SF::Ids::StartStopLog: return m_project.GetUserLoggerValue();
         default: return nullptr;
     }
 }
 
-StartupService* ScreenEnvironmentOfProject::GetStartupService() { return &project_.GetStartupService(); }
+StartupService* ScreenEnvironmentOfProject::GetStartupService() { return &m_project.GetStartupService(); }
 
 std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t character) const {
     std::string text;
@@ -144,7 +144,7 @@ std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t char
 // The PLC reads the screen now shown in status word 1 of every communication.
 void ScreenEnvironmentOfProject::OnScreenChanged(uint16_t screenId) {
     SystemMessage::ViewModel::Instance().OnScreenChanged();
-    if (Tag::CS::ServiceAbs* status = Tag::ControlStatusServiceOf(project_.GetTagModule()))
+    if (Tag::CS::ServiceAbs* status = Tag::ControlStatusServiceOf(m_project.GetTagModule()))
         status->SetStatusWord1(screenId);
 }
 
@@ -153,7 +153,7 @@ void ScreenEnvironmentOfProject::OnScreenChanged(uint16_t screenId) {
 namespace Factory {
 
 KPN::Utility::GuiRequestList* ScreenEnvironmentOfProject::GetGuiRequests() const {
-    return project_.GetGuiRequestList();
+    return m_project.GetGuiRequestList();
 }
 
 } // namespace Factory

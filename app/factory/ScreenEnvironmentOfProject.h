@@ -24,7 +24,7 @@ public:
 
     ScreenEnvironmentOfProject(ProjectAbs& project, KPN::Controls::ScreenContainerMakerAbs& maker,
                                KPN::DeSer::AppearanceLayersAbs& layers)
-        : project_(project), maker_(maker), layers_(layers), imageState_(project) {
+        : m_project(project), m_maker(maker), m_layers(layers), m_imageState(project) {
         // Graphs on the screens get their menu and their linked buttons.
         KPN::Controls::InstallGraphRuntimeHooks();
         InstallGraphArchiveKeyboard();
@@ -56,11 +56,11 @@ public:
     bool GetPrefetchIndex(uint16_t screenId, uint16_t& count, uint32_t& offset) const override;
     std::string GetText(uint32_t textId) const override;
     const ConversionTable* GetUnitConversionTable() const override;
-    KPN::Controls::ScreenContainerMakerAbs& GetContainerMaker() override { return maker_; }
-    KPN::DeSer::AppearanceLayersAbs& GetAppearanceLayers() override { return layers_; }
+    KPN::Controls::ScreenContainerMakerAbs& GetContainerMaker() override { return m_maker; }
+    KPN::DeSer::AppearanceLayersAbs& GetAppearanceLayers() override { return m_layers; }
     int16_t GetScreenCacheMaxCount() const override;
     uint32_t GetMinimumFreeMemory() const override;
-    void SetLoadingIdle(bool idle) override { idle_ = idle; }
+    void SetLoadingIdle(bool idle) override { m_idle = idle; }
     SF::SpecialFunctionsAbs* GetSpecialFunctions() override;
     const FontStyleTable* GetInputSettings() const override;
     std::string GetProjectText(uint32_t textId) const override;
@@ -69,15 +69,15 @@ public:
     // mode the alarm list last took, the priority order, the user log.
     Value* GetSharedValue(uint16_t functionId) override;
     std::string GetKeyText(uint16_t keyId, uint32_t character) const override;
-    bool IsLoadingIdle() const { return idle_; }
-    KPN::DeSer::ItemControlsAbs& GetItemControls() override { return valueControls_; }
-    KPN::Controls::ImageStateAbs* GetImageState() override { return &imageState_; }
+    bool IsLoadingIdle() const { return m_idle; }
+    KPN::DeSer::ItemControlsAbs& GetItemControls() override { return m_valueControls; }
+    KPN::Controls::ImageStateAbs* GetImageState() override { return &m_imageState; }
     // The mode's graph factory: trend graphs of the panel or of a web process.
     void SetGraphFactory(const boost::shared_ptr<GraphFactoryAbs>& factory) {
-        valueControls_.SetGraphSource(&project_, factory);
+        m_valueControls.SetGraphSource(&m_project, factory);
     }
     // Video players and HTML viewers without native windows (web processes).
-    void SetNativeMediaWindows(bool on) { valueControls_.SetNativeWindows(on); }
+    void SetNativeMediaWindows(bool on) { m_valueControls.SetNativeWindows(on); }
     StartupService* GetStartupService() override;
 
     // The project's screen table has the screen.
@@ -87,12 +87,12 @@ public:
     KPN::Utility::GuiRequestList* GetGuiRequests() const override;
 
 private:
-    ProjectAbs& project_;
-    KPN::Controls::ScreenContainerMakerAbs& maker_;
-    KPN::DeSer::AppearanceLayersAbs& layers_;
-    bool idle_ = false;
-    ValueControlMakers valueControls_{this};
-    KPN::Controls::ProjectImageState imageState_;
+    ProjectAbs& m_project;
+    KPN::Controls::ScreenContainerMakerAbs& m_maker;
+    KPN::DeSer::AppearanceLayersAbs& m_layers;
+    bool m_idle = false;
+    ValueControlMakers m_valueControls{this};
+    KPN::Controls::ProjectImageState m_imageState;
 };
 
 } // namespace Factory

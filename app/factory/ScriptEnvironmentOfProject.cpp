@@ -23,22 +23,22 @@ namespace {
 }  // namespace
 
 ScriptEnvironmentOfProject::ScriptEnvironmentOfProject(ProjectAbs& project)
-    : project_(project), functions_(ProcessSpecialFunctions())
+    : m_project(project), m_functions(ProcessSpecialFunctions())
 {
 }
 
 ScriptEnvironmentOfProject::~ScriptEnvironmentOfProject() = default;
 
-std::string ScriptEnvironmentOfProject::GetProjectFilePath() const { return project_.GetProjectFilePath(); }
+std::string ScriptEnvironmentOfProject::GetProjectFilePath() const { return m_project.GetProjectFilePath(); }
 
-std::string ScriptEnvironmentOfProject::GetText(uint32_t textId) const { return project_.GetProjectText(textId); }
+std::string ScriptEnvironmentOfProject::GetText(uint32_t textId) const { return m_project.GetProjectText(textId); }
 
 Value* ScriptEnvironmentOfProject::FindSystemValue(uint32_t functionId) const
 {
-    return project_.FindSystemValue(functionId);
+    return m_project.FindSystemValue(functionId);
 }
 
-bool ScriptEnvironmentOfProject::HasScreen(uint16_t screenId) const { return ProjectHasScreen(project_, screenId); }
+bool ScriptEnvironmentOfProject::HasScreen(uint16_t screenId) const { return ProjectHasScreen(m_project, screenId); }
 
 void ScriptEnvironmentOfProject::ChangeScreen(uint16_t screenId, uint8_t flag)
 {
@@ -90,8 +90,8 @@ void ScriptEnvironmentOfProject::CloseSlideScreen()
 void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string& text1,
                                                         uint32_t number2, const std::string& text2, uint16_t value)
 {
-    if (functions_)
-        functions_->Execute(id, SF::Param(number1, text1), SF::Param(number2, text2), nullptr, SF::Caller::Script,
+    if (m_functions)
+        m_functions->Execute(id, SF::Param(number1, text1), SF::Param(number2, text2), nullptr, SF::Caller::Script,
                             int16_t(value));
 }
 
@@ -104,27 +104,27 @@ namespace Factory {
 // The recipe commands of scripts run on the GUI thread, as scripts do.
 void ScriptEnvironmentOfProject::LoadRecipeEntry(uint16_t recipe, uint16_t entry)
 {
-    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->LoadRecipeEntry(recipe, entry, true);
+    if (RecipeManager* recipes = m_project.GetRecipeManager()) recipes->LoadRecipeEntry(recipe, entry, true);
 }
 
 void ScriptEnvironmentOfProject::SaveRecipeEntry(uint16_t recipe, uint16_t entry)
 {
-    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->SaveRecipe(recipe, entry, true);
+    if (RecipeManager* recipes = m_project.GetRecipeManager()) recipes->SaveRecipe(recipe, entry, true);
 }
 
 void ScriptEnvironmentOfProject::SaveCurrentRecipeEntry(uint16_t recipe)
 {
-    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->SaveSelectedRecipeEntry(recipe);
+    if (RecipeManager* recipes = m_project.GetRecipeManager()) recipes->SaveSelectedRecipeEntry(recipe);
 }
 
 void ScriptEnvironmentOfProject::LoadSelectedRecipeEntry(uint16_t recipe)
 {
-    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->LoadRecipe(recipe, true);
+    if (RecipeManager* recipes = m_project.GetRecipeManager()) recipes->LoadRecipe(recipe, true);
 }
 
 bool ScriptEnvironmentOfProject::TakeRecipeLoaded(uint16_t recipe, bool& loaded)
 {
-    RecipeManager* recipes = project_.GetRecipeManager();
+    RecipeManager* recipes = m_project.GetRecipeManager();
     Recipe::RecipeDefinition* definition = recipes ? recipes->GetRecipe(recipe) : nullptr;
     if (!definition) return false;
     loaded = definition->IsLoaded();
@@ -146,7 +146,7 @@ bool ScriptEnvironmentOfProject::IsTagChanged(const DataModel::DataAbs* data) co
 // table against the runtime clock that the time events read.
 bool ScriptEnvironmentOfProject::TestTimeCondition(const ScriptTimeCondition& c)
 {
-    EventManager* events = dynamic_cast<EventManager*>(project_.GetEventManager());
+    EventManager* events = dynamic_cast<EventManager*>(m_project.GetEventManager());
     KPN::Utility::DateTime* clock = events ? events->GetEnvironment().GetRuntimeClock() : nullptr;
     if (!clock) return false;
     return TestScriptTimeCondition(events->GetTimeSlots(), c, *clock);

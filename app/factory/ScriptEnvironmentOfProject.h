@@ -45,11 +45,11 @@ public:
     bool TestTimeCondition(const ScriptTimeCondition& condition) override;
 
     // The special-function table that scripts call (none until it is set).
-    void SetSpecialFunctions(const std::shared_ptr<SF::SpecialFunctionsAbs>& functions) { functions_ = functions; }
+    void SetSpecialFunctions(const std::shared_ptr<SF::SpecialFunctionsAbs>& functions) { m_functions = functions; }
 
 private:
-    ProjectAbs& project_;
-    std::shared_ptr<SF::SpecialFunctionsAbs> functions_;
+    ProjectAbs& m_project;
+    std::shared_ptr<SF::SpecialFunctionsAbs> m_functions;
 };
 
 }  // namespace Factory

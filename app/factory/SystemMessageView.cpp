@@ -32,10 +32,10 @@ namespace {
 
 class ProjectViewEnvironment : public SystemMessage::ViewEnvironmentAbs {
 public:
-    explicit ProjectViewEnvironment(ProjectAbs& project) : project_(project) {}
+    explicit ProjectViewEnvironment(ProjectAbs& project) : m_project(project) {}
 
     const SystemMessage::SettingsTable* GetSettings() const override {
-        const Project* facade = dynamic_cast<const Project*>(&project_);
+        const Project* facade = dynamic_cast<const Project*>(&m_project);
         return facade ? &const_cast<Project*>(facade)->GetMessageSettings() : nullptr;
     }
 
@@ -51,7 +51,7 @@ public:
     }
 
     void PostAlarm(uint16_t number, uint32_t severity) override {
-        ProjectAbs* project = &project_;
+        ProjectAbs* project = &m_project;
         KPN::Utility::WorkQueue::Instance().Post([project, number, severity] {
             Alarm::ServiceAbs* alarms = project->GetAlarmService();
             RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    ProjectAbs& project_;
+    ProjectAbs& m_project;
 };
 
 std::unique_ptr<ProjectViewEnvironment> g_environment;

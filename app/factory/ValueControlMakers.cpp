@@ -50,7 +50,7 @@ KPN::Controls::Control* ValueControlMakers::MakeGauge(const KPN::DeSer::ItemReco
   using KPN::Controls::GaugeBase;
   const std::vector<uint8_t>& r = item.record;
   GaugeBase::Context context;
-  context.conversions = environment_ ? environment_->GetUnitConversionTable() : nullptr;
+  context.conversions = m_environment ? m_environment->GetUnitConversionTable() : nullptr;
   context.frameSettings = KPN::DeSer::FrameSettingsOf(item.screen);
   if (r.size() >= GaugeBase::kKind1Size) {
     if (r[112] == 1) {
@@ -70,8 +70,8 @@ KPN::Controls::Control* ValueControlMakers::MakeGauge(const KPN::DeSer::ItemReco
   }
   // Kind 2 draws its background as the screen draws appearance records.
   if (const uint8_t* appearance = gauge->GetAppearanceRecord())
-    if (environment_)
-      if (KPN::Controls::Layer* layer = environment_->GetAppearanceLayers().MakeFrameLayer(*gauge, appearance))
+    if (m_environment)
+      if (KPN::Controls::Layer* layer = m_environment->GetAppearanceLayers().MakeFrameLayer(*gauge, appearance))
         gauge->AddLayer(layer);
   for (const std::vector<uint8_t>& scale : scales)
     if (scale.size() >= KPN::Controls::GaugeScaleRange::kSize) gauge->AddScaleRange(scale.data());

@@ -42,7 +42,7 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // environment: where the unit conversions and appearance layers come from
   // (none when null).
   explicit ValueControlMakers(KPN::DeSer::ScreenEnvironmentAbs* environment = nullptr)
-      : environment_(environment) {}
+      : m_environment(environment) {}
 
   // Refuses (logs and throws) a bargraph whose tag is unknown or not numeric.
   KPN::Controls::Control* MakeBargraph(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
@@ -73,8 +73,8 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // factory says (GraphControlMakers.cpp).
   KPN::Controls::Control* MakeTrendGraph(const KPN::DeSer::ItemRecord& item, const std::vector<uint8_t>& curves) override;
   void SetGraphSource(ProjectAbs* project, const boost::shared_ptr<GraphFactoryAbs>& factory) {
-    graphProject_ = project;
-    graphFactory_ = factory;
+    m_graphProject = project;
+    m_graphFactory = factory;
   }
 
   // Parameter lists and the sort and filter keys that show their state
@@ -94,13 +94,13 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   KPN::Controls::Control* MakeWebcam(const KPN::DeSer::ItemRecord& item) override;
   KPN::Controls::Control* MakeVideoPlayer(const KPN::DeSer::ItemRecord& item) override;
   KPN::Controls::Control* MakeHtmlViewer(const KPN::DeSer::ItemRecord& item) override;
-  void SetNativeWindows(bool on) { nativeWindows_ = on; }
+  void SetNativeWindows(bool on) { m_nativeWindows = on; }
 
  private:
-  KPN::DeSer::ScreenEnvironmentAbs* environment_;
-  ProjectAbs* graphProject_ = nullptr;
-  boost::shared_ptr<GraphFactoryAbs> graphFactory_;
-  bool nativeWindows_ = true;
+  KPN::DeSer::ScreenEnvironmentAbs* m_environment;
+  ProjectAbs* m_graphProject = nullptr;
+  boost::shared_ptr<GraphFactoryAbs> m_graphFactory;
+  bool m_nativeWindows = true;
 };
 
 // Hands the media special functions the runtime as the process's video

@@ -27,7 +27,7 @@ constexpr uint32_t kUserLogStatusSystemValue = 0x81;
 
 } // namespace
 
-UserLogEnvironment::UserLogEnvironment(ProjectAbs& project) : project_(project) {}
+UserLogEnvironment::UserLogEnvironment(ProjectAbs& project) : m_project(project) {}
 
 bool UserLogEnvironment::Install(ProjectAbs& project, const UL::PrefixCreator& prefixCreator) {
     if (UL::UserLogger::Exists()) return false;
@@ -35,64 +35,64 @@ bool UserLogEnvironment::Install(ProjectAbs& project, const UL::PrefixCreator& p
     return UL::UserLogger::Create(*Holder(), prefixCreator);
 }
 
-bool UserLogEnvironment::IsUserLogConfigured() const { return project_.GetUserLogFlag1() != 0; }
-bool UserLogEnvironment::IsUserLogNewFilePerDay() const { return project_.GetUserLogFlag2() != 0; }
-bool UserLogEnvironment::IsUserLogSystemMessages() const { return project_.GetUserLogFlag3() != 0; }
-uint16_t UserLogEnvironment::GetUserLogMaxRecords() const { return project_.GetUserLogValue1(); }
-uint16_t UserLogEnvironment::GetUserLogMaxFiles() const { return project_.GetUserLogValue2(); }
-uint16_t UserLogEnvironment::GetUserLogFreeSpaceMB() const { return uint16_t(project_.GetUserLogValue3()); }
+bool UserLogEnvironment::IsUserLogConfigured() const { return m_project.GetUserLogFlag1() != 0; }
+bool UserLogEnvironment::IsUserLogNewFilePerDay() const { return m_project.GetUserLogFlag2() != 0; }
+bool UserLogEnvironment::IsUserLogSystemMessages() const { return m_project.GetUserLogFlag3() != 0; }
+uint16_t UserLogEnvironment::GetUserLogMaxRecords() const { return m_project.GetUserLogValue1(); }
+uint16_t UserLogEnvironment::GetUserLogMaxFiles() const { return m_project.GetUserLogValue2(); }
+uint16_t UserLogEnvironment::GetUserLogFreeSpaceMB() const { return uint16_t(m_project.GetUserLogValue3()); }
 std::string UserLogEnvironment::GetUserLogDirectoryText() const {
-    return project_.GetProjectText(project_.GetUserLogValue4());
+    return m_project.GetProjectText(m_project.GetUserLogValue4());
 }
 
-std::string UserLogEnvironment::GetProjectDirectory() const { return project_.GetProjectDirectory(); }
+std::string UserLogEnvironment::GetProjectDirectory() const { return m_project.GetProjectDirectory(); }
 // The log names the project without its file extension.
-std::string UserLogEnvironment::GetProjectName() const { return project_.GetProjectBaseName(); }
+std::string UserLogEnvironment::GetProjectName() const { return m_project.GetProjectBaseName(); }
 // Relative log directories lie in the project, as the web roots do.
-std::string UserLogEnvironment::GetBaseDirectory() const { return project_.GetProjectDirectory(); }
+std::string UserLogEnvironment::GetBaseDirectory() const { return m_project.GetProjectDirectory(); }
 bool UserLogEnvironment::IsForbiddenBootDevicePath(const std::string& path) const {
-    return project_.IsStorageForbidden(path);
+    return m_project.IsStorageForbidden(path);
 }
 
 std::string UserLogEnvironment::GetTagName(const Value& value) const {
     std::string name;
-    return project_.GetTagDisplayName(name, &value);
+    return m_project.GetTagDisplayName(name, &value);
 }
 
 bool UserLogEnvironment::GetDisplayFormat(const Value& value, uint16_t& conversion, uint8_t& numberFormat) const {
-    return project_.FindTagDisplayFormat(&value, conversion, numberFormat);
+    return m_project.FindTagDisplayFormat(&value, conversion, numberFormat);
 }
 
-const ConversionTable* UserLogEnvironment::GetConversionTable() const { return project_.GetConversionTable(); }
+const ConversionTable* UserLogEnvironment::GetConversionTable() const { return m_project.GetConversionTable(); }
 
 std::size_t UserLogEnvironment::GetTagCount() const {
-    std::lock_guard<std::mutex> guard(tagsLock_);
-    if (!tagsTaken_) {
-        tagsTaken_ = true;
+    std::lock_guard<std::mutex> guard(m_tagsLock);
+    if (!m_tagsTaken) {
+        m_tagsTaken = true;
         for (Value* value : *ValueManager::Instance())
-            if (value) tags_.push_back(value);
+            if (value) m_tags.push_back(value);
     }
-    return tags_.size();
+    return m_tags.size();
 }
 
 Value* UserLogEnvironment::GetTagValue(std::size_t index) const {
     GetTagCount();
-    std::lock_guard<std::mutex> guard(tagsLock_);
-    return index < tags_.size() ? tags_[index] : nullptr;
+    std::lock_guard<std::mutex> guard(m_tagsLock);
+    return index < m_tags.size() ? m_tags[index] : nullptr;
 }
 
 bool UserLogEnvironment::GetUserLoggerActive() const {
-    const ConfigAbs* config = project_.GetConfiguration();
+    const ConfigAbs* config = m_project.GetConfiguration();
     return config ? config->GetUserLoggerActive() : true;
 }
 
 void UserLogEnvironment::SetUserLoggerActive(bool on) {
-    if (ConfigAbs* config = project_.GetConfiguration()) config->SetUserLoggerActive(on ? 1 : 0);
+    if (ConfigAbs* config = m_project.GetConfiguration()) config->SetUserLoggerActive(on ? 1 : 0);
 }
 
 void UserLogEnvironment::SetUserLogStatus(bool on) {
-    if (Value* value = project_.FindSystemValue(kUserLogStatusSystemValue)) value->Set(on);
-    if (Value* value = project_.GetUserLoggerValue()) value->Set(on);
+    if (Value* value = m_project.FindSystemValue(kUserLogStatusSystemValue)) value->Set(on);
+    if (Value* value = m_project.GetUserLoggerValue()) value->Set(on);
 }
 
 // The writer's thread asks for this when it cannot write: the switch runs

@@ -50,12 +50,12 @@ public:
     const SystemMessage::SettingsTable* GetMessageSettingsTable() const override { return nullptr; }
 
 private:
-    ProjectAbs& project_;
+    ProjectAbs& m_project;
     // The tags as they were when the log first asked for them (its ignore
     // list is applied once, at start).
-    mutable std::mutex tagsLock_;
-    mutable std::vector<Value*> tags_;
-    mutable bool tagsTaken_ = false;
+    mutable std::mutex m_tagsLock;
+    mutable std::vector<Value*> m_tags;
+    mutable bool m_tagsTaken = false;
 };
 
 } // namespace App

@@ -29,47 +29,47 @@ Usermanagement::PasswordTexts ReadPasswordTexts(const RuntimeSettings& settings)
 
 UserEnvironment::UserEnvironment(ProjectAbs& project, RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens,
                                  const boost::shared_ptr<Q2Q::RpcClient>& rpc, bool webProcess)
-    : project_(project), runner_(runner), screens_(std::move(screens)), rpc_(rpc), webProcess_(webProcess)
+    : m_project(project), m_runner(runner), m_screens(std::move(screens)), m_rpc(rpc), m_webProcess(webProcess)
 {
 }
 
-std::string UserEnvironment::GetProjectText(uint32_t id) { return project_.GetProjectText(id); }
+std::string UserEnvironment::GetProjectText(uint32_t id) { return m_project.GetProjectText(id); }
 
 std::string UserEnvironment::GetBuiltInText(int32_t id)
 {
-    const std::string* text = runner_ ? runner_->GetText(static_cast<uint32_t>(id)) : nullptr;
+    const std::string* text = m_runner ? m_runner->GetText(static_cast<uint32_t>(id)) : nullptr;
     return text ? *text : std::string();
 }
 
-std::string UserEnvironment::GetProjectFilePath() { return project_.GetProjectFilePath(); }
+std::string UserEnvironment::GetProjectFilePath() { return m_project.GetProjectFilePath(); }
 
-std::string UserEnvironment::GetProjectFolder() { return KPN::Utility::EnsureTrailingSlash(project_.GetProjectDirectory()); }
+std::string UserEnvironment::GetProjectFolder() { return KPN::Utility::EnsureTrailingSlash(m_project.GetProjectDirectory()); }
 
-std::string UserEnvironment::GetStorageFolder() { return KPN::Utility::EnsureTrailingSlash(project_.GetDataDirectory()); }
+std::string UserEnvironment::GetStorageFolder() { return KPN::Utility::EnsureTrailingSlash(m_project.GetDataDirectory()); }
 
-std::string UserEnvironment::GetProjectName() { return project_.GetProjectBaseName(); }
+std::string UserEnvironment::GetProjectName() { return m_project.GetProjectBaseName(); }
 
 uint32_t UserEnvironment::Today() { return KPN::Utility::DateTime().DayNumber(); }
 
-uint8_t UserEnvironment::GetCurrentLanguage() { return runner_ ? runner_->GetLanguage() : project_.GetDefaultLanguage(); }
+uint8_t UserEnvironment::GetCurrentLanguage() { return m_runner ? m_runner->GetLanguage() : m_project.GetDefaultLanguage(); }
 
-uint8_t UserEnvironment::GetDefaultLanguage() { return project_.GetDefaultLanguage(); }
+uint8_t UserEnvironment::GetDefaultLanguage() { return m_project.GetDefaultLanguage(); }
 
 void UserEnvironment::ChangeLanguage(uint8_t language)
 {
-    if (runner_)
-        runner_->ChangeLanguage(language, false);
+    if (m_runner)
+        m_runner->ChangeLanguage(language, false);
 }
 
 void UserEnvironment::SetLogoutTimeout(int32_t milliseconds)
 {
-    if (InactivityTimers* timers = runner_ ? runner_->GetInactivityTimers() : nullptr)
+    if (InactivityTimers* timers = m_runner ? m_runner->GetInactivityTimers() : nullptr)
         timers->SetTimeout(milliseconds, InactivityTimers::kLogout);
 }
 
 void UserEnvironment::ResetInactivityTimers()
 {
-    if (InactivityTimers* timers = runner_ ? runner_->GetInactivityTimers() : nullptr)
+    if (InactivityTimers* timers = m_runner ? m_runner->GetInactivityTimers() : nullptr)
         timers->ResetAll();
 }
 
@@ -79,22 +79,22 @@ bool UserEnvironment::WriteTagSync(Value* value) { return Tag::CommunicationAcce
 
 void UserEnvironment::ChangeScreen(uint16_t screen)
 {
-    if (screens_)
-        screens_->ChangeScreen(screen, boost::function<void()>());
+    if (m_screens)
+        m_screens->ChangeScreen(screen, boost::function<void()>());
 }
 
-bool UserEnvironment::ServesWebProcesses() { return project_.IsWebRuntimeMode(); }
+bool UserEnvironment::ServesWebProcesses() { return m_project.IsWebRuntimeMode(); }
 
 UserManagementRuntime::UserManagementRuntime(RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens,
                                              const boost::shared_ptr<Q2Q::RpcClient>& rpc, bool webProcess)
-    : runner_(runner), screens_(std::move(screens)), rpc_(rpc), webProcess_(webProcess)
+    : m_runner(runner), m_screens(std::move(screens)), m_rpc(rpc), m_webProcess(webProcess)
 {
 }
 
 UserManagementRuntime::~UserManagementRuntime()
 {
-    if (environment_ && Usermanagement::Service::Exists() &&
-        Usermanagement::Service::Instance().GetEnvironment() == environment_.get())
+    if (m_environment && Usermanagement::Service::Exists() &&
+        Usermanagement::Service::Instance().GetEnvironment() == m_environment.get())
         Usermanagement::Service::Shutdown();
 }
 
@@ -102,8 +102,8 @@ bool UserManagementRuntime::Initialize(ProjectAbs& project, uint32_t)
 {
     if (const ConfigAbs* config = project.GetConfiguration())
         Usermanagement::PasswordCipher::SetTexts(ReadPasswordTexts(config->GetSettings()));
-    environment_.reset(new UserEnvironment(project, runner_, screens_, rpc_, webProcess_));
-    return Usermanagement::StartUserManagement(*environment_);
+    m_environment.reset(new UserEnvironment(project, m_runner, m_screens, m_rpc, m_webProcess));
+    return Usermanagement::StartUserManagement(*m_environment);
 }
 
 void UserEnvironment::RunScript(int16_t number)

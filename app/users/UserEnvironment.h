@@ -50,16 +50,16 @@ public:
     // The script a password change asks for, through the process's script manager.
     void RunScript(int16_t number) override;
     bool ServesWebProcesses() override;
-    bool IsWebProcess() override { return webProcess_; }
-    boost::shared_ptr<Q2Q::RpcClient> GetRpcClient() override { return rpc_; }
+    bool IsWebProcess() override { return m_webProcess; }
+    boost::shared_ptr<Q2Q::RpcClient> GetRpcClient() override { return m_rpc; }
     int32_t GetListSortMode() override { return 1; }
 
 private:
-    ProjectAbs& project_;
-    RunnerGUI* runner_;
-    std::shared_ptr<ScreenChangerAbs> screens_;
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
-    bool webProcess_;
+    ProjectAbs& m_project;
+    RunnerGUI* m_runner;
+    std::shared_ptr<ScreenChangerAbs> m_screens;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+    bool m_webProcess;
 };
 
 // The user management of a process: reads the project's user sections,
@@ -74,11 +74,11 @@ public:
     bool Initialize(ProjectAbs& project, uint32_t userTable) override;
 
 private:
-    RunnerGUI* runner_;
-    std::shared_ptr<ScreenChangerAbs> screens_;
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
-    bool webProcess_;
-    std::unique_ptr<UserEnvironment> environment_;
+    RunnerGUI* m_runner;
+    std::shared_ptr<ScreenChangerAbs> m_screens;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+    bool m_webProcess;
+    std::unique_ptr<UserEnvironment> m_environment;
 };
 
 } // namespace App

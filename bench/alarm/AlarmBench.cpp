@@ -50,21 +50,21 @@ public:
         std::uint32_t index, offset;
         std::vector<std::uint8_t> bytes;
     };
-    explicit RecordingStore(const boost::shared_ptr<Alarm::BlockStoreAbs>& real) : real_(real) {}
-    void SetBlockCount(std::uint32_t count) override { real_->SetBlockCount(count); }
+    explicit RecordingStore(const boost::shared_ptr<Alarm::BlockStoreAbs>& real) : m_real(real) {}
+    void SetBlockCount(std::uint32_t count) override { m_real->SetBlockCount(count); }
     HWAPI_Result Create(const HWAPI_Guid& guid, std::uint32_t type, std::uint32_t size, const std::u16string& name,
                         std::uint32_t index) override
     {
-        return real_->Create(guid, type, size, name, index);
+        return m_real->Create(guid, type, size, name, index);
     }
     HWAPI_Result Open(const HWAPI_Guid& guid, std::uint32_t type, std::uint32_t index) override
     {
-        return real_->Open(guid, type, index);
+        return m_real->Open(guid, type, index);
     }
-    HWAPI_Result GetSize(std::uint32_t index, std::uint32_t& size) override { return real_->GetSize(index, size); }
+    HWAPI_Result GetSize(std::uint32_t index, std::uint32_t& size) override { return m_real->GetSize(index, size); }
     HWAPI_Result Read(std::uint32_t index, std::uint32_t offset, void* to, std::uint32_t length) override
     {
-        return real_->Read(index, offset, to, length);
+        return m_real->Read(index, offset, to, length);
     }
     HWAPI_Result Write(std::uint32_t index, std::uint32_t offset, const void* from, std::uint32_t length) override
     {
@@ -72,22 +72,22 @@ public:
             const std::uint8_t* bytes = static_cast<const std::uint8_t*>(from);
             writes.push_back({index, offset, std::vector<std::uint8_t>(bytes, bytes + length)});
         }
-        return real_->Write(index, offset, from, length);
+        return m_real->Write(index, offset, from, length);
     }
-    HWAPI_Result Erase(std::uint32_t index) override { return real_->Erase(index); }
-    HWAPI_Result Close(std::uint32_t index) override { return real_->Close(index); }
-    HWAPI_Result ResetJournal() override { return real_->ResetJournal(); }
+    HWAPI_Result Erase(std::uint32_t index) override { return m_real->Erase(index); }
+    HWAPI_Result Close(std::uint32_t index) override { return m_real->Close(index); }
+    HWAPI_Result ResetJournal() override { return m_real->ResetJournal(); }
     HWAPI_Result SetAppendPosition(std::uint32_t index, std::uint32_t offset) override
     {
-        return real_->SetAppendPosition(index, offset);
+        return m_real->SetAppendPosition(index, offset);
     }
-    HWAPI_Result Flush() override { return real_->Flush(); }
+    HWAPI_Result Flush() override { return m_real->Flush(); }
 
     bool recording = false;
     std::vector<Written> writes;
 
 private:
-    boost::shared_ptr<Alarm::BlockStoreAbs> real_;
+    boost::shared_ptr<Alarm::BlockStoreAbs> m_real;
 };
 
 double AppendMicros(int count, RecordingStore* recorder = nullptr)

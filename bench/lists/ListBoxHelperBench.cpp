@@ -13,15 +13,15 @@ using namespace KPN::Controls;
 
 class Rows : public ListBoxItemProvider {
  public:
-  explicit Rows(int32_t count) : count_(count) {}
+  explicit Rows(int32_t count) : m_count(count) {}
   void DrawItem(int32_t index, bool selected, const CGUIRect& row) override {
     benchmark::DoNotOptimize(index + int32_t(selected) + row.GetY1());
   }
   void DrawArrow(bool, const CGUIRect&) override {}
-  int32_t GetItemCount() const override { return count_; }
+  int32_t GetItemCount() const override { return m_count; }
 
  private:
-  int32_t count_;
+  int32_t m_count;
 };
 
 class Owner : public ScreenControl, public CGUIAnimatable {

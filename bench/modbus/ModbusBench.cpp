@@ -38,12 +38,12 @@ const unsigned kBlock = 125;
 
 class BenchView : public TagProbe::TestView {
 public:
-    void ShowState(TagProbe::RunState state) override { state_ = state; }
+    void ShowState(TagProbe::RunState state) override { m_state = state; }
     void SetListText(const std::string&) override {}
     void SetProgressWidth(long) override {}
     std::string GetSelectedFilter() const override { return "Summary"; }
     int GetSelectedCommunication() const override { return -1; }
-    TagProbe::RunState state_ = TagProbe::RunState::Idle;
+    TagProbe::RunState m_state = TagProbe::RunState::Idle;
 };
 
 std::string Image(unsigned count)
@@ -118,9 +118,9 @@ void TagProbeOverRegisters(benchmark::State& state)
         });
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
-            view.state_ = TagProbe::RunState::Idle;
+            view.m_state = TagProbe::RunState::Idle;
             controller.RunOrStop();
-            while (view.state_ != TagProbe::RunState::Finished)
+            while (view.m_state != TagProbe::RunState::Finished)
                 KPN::Utility::WorkQueue::Instance().ProcessPending();
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (controller.GetOutput() != "Test finished - 0 tag(s) failed, " + std::to_string(kRegisters) +

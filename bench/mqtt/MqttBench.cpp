@@ -103,22 +103,22 @@ Bytes Subscribe(const std::string& topic) {
 class PlainClient {
 public:
     PlainClient(std::uint16_t port, const std::string& id) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
         const int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Write(Connect(id));
         ReadPacket();  // CONNACK
     }
-    ~PlainClient() { ::close(fd_); }
+    ~PlainClient() { ::close(m_fd); }
     void Write(const Bytes& bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, 0);
+            const ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, 0);
             if (n <= 0) return;
             done += std::size_t(n);
         }
@@ -128,9 +128,9 @@ public:
         ReadPacket();  // SUBACK
     }
     // The type of the next packet, 0 when the connection ended.
-    const Bytes& Body() const { return body_; }
+    const Bytes& Body() const { return m_body; }
     // Ends a read that waits on the connection (from another thread).
-    void Shutdown() { ::shutdown(fd_, SHUT_RDWR); }
+    void Shutdown() { ::shutdown(m_fd, SHUT_RDWR); }
     int ReadPacket() {
         std::uint8_t first = 0;
         if (!ReadExactly(&first, 1)) return 0;
@@ -141,49 +141,49 @@ public:
             length += (byte & 0x7F) * multiplier;
             multiplier *= 128;
         } while (byte & 0x80);
-        body_.resize(length);
-        if (length && !ReadExactly(body_.data(), length)) return 0;
+        m_body.resize(length);
+        if (length && !ReadExactly(m_body.data(), length)) return 0;
         return first >> 4;
     }
 
 private:
     bool ReadExactly(std::uint8_t* out, std::size_t n) {
         while (n) {
-            if (fill_ == at_) {
-                const ssize_t got = ::recv(fd_, buffer_, sizeof buffer_, 0);
+            if (m_fill == m_at) {
+                const ssize_t got = ::recv(m_fd, m_buffer, sizeof m_buffer, 0);
                 if (got <= 0) return false;
-                at_ = 0;
-                fill_ = std::size_t(got);
+                m_at = 0;
+                m_fill = std::size_t(got);
             }
-            const std::size_t take = std::min(n, fill_ - at_);
-            std::memcpy(out, buffer_ + at_, take);
-            at_ += take;
+            const std::size_t take = std::min(n, m_fill - m_at);
+            std::memcpy(out, m_buffer + m_at, take);
+            m_at += take;
             out += take;
             n -= take;
         }
         return true;
     }
-    int fd_ = -1;
-    std::uint8_t buffer_[65536];
-    std::size_t at_ = 0, fill_ = 0;
-    Bytes body_;
+    int m_fd = -1;
+    std::uint8_t m_buffer[65536];
+    std::size_t m_at = 0, m_fill = 0;
+    Bytes m_body;
 };
 
 // Counts the PUBLISH packets of its topic on a thread of its own.
 class Counter {
 public:
-    Counter(std::uint16_t port, const std::string& topic) : client_(port, "counter") {
-        client_.SubscribeTo(topic);
-        thread_ = std::thread([this] {
-            while (int type = client_.ReadPacket())
+    Counter(std::uint16_t port, const std::string& topic) : m_client(port, "counter") {
+        m_client.SubscribeTo(topic);
+        m_thread = std::thread([this] {
+            while (int type = m_client.ReadPacket())
                 if (type == 3) ++count;
         });
     }
     ~Counter() {
         // The connection's end ends the thread's read, before the client
         // it reads into goes.
-        client_.Shutdown();
-        if (thread_.joinable()) thread_.join();
+        m_client.Shutdown();
+        if (m_thread.joinable()) m_thread.join();
     }
     bool WaitFor(int n, double seconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -193,8 +193,8 @@ public:
     std::atomic<int> count{0};
 
 private:
-    PlainClient client_;
-    std::thread thread_;
+    PlainClient m_client;
+    std::thread m_thread;
 };
 
 // The runtime's web server with its MQTT client of the broker: outgoing

@@ -90,12 +90,12 @@ struct Frames {
         RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
         ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
         Alarm::ServiceAbs* alarms = project ? project->GetAlarmService() : nullptr;
-        const uint32_t count_ = alarms ? alarms->GetEntryCount() : 0;
+        const uint32_t m_count = alarms ? alarms->GetEntryCount() : 0;
         {
             std::lock_guard<std::mutex> guard(lock);
             ++count;
             screen = id;
-            entries = count_;
+            entries = m_count;
             last = Clock::now();
         }
         drawn.notify_all();

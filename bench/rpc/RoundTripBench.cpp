@@ -253,20 +253,20 @@ public:
     explicit BusyCpus(unsigned count)
     {
         for (unsigned i = 0; i < count; ++i)
-            threads_.emplace_back([this] {
+            m_threads.emplace_back([this] {
                 {
                     std::lock_guard<std::mutex> guard(idsLock);
                     ids.push_back(static_cast<int>(::syscall(SYS_gettid)));
                 }
                 volatile unsigned long spin = 0;
-                while (!stop_.load(std::memory_order_relaxed))
+                while (!m_stop.load(std::memory_order_relaxed))
                     spin = spin + 1;
             });
     }
     ~BusyCpus()
     {
-        stop_ = true;
-        for (std::thread& t : threads_)
+        m_stop = true;
+        for (std::thread& t : m_threads)
             t.join();
     }
 
@@ -275,8 +275,8 @@ public:
     std::vector<int> ids;
 
 private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
 };
 
 Q2QPair* q2q = nullptr;

@@ -66,27 +66,27 @@ void ArithmeticLoop(benchmark::State& state)
 // the store and read or written through its value. Answers the commands run.
 class PlainInterpreter {
 public:
-    PlainInterpreter(const std::vector<uint8_t>& code, const ValueStoreAbs& store) : code_(code), store_(store) {}
+    PlainInterpreter(const std::vector<uint8_t>& code, const ValueStoreAbs& store) : m_code(code), m_store(store) {}
 
     uint64_t Run()
     {
         uint64_t commands = 0;
-        pc_ = 0;
+        m_pc = 0;
         for (;;) {
-            const unsigned group = code_[pc_], command = code_[pc_ + 1];
-            pc_ += 2;
+            const unsigned group = m_code[m_pc], command = m_code[m_pc + 1];
+            m_pc += 2;
             ++commands;
             switch (group << 8 | command) {
             case 0x0001: return commands;
             case 0x0002: {
-                const uint32_t at = pc_;
-                pc_ = at + U32();
+                const uint32_t at = m_pc;
+                m_pc = at + U32();
                 break;
             }
             case 0x0003: {
                 Value* target = TagAt();
-                const uint8_t type = code_[pc_], op = code_[pc_ + 1];
-                pc_ += 2;
+                const uint8_t type = m_code[m_pc], op = m_code[m_pc + 1];
+                m_pc += 2;
                 if (type != 1) return commands;
                 const bool constantB = op == 56 || op == 21;
                 const int64_t a = TagAt()->AsInt64();
@@ -99,7 +99,7 @@ public:
             }
             case 0x0100: {
                 Value* condition = TagAt();
-                if (condition->AsInt64() != 0) pc_ += 6;
+                if (condition->AsInt64() != 0) m_pc += 6;
                 break;
             }
             case 0x0200: {
@@ -116,23 +116,23 @@ private:
     uint32_t U32()
     {
         uint32_t v;
-        std::memcpy(&v, code_.data() + pc_, 4);
-        pc_ += 4;
+        std::memcpy(&v, m_code.data() + m_pc, 4);
+        m_pc += 4;
         return v;
     }
-    Value* TagAt() { return store_.GetValue(U32()); }
+    Value* TagAt() { return m_store.GetValue(U32()); }
     int64_t Constant()
     {
-        ++pc_;  // the constant's kind: all of the loop's are integers
+        ++m_pc;  // the constant's kind: all of the loop's are integers
         int64_t v;
-        std::memcpy(&v, code_.data() + pc_, 8);
-        pc_ += 8;
+        std::memcpy(&v, m_code.data() + m_pc, 8);
+        m_pc += 8;
         return v;
     }
 
-    const std::vector<uint8_t>& code_;
-    const ValueStoreAbs& store_;
-    uint32_t pc_ = 0;
+    const std::vector<uint8_t>& m_code;
+    const ValueStoreAbs& m_store;
+    uint32_t m_pc = 0;
 };
 
 void PlainSwitchLoop(benchmark::State& state)

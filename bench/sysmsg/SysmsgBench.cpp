@@ -32,17 +32,17 @@ public:
 
 class BenchEnvironment : public UL::EnvironmentAbs {
 public:
-    explicit BenchEnvironment(const std::string& root) : root_(root) {}
+    explicit BenchEnvironment(const std::string& root) : m_root(root) {}
     bool IsUserLogConfigured() const override { return true; }
     bool IsUserLogNewFilePerDay() const override { return true; }
     bool IsUserLogSystemMessages() const override { return true; }
     uint16_t GetUserLogMaxRecords() const override { return 60000; }
     uint16_t GetUserLogMaxFiles() const override { return 10; }
     uint16_t GetUserLogFreeSpaceMB() const override { return 0; }
-    std::string GetUserLogDirectoryText() const override { return root_ + "/log"; }
-    std::string GetProjectDirectory() const override { return root_ + "/"; }
+    std::string GetUserLogDirectoryText() const override { return m_root + "/log"; }
+    std::string GetProjectDirectory() const override { return m_root + "/"; }
     std::string GetProjectName() const override { return "bench"; }
-    std::string GetBaseDirectory() const override { return root_ + "/"; }
+    std::string GetBaseDirectory() const override { return m_root + "/"; }
     bool AreRootedPathsRelative() const override { return false; }
     bool IsForbiddenBootDevicePath(const std::string&) const override { return false; }
     std::string GetTagName(const Value&) const override { return std::string(); }
@@ -57,7 +57,7 @@ public:
     const SystemMessage::SettingsTable* GetMessageSettingsTable() const override { return nullptr; }
 
 private:
-    std::string root_;
+    std::string m_root;
 };
 
 std::string MakeTempDir()

@@ -25,14 +25,14 @@ namespace {
 // state the controller reaches.
 class BenchView : public TagProbe::TestView {
 public:
-    void ShowState(TagProbe::RunState state) override { state_ = state; }
-    void SetListText(const std::string& text) override { listLength_ = text.size(); }
+    void ShowState(TagProbe::RunState state) override { m_state = state; }
+    void SetListText(const std::string& text) override { m_listLength = text.size(); }
     void SetProgressWidth(long) override {}
     std::string GetSelectedFilter() const override { return "Summary"; }
     int GetSelectedCommunication() const override { return -1; }
 
-    TagProbe::RunState state_ = TagProbe::RunState::Idle;
-    std::size_t listLength_ = 0;
+    TagProbe::RunState m_state = TagProbe::RunState::Idle;
+    std::size_t m_listLength = 0;
 };
 
 struct Figures {
@@ -43,18 +43,18 @@ std::map<unsigned, Figures> figures;
 // One loaded project and what the runs need of it.
 class Setup {
 public:
-    explicit Setup(unsigned tags) : tags_(tags), project_(dir_.Path())
+    explicit Setup(unsigned tags) : m_tags(tags), m_project(m_dir.Path())
     {
-        ::setenv("KAVENO_DEVICE_DIR", (dir_.Path() + "device").c_str(), 1);
-        Bench::WriteProject(dir_.Path(), tags, true);
-        if (!project_.Load())
+        ::setenv("KAVENO_DEVICE_DIR", (m_dir.Path() + "device").c_str(), 1);
+        Bench::WriteProject(m_dir.Path(), tags, true);
+        if (!m_project.Load())
             std::abort();
         const auto start = std::chrono::steady_clock::now();
-        controller_.reset(new TagProbe::TestController(view_, dir_.Path(), TagProbe::NamesOf(project_.GetProject())));
-        setupMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        m_controller.reset(new TagProbe::TestController(m_view, m_dir.Path(), TagProbe::NamesOf(m_project.GetProject())));
+        m_setupMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         // The worker's part runs on the calling thread, the window's part
         // after it: the run's whole work, not how two threads interleave.
-        controller_->SetThreadStarter([](const std::function<void()>& work) {
+        m_controller->SetThreadStarter([](const std::function<void()>& work) {
             work();
             return new std::thread;
         });
@@ -62,30 +62,30 @@ public:
         for (Value* value : *ValueManager::Instance()) {
             if (!value || value->GetCommunicationIndex() == Value::NoCommunication)
                 continue;
-            if (value->GetCommunicationIndex() >= lists_.size())
-                lists_.resize(value->GetCommunicationIndex() + 1u);
-            lists_[value->GetCommunicationIndex()].push_back(value->GetData());
+            if (value->GetCommunicationIndex() >= m_lists.size())
+                m_lists.resize(value->GetCommunicationIndex() + 1u);
+            m_lists[value->GetCommunicationIndex()].push_back(value->GetData());
         }
     }
     ~Setup()
     {
-        controller_.reset();
-        project_.Unload();
+        m_controller.reset();
+        m_project.Unload();
         ::unsetenv("KAVENO_DEVICE_DIR");
     }
 
     double RunOnce()
     {
         const auto start = std::chrono::steady_clock::now();
-        controller_->RunOrStop();
-        while (view_.state_ != TagProbe::RunState::Finished)
+        m_controller->RunOrStop();
+        while (m_view.m_state != TagProbe::RunState::Finished)
             KPN::Utility::WorkQueue::Instance().ProcessPending();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         // Every tag of the project reads: the figure is that of the passing path.
         std::size_t count = 0;
-        for (const kq::Core::DataList& list : lists_)
+        for (const kq::Core::DataList& list : m_lists)
             count += list.size();
-        if (view_.listLength_ == 0 || controller_->GetOutput() != "Test finished - 0 tag(s) failed, " +
+        if (m_view.m_listLength == 0 || m_controller->GetOutput() != "Test finished - 0 tag(s) failed, " +
                                                                      std::to_string(count) +
                                                                      " tag(s) passed, 0 tag(s) not testable\n")
             std::abort();
@@ -95,23 +95,23 @@ public:
     double ReadOnce()
     {
         const auto start = std::chrono::steady_clock::now();
-        for (std::size_t c = 0; c < lists_.size(); ++c)
-            if (!lists_[c].empty() && !kq::Manager::Instance().GetCommunication(int(c)).PriorityReadSync(lists_[c]))
+        for (std::size_t c = 0; c < m_lists.size(); ++c)
+            if (!m_lists[c].empty() && !kq::Manager::Instance().GetCommunication(int(c)).PriorityReadSync(m_lists[c]))
                 std::abort();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    unsigned Tags() const { return tags_; }
-    double SetupMs() const { return setupMs_; }
+    unsigned Tags() const { return m_tags; }
+    double SetupMs() const { return m_setupMs; }
 
 private:
-    unsigned tags_;
-    Fixtures::TempDir dir_;
-    Bench::ToolProject project_;
-    BenchView view_;
-    std::unique_ptr<TagProbe::TestController> controller_;
-    std::vector<kq::Core::DataList> lists_;
-    double setupMs_ = 0;
+    unsigned m_tags;
+    Fixtures::TempDir m_dir;
+    Bench::ToolProject m_project;
+    BenchView m_view;
+    std::unique_ptr<TagProbe::TestController> m_controller;
+    std::vector<kq::Core::DataList> m_lists;
+    double m_setupMs = 0;
 };
 
 std::unique_ptr<Setup> current;

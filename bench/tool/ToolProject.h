@@ -83,9 +83,9 @@ public:
     // The facade and the deserialization factory exist before the load,
     // as the tool's boot makes them.
     explicit ToolProject(const std::string& dir)
-        : dir_(dir),
-          deserialization_(factory_.CreateDeserializationFactory()),
-          project_(new Project(false, false, false, false, &mode_))
+        : m_dir(dir),
+          m_deserialization(m_factory.CreateDeserializationFactory()),
+          m_project(new Project(false, false, false, false, &m_mode))
     {
     }
     ~ToolProject() { Unload(); }
@@ -95,21 +95,21 @@ public:
     {
         TagProbe::ProjectLoader::Hooks hooks;
         hooks.createConfiguration = [this](ProjectAbs& p, const std::string& name) {
-            configuration_ = factory_.CreateConfiguration(p, name);
-            return configuration_;
+            m_configuration = m_factory.CreateConfiguration(p, name);
+            return m_configuration;
         };
-        file_.reset(new KPN::DeSer::ProjectFile(dir_, ""));
-        if (!file_->Open())
+        m_file.reset(new KPN::DeSer::ProjectFile(m_dir, ""));
+        if (!m_file->Open())
             return false;
-        loader_.reset(new TagProbe::ProjectLoader);
-        return loader_->Load(dir_, file_->GetHeader(), file_->GetReader(), *deserialization_, *project_, hooks);
+        m_loader.reset(new TagProbe::ProjectLoader);
+        return m_loader->Load(m_dir, m_file->GetHeader(), m_file->GetReader(), *m_deserialization, *m_project, hooks);
     }
 
     // The tear-down in the tool's order; each step may be taken alone, in
     // this order, and Unload does what is left.
     void ReleaseTagPart()
     {
-        loader_.reset();
+        m_loader.reset();
         Tag::CommunicationAccess::Instance().SetNumCommunications(0);
     }
     void EndCommunications() { kq::Manager::Destroy(); }
@@ -118,26 +118,26 @@ public:
         ReleaseTagPart();
         EndCommunications();
         KPN::Utility::WorkQueue::Instance().ProcessPending();
-        file_.reset();
-        project_.reset();
-        configuration_.reset();
-        deserialization_.reset();
+        m_file.reset();
+        m_project.reset();
+        m_configuration.reset();
+        m_deserialization.reset();
         ValueManager::Destroy();
         TagProbe::TestRunner::ResetCommunicationTable();
     }
 
-    Project& GetProject() { return *project_; }
-    const std::string& GetPath() const { return dir_; }
+    Project& GetProject() { return *m_project; }
+    const std::string& GetPath() const { return m_dir; }
 
 private:
-    std::string dir_;
-    int mode_ = 0;
-    TagProbe::Factory factory_;
-    boost::shared_ptr<KPN::DeSer::Factory> deserialization_;
-    boost::shared_ptr<ConfigAbs> configuration_;
-    std::unique_ptr<Project> project_;
-    std::unique_ptr<KPN::DeSer::ProjectFile> file_;
-    std::unique_ptr<TagProbe::ProjectLoader> loader_;
+    std::string m_dir;
+    int m_mode = 0;
+    TagProbe::Factory m_factory;
+    boost::shared_ptr<KPN::DeSer::Factory> m_deserialization;
+    boost::shared_ptr<ConfigAbs> m_configuration;
+    std::unique_ptr<Project> m_project;
+    std::unique_ptr<KPN::DeSer::ProjectFile> m_file;
+    std::unique_ptr<TagProbe::ProjectLoader> m_loader;
 };
 
 }  // namespace Bench

@@ -140,24 +140,24 @@ std::string& RunDisplay() {
 class Visualisation {
 public:
     Visualisation(const std::string& project, const std::string& path, std::uint16_t port, const std::string& log)
-        : kdx_(KDX_PATH,
+        : m_kdx(KDX_PATH,
                {"-project", project, "-debug", "Test", "-logfilter", "RodAziz", "-dbglogpath", log, "-webdaemon",
                 "-nogui"},
-               {"SDL_VIDEODRIVER=offscreen", "KAVENO_DEVICE_DIR=" + device_.Path() + "device",
+               {"SDL_VIDEODRIVER=offscreen", "KAVENO_DEVICE_DIR=" + m_device.Path() + "device",
                 "DISPLAY=" + RunDisplay()},
                log + ".out"),
-          log_(log) {
+          m_log(log) {
         if (!WaitFor(60000, [&] {
-                browser_.reset(new Fixtures::WsClient(port, "control-protocol", false, path));
-                return browser_->IsOpen() || !kdx_.Running();
+                m_browser.reset(new Fixtures::WsClient(port, "control-protocol", false, path));
+                return m_browser->IsOpen() || !m_kdx.Running();
             }) ||
-            !browser_->IsOpen() || !browser_->SendText("READY") || !FirstFrame())
-            throw std::runtime_error("no frame from the web process\n" + kdx_.Output() + Bench::Process::Read(log));
+            !m_browser->IsOpen() || !m_browser->SendText("READY") || !FirstFrame())
+            throw std::runtime_error("no frame from the web process\n" + m_kdx.Output() + Bench::Process::Read(log));
     }
-    Fixtures::WsClient& Browser() { return *browser_; }
-    std::string Log() const { return Bench::Process::Read(log_); }
-    std::uint16_t Width() const { return width_; }
-    std::uint16_t Height() const { return height_; }
+    Fixtures::WsClient& Browser() { return *m_browser; }
+    std::string Log() const { return Bench::Process::Read(m_log); }
+    std::uint16_t Width() const { return m_width; }
+    std::uint16_t Height() const { return m_height; }
 
     // The packets that come within the time, with their arrival.
     struct Packet {
@@ -170,7 +170,7 @@ public:
         while (Clock::now() < end) {
             if (meanwhile) meanwhile();
             Bytes m;
-            if (browser_->Poll(m, 2) && browser_->LastWasBinary() && IsFrame(m))
+            if (m_browser->Poll(m, 2) && m_browser->LastWasBinary() && IsFrame(m))
                 packets.push_back({Clock::now(), m.size()});
         }
         return packets;
@@ -178,7 +178,7 @@ public:
     // Takes what the web process sends, so that its link never backs up.
     void Drain() {
         Bytes m;
-        while (browser_->Poll(m, 1)) {
+        while (m_browser->Poll(m, 1)) {
         }
     }
 
@@ -189,24 +189,24 @@ private:
         const auto until = Clock::now() + std::chrono::seconds(60);
         while (Clock::now() < until) {
             Bytes m;
-            if (!browser_->Poll(m, 2000)) {
-                browser_->SendText("PING");
+            if (!m_browser->Poll(m, 2000)) {
+                m_browser->SendText("PING");
                 continue;
             }
-            if (browser_->LastWasBinary() && IsFrame(m)) {
-                width_ = U16(m, 4);
-                height_ = U16(m, 6);
+            if (m_browser->LastWasBinary() && IsFrame(m)) {
+                m_width = U16(m, 4);
+                m_height = U16(m, 6);
                 return true;
             }
         }
         return false;
     }
 
-    Fixtures::TempDir device_;
-    Bench::Process kdx_;
-    std::string log_;
-    std::unique_ptr<Fixtures::WsClient> browser_;
-    std::uint16_t width_ = 0, height_ = 0;
+    Fixtures::TempDir m_device;
+    Bench::Process m_kdx;
+    std::string m_log;
+    std::unique_ptr<Fixtures::WsClient> m_browser;
+    std::uint16_t m_width = 0, m_height = 0;
 };
 
 // The mean interval between the packets.

@@ -43,7 +43,7 @@ class ArraySeries : public ArraySeriesBase {
     max = static_cast<double>((v->*high)());
   }
   const NumericValueBase<T>* Numeric() const {
-    return capacity_ > 0 ? dynamic_cast<const NumericValueBase<T>*>(First()) : nullptr;
+    return m_capacity > 0 ? dynamic_cast<const NumericValueBase<T>*>(First()) : nullptr;
   }
 };
 
@@ -51,7 +51,7 @@ class BoolArraySeries : public ArraySeriesBase {
  public:
   using ArraySeriesBase::ArraySeriesBase;
   void GetRange1(double& min, double& max) const override {
-    if (capacity_ == 0) return GraphDataSeries::GetRange1(min, max);
+    if (m_capacity == 0) return GraphDataSeries::GetRange1(min, max);
     min = 0.0;
     max = 1.0;
   }
@@ -68,7 +68,7 @@ ArraySeriesBase::ArraySeriesBase(uint32_t length, std::vector<Value*> elements, 
 const Value* ArraySeriesBase::First() const { return m_elements.empty() ? nullptr : m_elements.front(); }
 
 double ArraySeriesBase::GetValue(uint32_t i) const {
-  const uint32_t e = Shown(capacity_, view_);
+  const uint32_t e = Shown(m_capacity, m_view);
   if (i >= e) return 0.0;
   const uint32_t k = e - i - 1;
   if (k < m_found && k < m_elements.size() && m_elements[k]) return m_elements[k]->GetDouble();
@@ -96,7 +96,7 @@ std::unique_ptr<ArraySeriesBase> ArraySeriesBase::Create(int typeCode, uint32_t 
 }
 
 double IndexSeries::GetValue(uint32_t i) const {
-  const uint32_t e = Shown(capacity_, view_);
+  const uint32_t e = Shown(m_capacity, m_view);
   if (i >= e) return 0.0;
   return static_cast<double>(static_cast<uint32_t>(m_start + (e - i - 1) * m_step));
 }
@@ -121,7 +121,7 @@ GraphDataArray::GraphDataArray(ScreenContainerAbs* container, const std::vector<
   } else {
     const uint32_t start = x.mode == 3 ? 0 : x.start;
     const uint32_t step = x.mode == 3 ? 1 : x.step;
-    m_xSeries.reset(new IndexSeries(capacity_, start, step));
+    m_xSeries.reset(new IndexSeries(m_capacity, start, step));
   }
 }
 
@@ -139,7 +139,7 @@ void GraphDataArray::BuildSeries(const std::vector<uint32_t>& ids, size_t firstC
     const uint32_t id = ids[n];
     m_ids.push_back(id);
     const uint16_t count = ElementCount(id);
-    capacity_ = std::max<uint32_t>(capacity_, count);
+    m_capacity = std::max<uint32_t>(m_capacity, count);
     std::vector<Value*> found;
     // A negative first element names no tag: a damaged entry must not wrap
     // around onto the tags of the lowest ids.
@@ -154,7 +154,7 @@ void GraphDataArray::BuildSeries(const std::vector<uint32_t>& ids, size_t firstC
     }
     const int type = found.front()->GetDataType();
     const size_t curve = firstCurve + n;
-    const uint32_t length = m_xy ? (curve < m_lengths.size() ? m_lengths[curve] : count) : capacity_;
+    const uint32_t length = m_xy ? (curve < m_lengths.size() ? m_lengths[curve] : count) : m_capacity;
     const uint32_t foundCount = static_cast<uint32_t>(found.size());
     std::unique_ptr<ArraySeriesBase> series = ArraySeriesBase::Create(type, length, found, foundCount);
     if (!series) {

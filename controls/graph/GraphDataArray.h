@@ -25,7 +25,7 @@ class ArraySeriesBase : public Trend::GraphDataSeries {
  public:
   ArraySeriesBase(uint32_t length, std::vector<Value*> elements, uint32_t found);
   double GetValue(uint32_t i) const override;
-  uint32_t GetCount() const override { return capacity_; }
+  uint32_t GetCount() const override { return m_capacity; }
   bool IsMarked(uint32_t) const override { return false; }
   bool IsTimeSeries() const override { return false; }
   bool IsValueSeries() const override { return true; }
@@ -46,7 +46,7 @@ class IndexSeries : public Trend::GraphDataSeries {
   IndexSeries(uint32_t count, uint32_t start, uint32_t step)
       : GraphDataSeries(count), m_start(start), m_step(step) {}
   double GetValue(uint32_t i) const override;
-  uint32_t GetCount() const override { return capacity_; }
+  uint32_t GetCount() const override { return m_capacity; }
   bool IsMarked(uint32_t) const override { return false; }
   bool IsTimeSeries() const override { return false; }
   bool IsValueSeries() const override { return false; }
@@ -87,7 +87,7 @@ class GraphDataArray : public Trend::GraphData, public CGUIAnimatable {
   Trend::GraphDataSeries* FindSeries(uint32_t id, bool viewer) override;
   void Clear() override {}
   // The period's milliseconds divided by 1000.
-  int64_t GetPeriodMs() const override { return period_.GetMilliseconds() / 1000; }
+  int64_t GetPeriodMs() const override { return m_period.GetMilliseconds() / 1000; }
 
   const std::vector<uint32_t>& GetLengths() const { return m_lengths; }
   bool IsRefreshPending() const { return m_pending != 0; }

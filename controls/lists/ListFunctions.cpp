@@ -14,7 +14,7 @@ namespace Controls {
 bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*,
                                std::int16_t, SF::Caller, SF::Completion&) const {
   bool haveScreen = false;
-  ListBox* box = find_ ? find_(std::int32_t(first.GetNumber()), haveScreen) : nullptr;
+  ListBox* box = m_find ? m_find(std::int32_t(first.GetNumber()), haveScreen) : nullptr;
   if (!haveScreen) return false;
   if (!box) {
     SystemMessage::ErrorWithCode("Listbox Control not found!", std::int32_t(first.GetNumber()),
@@ -67,30 +67,30 @@ bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const S
 bool AlarmListFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*,
                                    std::int16_t value, SF::Caller, SF::Completion&) const {
   // The functions on the service need no alarm list.
-  switch (kind_) {
+  switch (m_kind) {
     case ConfirmAll:
-      if (alarms_) alarms_->AcknowledgeAll(false);
+      if (m_alarms) m_alarms->AcknowledgeAll(false);
       return true;
     case ClearAllHistory:
-      if (Alarm::ServiceAbs* alarms = alarms_) defer_([alarms] { alarms->ClearAllHistory(); });
+      if (Alarm::ServiceAbs* alarms = m_alarms) m_defer([alarms] { alarms->ClearAllHistory(); });
       return true;
     case ClearSysHistory:
-      if (Alarm::ServiceAbs* alarms = alarms_) defer_([alarms] { alarms->ClearSysHistory(); });
+      if (Alarm::ServiceAbs* alarms = m_alarms) m_defer([alarms] { alarms->ClearSysHistory(); });
       return true;
     case FilterToggle: {
-      if (!alarms_) return true;
-      const std::string text = alarms_->GetFilterText();
-      const bool on = value == -1 ? !alarms_->IsFilterActive() : value == 1;
-      alarms_->SetFilter(on, text);
-      if (filterValue_) filterValue_->Set(on);
+      if (!m_alarms) return true;
+      const std::string text = m_alarms->GetFilterText();
+      const bool on = value == -1 ? !m_alarms->IsFilterActive() : value == 1;
+      m_alarms->SetFilter(on, text);
+      if (m_filterValue) m_filterValue->Set(on);
       return true;
     }
     default:
       break;
   }
-  AlarmList* list = find_ ? find_() : nullptr;
+  AlarmList* list = m_find ? m_find() : nullptr;
   if (!list) return true;
-  switch (kind_) {
+  switch (m_kind) {
     case PrevLine:
       list->SelectPrevious();
       break;
@@ -132,7 +132,7 @@ bool AlarmListFunction::operator()(std::uint16_t id, const SF::Param& first, con
       break;
     case ClearHistory:
       // The list may be gone by then: it is looked up again.
-      defer_([find = find_] {
+      m_defer([find = m_find] {
         if (AlarmList* later = find()) later->ClearHistory();
       });
       break;

@@ -32,16 +32,16 @@ class AlarmListFunction {
 
   // filterValue: the shared text filter state (may be null).
   AlarmListFunction(Kind kind, Finder find, Alarm::ServiceAbs* alarms, Value* filterValue, Deferrer defer)
-      : kind_(kind), find_(std::move(find)), alarms_(alarms), filterValue_(filterValue), defer_(std::move(defer)) {}
+      : m_kind(kind), m_find(std::move(find)), m_alarms(alarms), m_filterValue(filterValue), m_defer(std::move(defer)) {}
   bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                   std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 
  private:
-  Kind kind_;
-  Finder find_;
-  Alarm::ServiceAbs* alarms_;
-  Value* filterValue_;
-  Deferrer defer_;
+  Kind m_kind;
+  Finder m_find;
+  Alarm::ServiceAbs* m_alarms;
+  Value* m_filterValue;
+  Deferrer m_defer;
 };
 
 // The list box functions 0x1600 to 0x1607: first parameter the list box's
@@ -50,12 +50,12 @@ class AlarmListFunction {
 class ListBoxScroll {
  public:
   using Finder = std::function<ListBox*(std::int32_t id, bool& haveScreen)>;
-  explicit ListBoxScroll(Finder find) : find_(std::move(find)) {}
+  explicit ListBoxScroll(Finder find) : m_find(std::move(find)) {}
   bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                   std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 
  private:
-  Finder find_;
+  Finder m_find;
 };
 
 }  // namespace Controls

@@ -306,28 +306,28 @@ std::string MultipartBoundary(const std::string& contentType) {
 // ---------------------------------------------------------------- MJPEG
 
 MjpegReader::MjpegReader(const std::string& boundary, std::size_t maxFrame)
-    : boundary_(boundary), maxFrame_(maxFrame), state_(boundary.empty() ? JpegStart : SeekBoundary) {}
+    : m_boundary(boundary), m_maxFrame(maxFrame), m_state(boundary.empty() ? JpegStart : SeekBoundary) {}
 
 void MjpegReader::StartFrame() {
-  frameSize_ = 0;
-  frameOpen_ = true;
-  sawFF_ = false;
-  lengthRead_ = 0;
-  afterScan_ = false;
-  skipLeft_ = 0;
+  m_frameSize = 0;
+  m_frameOpen = true;
+  m_sawFF = false;
+  m_lengthRead = 0;
+  m_afterScan = false;
+  m_skipLeft = 0;
 }
 
 bool MjpegReader::Emit(const uint8_t* data, std::size_t size, const Sink& sink) {
   if (size == 0) return true;
-  frameSize_ += size;
-  if (frameSize_ > maxFrame_) return false;
+  m_frameSize += size;
+  if (m_frameSize > m_maxFrame) return false;
   if (sink) sink(data, size);
   return true;
 }
 
 MjpegReader::Result MjpegReader::Fail(const std::string& why) {
-  error_ = why;
-  frameOpen_ = false;
+  m_error = why;
+  m_frameOpen = false;
   return Failed;
 }
 
@@ -339,10 +339,10 @@ bool MjpegReader::Flush(Piece& p, std::size_t end) {
 
 MjpegReader::Result MjpegReader::Finish(Piece& p, std::size_t end) {
   if (!Flush(p, end)) return Fail("picture too large");
-  frameOpen_ = false;
+  m_frameOpen = false;
   p.consumed = end;
-  state_ = boundary_.empty() ? JpegStart : SeekBoundary;
-  line_.clear();
+  m_state = m_boundary.empty() ? JpegStart : SeekBoundary;
+  m_line.clear();
   return FrameDone;
 }
 
@@ -350,15 +350,15 @@ std::optional<MjpegReader::Result> MjpegReader::LineByte(Piece& p) {
   static const std::size_t kMaxLine = 1024;
   const uint8_t b = p.data[p.i++];
   if (b != '\n') {
-    if (line_.size() < kMaxLine) line_ += static_cast<char>(b);
+    if (m_line.size() < kMaxLine) m_line += static_cast<char>(b);
     return std::nullopt;
   }
-  const std::string line = Trim(line_);
-  line_.clear();
-  if (state_ == SeekBoundary) {
-    if (line == "--" + boundary_ || line == boundary_ || line == "--" + boundary_ + "--") {
-      state_ = PartHeaders;
-      partLength_ = -1;
+  const std::string line = Trim(m_line);
+  m_line.clear();
+  if (m_state == SeekBoundary) {
+    if (line == "--" + m_boundary || line == m_boundary || line == "--" + m_boundary + "--") {
+      m_state = PartHeaders;
+      m_partLength = -1;
     }
     return std::nullopt;
   }
@@ -373,42 +373,42 @@ void MjpegReader::HeaderLine(const std::string& line) {
   const std::string number = Trim(line.substr(15));
   if (!number.empty() && number.size() < 12 &&
       std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    partLength_ = std::stoll(number);
+    m_partLength = std::stoll(number);
 }
 
 // The empty line after a part's headers: its picture starts.
 std::optional<MjpegReader::Result> MjpegReader::PartStarts(Piece& p) {
-  if (partLength_ > static_cast<long long>(maxFrame_)) return Fail("picture too large");
+  if (m_partLength > static_cast<long long>(m_maxFrame)) return Fail("picture too large");
   StartFrame();
   p.emitFrom = p.i;
-  if (partLength_ >= 0) {
-    partLeft_ = partLength_;
-    state_ = PartBody;
-    if (partLeft_ == 0) return Finish(p, p.i);
+  if (m_partLength >= 0) {
+    m_partLeft = m_partLength;
+    m_state = PartBody;
+    if (m_partLeft == 0) return Finish(p, p.i);
     return std::nullopt;
   }
   // No length: the JPEG's own structure ends the picture; what precedes its
   // start marker is not part of it.
-  frameOpen_ = false;
+  m_frameOpen = false;
   p.emitFrom = p.size;
-  startMatched_ = 0;
-  state_ = JpegStart;
+  m_startMatched = 0;
+  m_state = JpegStart;
   return std::nullopt;
 }
 
 std::optional<MjpegReader::Result> MjpegReader::PartBodyBytes(Piece& p) {
   const std::size_t take =
-      static_cast<std::size_t>(std::min<long long>(partLeft_, static_cast<long long>(p.size - p.i)));
+      static_cast<std::size_t>(std::min<long long>(m_partLeft, static_cast<long long>(p.size - p.i)));
   p.i += take;
-  partLeft_ -= static_cast<long long>(take);
-  if (partLeft_ == 0) return Finish(p, p.i);
+  m_partLeft -= static_cast<long long>(take);
+  if (m_partLeft == 0) return Finish(p, p.i);
   return std::nullopt;
 }
 
 std::optional<MjpegReader::Result> MjpegReader::JpegStartByte(Piece& p) {
   static const uint8_t kFF = 0xFF;
   const uint8_t b = p.data[p.i];
-  if (startMatched_ == 1 && b == 0xD8) {
+  if (m_startMatched == 1 && b == 0xD8) {
     StartFrame();
     // The start marker's first byte came with the previous piece.
     if (p.i == 0) {
@@ -417,35 +417,35 @@ std::optional<MjpegReader::Result> MjpegReader::JpegStartByte(Piece& p) {
     } else {
       p.emitFrom = p.i - 1;
     }
-    startMatched_ = 0;
-    state_ = JpegMarker;
+    m_startMatched = 0;
+    m_state = JpegMarker;
     ++p.i;
     return std::nullopt;
   }
-  startMatched_ = b == 0xFF ? 1 : 0;
+  m_startMatched = b == 0xFF ? 1 : 0;
   ++p.i;
   return std::nullopt;
 }
 
 void MjpegReader::ExpectSegment(uint8_t marker) {
-  afterScan_ = marker == 0xDA;
-  lengthRead_ = 0;
-  state_ = JpegLength;
+  m_afterScan = marker == 0xDA;
+  m_lengthRead = 0;
+  m_state = JpegLength;
 }
 
 std::optional<MjpegReader::Result> MjpegReader::JpegMarkerByte(Piece& p) {
   const uint8_t b = p.data[p.i++];
-  if (!sawFF_) {
+  if (!m_sawFF) {
     // Anything but a marker here: the picture is not laid out as its
     // segments say; its end marker is looked for as in scan data.
     if (b == 0xFF)
-      sawFF_ = true;
+      m_sawFF = true;
     else
-      state_ = JpegEntropy;
+      m_state = JpegEntropy;
     return std::nullopt;
   }
   if (b == 0xFF) return std::nullopt;  // fill byte
-  sawFF_ = false;
+  m_sawFF = false;
   if (b == 0xD9) return Finish(p, p.i);
   if ((b >= 0xD0 && b <= 0xD8) || b == 0x01) return std::nullopt;  // markers without a length
   ExpectSegment(b);
@@ -453,32 +453,32 @@ std::optional<MjpegReader::Result> MjpegReader::JpegMarkerByte(Piece& p) {
 }
 
 void MjpegReader::JpegLengthByte(Piece& p) {
-  lengthBytes_[lengthRead_++] = p.data[p.i++];
-  if (lengthRead_ < 2) return;
-  const std::size_t length = (std::size_t(lengthBytes_[0]) << 8) | lengthBytes_[1];
+  m_lengthBytes[m_lengthRead++] = p.data[p.i++];
+  if (m_lengthRead < 2) return;
+  const std::size_t length = (std::size_t(m_lengthBytes[0]) << 8) | m_lengthBytes[1];
   if (length < 2) {
-    state_ = JpegEntropy;
+    m_state = JpegEntropy;
     return;
   }
-  skipLeft_ = length - 2;
-  state_ = skipLeft_ ? JpegSkip : (afterScan_ ? JpegEntropy : JpegMarker);
+  m_skipLeft = length - 2;
+  m_state = m_skipLeft ? JpegSkip : (m_afterScan ? JpegEntropy : JpegMarker);
 }
 
 void MjpegReader::JpegSkipBytes(Piece& p) {
-  const std::size_t take = std::min(skipLeft_, p.size - p.i);
+  const std::size_t take = std::min(m_skipLeft, p.size - p.i);
   p.i += take;
-  skipLeft_ -= take;
-  if (skipLeft_ == 0) state_ = afterScan_ ? JpegEntropy : JpegMarker;
+  m_skipLeft -= take;
+  if (m_skipLeft == 0) m_state = m_afterScan ? JpegEntropy : JpegMarker;
 }
 
 std::optional<MjpegReader::Result> MjpegReader::JpegEntropyByte(Piece& p) {
   const uint8_t b = p.data[p.i++];
-  if (!sawFF_) {
-    if (b == 0xFF) sawFF_ = true;
+  if (!m_sawFF) {
+    if (b == 0xFF) m_sawFF = true;
     return std::nullopt;
   }
   if (b == 0xFF) return std::nullopt;
-  sawFF_ = false;
+  m_sawFF = false;
   if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) return std::nullopt;  // stuffed byte, restart marker
   if (b == 0xD9) return Finish(p, p.i);
   // A marker between scans (progressive pictures): its segment.
@@ -487,10 +487,10 @@ std::optional<MjpegReader::Result> MjpegReader::JpegEntropyByte(Piece& p) {
 }
 
 MjpegReader::Result MjpegReader::Feed(const uint8_t* data, std::size_t size, std::size_t& consumed, const Sink& sink) {
-  Piece p{data, size, 0, frameOpen_ ? 0 : size, sink, consumed};
+  Piece p{data, size, 0, m_frameOpen ? 0 : size, sink, consumed};
   while (p.i < size) {
     std::optional<Result> ended;
-    switch (state_) {
+    switch (m_state) {
       case SeekBoundary:
       case PartHeaders: ended = LineByte(p); break;
       case PartBody: ended = PartBodyBytes(p); break;
@@ -501,7 +501,7 @@ MjpegReader::Result MjpegReader::Feed(const uint8_t* data, std::size_t size, std
       case JpegEntropy: ended = JpegEntropyByte(p); break;
     }
     if (ended) return *ended;
-    if (frameOpen_ && frameSize_ + (p.i - std::min(p.emitFrom, p.i)) > maxFrame_) return Fail("picture too large");
+    if (m_frameOpen && m_frameSize + (p.i - std::min(p.emitFrom, p.i)) > m_maxFrame) return Fail("picture too large");
   }
   if (!Flush(p, size)) return Fail("picture too large");
   consumed = size;

@@ -103,8 +103,8 @@ class MjpegReader {
   // used up. Each piece of the picture goes to sink.
   Result Feed(const uint8_t* data, std::size_t size, std::size_t& consumed, const Sink& sink);
   // The size of the picture in progress or of the one just done.
-  std::size_t FrameSize() const { return frameSize_; }
-  const std::string& GetError() const { return error_; }
+  std::size_t FrameSize() const { return m_frameSize; }
+  const std::string& GetError() const { return m_error; }
 
  private:
   enum State {
@@ -140,23 +140,23 @@ class MjpegReader {
   // After a marker with a length: its two length bytes follow.
   void ExpectSegment(uint8_t marker);
 
-  std::string boundary_;
-  std::size_t maxFrame_;
-  State state_;
+  std::string m_boundary;
+  std::size_t m_maxFrame;
+  State m_state;
   // Partial matches and lines that span pieces.
-  std::string line_;
-  long long partLength_ = -1;
-  long long partLeft_ = 0;
-  std::size_t frameSize_ = 0;
-  bool frameOpen_ = false;
+  std::string m_line;
+  long long m_partLength = -1;
+  long long m_partLeft = 0;
+  std::size_t m_frameSize = 0;
+  bool m_frameOpen = false;
   // The JPEG walk.
-  int startMatched_ = 0;
-  bool sawFF_ = false;
-  uint8_t lengthBytes_[2] = {0, 0};
-  int lengthRead_ = 0;
-  bool afterScan_ = false;
-  std::size_t skipLeft_ = 0;
-  std::string error_;
+  int m_startMatched = 0;
+  bool m_sawFF = false;
+  uint8_t m_lengthBytes[2] = {0, 0};
+  int m_lengthRead = 0;
+  bool m_afterScan = false;
+  std::size_t m_skipLeft = 0;
+  std::string m_error;
 };
 
 }  // namespace Webcam

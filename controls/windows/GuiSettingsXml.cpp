@@ -29,41 +29,41 @@ bool GuiSettingsXml::Load(const std::string& path)
 {
     Close();
     // A new pass knows no version until it reads one.
-    major_ = minor_ = 0;
-    return xml_.Open(path);
+    m_major = m_minor = 0;
+    return m_xml.Open(path);
 }
 
 void GuiSettingsXml::Close()
 {
-    xml_.Close();
-    for (bool& flag : inSection_) flag = false;
-    inFonts_ = false;
+    m_xml.Close();
+    for (bool& flag : m_inSection) flag = false;
+    m_inFonts = false;
 }
 
 bool GuiSettingsXml::ReadFileVersion(unsigned& major, unsigned& minor)
 {
-    xml_.Find(XmlReader::KindElement, "fileversion");
-    if (xml_.GetAttributeCount() != 2) return false;
+    m_xml.Find(XmlReader::KindElement, "fileversion");
+    if (m_xml.GetAttributeCount() != 2) return false;
     long long number = 0;
-    if (xml_.GetAttributeName(0) == "major" && xml_.GetAttributeNumber(0, number)) {
-        major_ = static_cast<uint16_t>(number);
-        major = major_;
+    if (m_xml.GetAttributeName(0) == "major" && m_xml.GetAttributeNumber(0, number)) {
+        m_major = static_cast<uint16_t>(number);
+        major = m_major;
     }
-    if (xml_.GetAttributeName(1) == "minor" && xml_.GetAttributeNumber(1, number)) {
-        minor_ = static_cast<uint16_t>(number);
-        minor = minor_;
+    if (m_xml.GetAttributeName(1) == "minor" && m_xml.GetAttributeNumber(1, number)) {
+        m_minor = static_cast<uint16_t>(number);
+        minor = m_minor;
     }
     return true;
 }
 
 void GuiSettingsXml::ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic)
 {
-    if (!xml_.Find(XmlReader::KindElement, "textprint")) return;
-    const int count = xml_.GetAttributeCount();
+    if (!m_xml.Find(XmlReader::KindElement, "textprint")) return;
+    const int count = m_xml.GetAttributeCount();
     for (int i = 0; i < count; ++i) {
-        const std::string name = xml_.GetAttributeName(i);
+        const std::string name = m_xml.GetAttributeName(i);
         long long number = 0;
-        const bool numeric = xml_.GetAttributeNumber(i, number);
+        const bool numeric = m_xml.GetAttributeNumber(i, number);
         if (name == "fontid" && numeric)
             fontId = static_cast<uint32_t>(number);
         else if (name == "size" && numeric)
@@ -78,10 +78,10 @@ void GuiSettingsXml::ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold,
 bool GuiSettingsXml::ReadSystemKeyboard(std::string& name)
 {
     name = "de_CH";
-    if (major_ < 2 && minor_ < 5) return true;
-    xml_.Find(XmlReader::KindElement, "systemkeyboard");
-    if (xml_.GetAttributeCount() != 1 || xml_.GetAttributeName(0) != "path") return false;
-    name = xml_.GetAttributeValue(0);
+    if (m_major < 2 && m_minor < 5) return true;
+    m_xml.Find(XmlReader::KindElement, "systemkeyboard");
+    if (m_xml.GetAttributeCount() != 1 || m_xml.GetAttributeName(0) != "path") return false;
+    name = m_xml.GetAttributeValue(0);
     return true;
 }
 
@@ -90,37 +90,37 @@ bool GuiSettingsXml::ReadFont(uint32_t& id, std::string& faceName, std::string& 
 {
     // Found-flags by attribute position: the first seven must all be known.
     bool found[FontAttributes] = {false, false, false, false, false, false, false};
-    if (major_ < 2 && minor_ == 0) {
+    if (m_major < 2 && m_minor == 0) {
         // Files of version 1.0 have no size factor.
         found[FontAttributes - 1] = true;
         sizeFactor = 100;
     }
-    if (!inFonts_) {
-        if (!xml_.Find(XmlReader::KindElement, "fonts")) return false;
-        inFonts_ = true;
+    if (!m_inFonts) {
+        if (!m_xml.Find(XmlReader::KindElement, "fonts")) return false;
+        m_inFonts = true;
         // A section written as one empty element holds no font.
-        if (xml_.IsEmptyElement()) return false;
+        if (m_xml.IsEmptyElement()) return false;
     }
     do {
-        if (!xml_.Read()) return false;
-    } while (xml_.GetKind() != XmlReader::KindElement && xml_.GetKind() != XmlReader::KindElementEnd);
-    if (xml_.GetKind() == XmlReader::KindElementEnd) return false;
+        if (!m_xml.Read()) return false;
+    } while (m_xml.GetKind() != XmlReader::KindElement && m_xml.GetKind() != XmlReader::KindElementEnd);
+    if (m_xml.GetKind() == XmlReader::KindElementEnd) return false;
 
-    const int count = xml_.GetAttributeCount();
+    const int count = m_xml.GetAttributeCount();
     for (int i = 0; i < count; ++i) {
-        const int attribute = FontAttributeOf(xml_.GetAttributeName(i));
+        const int attribute = FontAttributeOf(m_xml.GetAttributeName(i));
         long long number = 0;
-        const bool numeric = xml_.GetAttributeNumber(i, number);
+        const bool numeric = m_xml.GetAttributeNumber(i, number);
         bool taken = true;
         switch (attribute) {
         case FontId:
             if ((taken = numeric)) id = static_cast<uint32_t>(number);
             break;
         case FontName:
-            faceName = xml_.GetAttributeValue(i);
+            faceName = m_xml.GetAttributeValue(i);
             break;
         case FileName:
-            fileName = xml_.GetAttributeValue(i);
+            fileName = m_xml.GetAttributeValue(i);
             break;
         case SizeFactor:
             if ((taken = numeric)) sizeFactor = static_cast<uint32_t>(number);
@@ -148,7 +148,7 @@ bool GuiSettingsXml::ReadText(int section, uint32_t& id, std::string& text, bool
 {
     end = true;
     if (section < Standard || section > System) return false;
-    return ReadSectionText(xml_, kSections[section], kEntries[section], inSection_[section], id, text, end);
+    return ReadSectionText(m_xml, kSections[section], kEntries[section], m_inSection[section], id, text, end);
 }
 
 } // namespace Utility

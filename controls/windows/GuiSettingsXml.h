@@ -58,10 +58,10 @@ public:
     void Close() override;
 
 private:
-    XmlReader xml_;
-    bool inSection_[4] = {false, false, false, false};
-    bool inFonts_ = false;
-    uint16_t major_ = 0, minor_ = 0;
+    XmlReader m_xml;
+    bool m_inSection[4] = {false, false, false, false};
+    bool m_inFonts = false;
+    uint16_t m_major = 0, m_minor = 0;
 };
 
 } // namespace Utility

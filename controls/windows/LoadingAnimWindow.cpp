@@ -15,28 +15,28 @@ constexpr int kBoxMargin = 5;
 
 LoadingAnimWindow::LoadingAnimWindow(std::uintptr_t parent, int screenWidth, int screenHeight, uint32_t stepMs,
                                      std::function<void(int)> observer)
-    : Thread(INT_MAX), commands_(kAdvance), stepMs_(stepMs), observer_(std::move(observer)) {
+    : Thread(INT_MAX), m_commands(kAdvance), m_stepMs(stepMs), m_observer(std::move(observer)) {
     const int x = screenWidth / 2 - kWidth / 2, y = screenHeight / 2 - kHeight / 2;
-    window_.reset(new NativeChildWindow(parent, CGUIRect(eC_FromInt(x), eC_FromInt(y), eC_FromInt(x + kWidth),
+    m_window.reset(new NativeChildWindow(parent, CGUIRect(eC_FromInt(x), eC_FromInt(y), eC_FromInt(x + kWidth),
                                                          eC_FromInt(y + kHeight)),
                                         "LoadingAnimWindow", "LoadingAnimWindow", kBackground));
-    window_->BringToTop();
-    window_->Show(true);
+    m_window->BringToTop();
+    m_window->Show(true);
     Start();
 }
 
 LoadingAnimWindow::~LoadingAnimWindow() {
     Stop();
-    window_.reset();
+    m_window.reset();
 }
 
-void LoadingAnimWindow::RequestStop() { commands_.Push(kStop); }
+void LoadingAnimWindow::RequestStop() { m_commands.Push(kStop); }
 
-void LoadingAnimWindow::Advance() { commands_.Push(kAdvance); }
+void LoadingAnimWindow::Advance() { m_commands.Push(kAdvance); }
 
 void LoadingAnimWindow::Fill(int left, int top, int right, int bottom, uint32_t colour) {
-    if (window_->GetHandle())
-        nativewin::WindowSystem::Instance().FillRect(window_->GetHandle(), nativewin::Rect{left, top, right, bottom},
+    if (m_window->GetHandle())
+        nativewin::WindowSystem::Instance().FillRect(m_window->GetHandle(), nativewin::Rect{left, top, right, bottom},
                                                      colour);
 }
 
@@ -54,12 +54,12 @@ void LoadingAnimWindow::Run() {
         if (previous != current)
             Fill(BoxLeft(previous) + 1, kBoxMargin + 1, BoxLeft(previous) + kBoxWidth - 1, bottom - kBoxMargin - 1,
                  kBackground);
-        current_ = current;
-        if (observer_) observer_(current);
+        m_current = current;
+        if (m_observer) m_observer(current);
         // A wake that finds no command (a signal left over from a command
         // taken without waiting) is no step.
         int command = 0;
-        while ((command = commands_.TimedPop(stepMs_)) == 0) {
+        while ((command = m_commands.TimedPop(m_stepMs)) == 0) {
         }
         if (command == kStop) break;
         previous = current;

@@ -34,8 +34,8 @@ public:
     void Advance();
 
     // The box drawn filled last.
-    int GetCurrentBox() const { return current_.load(); }
-    const NativeChildWindow& GetWindow() const { return *window_; }
+    int GetCurrentBox() const { return m_current.load(); }
+    const NativeChildWindow& GetWindow() const { return *m_window; }
     // The left edge of box k in the window.
     static int BoxLeft(int k) { return 80 - (5 - k) * 15; }
 
@@ -45,11 +45,11 @@ protected:
 private:
     void Fill(int left, int top, int right, int bottom, uint32_t colour);
 
-    std::unique_ptr<NativeChildWindow> window_;
-    KPN::Utility::BlockingQueue<int> commands_;
-    uint32_t stepMs_;
-    std::atomic<int> current_{-1};
-    std::function<void(int)> observer_;
+    std::unique_ptr<NativeChildWindow> m_window;
+    KPN::Utility::BlockingQueue<int> m_commands;
+    uint32_t m_stepMs;
+    std::atomic<int> m_current{-1};
+    std::function<void(int)> m_observer;
 };
 
 }  // namespace Controls

@@ -39,62 +39,62 @@ NativeChildWindow::Placement NativeChildWindow::ComputePlacement(const nativewin
 
 NativeChildWindow::NativeChildWindow(std::uintptr_t parent, const CGUIRect& rect, const std::string& windowName,
                                      const std::string& className, uint32_t background)
-    : parent_(parent), rect_(rect), windowName_(windowName), className_(className) {
+    : m_parent(parent), m_rect(rect), m_windowName(windowName), m_className(className) {
     bool registered = false;
     for (int attempt = 0; attempt < kClassAttempts && !registered; ++attempt) {
         uint32_t error = 0;
-        registered = System().RegisterClass(className_, background, error);
+        registered = System().RegisterClass(m_className, background, error);
         if (!registered) {
             if (error != nativewin::kErrorClassExists) break;
-            className_ += "x";
+            m_className += "x";
         }
     }
     if (!registered) {
-        className_.clear();
+        m_className.clear();
         return;
     }
-    const Placement p = ComputePlacement(System().GetParentFrame(parent_), rect_);
-    handle_ = System().Create(className_, windowName_, parent_, p.x, p.y, p.width, p.height);
+    const Placement p = ComputePlacement(System().GetParentFrame(m_parent), m_rect);
+    m_handle = System().Create(m_className, m_windowName, m_parent, p.x, p.y, p.width, p.height);
 }
 
 NativeChildWindow::~NativeChildWindow() { Destroy(); }
 
 void NativeChildWindow::Redraw() {
-    if (handle_) System().Redraw(handle_);
+    if (m_handle) System().Redraw(m_handle);
 }
 
 void NativeChildWindow::BringToTop() {
-    if (handle_) System().BringToTop(handle_);
+    if (m_handle) System().BringToTop(m_handle);
 }
 
-std::uintptr_t NativeChildWindow::GetNativeId() const { return handle_ ? System().GetNativeId(handle_) : 0; }
+std::uintptr_t NativeChildWindow::GetNativeId() const { return m_handle ? System().GetNativeId(m_handle) : 0; }
 
 void NativeChildWindow::SetForeignContent(bool foreign) {
-    if (handle_) System().SetForeignContent(handle_, foreign);
+    if (m_handle) System().SetForeignContent(m_handle, foreign);
 }
 
 void NativeChildWindow::Show(bool visible) {
-    if (handle_) System().Show(handle_, visible);
+    if (m_handle) System().Show(m_handle, visible);
 }
 
 void NativeChildWindow::SetRect(const CGUIRect& rect, bool moveOnly) {
-    rect_ = rect;
+    m_rect = rect;
     Place(moveOnly);
 }
 
 void NativeChildWindow::Place(bool moveOnly) {
-    if (!handle_) return;
-    const Placement p = ComputePlacement(System().GetParentFrame(parent_), rect_);
-    const nativewin::Rect current = System().GetRect(handle_);
-    System().Move(handle_, p.x, p.y, moveOnly ? current.Width() : p.width, moveOnly ? current.Height() : p.height);
+    if (!m_handle) return;
+    const Placement p = ComputePlacement(System().GetParentFrame(m_parent), m_rect);
+    const nativewin::Rect current = System().GetRect(m_handle);
+    System().Move(m_handle, p.x, p.y, moveOnly ? current.Width() : p.width, moveOnly ? current.Height() : p.height);
 }
 
 void NativeChildWindow::Destroy() {
-    if (handle_) System().Destroy(handle_);
-    handle_ = 0;
-    if (!className_.empty()) System().UnregisterClass(className_);
-    className_.clear();
-    windowName_.clear();
+    if (m_handle) System().Destroy(m_handle);
+    m_handle = 0;
+    if (!m_className.empty()) System().UnregisterClass(m_className);
+    m_className.clear();
+    m_windowName.clear();
 }
 
 }  // namespace Controls

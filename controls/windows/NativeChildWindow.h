@@ -28,8 +28,8 @@ public:
     NativeChildWindow(const NativeChildWindow&) = delete;
     NativeChildWindow& operator=(const NativeChildWindow&) = delete;
 
-    nativewin::Handle GetHandle() const { return handle_; }
-    const std::string& GetClassName() const { return className_; }
+    nativewin::Handle GetHandle() const { return m_handle; }
+    const std::string& GetClassName() const { return m_className; }
     void Redraw();
     void BringToTop();
     void Show(bool visible);
@@ -51,11 +51,11 @@ public:
     static Placement ComputePlacement(const nativewin::ParentFrame& frame, const CGUIRect& rect);
 
 private:
-    nativewin::Handle handle_ = 0;
-    std::uintptr_t parent_;
-    CGUIRect rect_;
-    std::string windowName_;
-    std::string className_;
+    nativewin::Handle m_handle = 0;
+    std::uintptr_t m_parent;
+    CGUIRect m_rect;
+    std::string m_windowName;
+    std::string m_className;
 };
 
 }  // namespace Controls

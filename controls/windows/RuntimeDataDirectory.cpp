@@ -10,15 +10,15 @@ namespace KPN {
 namespace Controls {
 
 RuntimeDataDirectory::RuntimeDataDirectory(bool flag, const std::string& path)
-    : path_(path), flag_(flag), temp_(true) {
-    if (path_.empty()) return;
+    : m_path(path), m_flag(flag), m_temp(true) {
+    if (m_path.empty()) return;
     // Private to the runtime's user, as the temporary folders are.
-    if (!wince::MakeHostFolder(path_, 0700)) {
+    if (!wince::MakeHostFolder(m_path, 0700)) {
         const std::string why = wince::HostErrorText();
         KPN_LOG(kq::Logger::Log::Warning, "Application")
-            << "Cannot create the runtime data directory " << path_ << ": " << why << "\n";
+            << "Cannot create the runtime data directory " << m_path << ": " << why << "\n";
     }
-    exists_ = wince::IsHostDirectory(path_);
+    m_exists = wince::IsHostDirectory(m_path);
 }
 
 }  // namespace Controls

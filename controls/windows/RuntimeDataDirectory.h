@@ -14,17 +14,17 @@ class RuntimeDataDirectory {
 public:
     RuntimeDataDirectory(bool flag, const std::string& path);
 
-    const std::string& GetPath() const { return path_; }
-    bool GetFlag() const { return flag_; }
-    const KPN::Utility::TempDataFolder& GetTempDataFolder() const { return temp_; }
+    const std::string& GetPath() const { return m_path; }
+    bool GetFlag() const { return m_flag; }
+    const KPN::Utility::TempDataFolder& GetTempDataFolder() const { return m_temp; }
     // Whether the directory exists after the construction.
-    bool Exists() const { return exists_; }
+    bool Exists() const { return m_exists; }
 
 private:
-    std::string path_;
-    bool flag_;
-    KPN::Utility::TempDataFolder temp_;
-    bool exists_ = false;
+    std::string m_path;
+    bool m_flag;
+    KPN::Utility::TempDataFolder m_temp;
+    bool m_exists = false;
 };
 
 }  // namespace Controls

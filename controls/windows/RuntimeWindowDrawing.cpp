@@ -39,22 +39,22 @@ std::unique_ptr<Text> MakeCentredText(CGUIObject* owner, const std::string& text
 RuntimeWindowButton::RuntimeWindowButton(CGUICompositeObject* parent, const eC_Value& x, const eC_Value& y,
                                          const eC_Value& width, const eC_Value& height, const std::string& label,
                                          FontResource_t font, GUIColor_t background, std::function<void()> onPress)
-    : CGUICompositeObject(parent, x, y, width, height), label_(label), background_(background),
-      onPress_(std::move(onPress)) {
-    text_ = MakeCentredText(this, label, CGUIRect::FromSize(0, 0, width, height), font);
+    : CGUICompositeObject(parent, x, y, width, height), m_label(label), m_background(background),
+      m_onPress(std::move(onPress)) {
+    m_text = MakeCentredText(this, label, CGUIRect::FromSize(0, 0, width, height), font);
 }
 
 RuntimeWindowButton::~RuntimeWindowButton() = default;
 
 eC_Bool RuntimeWindowButton::DoDraw() {
-    FillAbsRect(GetAbsRect(), background_);
+    FillAbsRect(GetAbsRect(), m_background);
     FrameAbsRect(GetAbsRect(), 0xFF000000, eC_FromInt(1));
-    text_->DrawObject();
+    m_text->DrawObject();
     return true;
 }
 
 eC_Bool RuntimeWindowButton::DoClick(const eC_Value&, const eC_Value&) {
-    if (onPress_) onPress_();
+    if (m_onPress) m_onPress();
     return true;
 }
 

@@ -34,13 +34,13 @@ public:
 
     eC_Bool DoDraw() override;
     eC_Bool DoClick(const eC_Value& absX, const eC_Value& absY) override;
-    const std::string& GetLabel() const { return label_; }
+    const std::string& GetLabel() const { return m_label; }
 
 private:
-    std::string label_;
-    GUIColor_t background_;
-    std::unique_ptr<Text> text_;
-    std::function<void()> onPress_;
+    std::string m_label;
+    GUIColor_t m_background;
+    std::unique_ptr<Text> m_text;
+    std::function<void()> m_onPress;
 };
 
 }  // namespace Controls

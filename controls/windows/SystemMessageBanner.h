@@ -44,29 +44,29 @@ public:
     uint16_t GetTypeId() const override { return kTypeId; }
     int32_t GetIndex() const override { return -1; }
 
-    uint16_t GetId() const { return id_; }
-    uint32_t GetLevel() const { return level_; }
-    const std::string& GetText() const { return text_; }
-    bool IsPressed() const { return pressed_; }
-    bool IsClosePending() const { return closePending_; }
-    uint64_t GetSerial() const { return serial_; }
+    uint16_t GetId() const { return m_id; }
+    uint32_t GetLevel() const { return m_level; }
+    const std::string& GetText() const { return m_text; }
+    bool IsPressed() const { return m_pressed; }
+    bool IsClosePending() const { return m_closePending; }
+    uint64_t GetSerial() const { return m_serial; }
     // The media the band covers are not brought back when it goes (the
     // screen they belong to is being left).
-    void SetNoRestore() { guard_->SetNoRestore(); }
+    void SetNoRestore() { m_guard->SetNoRestore(); }
 
 private:
     void Show();
 
-    ViewModel& model_;
-    std::unique_ptr<KPN::Controls::Text> textObject_;
-    uint16_t id_;
-    uint32_t level_;
-    std::string text_;
-    bool pressed_ = false;
-    bool closePending_ = false;
-    uint64_t serial_;
+    ViewModel& m_model;
+    std::unique_ptr<KPN::Controls::Text> m_textObject;
+    uint16_t m_id;
+    uint32_t m_level;
+    std::string m_text;
+    bool m_pressed = false;
+    bool m_closePending = false;
+    uint64_t m_serial;
     // The screen's native media keep out of the band's way while it shows.
-    std::unique_ptr<KPN::Controls::VideoOverlayGuard> guard_;
+    std::unique_ptr<KPN::Controls::VideoOverlayGuard> m_guard;
 };
 
 }  // namespace SystemMessage

@@ -64,34 +64,34 @@ void ViewModel::Destroy() {
 }
 
 ViewModel::~ViewModel() {
-    *alive_ = false;
+    *m_alive = false;
     DeleteBanner();
-    delete list_;
-    list_ = nullptr;
-    delete fatal_;
-    fatal_ = nullptr;
+    delete m_list;
+    m_list = nullptr;
+    delete m_fatal;
+    m_fatal = nullptr;
 }
 
-void ViewModel::SetEnvironment(ViewEnvironmentAbs* environment) { environment_ = environment; }
+void ViewModel::SetEnvironment(ViewEnvironmentAbs* environment) { m_environment = environment; }
 
 void ViewModel::Init(CGUICompositeObject* parent, uint8_t fontIndex, uint16_t fontSize, uint8_t style) {
-    std::lock_guard<std::mutex> guard(lock_);
-    parent_ = parent;
-    font_.index = fontIndex;
-    font_.size = fontSize;
-    font_.styleBit0 = style & 1;
-    font_.styleBit1 = (style >> 1) & 1;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_parent = parent;
+    m_font.index = fontIndex;
+    m_font.size = fontSize;
+    m_font.styleBit0 = style & 1;
+    m_font.styleBit1 = (style >> 1) & 1;
 }
 
 CGUICompositeObject* ViewModel::GetParent() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return parent_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_parent;
 }
 
-FontResource_t ViewModel::GetFont() const { return environment_ ? environment_->GetFont(font_) : FNT_DEFAULT; }
+FontResource_t ViewModel::GetFont() const { return m_environment ? m_environment->GetFont(m_font) : FNT_DEFAULT; }
 
 uint32_t ViewModel::GetDisplayTimeMs() const {
-    const SettingsTable* settings = environment_ ? environment_->GetSettings() : nullptr;
+    const SettingsTable* settings = m_environment ? m_environment->GetSettings() : nullptr;
     const uint32_t seconds = settings && settings->Size() != 0 ? settings->GetDisplayTime() : kDefaultDisplaySeconds;
     // Milliseconds in 32 bits: a display time of a minute and more stays as long.
     return seconds * 1000u;
@@ -113,13 +113,13 @@ void ViewModel::Add(const QueuedSystemMessage& message) {
                                      KPN::Utility::System::MT::Type(KPN::Utility::System::MT::TopMost | KPN::Utility::System::MT::IconError));
         return;
     }
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = m_alive;
     if (message.action == ActionContinue) {
         bool show = false;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            show = queue_.empty();
-            if (queue_.size() < kQueueCapacity) queue_.push_back(message);
+            std::lock_guard<std::mutex> guard(m_lock);
+            show = m_queue.empty();
+            if (m_queue.size() < kQueueCapacity) m_queue.push_back(message);
         }
         if (show)
             KPN::Controls::PostToGui([this, alive] {
@@ -130,10 +130,10 @@ void ViewModel::Add(const QueuedSystemMessage& message) {
         // the GUI thread.
         bool open = false;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            queue_.clear();
-            open = !fatalRequested_;
-            fatalRequested_ = true;
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_queue.clear();
+            open = !m_fatalRequested;
+            m_fatalRequested = true;
         }
         KPN::Controls::PostToGui([this, alive, open, message] {
             if (alive.expired()) return;
@@ -143,147 +143,147 @@ void ViewModel::Add(const QueuedSystemMessage& message) {
     }
     WriteSettingTag(message.id);
     PostAlarm(message.id);
-    if (environment_) environment_->LogSystemMessage(message.id, message.text);
+    if (m_environment) m_environment->LogSystemMessage(message.id, message.text);
 }
 
 void ViewModel::WriteSettingTag(uint16_t id) {
-    const SettingsTable::Record* setting = Setting(environment_, id);
-    if (setting && setting->TagId() != 0xFFFFFFFFu) environment_->WriteTag(setting->TagId(), setting->TagValue());
+    const SettingsTable::Record* setting = Setting(m_environment, id);
+    if (setting && setting->TagId() != 0xFFFFFFFFu) m_environment->WriteTag(setting->TagId(), setting->TagValue());
 }
 
 void ViewModel::PostAlarm(uint16_t id) {
-    const SettingsTable::Record* setting = Setting(environment_, id);
+    const SettingsTable::Record* setting = Setting(m_environment, id);
     if (!setting || (setting->flags & 1) == 0) return;
     const uint32_t severity = setting->severity == 2 ? 0 : setting->severity == 1 ? 1 : 2;
-    environment_->PostAlarm(id, severity);
+    m_environment->PostAlarm(id, severity);
 }
 
 void ViewModel::ShowFront() {
     QueuedSystemMessage front;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (queue_.empty() || !parent_) return;
-        front = queue_.front();
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_queue.empty() || !m_parent) return;
+        front = m_queue.front();
     }
-    if (!front.parent) front.parent = parent_;
+    if (!front.parent) front.parent = m_parent;
     DeleteBanner();
-    banner_ = new SystemMessageBanner(*this, front);
+    m_banner = new SystemMessageBanner(*this, front);
 }
 
 void ViewModel::OpenFatalWindow(const QueuedSystemMessage& message) {
     CGUICompositeObject* parent = message.parent ? message.parent : GetParent();
-    if (fatal_ || !parent) return;
-    fatal_ = new SystemMessageFatalWindow(*this, parent, message.id, message.text);
+    if (m_fatal || !parent) return;
+    m_fatal = new SystemMessageFatalWindow(*this, parent, message.id, message.text);
 }
 
 void ViewModel::AdvanceBanner() {
-    if (banner_) banner_->Next();
+    if (m_banner) m_banner->Next();
 }
 
 void ViewModel::DeleteBanner() {
-    if (!banner_) return;
-    SystemMessageBanner* banner = banner_;
-    banner_ = nullptr;
+    if (!m_banner) return;
+    SystemMessageBanner* banner = m_banner;
+    m_banner = nullptr;
     banner->InvalidateArea();
     delete banner;
 }
 
 bool ViewModel::AdvanceQueue(QueuedSystemMessage& next) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!queue_.empty()) queue_.pop_front();
-    if (queue_.empty()) return false;
-    next = queue_.front();
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_queue.empty()) m_queue.pop_front();
+    if (m_queue.empty()) return false;
+    next = m_queue.front();
     return true;
 }
 
 void ViewModel::RemoveBanner(uint64_t serial) {
-    if (banner_ && banner_->GetSerial() == serial) DeleteBanner();
+    if (m_banner && m_banner->GetSerial() == serial) DeleteBanner();
 }
 
 void ViewModel::AddToHistory(uint16_t id, const std::string& text, uint32_t level) {
-    const SettingsTable::Record* setting = Setting(environment_, id);
+    const SettingsTable::Record* setting = Setting(m_environment, id);
     if (!setting || !setting->KeptInHistory()) return;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        while (history_.size() >= kHistoryCapacity) {
-            history_.pop_back();
-            if (list_) list_->RemoveLastRow();
+        std::lock_guard<std::mutex> guard(m_lock);
+        while (m_history.size() >= kHistoryCapacity) {
+            m_history.pop_back();
+            if (m_list) m_list->RemoveLastRow();
         }
-        history_.insert(history_.begin(), SystemMessageHistoryEntry{text, level});
+        m_history.insert(m_history.begin(), SystemMessageHistoryEntry{text, level});
     }
-    if (list_) list_->InsertRow(text, level, true);
+    if (m_list) m_list->InsertRow(text, level, true);
 }
 
 bool ViewModel::OpenList() {
     CGUICompositeObject* parent = GetParent();
     if (!parent) return false;
-    if (list_) {
-        SystemMessageListWindow* old = list_;
-        list_ = nullptr;
+    if (m_list) {
+        SystemMessageListWindow* old = m_list;
+        m_list = nullptr;
         delete old;
     }
-    list_ = new SystemMessageListWindow(*this, parent);
-    if (CGUI* gui = CGUI::Instance()) gui->PushModal(list_);
+    m_list = new SystemMessageListWindow(*this, parent);
+    if (CGUI* gui = CGUI::Instance()) gui->PushModal(m_list);
     return true;
 }
 
 void ViewModel::ListWindowClosed(SystemMessageListWindow* window) {
-    if (list_ == window) list_ = nullptr;
+    if (m_list == window) m_list = nullptr;
 }
 
 void ViewModel::HoldWhileNoScreen() {
-    std::lock_guard<std::mutex> guard(lock_);
-    heldWhileNoScreen_ = true;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_heldWhileNoScreen = true;
 }
 
 bool ViewModel::IsHeldWhileNoScreen() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return heldWhileNoScreen_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_heldWhileNoScreen;
 }
 
 void ViewModel::OnScreenChanged() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        heldWhileNoScreen_ = false;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_heldWhileNoScreen = false;
     }
     // The band stays where it is and keeps its message; it only comes back
     // on top of whatever the change put over it.
-    if (banner_ && banner_->GetParent()) {
-        banner_->GetParent()->BringToFront(banner_);
-        banner_->InvalidateArea();
+    if (m_banner && m_banner->GetParent()) {
+        m_banner->GetParent()->BringToFront(m_banner);
+        m_banner->InvalidateArea();
     }
 }
 
 void ViewModel::ClearQueue() {
-    if (banner_) banner_->SetNoRestore();
+    if (m_banner) m_banner->SetNoRestore();
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        queue_.clear();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_queue.clear();
     }
     AdvanceBanner();
 }
 
 bool ViewModel::GetHistoryEntry(std::size_t index, std::string& text, uint32_t& level) const {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (index >= history_.size()) return false;
-    text = history_[index].text;
-    level = history_[index].level;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (index >= m_history.size()) return false;
+    text = m_history[index].text;
+    level = m_history[index].level;
     return true;
 }
 
 void ViewModel::RemoveHistoryEntry(std::size_t index) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (index < history_.size()) history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(index));
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (index < m_history.size()) m_history.erase(m_history.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 std::size_t ViewModel::GetHistorySize() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return history_.size();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_history.size();
 }
 
 std::size_t ViewModel::GetQueueSize() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return queue_.size();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_queue.size();
 }
 
 void SystemMessageToViewRouter::Notify(ID id, const std::string& text, Level level, Action action) {

@@ -83,11 +83,11 @@ public:
 
     // Set by the module factory before Init; null: no settings actions.
     void SetEnvironment(ViewEnvironmentAbs* environment);
-    ViewEnvironmentAbs* GetEnvironment() const { return environment_; }
+    ViewEnvironmentAbs* GetEnvironment() const { return m_environment; }
 
     void Init(CGUICompositeObject* parent, uint8_t fontIndex, uint16_t fontSize, uint8_t style);
     CGUICompositeObject* GetParent() const;
-    const FontRequest& GetFontRequest() const { return font_; }
+    const FontRequest& GetFontRequest() const { return m_font; }
     FontResource_t GetFont() const;
     // The banner's display time: the settings' seconds, 2 without settings.
     uint32_t GetDisplayTimeMs() const;
@@ -121,11 +121,11 @@ public:
     void ListWindowClosed(SystemMessageListWindow* window);
 
     // Expires when the view model goes: commands posted before then do nothing.
-    std::weak_ptr<bool> GetAliveFlag() const { return alive_; }
+    std::weak_ptr<bool> GetAliveFlag() const { return m_alive; }
 
-    SystemMessageBanner* GetBanner() const { return banner_; }
-    SystemMessageFatalWindow* GetFatalWindow() const { return fatal_; }
-    SystemMessageListWindow* GetListWindow() const { return list_; }
+    SystemMessageBanner* GetBanner() const { return m_banner; }
+    SystemMessageFatalWindow* GetFatalWindow() const { return m_fatal; }
+    SystemMessageListWindow* GetListWindow() const { return m_list; }
 
 private:
     ViewModel() = default;
@@ -136,19 +136,19 @@ private:
     void AdvanceBanner();
     void DeleteBanner();
 
-    mutable std::mutex lock_;
-    std::deque<QueuedSystemMessage> queue_;
-    std::vector<SystemMessageHistoryEntry> history_;
-    bool fatalRequested_ = false;
-    bool heldWhileNoScreen_ = false;
-    CGUICompositeObject* parent_ = nullptr;
-    SystemMessageBanner* banner_ = nullptr;
-    SystemMessageFatalWindow* fatal_ = nullptr;
-    SystemMessageListWindow* list_ = nullptr;
-    FontRequest font_;
-    ViewEnvironmentAbs* environment_ = nullptr;
+    mutable std::mutex m_lock;
+    std::deque<QueuedSystemMessage> m_queue;
+    std::vector<SystemMessageHistoryEntry> m_history;
+    bool m_fatalRequested = false;
+    bool m_heldWhileNoScreen = false;
+    CGUICompositeObject* m_parent = nullptr;
+    SystemMessageBanner* m_banner = nullptr;
+    SystemMessageFatalWindow* m_fatal = nullptr;
+    SystemMessageListWindow* m_list = nullptr;
+    FontRequest m_font;
+    ViewEnvironmentAbs* m_environment = nullptr;
     // The alive flag lets commands posted before a Destroy do nothing.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // The observer that the GUI runner registers: every message goes to the

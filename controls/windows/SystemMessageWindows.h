@@ -34,7 +34,7 @@ public:
     virtual ~FocusKeeper();
 
 private:
-    CGUIObject* focus_;
+    CGUIObject* m_focus;
 };
 
 class SystemMessageFatalWindow : public FocusKeeper, public CGUICompositeObject {
@@ -45,19 +45,19 @@ public:
     eC_Bool DoDraw() override;
     eC_Bool DoPostDraw() override;
 
-    uint16_t GetId() const { return id_; }
-    const std::string& GetText() const { return text_; }
-    int GetLineHeight() const { return lineHeight_; }
-    KPN::Controls::RuntimeWindowButton* GetOkButton() const { return ok_; }
+    uint16_t GetId() const { return m_id; }
+    const std::string& GetText() const { return m_text; }
+    int GetLineHeight() const { return m_lineHeight; }
+    KPN::Controls::RuntimeWindowButton* GetOkButton() const { return m_ok; }
 
 private:
-    ViewModel& model_;
-    uint16_t id_;
-    std::string text_;
-    int lineHeight_;
-    std::unique_ptr<KPN::Controls::Text> caption_;
-    std::unique_ptr<KPN::Controls::Text> message_;
-    KPN::Controls::RuntimeWindowButton* ok_ = nullptr;
+    ViewModel& m_model;
+    uint16_t m_id;
+    std::string m_text;
+    int m_lineHeight;
+    std::unique_ptr<KPN::Controls::Text> m_caption;
+    std::unique_ptr<KPN::Controls::Text> m_message;
+    KPN::Controls::RuntimeWindowButton* m_ok = nullptr;
 };
 
 class SystemMessageListWindow : public FocusKeeper, public CGUICompositeObject {
@@ -77,22 +77,22 @@ public:
     eC_Bool DoPostDraw() override;
     eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& absX, const eC_Value& absY) override;
 
-    unsigned GetRowCount() const { return table_.GetRowCount(); }
+    unsigned GetRowCount() const { return m_table.GetRowCount(); }
     bool IsRowConfirmed(unsigned row) const;
-    uint32_t GetRowLevel(unsigned row) const { return row < levels_.size() ? levels_[row] : 0; }
+    uint32_t GetRowLevel(unsigned row) const { return row < m_levels.size() ? m_levels[row] : 0; }
     std::string GetRowText(unsigned row);
-    CGUITableView* GetTableView() const { return view_; }
-    KPN::Controls::RuntimeWindowButton* GetCloseButton() const { return close_; }
-    KPN::Controls::RuntimeWindowButton* GetConfirmAllButton() const { return confirmAll_; }
+    CGUITableView* GetTableView() const { return m_view; }
+    KPN::Controls::RuntimeWindowButton* GetCloseButton() const { return m_close; }
+    KPN::Controls::RuntimeWindowButton* GetConfirmAllButton() const { return m_confirmAll; }
 
 private:
-    ViewModel& model_;
-    CGUITableModel table_;
-    CGUITableView* view_ = nullptr;
-    std::vector<uint32_t> levels_;
-    KPN::Controls::RuntimeWindowButton* close_ = nullptr;
-    KPN::Controls::RuntimeWindowButton* confirmAll_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ViewModel& m_model;
+    CGUITableModel m_table;
+    CGUITableView* m_view = nullptr;
+    std::vector<uint32_t> m_levels;
+    KPN::Controls::RuntimeWindowButton* m_close = nullptr;
+    KPN::Controls::RuntimeWindowButton* m_confirmAll = nullptr;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace SystemMessage

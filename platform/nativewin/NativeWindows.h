@@ -100,13 +100,13 @@ protected:
     virtual void OnPainted(Window&, const Rect&) {}
 
 private:
-    mutable std::mutex lock_;
-    std::map<std::string, std::uint32_t> classes_;
-    std::map<Handle, Window> windows_;
-    std::vector<Handle> zOrder_;
-    std::map<std::uintptr_t, ParentFrame> frames_;
-    ParentFrame defaultFrame_;
-    Handle next_ = 0x4000;
+    mutable std::mutex m_lock;
+    std::map<std::string, std::uint32_t> m_classes;
+    std::map<Handle, Window> m_windows;
+    std::vector<Handle> m_zOrder;
+    std::map<std::uintptr_t, ParentFrame> m_frames;
+    ParentFrame m_defaultFrame;
+    Handle m_next = 0x4000;
 };
 
 // The X11 form for a GUI window with that X11 window id on that display

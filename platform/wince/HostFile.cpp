@@ -17,26 +17,26 @@ constexpr mode_t kPrivate = 0600;
 HostFile::HostFile(const std::string& path, Mode mode)
 {
     switch (mode) {
-    case Read: fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); break;
-    case Write: fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC); break;
+    case Read: m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); break;
+    case Write: m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC); break;
     case CreatePrivate:
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivate);
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivate);
         // An existing file keeps its mode when it is opened: it becomes
         // private too.
-        if (fd_ >= 0) ::fchmod(fd_, kPrivate);
+        if (m_fd >= 0) ::fchmod(m_fd, kPrivate);
         break;
     }
 }
 
 HostFile::~HostFile()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (m_fd >= 0) ::close(m_fd);
 }
 
 bool HostFile::ReadAt(std::uint8_t* data, std::size_t size, std::uint64_t position)
 {
     while (size > 0) {
-        const ssize_t got = ::pread(fd_, data, size, off_t(position));
+        const ssize_t got = ::pread(m_fd, data, size, off_t(position));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         data += got;
@@ -49,7 +49,7 @@ bool HostFile::ReadAt(std::uint8_t* data, std::size_t size, std::uint64_t positi
 bool HostFile::WriteAt(const std::uint8_t* data, std::size_t size, std::uint64_t position)
 {
     while (size > 0) {
-        const ssize_t written = ::pwrite(fd_, data, size, off_t(position));
+        const ssize_t written = ::pwrite(m_fd, data, size, off_t(position));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         data += written;
@@ -62,7 +62,7 @@ bool HostFile::WriteAt(const std::uint8_t* data, std::size_t size, std::uint64_t
 long HostFile::ReadOn(std::uint8_t* data, std::size_t size)
 {
     for (;;) {
-        const ssize_t got = ::read(fd_, data, size);
+        const ssize_t got = ::read(m_fd, data, size);
         if (got < 0 && errno == EINTR) continue;
         return got < 0 ? -1 : long(got);
     }
@@ -71,7 +71,7 @@ long HostFile::ReadOn(std::uint8_t* data, std::size_t size)
 bool HostFile::Size(std::uint64_t& size) const
 {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return false;
     size = std::uint64_t(st.st_size);
     return true;
 }
@@ -79,18 +79,18 @@ bool HostFile::Size(std::uint64_t& size) const
 bool HostFile::Identity(std::uint64_t& device, std::uint64_t& file) const
 {
     struct stat st;
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return false;
     device = std::uint64_t(st.st_dev);
     file = std::uint64_t(st.st_ino);
     return true;
 }
 
-bool HostFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool HostFile::Sync() { return m_fd >= 0 && ::fsync(m_fd) == 0; }
 
 bool HostFile::Close()
 {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = m_fd;
+    m_fd = -1;
     return fd < 0 || ::close(fd) == 0;
 }
 

@@ -18,7 +18,7 @@ public:
     HostFile(const HostFile&) = delete;
     HostFile& operator=(const HostFile&) = delete;
 
-    bool Ok() const { return fd_ >= 0; }
+    bool Ok() const { return m_fd >= 0; }
     // All of the bytes at the position; false when fewer are there.
     bool ReadAt(std::uint8_t* data, std::size_t size, std::uint64_t position);
     bool WriteAt(const std::uint8_t* data, std::size_t size, std::uint64_t position);
@@ -34,7 +34,7 @@ public:
     bool Close();
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 }  // namespace wince

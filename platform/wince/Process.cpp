@@ -60,9 +60,9 @@ int ExitCodeOf(int status) {
 // A started child behind its handles; signaled once the child has ended.
 class ChildProcess : public KernelObject {
  public:
-  explicit ChildProcess(uint32_t processId) : processId_(processId) {}
+  explicit ChildProcess(uint32_t processId) : m_processId(processId) {}
   ~ChildProcess() override {
-    if (!ended_) ReleaseChild(processId_);
+    if (!m_ended) ReleaseChild(m_processId);
   }
 
   bool IsWaitable() const override { return true; }
@@ -70,23 +70,23 @@ class ChildProcess : public KernelObject {
   bool IsSignaled(DWORD) override { return Poll(); }
 
   // With the kernel lock held.
-  DWORD ExitCode() { return Poll() ? DWORD(exitCode_) : STILL_ACTIVE; }
+  DWORD ExitCode() { return Poll() ? DWORD(m_exitCode) : STILL_ACTIVE; }
 
  private:
   bool Poll() {
-    if (!ended_) {
+    if (!m_ended) {
       int status = 0;
-      if (waitpid(pid_t(processId_), &status, WNOHANG) == pid_t(processId_)) {
-        ended_ = true;
-        exitCode_ = ExitCodeOf(status);
+      if (waitpid(pid_t(m_processId), &status, WNOHANG) == pid_t(m_processId)) {
+        m_ended = true;
+        m_exitCode = ExitCodeOf(status);
       }
     }
-    return ended_;
+    return m_ended;
   }
 
-  uint32_t processId_;
-  bool ended_ = false;
-  int exitCode_ = 0;
+  uint32_t m_processId;
+  bool m_ended = false;
+  int m_exitCode = 0;
 };
 
 bool SignalOther(uint32_t processId, int signal) {

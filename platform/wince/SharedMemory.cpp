@@ -14,48 +14,48 @@ NamedSharedMemory::~NamedSharedMemory() { Close(); }
 
 void NamedSharedMemory::Close()
 {
-    if (view_) munmap(view_, size_);
-    view_ = nullptr;
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    if (made_) shm_unlink(name_.c_str());
-    made_ = false;
+    if (m_view) munmap(m_view, m_size);
+    m_view = nullptr;
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+    if (m_made) shm_unlink(m_name.c_str());
+    m_made = false;
 }
 
 NamedSharedMemory::Failure NamedSharedMemory::Open(const std::string& name, std::uint64_t size, bool create,
                                                    std::string& reason)
 {
     Close();
-    name_ = name;
-    size_ = size;
+    m_name = name;
+    m_size = size;
     // Linux keeps a named object after its last user is gone: the maker
     // starts from a fresh one.
     if (create) {
-        shm_unlink(name_.c_str());
-        fd_ = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        shm_unlink(m_name.c_str());
+        m_fd = shm_open(m_name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     } else {
-        fd_ = shm_open(name_.c_str(), O_RDWR, 0600);
+        m_fd = shm_open(m_name.c_str(), O_RDWR, 0600);
     }
-    if (fd_ < 0) {
+    if (m_fd < 0) {
         reason = std::strerror(errno);
         return CannotOpen;
     }
-    made_ = create;
-    if (create && ftruncate(fd_, off_t(size_)) != 0) {
+    m_made = create;
+    if (create && ftruncate(m_fd, off_t(m_size)) != 0) {
         Close();
         return CannotSize;
     }
     struct stat st;
-    if (!create && (fstat(fd_, &st) != 0 || std::uint64_t(st.st_size) < size_)) {
+    if (!create && (fstat(m_fd, &st) != 0 || std::uint64_t(st.st_size) < m_size)) {
         Close();
         return TooSmall;
     }
-    void* view = size_ ? mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : nullptr;
+    void* view = m_size ? mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0) : nullptr;
     if (view == MAP_FAILED) {
         Close();
         return CannotMap;
     }
-    view_ = static_cast<unsigned char*>(view);
+    m_view = static_cast<unsigned char*>(view);
     return None;
 }
 

@@ -24,16 +24,16 @@ public:
     // reason for CannotOpen; a failed call leaves nothing behind.
     Failure Open(const std::string& name, std::uint64_t size, bool create, std::string& reason);
     // The mapping; null before Open or for a size of 0.
-    unsigned char* View() const { return view_; }
+    unsigned char* View() const { return m_view; }
 
 private:
     void Close();
 
-    std::string name_;
-    std::uint64_t size_ = 0;
-    bool made_ = false;
-    int fd_ = -1;
-    unsigned char* view_ = nullptr;
+    std::string m_name;
+    std::uint64_t m_size = 0;
+    bool m_made = false;
+    int m_fd = -1;
+    unsigned char* m_view = nullptr;
 };
 
 }  // namespace wince

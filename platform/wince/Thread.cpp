@@ -147,10 +147,10 @@ class Joiner {
   // Called by an ending thread of this layer as its last step of its own.
   void Hand(pthread_t thread, ThreadObjectPtr object) {
     {
-      std::lock_guard<std::mutex> guard(lock_);
-      ended_.emplace_back(thread, std::move(object));
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_ended.emplace_back(thread, std::move(object));
     }
-    handed_.notify_one();
+    m_handed.notify_one();
   }
 
  private:
@@ -162,16 +162,16 @@ class Joiner {
   // Joins in turns with a short limit, not one thread to its end: the last
   // steps of one thread may wait for another thread's end.
   void Run() {
-    std::unique_lock<std::mutex> lock(lock_);
+    std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-      handed_.wait(lock, [this] { return !ended_.empty(); });
-      std::pair<pthread_t, ThreadObjectPtr> next = std::move(ended_.front());
-      ended_.pop_front();
+      m_handed.wait(lock, [this] { return !m_ended.empty(); });
+      std::pair<pthread_t, ThreadObjectPtr> next = std::move(m_ended.front());
+      m_ended.pop_front();
       lock.unlock();
       const int rc = JoinWithin(next.first, std::chrono::milliseconds(2));
       if (rc != ETIMEDOUT) MarkEnded(next.second);
       lock.lock();
-      if (rc == ETIMEDOUT) ended_.push_back(std::move(next));
+      if (rc == ETIMEDOUT) m_ended.push_back(std::move(next));
     }
   }
 
@@ -194,9 +194,9 @@ class Joiner {
     }
   }
 
-  std::mutex lock_;
-  std::condition_variable handed_;
-  std::deque<std::pair<pthread_t, ThreadObjectPtr>> ended_;
+  std::mutex m_lock;
+  std::condition_variable m_handed;
+  std::deque<std::pair<pthread_t, ThreadObjectPtr>> m_ended;
 };
 
 ThreadObjectPtr Current() {

@@ -36,33 +36,33 @@ std::string GetProjectFilePath(const std::string& directory, const std::string& 
 }
 
 ProjectFile::ProjectFile(const std::string& directory, const std::string& visu)
-    : directory_(directory), visu_(visu), stream_(new KPN::Utility::FileStream())
+    : m_directory(directory), m_visu(visu), m_stream(new KPN::Utility::FileStream())
 {
-    std::memset(header_, 0, sizeof header_);
+    std::memset(m_header, 0, sizeof m_header);
 }
 
 ProjectFile::~ProjectFile()
 {
-    reader_.reset();
-    if (stream_)
-        stream_->Close();
+    m_reader.reset();
+    if (m_stream)
+        m_stream->Close();
 }
 
 bool ProjectFile::Open()
 {
-    const std::string path = GetProjectFilePath(directory_, visu_);
+    const std::string path = GetProjectFilePath(m_directory, m_visu);
     if (path.empty())
         return false;
     // A file that was found but cannot be read (no permission, a link to
     // nothing, a failing medium) ends the start like a missing one, and
     // says so: the operator must learn which file it was.
     std::uint64_t size = 0;
-    if (!stream_->Open(path, KPN::Utility::FileStream::ModeRead) || !stream_->GetContentSize(size)) {
+    if (!m_stream->Open(path, KPN::Utility::FileStream::ModeRead) || !m_stream->GetContentSize(size)) {
         SystemMessage::CannotReadFile(path, SystemMessage::ActionShutDown);
         return false;
     }
-    reader_.reset(new SectionReader(*stream_, size, path));
-    return ReadHeader(header_, *stream_);
+    m_reader.reset(new SectionReader(*m_stream, size, path));
+    return ReadHeader(m_header, *m_stream);
 }
 
 bool ProjectFile::ReadHeader(std::uint8_t* header, KPN::Utility::FileStream& stream)

@@ -35,19 +35,19 @@ public:
     // Checks the prefix, then reads the header block.
     bool ReadHeader(std::uint8_t* header, KPN::Utility::FileStream& stream);
 
-    const std::string& GetDirectory() const { return directory_; }
-    const std::string& GetVisualisationName() const { return visu_; }
-    const std::uint8_t* GetHeader() const { return header_; }
-    KPN::Utility::FileStream* GetStream() { return stream_.get(); }
+    const std::string& GetDirectory() const { return m_directory; }
+    const std::string& GetVisualisationName() const { return m_visu; }
+    const std::uint8_t* GetHeader() const { return m_header; }
+    KPN::Utility::FileStream* GetStream() { return m_stream.get(); }
     // The reader that every section reader uses; valid after Open.
-    SectionReader& GetReader() { return *reader_; }
+    SectionReader& GetReader() { return *m_reader; }
 
 private:
-    std::string directory_;
-    std::string visu_;
-    std::uint8_t header_[ProjectHeaderSize];
-    std::unique_ptr<KPN::Utility::FileStream> stream_;
-    std::unique_ptr<SectionReader> reader_;
+    std::string m_directory;
+    std::string m_visu;
+    std::uint8_t m_header[ProjectHeaderSize];
+    std::unique_ptr<KPN::Utility::FileStream> m_stream;
+    std::unique_ptr<SectionReader> m_reader;
 };
 
 }  // namespace DeSer

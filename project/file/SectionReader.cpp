@@ -19,7 +19,7 @@ void SectionReader::Fail(const char* section, const std::string& what)
 bool SectionReader::ReportUnreadable(const char* section, const std::string& what) const
 {
     KPN_LOG(kq::Logger::Log::Error, "DeSer") << "Project file: section '" << section << "': " << what << "\n";
-    SystemMessage::CannotReadFile(fileName_, SystemMessage::ActionContinue);
+    SystemMessage::CannotReadFile(m_fileName, SystemMessage::ActionContinue);
     return false;
 }
 
@@ -33,7 +33,7 @@ void SectionReader::Require(std::uint64_t offset, std::uint64_t count, std::uint
 std::string SectionReader::DoesNotFit(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const
 {
     return std::to_string(count) + " records of " + std::to_string(itemSize) + " bytes at offset " +
-           std::to_string(offset) + " do not fit into the file of " + std::to_string(size_) + " bytes";
+           std::to_string(offset) + " do not fit into the file of " + std::to_string(m_size) + " bytes";
 }
 
 void SectionReader::FailSeek(std::uint64_t offset, const char* section)
@@ -44,7 +44,7 @@ void SectionReader::FailSeek(std::uint64_t offset, const char* section)
 bool SectionReader::ReadRaw(void* buffer, std::size_t size)
 {
     std::uint32_t got = 0;
-    return stream_.Seek(position_) && stream_.Read(buffer, static_cast<std::uint32_t>(size), &got) && got == size;
+    return m_stream.Seek(m_position) && m_stream.Read(buffer, static_cast<std::uint32_t>(size), &got) && got == size;
 }
 
 bool SectionReader::TryReadBeyond(void* buffer, std::size_t size)
@@ -52,31 +52,31 @@ bool SectionReader::TryReadBeyond(void* buffer, std::size_t size)
     static const std::size_t WindowSize = 64 * 1024;
     if (size == 0)
         return true;
-    if (!Fits(position_, size, 1))
+    if (!Fits(m_position, size, 1))
         return false;
-    const bool inWindow = position_ >= windowStart_ && position_ + size <= windowStart_ + window_.size();
+    const bool inWindow = m_position >= m_windowStart && m_position + size <= m_windowStart + m_window.size();
     if (!inWindow) {
         if (size >= WindowSize) {
             if (!ReadRaw(buffer, size))
                 return false;
-            position_ += size;
+            m_position += size;
             return true;
         }
-        window_.resize(std::size_t(std::min<std::uint64_t>(WindowSize, size_ - position_)));
-        windowStart_ = position_;
-        if (!ReadRaw(window_.data(), window_.size())) {
-            window_.clear();
+        m_window.resize(std::size_t(std::min<std::uint64_t>(WindowSize, m_size - m_position)));
+        m_windowStart = m_position;
+        if (!ReadRaw(m_window.data(), m_window.size())) {
+            m_window.clear();
             return false;
         }
     }
-    std::memcpy(buffer, window_.data() + (position_ - windowStart_), size);
-    position_ += size;
+    std::memcpy(buffer, m_window.data() + (m_position - m_windowStart), size);
+    m_position += size;
     return true;
 }
 
 void SectionReader::FailShortRead(const char* section, std::size_t size) const
 {
-    Fail(section, "the file ends before " + std::to_string(size) + " bytes at offset " + std::to_string(position_) +
+    Fail(section, "the file ends before " + std::to_string(size) + " bytes at offset " + std::to_string(m_position) +
                       " could be read");
 }
 

@@ -28,15 +28,15 @@ public:
 class SectionReader {
 public:
     SectionReader(KPN::Utility::FileStream& stream, std::uint64_t fileSize, std::string fileName = std::string())
-        : stream_(stream), size_(fileSize), fileName_(std::move(fileName))
+        : m_stream(stream), m_size(fileSize), m_fileName(std::move(fileName))
     {
     }
 
-    std::uint64_t FileSize() const { return size_; }
+    std::uint64_t FileSize() const { return m_size; }
     // The path the operator sees when a table of the file cannot be read.
-    const std::string& FileName() const { return fileName_; }
-    std::uint64_t Position() const { return position_; }
-    KPN::Utility::FileStream& Stream() { return stream_; }
+    const std::string& FileName() const { return m_fileName; }
+    std::uint64_t Position() const { return m_position; }
+    KPN::Utility::FileStream& Stream() { return m_stream; }
 
     // Throws ProjectFileError unless count items of itemSize bytes from
     // offset lie inside the file.
@@ -45,9 +45,9 @@ public:
     // once per text.
     bool Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const
     {
-        if (offset > size_)
+        if (offset > m_size)
             return false;
-        const std::uint64_t room = size_ - offset;
+        const std::uint64_t room = m_size - offset;
         if (itemSize <= 1)
             return itemSize == 0 || count <= room;
         return count <= room / itemSize;
@@ -57,9 +57,9 @@ public:
 
     void Seek(std::uint64_t offset, const char* section)
     {
-        if (offset > size_)
+        if (offset > m_size)
             FailSeek(offset, section);
-        position_ = offset;
+        m_position = offset;
     }
     // Exactly size bytes at the current position; throws on a short read.
     void Read(void* buffer, std::size_t size, const char* section)
@@ -71,10 +71,10 @@ public:
     // Bytes the window holds are copied here; the rest is TryReadBeyond's.
     bool TryRead(void* buffer, std::size_t size)
     {
-        const std::uint64_t at = position_ - windowStart_;
-        if (position_ >= windowStart_ && at <= window_.size() && size <= window_.size() - at && size != 0) {
-            std::memcpy(buffer, window_.data() + at, size);
-            position_ += size;
+        const std::uint64_t at = m_position - m_windowStart;
+        if (m_position >= m_windowStart && at <= m_window.size() && size <= m_window.size() - at && size != 0) {
+            std::memcpy(buffer, m_window.data() + at, size);
+            m_position += size;
             return true;
         }
         return TryReadBeyond(buffer, size);
@@ -87,8 +87,8 @@ public:
     // load ends with it: the few reads after it need no window.
     void ReleaseWindow()
     {
-        std::vector<std::uint8_t>().swap(window_);
-        windowStart_ = 0;
+        std::vector<std::uint8_t>().swap(m_window);
+        m_windowStart = 0;
     }
 
     [[noreturn]] static void Fail(const char* section, const std::string& what);
@@ -99,20 +99,20 @@ public:
     bool ReportUnreadable(const char* section, const std::string& what) const;
 
 private:
-    // Reads at position_ straight from the stream.
+    // Reads at m_position straight from the stream.
     bool ReadRaw(void* buffer, std::size_t size);
     // TryRead of bytes that are not all in the window.
     bool TryReadBeyond(void* buffer, std::size_t size);
     [[noreturn]] void FailShortRead(const char* section, std::size_t size) const;
     [[noreturn]] static void FailSeek(std::uint64_t offset, const char* section);
 
-    KPN::Utility::FileStream& stream_;
-    std::uint64_t size_;
-    std::string fileName_;
-    std::uint64_t position_ = 0;
+    KPN::Utility::FileStream& m_stream;
+    std::uint64_t m_size;
+    std::string m_fileName;
+    std::uint64_t m_position = 0;
     // Read-ahead window: the records of a section are small and many.
-    std::vector<std::uint8_t> window_;
-    std::uint64_t windowStart_ = 0;
+    std::vector<std::uint8_t> m_window;
+    std::uint64_t m_windowStart = 0;
 };
 
 }  // namespace DeSer

@@ -54,47 +54,47 @@ bool StringMap::TryGet(std::uint32_t id, std::string& text) const
 
 void StringMap::Clear()
 {
-    firstId_ = 0;
-    ids_.clear();
-    ends_.clear();
-    chars_.clear();
+    m_firstId = 0;
+    m_ids.clear();
+    m_ends.clear();
+    m_chars.clear();
 }
 
 void StringMap::DropIdsWithoutGaps()
 {
     // Sorted ids without duplicates span exactly their count when they
     // have no gaps.
-    if (ids_.empty() || ids_.back() - ids_.front() != ids_.size() - 1)
+    if (m_ids.empty() || m_ids.back() - m_ids.front() != m_ids.size() - 1)
         return;
-    firstId_ = ids_.front();
-    std::vector<std::uint32_t>().swap(ids_);
+    m_firstId = m_ids.front();
+    std::vector<std::uint32_t>().swap(m_ids);
 }
 
 void StringMap::Insert(std::uint32_t id, std::string_view text)
 {
     const std::size_t at = LowerBound(id);
-    const std::size_t count = ends_.size();
+    const std::size_t count = m_ends.size();
     if (at < count && IdAt(at) == id)
         return;
-    RequireRoom(chars_.size() + text.size());
-    if (ids_.empty()) {
+    RequireRoom(m_chars.size() + text.size());
+    if (m_ids.empty()) {
         // Ids without gaps stay so when the new one extends them at either
         // end; otherwise they are stored from here on.
-        if (count == 0 || (at == 0 && id + 1 == firstId_))
-            firstId_ = id;
-        else if (at != count || id != firstId_ + count) {
-            ids_.reserve(count + 1);
+        if (count == 0 || (at == 0 && id + 1 == m_firstId))
+            m_firstId = id;
+        else if (at != count || id != m_firstId + count) {
+            m_ids.reserve(count + 1);
             for (std::size_t i = 0; i < count; ++i)
-                ids_.push_back(firstId_ + static_cast<std::uint32_t>(i));
+                m_ids.push_back(m_firstId + static_cast<std::uint32_t>(i));
         }
     }
-    if (!ids_.empty())
-        ids_.insert(ids_.begin() + std::ptrdiff_t(at), id);
+    if (!m_ids.empty())
+        m_ids.insert(m_ids.begin() + std::ptrdiff_t(at), id);
     const std::uint32_t begin = BeginOf(at);
-    chars_.insert(chars_.begin() + std::ptrdiff_t(begin), text.data(), text.data() + text.size());
-    ends_.insert(ends_.begin() + std::ptrdiff_t(at), begin);
-    for (std::size_t i = at; i < ends_.size(); ++i)
-        ends_[i] += static_cast<std::uint32_t>(text.size());
+    m_chars.insert(m_chars.begin() + std::ptrdiff_t(begin), text.data(), text.data() + text.size());
+    m_ends.insert(m_ends.begin() + std::ptrdiff_t(at), begin);
+    for (std::size_t i = at; i < m_ends.size(); ++i)
+        m_ends[i] += static_cast<std::uint32_t>(text.size());
     DropIdsWithoutGaps();
 }
 
@@ -119,7 +119,7 @@ void StringMap::InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& te
 
 void StringMap::InsertStaged(std::vector<Staged>& staged, Chars&& chars)
 {
-    bool ordered = ends_.empty();
+    bool ordered = m_ends.empty();
     for (std::size_t i = 1; ordered && i < staged.size(); ++i)
         ordered = staged[i - 1].id < staged[i].id;
     if (!ordered || staged.empty()) {
@@ -140,10 +140,10 @@ void StringMap::InsertStaged(std::vector<Staged>& staged, Chars&& chars)
     }
     if (chars.capacity() != chars.size())
         chars.shrink_to_fit();
-    firstId_ = staged.front().id;
-    ids_.swap(ids);
-    ends_.swap(ends);
-    chars_.swap(chars);
+    m_firstId = staged.front().id;
+    m_ids.swap(ids);
+    m_ends.swap(ends);
+    m_chars.swap(chars);
 }
 
 void StringMap::InsertStaged(std::vector<Staged>& staged, const char* chars)
@@ -155,7 +155,7 @@ void StringMap::InsertStaged(std::vector<Staged>& staged, const char* chars)
         std::stable_sort(staged.begin(), staged.end(), byId);
     // The held texts and the new ones merged by id: first counted, then
     // copied into buffers of their exact size.
-    const std::size_t held = ends_.size();
+    const std::size_t held = m_ends.size();
     const auto merge = [&](auto keepHeld, auto keepNew) {
         std::size_t h = 0;
         for (std::size_t i = 0; i < staged.size(); ++i) {
@@ -176,7 +176,7 @@ void StringMap::InsertStaged(std::vector<Staged>& staged, const char* chars)
     merge(
         [&](std::size_t h) {
             ++count;
-            total += ends_[h] - BeginOf(h);
+            total += m_ends[h] - BeginOf(h);
         },
         [&](const Staged& s) {
             ++count;
@@ -201,9 +201,9 @@ void StringMap::InsertStaged(std::vector<Staged>& staged, const char* chars)
             merged.insert(merged.end(), chars + s.begin, chars + s.begin + s.length);
             ends.push_back(static_cast<std::uint32_t>(merged.size()));
         });
-    ids_.swap(ids);
-    ends_.swap(ends);
-    chars_.swap(merged);
+    m_ids.swap(ids);
+    m_ends.swap(ends);
+    m_chars.swap(merged);
     DropIdsWithoutGaps();
 }
 

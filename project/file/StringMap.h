@@ -48,13 +48,13 @@ public:
     // first text of an id stays, a text already held stays); the pairs
     // are used up.
     void InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& texts);
-    std::size_t Size() const { return ends_.size(); }
+    std::size_t Size() const { return m_ends.size(); }
     void Clear();
     // Calls visit(id, text) for every text, in increasing id order.
     template <class Visit>
     void ForEach(Visit visit) const
     {
-        for (std::size_t at = 0; at < ends_.size(); ++at)
+        for (std::size_t at = 0; at < m_ends.size(); ++at)
             visit(IdAt(at), At(at));
     }
 
@@ -109,37 +109,37 @@ private:
     std::size_t Find(std::uint32_t id) const
     {
         const std::size_t at = LowerBound(id);
-        return at < ends_.size() && IdAt(at) == id ? at : NotFound;
+        return at < m_ends.size() && IdAt(at) == id ? at : NotFound;
     }
     // Where id is or would be stored.
     std::size_t LowerBound(std::uint32_t id) const
     {
-        if (ids_.empty()) {
-            if (id <= firstId_ || ends_.empty())
+        if (m_ids.empty()) {
+            if (id <= m_firstId || m_ends.empty())
                 return 0;
-            return std::min<std::size_t>(id - firstId_, ends_.size());
+            return std::min<std::size_t>(id - m_firstId, m_ends.size());
         }
-        return std::size_t(std::lower_bound(ids_.begin(), ids_.end(), id) - ids_.begin());
+        return std::size_t(std::lower_bound(m_ids.begin(), m_ids.end(), id) - m_ids.begin());
     }
     std::uint32_t IdAt(std::size_t at) const
     {
-        return ids_.empty() ? firstId_ + static_cast<std::uint32_t>(at) : ids_[at];
+        return m_ids.empty() ? m_firstId + static_cast<std::uint32_t>(at) : m_ids[at];
     }
-    std::uint32_t BeginOf(std::size_t at) const { return at == 0 ? 0 : ends_[at - 1]; }
+    std::uint32_t BeginOf(std::size_t at) const { return at == 0 ? 0 : m_ends[at - 1]; }
     std::string_view At(std::size_t at) const
     {
-        return std::string_view(chars_.data() + BeginOf(at), ends_[at] - BeginOf(at));
+        return std::string_view(m_chars.data() + BeginOf(at), m_ends[at] - BeginOf(at));
     }
     // Drops the stored ids when they have no gaps.
     void DropIdsWithoutGaps();
 
-    // With ids_ empty, the texts' ids are firstId_, firstId_ + 1, ...
-    std::uint32_t firstId_ = 0;
-    std::vector<std::uint32_t> ids_;
-    // The end of each text in chars_; a text begins where the one before
+    // With m_ids empty, the texts' ids are m_firstId, m_firstId + 1, ...
+    std::uint32_t m_firstId = 0;
+    std::vector<std::uint32_t> m_ids;
+    // The end of each text in m_chars; a text begins where the one before
     // it ends.
-    std::vector<std::uint32_t> ends_;
-    Chars chars_;
+    std::vector<std::uint32_t> m_ends;
+    Chars m_chars;
 };
 
 // Reads a text-table section into the map: count 12-byte index records {id,

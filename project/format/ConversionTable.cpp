@@ -4,27 +4,27 @@
 
 ConversionGroup::ConversionGroup(ConversionSettingsAbs* owner, std::uint16_t current, std::uint16_t groupNumber,
                                  std::vector<std::uint16_t> alternatives)
-    : owner_(owner), current_(current), groupNumber_(groupNumber), alternatives_(std::move(alternatives))
+    : m_owner(owner), m_current(current), m_groupNumber(groupNumber), m_alternatives(std::move(alternatives))
 {
 }
 
 void ConversionGroup::Next()
 {
-    if (std::size_t(current_) + 1 < alternatives_.size())
-        ++current_;
+    if (std::size_t(m_current) + 1 < m_alternatives.size())
+        ++m_current;
     else
-        current_ = 0;
-    if (owner_)
-        owner_->SetCurrentConversion(groupNumber_, current_);
+        m_current = 0;
+    if (m_owner)
+        m_owner->SetCurrentConversion(m_groupNumber, m_current);
 }
 
 void ConversionGroup::Select(std::uint16_t entryIndex)
 {
-    for (std::size_t i = 0; i < alternatives_.size(); ++i) {
-        if (alternatives_[i] == entryIndex) {
-            current_ = std::uint16_t(i);
-            if (owner_)
-                owner_->SetCurrentConversion(groupNumber_, current_);
+    for (std::size_t i = 0; i < m_alternatives.size(); ++i) {
+        if (m_alternatives[i] == entryIndex) {
+            m_current = std::uint16_t(i);
+            if (m_owner)
+                m_owner->SetCurrentConversion(m_groupNumber, m_current);
             return;
         }
     }
@@ -32,14 +32,14 @@ void ConversionGroup::Select(std::uint16_t entryIndex)
 
 std::uint16_t ConversionGroup::GetCurrentEntryIndex() const
 {
-    return current_ < alternatives_.size() ? alternatives_[current_] : ConversionTable::NoEntry;
+    return m_current < m_alternatives.size() ? m_alternatives[m_current] : ConversionTable::NoEntry;
 }
 
 ConversionGroup* ConversionTable::GetGroup(std::uint16_t conversionIndex) const
 {
-    if (conversionIndex == NoConversion || conversionIndex >= groups_.size())
+    if (conversionIndex == NoConversion || conversionIndex >= m_groups.size())
         return nullptr;
-    return groups_[conversionIndex].get();
+    return m_groups[conversionIndex].get();
 }
 
 std::uint16_t ConversionTable::GetEntryIndex(std::uint16_t conversionIndex) const
@@ -48,7 +48,7 @@ std::uint16_t ConversionTable::GetEntryIndex(std::uint16_t conversionIndex) cons
     if (!group)
         return NoEntry;
     const std::uint16_t entry = group->GetCurrentEntryIndex();
-    return entry < entries_.size() ? entry : NoEntry;
+    return entry < m_entries.size() ? entry : NoEntry;
 }
 
 const UnitConversion* ConversionTable::GetEntry(std::uint16_t conversionIndex) const
@@ -60,15 +60,15 @@ const UnitConversion* ConversionTable::GetEntry(std::uint16_t conversionIndex) c
 const UnitConversion* ConversionTable::GetEntry(std::uint16_t conversionIndex, std::uint16_t& entryIndex) const
 {
     entryIndex = GetEntryIndex(conversionIndex);
-    return entryIndex == NoEntry ? nullptr : entries_[entryIndex].get();
+    return entryIndex == NoEntry ? nullptr : m_entries[entryIndex].get();
 }
 
 void ConversionTable::AddEntry(const UnitConversion& entry)
 {
-    entries_.push_back(std::make_unique<UnitConversion>(entry));
+    m_entries.push_back(std::make_unique<UnitConversion>(entry));
 }
 
-void ConversionTable::AddGroup(std::unique_ptr<ConversionGroup> group) { groups_.push_back(std::move(group)); }
+void ConversionTable::AddGroup(std::unique_ptr<ConversionGroup> group) { m_groups.push_back(std::move(group)); }
 
 bool ConversionTable::ReadEntries(std::uint16_t count, const ReadBytes& read)
 {
@@ -77,7 +77,7 @@ bool ConversionTable::ReadEntries(std::uint16_t count, const ReadBytes& read)
     std::vector<std::uint8_t> records(std::size_t(count) * UnitConversion::RecordSize);
     if (!read(records.data(), records.size()))
         return false;
-    entries_.reserve(entries_.size() + count);
+    m_entries.reserve(m_entries.size() + count);
     for (std::size_t i = 0; i < count; ++i)
         AddEntry(UnitConversion::FromRecord(records.data() + i * UnitConversion::RecordSize));
     return true;

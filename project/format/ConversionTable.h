@@ -26,17 +26,17 @@ public:
     // Makes the alternative with this entry index current; unknown: no change.
     void Select(std::uint16_t entryIndex);
 
-    std::uint16_t GetCurrent() const { return current_; }
-    std::uint16_t GetGroupNumber() const { return groupNumber_; }
-    const std::vector<std::uint16_t>& GetAlternatives() const { return alternatives_; }
+    std::uint16_t GetCurrent() const { return m_current; }
+    std::uint16_t GetGroupNumber() const { return m_groupNumber; }
+    const std::vector<std::uint16_t>& GetAlternatives() const { return m_alternatives; }
     // Entry index of the current alternative, or 0xFFFF when current is out of range.
     std::uint16_t GetCurrentEntryIndex() const;
 
 private:
-    ConversionSettingsAbs* owner_;
-    std::uint16_t current_;
-    std::uint16_t groupNumber_;
-    std::vector<std::uint16_t> alternatives_;
+    ConversionSettingsAbs* m_owner;
+    std::uint16_t m_current;
+    std::uint16_t m_groupNumber;
+    std::vector<std::uint16_t> m_alternatives;
 };
 
 class ConversionTable {
@@ -59,8 +59,8 @@ public:
     std::uint16_t GetEntryIndex(std::uint16_t conversionIndex) const;
     ConversionGroup* GetGroup(std::uint16_t conversionIndex) const;
 
-    std::size_t GetGroupCount() const { return groups_.size(); }
-    std::size_t GetEntryCount() const { return entries_.size(); }
+    std::size_t GetGroupCount() const { return m_groups.size(); }
+    std::size_t GetEntryCount() const { return m_entries.size(); }
 
     void AddEntry(const UnitConversion& entry);
     void AddGroup(std::unique_ptr<ConversionGroup> group);
@@ -73,6 +73,6 @@ public:
     bool ReadGroups(std::uint16_t count, const ReadBytes& read, ConversionSettingsAbs* settings);
 
 private:
-    std::vector<std::unique_ptr<ConversionGroup>> groups_;
-    std::vector<std::unique_ptr<UnitConversion>> entries_;
+    std::vector<std::unique_ptr<ConversionGroup>> m_groups;
+    std::vector<std::unique_ptr<UnitConversion>> m_entries;
 };

@@ -17,21 +17,21 @@ public:
     // An existing key keeps its format.
     void Insert(const Value* value, std::uint16_t conversionIndex, std::uint8_t numberFormat)
     {
-        formats_.emplace(value, TagDisplayFormat{conversionIndex, numberFormat});
+        m_formats.emplace(value, TagDisplayFormat{conversionIndex, numberFormat});
     }
     // True and both fields when the value has a format; else false and the
     // outputs unchanged.
     bool Find(const Value* value, std::uint16_t& conversionIndex, std::uint8_t& numberFormat) const
     {
-        const auto it = formats_.find(value);
-        if (it == formats_.end())
+        const auto it = m_formats.find(value);
+        if (it == m_formats.end())
             return false;
         conversionIndex = it->second.conversionIndex;
         numberFormat = it->second.numberFormat;
         return true;
     }
-    std::size_t Size() const { return formats_.size(); }
+    std::size_t Size() const { return m_formats.size(); }
 
 private:
-    std::map<const Value*, TagDisplayFormat> formats_;
+    std::map<const Value*, TagDisplayFormat> m_formats;
 };

@@ -295,103 +295,103 @@ std::int64_t ParseDuration(std::uint8_t numberFormat, const std::string& text)
 
 ValueFormatter::ValueFormatter(std::uint32_t tagId, std::uint8_t numberFormat, const ConversionTable* table,
                                std::uint16_t conversionIndex, std::uint8_t unitDisplayMode)
-    : conversionTable_(table),
-      conversionIndex_(conversionIndex),
-      numberFormat_(numberFormat),
-      unitDisplayMode_(unitDisplayMode)
+    : m_conversionTable(table),
+      m_conversionIndex(conversionIndex),
+      m_numberFormat(numberFormat),
+      m_unitDisplayMode(unitDisplayMode)
 {
     if (ValueStoreAbs* store = ValueStoreAbs::Installed())
-        value_ = OptionalOwner<Value>::Borrow(store->GetValue(tagId));
+        m_value = OptionalOwner<Value>::Borrow(store->GetValue(tagId));
 }
 
 ValueFormatter::ValueFormatter(OptionalOwner<Value>&& value, std::uint8_t passwordMode, std::uint8_t numberFormat)
-    : value_(std::move(value)), conversionIndex_(0), numberFormat_(numberFormat), passwordMode_(passwordMode != 0)
+    : m_value(std::move(value)), m_conversionIndex(0), m_numberFormat(numberFormat), m_passwordMode(passwordMode != 0)
 {
 }
 
 ValueFormatter::ValueFormatter(const Value* value, std::uint8_t numberFormat, const ConversionTable* table,
                                std::uint16_t conversionIndex, std::uint8_t unitDisplayMode)
-    : value_(OptionalOwner<Value>::Borrow(const_cast<Value*>(value))),
-      conversionTable_(table),
-      conversionIndex_(conversionIndex),
-      numberFormat_(numberFormat),
-      unitDisplayMode_(unitDisplayMode)
+    : m_value(OptionalOwner<Value>::Borrow(const_cast<Value*>(value))),
+      m_conversionTable(table),
+      m_conversionIndex(conversionIndex),
+      m_numberFormat(numberFormat),
+      m_unitDisplayMode(unitDisplayMode)
 {
 }
 
 ValueFormatter::ValueFormatter(const boost::shared_ptr<Value>& value, std::uint8_t numberFormat,
                                const ConversionTable* table, std::uint16_t conversionIndex,
                                std::uint8_t unitDisplayMode)
-    : sharedValue_(value),
-      conversionTable_(table),
-      conversionIndex_(conversionIndex),
-      numberFormat_(numberFormat),
-      unitDisplayMode_(unitDisplayMode)
+    : m_sharedValue(value),
+      m_conversionTable(table),
+      m_conversionIndex(conversionIndex),
+      m_numberFormat(numberFormat),
+      m_unitDisplayMode(unitDisplayMode)
 {
 }
 
 ValueFormatter::ValueFormatter(boost::movelib::unique_ptr<Value> value, std::uint8_t numberFormat,
                                const ConversionTable* table, std::uint16_t conversionIndex,
                                std::uint8_t unitDisplayMode)
-    : value_(std::move(value)),
-      conversionTable_(table),
-      conversionIndex_(conversionIndex),
-      numberFormat_(numberFormat),
-      unitDisplayMode_(unitDisplayMode)
+    : m_value(std::move(value)),
+      m_conversionTable(table),
+      m_conversionIndex(conversionIndex),
+      m_numberFormat(numberFormat),
+      m_unitDisplayMode(unitDisplayMode)
 {
 }
 
 ValueFormatter::~ValueFormatter()
 {
-    text_.clear();
+    m_text.clear();
     ReleaseValue();
 }
 
 void ValueFormatter::ReleaseValue()
 {
-    sharedValue_.reset();
-    value_.Reset();
+    m_sharedValue.reset();
+    m_value.Reset();
 }
 
-Value* ValueFormatter::GetValue() const { return value_ ? value_.Get() : sharedValue_.get(); }
+Value* ValueFormatter::GetValue() const { return m_value ? m_value.Get() : m_sharedValue.get(); }
 
 const UnitConversion* ValueFormatter::LookUpEntry()
 {
-    if (!conversionTable_)
+    if (!m_conversionTable)
         return nullptr;
     std::uint16_t index = NoEntry;
-    const UnitConversion* entry = conversionTable_->GetEntry(conversionIndex_, index);
+    const UnitConversion* entry = m_conversionTable->GetEntry(m_conversionIndex, index);
     if (entry)
-        lastEntryIndex_ = index;
+        m_lastEntryIndex = index;
     return entry;
 }
 
 template <class T>
 void ValueFormatter::FormatInteger(T v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals)
 {
-    const std::uint8_t code = numberFormat_;
+    const std::uint8_t code = m_numberFormat;
     if (IsIntegerCode(code)) {
         if (code == NumberFormat::Bcd)
             v = KPN::Utility::BcdToBinary(v);
         const bool negative = std::is_signed<T>::value && v < 0;
         const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
-        WriteInteger(text_, code, negative, magnitude, size, std::is_signed<T>::value, leadingZeros, digits,
+        WriteInteger(m_text, code, negative, magnitude, size, std::is_signed<T>::value, leadingZeros, digits,
                      decimals);
     } else if (IsTimeCode(code)) {
-        TimeFormat::FormatTimeCode(text_, v, code, raw, leadingZeros, digits);
+        TimeFormat::FormatTimeCode(m_text, v, code, raw, leadingZeros, digits);
     } else {
-        text_.clear();
+        m_text.clear();
     }
 }
 
 void ValueFormatter::FormatFloating(double x, bool leadingZeros, unsigned digits, unsigned decimals)
 {
-    const std::uint8_t code = numberFormat_;
+    const std::uint8_t code = m_numberFormat;
     if (code != NumberFormat::Decimal && code != NumberFormat::DecimalFixed) {
         if (code == 6 || code == 7 || code > NumberFormat::DecimalFixed)
-            text_.clear();
+            m_text.clear();
         else
-            text_ = "0";
+            m_text = "0";
         return;
     }
     // Fixed notation without the C library's locale, which could put a comma
@@ -399,19 +399,19 @@ void ValueFormatter::FormatFloating(double x, bool leadingZeros, unsigned digits
     char buf[640];  // the largest double, a point and 255 decimals
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, int(decimals));
     if (r.ec != std::errc()) {
-        text_.clear();
+        m_text.clear();
         return;
     }
-    text_.assign(buf, r.ptr);
+    m_text.assign(buf, r.ptr);
     if (leadingZeros && std::isfinite(x)) {
         std::size_t width = digits;
         if (decimals != 0)
             width = std::max(digits, decimals) + 1;
         if (x < 0.0)
             ++width;
-        const std::size_t sign = (!text_.empty() && text_[0] == '-') ? 1 : 0;
-        if (text_.size() < width)
-            text_.insert(sign, width - text_.size(), '0');
+        const std::size_t sign = (!m_text.empty() && m_text[0] == '-') ? 1 : 0;
+        if (m_text.size() < width)
+            m_text.insert(sign, width - m_text.size(), '0');
     }
 }
 
@@ -419,20 +419,20 @@ const std::string& ValueFormatter::GetText(bool unmasked)
 {
     Value* value = GetValue();
     if (!value) {
-        text_.clear();
-        return text_;
+        m_text.clear();
+        return m_text;
     }
     const UnitConversion* entry = LookUpEntry();
     bool leadingZeros = entry ? entry->leadingZeros : false;
     const unsigned digits = entry ? entry->digits : 0;
     unsigned decimals = entry ? entry->decimals : 0;
-    if (numberFormat_ == NumberFormat::DecimalFixed)
-        decimals = decimalPlaces_;
-    if (raw && IsIntegerCode(numberFormat_))
+    if (m_numberFormat == NumberFormat::DecimalFixed)
+        decimals = m_decimalPlaces;
+    if (raw && IsIntegerCode(m_numberFormat))
         leadingZeros = false;
 
     if (value->IsBool()) {
-        text_ = value->GetBool() ? "1" : "0";
+        m_text = value->GetBool() ? "1" : "0";
     } else if (value->IsFloatingPoint()) {
         double x = value->GetDouble();
         if (entry)
@@ -451,37 +451,37 @@ const std::string& ValueFormatter::GetText(bool unmasked)
                 FormatInteger<std::uint64_t>(entry->ToDisplay(value->GetUInt64(), raw), 8, leadingZeros, digits, decimals);
             }
         } else if (value->IsDuration()) {
-            TimeFormat::FormatDuration(text_, numberFormat_, value->GetInt64());
+            TimeFormat::FormatDuration(m_text, m_numberFormat, value->GetInt64());
         } else if (value->IsSigned()) {
             FormatInteger<std::int64_t>(value->GetInt64(), value->GetSize(), leadingZeros, digits, decimals);
         } else {
             FormatInteger<std::uint64_t>(value->GetUInt64(), value->GetSize(), leadingZeros, digits, decimals);
         }
     } else if (value->IsString()) {
-        text_ = ValueToString(*value);
+        m_text = ValueToString(*value);
     }
 
-    if (passwordMode_ && !unmasked) {
-        if (fixedMask_)
-            text_ = "****";
+    if (m_passwordMode && !unmasked) {
+        if (m_fixedMask)
+            m_text = "****";
         else
-            MaskInPlace(text_);
+            MaskInPlace(m_text);
     }
-    return text_;
+    return m_text;
 }
 
 std::string& ValueFormatter::GetDisplayText(std::string& out)
 {
     out.clear();
-    const UnitConversion* entry = conversionTable_ ? conversionTable_->GetEntry(conversionIndex_) : nullptr;
+    const UnitConversion* entry = m_conversionTable ? m_conversionTable->GetEntry(m_conversionIndex) : nullptr;
     if (!entry) {
-        if (unitDisplayMode_ != 1)
+        if (m_unitDisplayMode != 1)
             out = GetText(false);
         return out;
     }
     const std::string& unit = entry->GetUnitText();
     const std::string& value = GetText(false);
-    switch (unitDisplayMode_) {
+    switch (m_unitDisplayMode) {
     case 1:
         out = unit;
         break;
@@ -516,27 +516,27 @@ std::string& ValueFormatter::GetConversionText(std::string& out) const
 
 const UnitConversion* ValueFormatter::GetConversion() const
 {
-    return conversionTable_ ? conversionTable_->GetEntry(conversionIndex_) : nullptr;
+    return m_conversionTable ? m_conversionTable->GetEntry(m_conversionIndex) : nullptr;
 }
 
 std::uint16_t ValueFormatter::GetConversionEntryIndex() const
 {
-    return conversionTable_ ? conversionTable_->GetEntryIndex(conversionIndex_) : NoEntry;
+    return m_conversionTable ? m_conversionTable->GetEntryIndex(m_conversionIndex) : NoEntry;
 }
 
 bool ValueFormatter::IsConversionChanged() const
 {
-    if (!conversionTable_)
+    if (!m_conversionTable)
         return false;
-    const ConversionGroup* group = conversionTable_->GetGroup(conversionIndex_);
+    const ConversionGroup* group = m_conversionTable->GetGroup(m_conversionIndex);
     if (!group || group->GetCurrent() >= group->GetAlternatives().size())
         return false;
-    return group->GetCurrentEntryIndex() != lastEntryIndex_;
+    return group->GetCurrentEntryIndex() != m_lastEntryIndex;
 }
 
 std::uint8_t ValueFormatter::GetDecimalPlaces() const
 {
-    if (numberFormat_ == NumberFormat::MinSec)
+    if (m_numberFormat == NumberFormat::MinSec)
         return 2;
     const UnitConversion* entry = GetConversion();
     return entry ? entry->decimals : 0;
@@ -545,25 +545,25 @@ std::uint8_t ValueFormatter::GetDecimalPlaces() const
 void ValueFormatter::SetConversion(const ConversionTable* table, std::uint16_t conversionIndex,
                                    std::uint8_t numberFormat)
 {
-    conversionTable_ = table;
-    conversionIndex_ = conversionIndex;
-    numberFormat_ = numberFormat;
+    m_conversionTable = table;
+    m_conversionIndex = conversionIndex;
+    m_numberFormat = numberFormat;
 }
 
 void ValueFormatter::SetPasswordMode(bool passwordMode, bool fixedMask)
 {
-    passwordMode_ = passwordMode;
-    fixedMask_ = fixedMask;
+    m_passwordMode = passwordMode;
+    m_fixedMask = fixedMask;
 }
 
 void ValueFormatter::CopyFormat(const ValueFormatter* other)
 {
     if (!other)
         return;
-    unitDisplayMode_ = other->unitDisplayMode_;
-    conversionTable_ = other->conversionTable_;
-    conversionIndex_ = other->conversionIndex_;
-    numberFormat_ = other->numberFormat_;
+    m_unitDisplayMode = other->m_unitDisplayMode;
+    m_conversionTable = other->m_conversionTable;
+    m_conversionIndex = other->m_conversionIndex;
+    m_numberFormat = other->m_numberFormat;
 }
 
 std::unique_ptr<ValueFormatter> ValueFormatter::Clone() const
@@ -571,8 +571,8 @@ std::unique_ptr<ValueFormatter> ValueFormatter::Clone() const
     const Value* value = GetValue();
     if (!value)
         return nullptr;
-    return std::make_unique<ValueFormatter>(value->Clone(), numberFormat_, conversionTable_, conversionIndex_,
-                                            unitDisplayMode_);
+    return std::make_unique<ValueFormatter>(value->Clone(), m_numberFormat, m_conversionTable, m_conversionIndex,
+                                            m_unitDisplayMode);
 }
 
 bool ValueFormatter::AssignValueFrom(const ValueFormatter& other)
@@ -601,7 +601,7 @@ bool ValueFormatter::ParseInto(Value*& target, const std::string& text)
                 target->Set(0.0);
                 return false;
             }
-            return target->Set(entry->FromDisplay(ParseDouble(raw, numberFormat_, text), raw));
+            return target->Set(entry->FromDisplay(ParseDouble(raw, m_numberFormat, text), raw));
         }
         if (value->IsNumeric()) {
             if (IsLoneSign(text)) {
@@ -609,8 +609,8 @@ bool ValueFormatter::ParseInto(Value*& target, const std::string& text)
                 return false;
             }
             if (value->IsSigned())
-                return target->Set(entry->FromDisplay(ParseSigned(raw, numberFormat_, text), raw));
-            return target->Set(entry->FromDisplay(ParseUnsigned(raw, numberFormat_, text), raw));
+                return target->Set(entry->FromDisplay(ParseSigned(raw, m_numberFormat, text), raw));
+            return target->Set(entry->FromDisplay(ParseUnsigned(raw, m_numberFormat, text), raw));
         }
     }
     if (value->IsFloatingPoint()) {
@@ -619,17 +619,17 @@ bool ValueFormatter::ParseInto(Value*& target, const std::string& text)
             return false;
         }
         if (value->GetSize() == 4)
-            return target->Set(ParseFloat(raw, numberFormat_, text));
-        return target->Set(ParseDouble(raw, numberFormat_, text));
+            return target->Set(ParseFloat(raw, m_numberFormat, text));
+        return target->Set(ParseDouble(raw, m_numberFormat, text));
     }
     if (value->IsNumeric()) {
         if (value->IsDuration())
-            return target->Set(ParseDuration(numberFormat_, text));
+            return target->Set(ParseDuration(m_numberFormat, text));
         if (IsLoneSign(text))
             return target->Set(static_cast<unsigned char>(0));
         if (value->IsSigned())
-            return target->Set(ParseSigned(raw, numberFormat_, text));
-        return target->Set(ParseUnsigned(raw, numberFormat_, text));
+            return target->Set(ParseSigned(raw, m_numberFormat, text));
+        return target->Set(ParseUnsigned(raw, m_numberFormat, text));
     }
     return SetValueFromText(*target, text);
 }
@@ -645,7 +645,7 @@ bool ValueFormatter::ParseToText(const std::string& text, std::string& out)
                 out = "0";
                 return false;
             }
-            WriteNumberText(out, entry->FromDisplay(ParseDouble(raw, numberFormat_, text), raw));
+            WriteNumberText(out, entry->FromDisplay(ParseDouble(raw, m_numberFormat, text), raw));
             return true;
         }
         if (value->IsNumeric()) {
@@ -654,9 +654,9 @@ bool ValueFormatter::ParseToText(const std::string& text, std::string& out)
                 return false;
             }
             if (value->IsSigned())
-                WriteNumberText(out, entry->FromDisplay(ParseSigned(raw, numberFormat_, text), raw));
+                WriteNumberText(out, entry->FromDisplay(ParseSigned(raw, m_numberFormat, text), raw));
             else
-                WriteNumberText(out, entry->FromDisplay(ParseUnsigned(raw, numberFormat_, text), raw));
+                WriteNumberText(out, entry->FromDisplay(ParseUnsigned(raw, m_numberFormat, text), raw));
             return true;
         }
     }
@@ -666,14 +666,14 @@ bool ValueFormatter::ParseToText(const std::string& text, std::string& out)
             return false;
         }
         if (value->GetSize() == 4)
-            WriteNumberText(out, ParseFloat(raw, numberFormat_, text));
+            WriteNumberText(out, ParseFloat(raw, m_numberFormat, text));
         else
-            WriteNumberText(out, ParseDouble(raw, numberFormat_, text));
+            WriteNumberText(out, ParseDouble(raw, m_numberFormat, text));
         return true;
     }
     if (value->IsNumeric()) {
         if (value->IsDuration()) {
-            WriteNumberText(out, ParseDuration(numberFormat_, text));
+            WriteNumberText(out, ParseDuration(m_numberFormat, text));
             return true;
         }
         if (IsLoneSign(text)) {
@@ -681,9 +681,9 @@ bool ValueFormatter::ParseToText(const std::string& text, std::string& out)
             return true;
         }
         if (value->IsSigned())
-            WriteNumberText(out, ParseSigned(raw, numberFormat_, text));
+            WriteNumberText(out, ParseSigned(raw, m_numberFormat, text));
         else
-            WriteNumberText(out, ParseUnsigned(raw, numberFormat_, text));
+            WriteNumberText(out, ParseUnsigned(raw, m_numberFormat, text));
         return true;
     }
     out = text;

@@ -70,8 +70,8 @@ public:
 
     void SetConversion(const ConversionTable* table, std::uint16_t conversionIndex, std::uint8_t numberFormat);
     void SetPasswordMode(bool passwordMode, bool fixedMask);
-    bool IsPasswordMode() const { return passwordMode_; }
-    void SetDecimalPlaces(std::uint8_t decimalPlaces) { decimalPlaces_ = decimalPlaces; }
+    bool IsPasswordMode() const { return m_passwordMode; }
+    void SetDecimalPlaces(std::uint8_t decimalPlaces) { m_decimalPlaces = decimalPlaces; }
     void CopyFormat(const ValueFormatter* other);
     std::unique_ptr<ValueFormatter> Clone() const;
     bool AssignValueFrom(const ValueFormatter& other);
@@ -81,11 +81,11 @@ public:
     bool ParseInto(Value*& target, const std::string& text);
     bool ParseToText(const std::string& text, std::string& out);
 
-    std::uint8_t GetNumberFormat() const { return numberFormat_; }
-    std::uint16_t GetConversionIndex() const { return conversionIndex_; }
-    std::uint16_t GetLastEntryIndex() const { return lastEntryIndex_; }
-    std::uint8_t GetUnitDisplayMode() const { return unitDisplayMode_; }
-    const ConversionTable* GetConversionTable() const { return conversionTable_; }
+    std::uint8_t GetNumberFormat() const { return m_numberFormat; }
+    std::uint16_t GetConversionIndex() const { return m_conversionIndex; }
+    std::uint16_t GetLastEntryIndex() const { return m_lastEntryIndex; }
+    std::uint8_t GetUnitDisplayMode() const { return m_unitDisplayMode; }
+    const ConversionTable* GetConversionTable() const { return m_conversionTable; }
 
     // Shows and reads the value without unit conversion and without leading
     // zeros; time formats take the value as its packed digits. Callers set
@@ -98,17 +98,17 @@ private:
     void FormatInteger(T v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
     void FormatFloating(double x, bool leadingZeros, unsigned digits, unsigned decimals);
 
-    KPN::Utility::OptionalOwner<Value> value_;
-    boost::shared_ptr<Value> sharedValue_;
-    const ConversionTable* conversionTable_ = nullptr;
-    std::uint16_t conversionIndex_ = NoConversion;
-    std::uint16_t lastEntryIndex_ = NoEntry;
-    std::uint8_t numberFormat_ = NumberFormat::Decimal;
-    std::uint8_t decimalPlaces_ = 0;
-    bool passwordMode_ = false;
-    bool fixedMask_ = false;
-    std::uint8_t unitDisplayMode_ = 0;
-    std::string text_;
+    KPN::Utility::OptionalOwner<Value> m_value;
+    boost::shared_ptr<Value> m_sharedValue;
+    const ConversionTable* m_conversionTable = nullptr;
+    std::uint16_t m_conversionIndex = NoConversion;
+    std::uint16_t m_lastEntryIndex = NoEntry;
+    std::uint8_t m_numberFormat = NumberFormat::Decimal;
+    std::uint8_t m_decimalPlaces = 0;
+    bool m_passwordMode = false;
+    bool m_fixedMask = false;
+    std::uint8_t m_unitDisplayMode = 0;
+    std::string m_text;
 };
 
 // The readers behind ParseInto, exposed for the callers that read numbers

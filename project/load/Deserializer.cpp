@@ -39,18 +39,18 @@ namespace {
 // operations.
 class BusyObserver : public DataModel::ObserverAbs {
 public:
-    BusyObserver(Value& value, boost::function<void(bool)>& operation) : value_(value), operation_(operation) {}
+    BusyObserver(Value& value, boost::function<void(bool)>& operation) : m_value(value), m_operation(operation) {}
     void OnValueChanged(DataModel::DataAbs*) override
     {
-        if (operation_)
-            operation_(value_.GetBool());
+        if (m_operation)
+            m_operation(m_value.GetBool());
     }
     void OnBeginUpdate(DataModel::DataAbs*) override {}
     void OnEndUpdate(DataModel::DataAbs*) override {}
 
 private:
-    Value& value_;
-    boost::function<void(bool)>& operation_;
+    Value& m_value;
+    boost::function<void(bool)>& m_operation;
 };
 
 void Attach(Value* value, boost::function<void(bool)>& operation)
@@ -63,13 +63,13 @@ void Attach(Value* value, boost::function<void(bool)>& operation)
 
 Deserializer::Deserializer(SectionReader& reader, ProjectAbs& project, const std::uint8_t* header, Factory& factory,
                            TagServicesAbs& tagServices)
-    : reader_(reader),
-      project_(project),
-      header_(header),
-      factory_(factory),
-      tagServices_(tagServices),
-      plexbuild_(factory.CreatePlexbuild()),
-      q2qStarter_(boost::make_shared<Q2QServiceStarter>())
+    : m_reader(reader),
+      m_project(project),
+      m_header(header),
+      m_factory(factory),
+      m_tagServices(tagServices),
+      m_plexbuild(factory.CreatePlexbuild()),
+      m_q2qStarter(boost::make_shared<Q2QServiceStarter>())
 {
 }
 
@@ -77,87 +77,87 @@ Deserializer::~Deserializer() = default;
 
 bool Deserializer::Deserialize()
 {
-    commCount_ = header_[212];
-    if (commCount_ > MaxCommunications) {
-        SystemMessage::Error("The project has " + std::to_string(unsigned(commCount_)) +
+    m_commCount = m_header[212];
+    if (m_commCount > MaxCommunications) {
+        SystemMessage::Error("The project has " + std::to_string(unsigned(m_commCount)) +
                                  " communications, but at most " + std::to_string(MaxCommunications) +
                                  " are supported",
                              SystemMessage::ActionContinue);
         return false;
     }
-    tagServices_.SetCommunicationCount(commCount_);
-    project_.SetCommunicationCount(commCount_);
+    m_tagServices.SetCommunicationCount(m_commCount);
+    m_project.SetCommunicationCount(m_commCount);
     ErrorReporter::Install();
 
-    std::string commIni = project_.GetProjectDirectory() + "appl/comm.ini";
-    if (const ConfigAbs* config = project_.GetConfiguration())
+    std::string commIni = m_project.GetProjectDirectory() + "appl/comm.ini";
+    if (const ConfigAbs* config = m_project.GetConfiguration())
         commIni = config->GetCommIniPath();
     try {
-        plexbuild_->Open(commIni);
+        m_plexbuild->Open(commIni);
     } catch (const KQL::Exception& e) {
         SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
         return false;
     }
 
-    if (trace_)
-        trace_->StartMemoryTrace();
-    communications_.reset(new CommunicationSet(project_, *plexbuild_, commCount_));
-    if (!CommunicationCreator(*communications_).CreateAll())
+    if (m_trace)
+        m_trace->StartMemoryTrace();
+    m_communications.reset(new CommunicationSet(m_project, *m_plexbuild, m_commCount));
+    if (!CommunicationCreator(*m_communications).CreateAll())
         return false;
-    if (trace_)
-        trace_->StopMemoryTrace("Communication creation");
-    if (trace_)
-        trace_->StartTimer();
+    if (m_trace)
+        m_trace->StopMemoryTrace("Communication creation");
+    if (m_trace)
+        m_trace->StartTimer();
     const bool tagPart = DeserializeTagPart();
-    if (trace_)
-        trace_->Write("Deserialization of " + std::to_string(U32At(header_, 236)) + " tags");
+    if (m_trace)
+        m_trace->Write("Deserialization of " + std::to_string(U32At(m_header, 236)) + " tags");
     if (!tagPart)
         return false;
     RegisterTags();
-    starter_ = factory_.CreateCommunicationsStarter(*context_, *sets_);
+    m_starter = m_factory.CreateCommunicationsStarter(*m_context, *m_sets);
     return true;
 }
 
 void Deserializer::StartCommunications()
 {
-    if (starter_)
-        starter_->Start();
+    if (m_starter)
+        m_starter->Start();
 }
 
 bool Deserializer::DeserializeTagPart()
 {
-    const bool ok = ReadTagCommSection(reader_, header_, records_);
+    const bool ok = ReadTagCommSection(m_reader, m_header, m_records);
     if (!ok)
         SystemMessage::Error("Wrong file structure (tag comm)", SystemMessage::ActionContinue);
 
-    texts_.reset(new StringMap());
+    m_texts.reset(new StringMap());
     // The tags' texts: without them the tags cannot be made.
-    if (!LoadStringTable(reader_, U32At(header_, 284), U32At(header_, 288), *texts_))
+    if (!LoadStringTable(m_reader, U32At(m_header, 284), U32At(m_header, 288), *m_texts))
         return false;
 
-    addressTexts_.reset(new std::vector<std::string>());
-    ReadAddressTextList(*addressTexts_, reader_, U32At(header_, 448), header_[452]);
+    m_addressTexts.reset(new std::vector<std::string>());
+    ReadAddressTextList(*m_addressTexts, m_reader, U32At(m_header, 448), m_header[452]);
 
-    gateways_.reset(new ::Tag::Gateway::Container());
-    ReadGatewaySection(reader_, U32At(header_, 280), *gateways_);
+    m_gateways.reset(new ::Tag::Gateway::Container());
+    ReadGatewaySection(m_reader, U32At(m_header, 280), *m_gateways);
 
-    context_.reset(new RegistrationContext{*communications_, *texts_, *addressTexts_});
+    m_context.reset(new RegistrationContext{*m_communications, *m_texts, *m_addressTexts});
     DeserializeTags();
     // The busy observer watches system value 112: make sure it exists.
-    EnsureSystemValues(project_, tagServices_, *systemValues_);
+    EnsureSystemValues(m_project, m_tagServices, *m_systemValues);
     AttachBusyObservers();
     SetUpGateways();
-    TagSetPrinter(*texts_).Print(*sets_);
+    TagSetPrinter(*m_texts).Print(*m_sets);
     return ok;
 }
 
 void Deserializer::DeserializeTags()
 {
-    container_ = q2qStarter_->GetContainer();
-    container_->Clear();
-    sets_.reset(new TagSets());
-    systemValues_ = tagServices_.CreateSystemValueFactory(project_);
-    ValueStoreAbs& store = tagServices_.GetValueStore();
+    m_container = m_q2qStarter->GetContainer();
+    m_container->Clear();
+    m_sets.reset(new TagSets());
+    m_systemValues = m_tagServices.CreateSystemValueFactory(m_project);
+    ValueStoreAbs& store = m_tagServices.GetValueStore();
     // The tag sets point into the container: it gets its room for the
     // system and internal entries with the tags' (one allocation, no copy
     // of every entry when they come), and never moves.
@@ -167,41 +167,41 @@ void Deserializer::DeserializeTags()
     // The count comes from the file: a section that cannot hold it takes
     // nothing ahead (the definitions' reading refuses it, naming it) and
     // gets no room made for it.
-    const std::uint32_t tagCount = U32At(header_, 236);
-    const bool fits = reader_.Fits(U32At(header_, 240), tagCount, TagDefContainerDeserializer::MinRecordSize);
-    ahead_.reset(new AheadRegistrar(*context_, records_, gateways_->Size() != 0, fits ? tagCount : 0));
-    TagDefContainerDeserializer definitions(tagCount, reader_, U32At(header_, 240), bitReferences_, *texts_,
-                                            project_, store, *systemValues_,
+    const std::uint32_t tagCount = U32At(m_header, 236);
+    const bool fits = m_reader.Fits(U32At(m_header, 240), tagCount, TagDefContainerDeserializer::MinRecordSize);
+    m_ahead.reset(new AheadRegistrar(*m_context, m_records, m_gateways->Size() != 0, fits ? tagCount : 0));
+    TagDefContainerDeserializer definitions(tagCount, m_reader, U32At(m_header, 240), m_bitReferences, *m_texts,
+                                            m_project, store, *m_systemValues,
                                             SystemValueTagIdCount + InternalTagIdCount);
-    definitions.SetAheadRegistrar(ahead_->Active() ? ahead_.get() : nullptr);
-    definitions.Deserialize(*container_);
-    container_->Entries().reserve(container_->Size() + SystemValueTagIdCount + InternalTagIdCount);
+    definitions.SetAheadRegistrar(m_ahead->Active() ? m_ahead.get() : nullptr);
+    definitions.Deserialize(*m_container);
+    m_container->Entries().reserve(m_container->Size() + SystemValueTagIdCount + InternalTagIdCount);
 
-    TagSetBuilder builder(records_);
+    TagSetBuilder builder(m_records);
     builder.AddModifier(std::make_shared<TagCreatorModifierSysTags>());
-    builder.AddModifier(std::make_shared<TagCreatorModifierGateway>(*gateways_, records_, *container_));
-    builder.Build(*container_, *sets_);
+    builder.AddModifier(std::make_shared<TagCreatorModifierGateway>(*m_gateways, m_records, *m_container));
+    builder.Build(*m_container, *m_sets);
 
-    tagServices_.InitializeControlStatus(project_);
-    SpecialTagRegistrar(*sets_, *context_).RegisterAll();
+    m_tagServices.InitializeControlStatus(m_project);
+    SpecialTagRegistrar(*m_sets, *m_context).RegisterAll();
 
     TagDefEntry internal;
     internal.record[5] |= 0x04;
     for (std::uint32_t id = SystemValueTagIdFirst; id < SystemValueTagIdFirst + SystemValueTagIdCount; ++id) {
         Value* value = store.GetValue(id);
-        container_->Entries().emplace_back(internal.record, value ? value->GetData() : nullptr);
+        m_container->Entries().emplace_back(internal.record, value ? value->GetData() : nullptr);
     }
     internal.record[5] &= std::uint8_t(~0x04);
     for (std::uint32_t id = InternalTagIdFirst; id < InternalTagIdFirst + InternalTagIdCount; ++id) {
         Value* value = store.GetValue(id);
-        container_->Entries().emplace_back(internal.record, value ? value->GetData() : nullptr);
+        m_container->Entries().emplace_back(internal.record, value ? value->GetData() : nullptr);
     }
 }
 
 void Deserializer::RegisterTags()
 {
-    TagRegistrar(*context_, observer_).Register(*sets_, ahead_.get());
-    ahead_.reset();
+    TagRegistrar(*m_context, m_observer).Register(*m_sets, m_ahead.get());
+    m_ahead.reset();
     RegisterSlavesWithMasters();
     SetUpSubscriptions();
     ResolveBitReferences();
@@ -210,27 +210,27 @@ void Deserializer::RegisterTags()
 void Deserializer::RegisterSlavesWithMasters()
 {
     // Without gateways there is no slave to register.
-    if (gateways_->Pairs().empty())
+    if (m_gateways->Pairs().empty())
         return;
     std::map<std::uint32_t, const TagEntry*> simple;
-    for (const TagEntry& entry : sets_->simple)
+    for (const TagEntry& entry : m_sets->simple)
         simple.emplace(entry.definition->tagId, &entry);
-    for (const auto& pair : gateways_->Pairs()) {
+    for (const auto& pair : m_gateways->Pairs()) {
         const auto master = simple.find(pair.first);
         const auto slave = simple.find(pair.second);
         if (master == simple.end() || slave == simple.end() || !master->second->IsRegistered() ||
             !slave->second->definition->data)
             continue;
         const TagEntry& entry = *master->second;
-        const AddressBag bag = GetTagAddressProperties(*context_, *entry.record);
+        const AddressBag bag = GetTagAddressProperties(*m_context, *entry.record);
         if (!bag)
             continue;
         const std::uint8_t index = entry.CommIndex();
         kq::Core::Tag::SimpleTag tag(slave->second->definition->data, boost::make_shared<kq::TagAddressBag>(*bag),
-                                     GetRegistrationMode(entry), LifeTimeCycleOf(*context_, entry, index));
+                                     GetRegistrationMode(entry), LifeTimeCycleOf(*m_context, entry, index));
         // A refusal leaves the slave to the gateway's own copying; the
         // start-up synchronisation of its communication then stays undone.
-        communications_->GetProxy(index).RegisterTag(tag);
+        m_communications->GetProxy(index).RegisterTag(tag);
     }
 }
 
@@ -242,30 +242,30 @@ void Deserializer::SetUpSubscriptions()
         const bool subscribe = (e.flags & TagEntry::FlagOption3) ||
                                ((e.flags & TagEntry::FlagGateway) && (e.flags & TagEntry::FlagMaster));
         if (e.definition->CommRecordIndex() != 0xFFFFFFFF) {
-            tagServices_.AddStartupValueByType(e.definition->DataTypeCode(), *e.definition->value);
+            m_tagServices.AddStartupValueByType(e.definition->DataTypeCode(), *e.definition->value);
             if (subscribe)
-                tagServices_.Subscribe(*e.definition->value);
+                m_tagServices.Subscribe(*e.definition->value);
         }
         // The first bit tag read with option bit 2 sets the project's flag;
         // every other tag leaves it as it is.
         if (e.definition->DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04) &&
-            !project_.GetBitTagFlag())
-            project_.SetBitTagFlag(true);
+            !m_project.GetBitTagFlag())
+            m_project.SetBitTagFlag(true);
     };
     // The values lie apart in memory at no stride the hardware follows:
     // each is asked for some tags ahead of its visit.
     constexpr std::size_t Ahead = 8;
-    const auto begin = sets_->simple.begin();
-    const std::size_t count = sets_->simple.size();
+    const auto begin = m_sets->simple.begin();
+    const std::size_t count = m_sets->simple.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count && begin[std::ptrdiff_t(i + Ahead)].definition)
             kq::Utility::PrefetchLine(begin[std::ptrdiff_t(i + Ahead)].definition->value);
         visit(begin[std::ptrdiff_t(i)]);
     }
-    for (const auto& item : sets_->arrays)
+    for (const auto& item : m_sets->arrays)
         for (const TagEntry& e : item.second.elements)
             visit(e);
-    for (const auto& item : sets_->structs)
+    for (const auto& item : m_sets->structs)
         for (const TagEntry& e : item.second.members)
             if (U32At(e.definition->record.data(), 0) != 0xFFFFFFFF)
                 visit(e);
@@ -273,31 +273,31 @@ void Deserializer::SetUpSubscriptions()
 
 void Deserializer::AttachBusyObservers()
 {
-    TagRuntimeData& data = project_.GetTagRuntimeData();
-    Attach(project_.FindSystemValue(112), data.firstBusy);
+    TagRuntimeData& data = m_project.GetTagRuntimeData();
+    Attach(m_project.FindSystemValue(112), data.firstBusy);
     Attach(data.GetBusyValue(), data.secondBusy);
 }
 
 void Deserializer::SetUpGateways()
 {
-    ValueStoreAbs& store = tagServices_.GetValueStore();
-    for (const auto& pair : gateways_->Pairs()) {
+    ValueStoreAbs& store = m_tagServices.GetValueStore();
+    for (const auto& pair : m_gateways->Pairs()) {
         Value* master = store.GetValue(pair.first);
         Value* slave = store.GetValue(pair.second);
         if (!master || !slave)
             throw std::runtime_error("deser: gateway: cannot get master or slave value");
-        tagServices_.AddGateway(*master, *slave);
+        m_tagServices.AddGateway(*master, *slave);
     }
 }
 
 void Deserializer::ResolveBitReferences()
 {
-    ValueStoreAbs& store = tagServices_.GetValueStore();
-    for (const auto& reference : bitReferences_) {
+    ValueStoreAbs& store = m_tagServices.GetValueStore();
+    for (const auto& reference : m_bitReferences) {
         BitValue* bit = static_cast<BitValue*>(reference.first);
         if (Value* target = store.GetValue(reference.second)) {
             bit->referencedValue = target;
-            tagServices_.AddStartupValue(*target, true);
+            m_tagServices.AddStartupValue(*target, true);
         } else {
             bit->definitionFlags[3] = 0;
         }

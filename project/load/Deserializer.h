@@ -58,18 +58,18 @@ public:
     // the registration pass through.
     bool Deserialize();
     void StartCommunications();
-    boost::shared_ptr<Q2QServiceStarter> GetQ2QServiceStarter() const { return q2qStarter_; }
+    boost::shared_ptr<Q2QServiceStarter> GetQ2QServiceStarter() const { return m_q2qStarter; }
 
     // Results, for the project tables, the tool and tests.
-    const TagDefContainer& GetContainer() const { return *container_; }
-    const TagSets& GetTagSets() const { return *sets_; }
-    const StringMap& GetTexts() const { return *texts_; }
-    const std::vector<TagCommRecord>& GetRecords() const { return records_; }
-    const CommunicationSet* GetCommunications() const { return communications_.get(); }
-    SystemValueFactoryAbs& GetSystemValueFactory() const { return *systemValues_; }
-    void SetRegistrationObserver(RegistrationObserverAbs* observer) { observer_ = observer; }
+    const TagDefContainer& GetContainer() const { return *m_container; }
+    const TagSets& GetTagSets() const { return *m_sets; }
+    const StringMap& GetTexts() const { return *m_texts; }
+    const std::vector<TagCommRecord>& GetRecords() const { return m_records; }
+    const CommunicationSet* GetCommunications() const { return m_communications.get(); }
+    SystemValueFactoryAbs& GetSystemValueFactory() const { return *m_systemValues; }
+    void SetRegistrationObserver(RegistrationObserverAbs* observer) { m_observer = observer; }
     // The start-up trace of the load; null writes nothing.
-    void SetTrace(LoadTraceAbs* trace) { trace_ = trace; }
+    void SetTrace(LoadTraceAbs* trace) { m_trace = trace; }
 
 private:
     bool DeserializeTagPart();
@@ -84,31 +84,31 @@ private:
     void SetUpGateways();
     void ResolveBitReferences();
 
-    SectionReader& reader_;
-    ProjectAbs& project_;
-    const std::uint8_t* header_;
-    std::uint8_t commCount_ = 0;
-    Factory& factory_;
-    TagServicesAbs& tagServices_;
-    boost::shared_ptr<PlexbuildAbs> plexbuild_;
-    std::vector<TagCommRecord> records_;
-    std::unique_ptr<CommunicationSet> communications_;
-    std::unique_ptr<StringMap> texts_;
-    std::unique_ptr<std::vector<std::string>> addressTexts_;
-    std::unique_ptr<::Tag::Gateway::Container> gateways_;
-    std::unique_ptr<RegistrationContext> context_;
+    SectionReader& m_reader;
+    ProjectAbs& m_project;
+    const std::uint8_t* m_header;
+    std::uint8_t m_commCount = 0;
+    Factory& m_factory;
+    TagServicesAbs& m_tagServices;
+    boost::shared_ptr<PlexbuildAbs> m_plexbuild;
+    std::vector<TagCommRecord> m_records;
+    std::unique_ptr<CommunicationSet> m_communications;
+    std::unique_ptr<StringMap> m_texts;
+    std::unique_ptr<std::vector<std::string>> m_addressTexts;
+    std::unique_ptr<::Tag::Gateway::Container> m_gateways;
+    std::unique_ptr<RegistrationContext> m_context;
     // Shared with the Q2Q service starter, which needs the same entries.
-    boost::shared_ptr<TagDefContainer> container_;
-    std::unique_ptr<TagSets> sets_;
+    boost::shared_ptr<TagDefContainer> m_container;
+    std::unique_ptr<TagSets> m_sets;
     // Until the registration has taken its answers.
-    std::unique_ptr<AheadRegistrar> ahead_;
-    boost::shared_ptr<CommunicationsStarterAbs> starter_;
-    std::map<Value*, std::uint32_t> bitReferences_;
-    boost::shared_ptr<Q2QServiceStarter> q2qStarter_;
-    boost::shared_ptr<SystemValueFactoryAbs> systemValues_;
-    boost::shared_ptr<kq::Error::ObserverAbs> errorReporter_;
-    RegistrationObserverAbs* observer_ = nullptr;
-    LoadTraceAbs* trace_ = nullptr;
+    std::unique_ptr<AheadRegistrar> m_ahead;
+    boost::shared_ptr<CommunicationsStarterAbs> m_starter;
+    std::map<Value*, std::uint32_t> m_bitReferences;
+    boost::shared_ptr<Q2QServiceStarter> m_q2qStarter;
+    boost::shared_ptr<SystemValueFactoryAbs> m_systemValues;
+    boost::shared_ptr<kq::Error::ObserverAbs> m_errorReporter;
+    RegistrationObserverAbs* m_observer = nullptr;
+    LoadTraceAbs* m_trace = nullptr;
 };
 
 // Creates the system values 132, 136 and 112-120 that the project does not

@@ -14,7 +14,7 @@ public:
 };
 }  // namespace
 
-Tag::Q2QServiceStarter::Q2QServiceStarter() : container_(boost::make_shared<TagDefContainer>()) {}
+Tag::Q2QServiceStarter::Q2QServiceStarter() : m_container(boost::make_shared<TagDefContainer>()) {}
 
 boost::shared_ptr<Tag::PlexbuildAbs> DeserializationFactory::CreatePlexbuild()
 {
@@ -24,8 +24,8 @@ boost::shared_ptr<Tag::PlexbuildAbs> DeserializationFactory::CreatePlexbuild()
 boost::shared_ptr<Tag::CommunicationsStarterAbs> DeserializationFactory::CreateCommunicationsStarter(
     const Tag::RegistrationContext& context, Tag::TagSets& sets)
 {
-    if (makeStarter_)
-        return makeStarter_(context, sets);
+    if (m_makeStarter)
+        return m_makeStarter(context, sets);
     return boost::make_shared<CommunicationsStarterNull>();
 }
 

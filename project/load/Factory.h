@@ -31,10 +31,10 @@ public:
 class Q2QServiceStarter {
 public:
     Q2QServiceStarter();
-    const boost::shared_ptr<TagDefContainer>& GetContainer() const { return container_; }
+    const boost::shared_ptr<TagDefContainer>& GetContainer() const { return m_container; }
 
 private:
-    boost::shared_ptr<TagDefContainer> container_;
+    boost::shared_ptr<TagDefContainer> m_container;
 };
 
 }  // namespace Tag
@@ -56,14 +56,14 @@ class DeserializationFactory : public Factory {
 public:
     using StarterMaker = boost::shared_ptr<Tag::CommunicationsStarterAbs> (*)(const Tag::RegistrationContext&,
                                                                               Tag::TagSets&);
-    explicit DeserializationFactory(StarterMaker makeStarter = nullptr) : makeStarter_(makeStarter) {}
+    explicit DeserializationFactory(StarterMaker makeStarter = nullptr) : m_makeStarter(makeStarter) {}
     void StartQ2QServices(const boost::shared_ptr<Tag::Q2QServiceStarter>&, TagServicesAbs&, ProjectAbs&) override {}
     boost::shared_ptr<Tag::PlexbuildAbs> CreatePlexbuild() override;
     boost::shared_ptr<Tag::CommunicationsStarterAbs> CreateCommunicationsStarter(
         const Tag::RegistrationContext& context, Tag::TagSets& sets) override;
 
 private:
-    StarterMaker makeStarter_;
+    StarterMaker m_makeStarter;
 };
 
 }  // namespace DeSer

@@ -68,8 +68,8 @@ public:
     bool LoadTagNameTable(SectionReader& reader, std::uint32_t offset, std::uint16_t count) override;
 
 private:
-    ValueStoreAbs* store_;
-    std::vector<std::unique_ptr<Value>> adopted_;
+    ValueStoreAbs* m_store;
+    std::vector<std::unique_ptr<Value>> m_adopted;
 };
 
 }  // namespace DeSer

@@ -12,13 +12,13 @@
 namespace KPN {
 namespace DeSer {
 
-TagServicesNull::TagServicesNull(ValueStoreAbs* store) : store_(store) {}
+TagServicesNull::TagServicesNull(ValueStoreAbs* store) : m_store(store) {}
 
 TagServicesNull::~TagServicesNull() = default;
 
 ValueStoreAbs& TagServicesNull::GetValueStore()
 {
-    ValueStoreAbs* store = store_ ? store_ : ValueStoreAbs::Installed();
+    ValueStoreAbs* store = m_store ? m_store : ValueStoreAbs::Installed();
     if (!store)
         throw std::logic_error("no value store is installed");
     return *store;
@@ -29,7 +29,7 @@ boost::shared_ptr<Tag::SystemValueFactoryAbs> TagServicesNull::CreateSystemValue
     return boost::make_shared<Tag::SystemValueFactoryPlain>();
 }
 
-void TagServicesNull::AdoptValue(std::unique_ptr<Value> value) { adopted_.push_back(std::move(value)); }
+void TagServicesNull::AdoptValue(std::unique_ptr<Value> value) { m_adopted.push_back(std::move(value)); }
 
 bool TagServicesNull::LoadTagNameTable(SectionReader& reader, std::uint32_t offset, std::uint16_t count)
 {

@@ -30,7 +30,7 @@ void ReadValues(Q2Q::detail::MarshallReader& reader, std::uint8_t& success, std:
 int Client::CallList(Operation operation, const std::vector<std::uint32_t>& ids, std::uint8_t& success,
                      std::vector<SerializedValue>* values)
 {
-    const boost::shared_ptr<Q2Q::RpcClient> rpc = rpc_.lock();
+    const boost::shared_ptr<Q2Q::RpcClient> rpc = m_rpc.lock();
     if (!rpc)
         return Q2Q::CallNoTransport;
     const std::vector<unsigned int> list(ids.begin(), ids.end());
@@ -61,12 +61,12 @@ bool Client::Read(const kq::Core::DataList& data)
     if (data.empty())
         return true;
     std::vector<std::uint32_t> ids;
-    EvaluateTagIds(mapping_, data, ids);
+    EvaluateTagIds(m_mapping, data, ids);
     std::uint8_t success = 0;
     std::vector<SerializedValue> values;
     if (CallList(OperationRead, ids, success, &values) != Q2Q::CallOk || !success || values.size() != ids.size())
         return false;
-    ApplySerializedValues(values.begin(), values.end(), mapping_);
+    ApplySerializedValues(values.begin(), values.end(), m_mapping);
     return true;
 }
 
@@ -75,7 +75,7 @@ std::uint8_t Client::SubscribeOrNot(Operation operation, const kq::Core::DataLis
     if (data.empty())
         return 1;
     std::vector<std::uint32_t> ids;
-    EvaluateTagIds(mapping_, data, ids);
+    EvaluateTagIds(m_mapping, data, ids);
     std::uint8_t result = 0;
     if (CallList(operation, ids, result, nullptr) != Q2Q::CallOk)
         return 0;
@@ -95,7 +95,7 @@ std::uint8_t Client::ReadById(const std::vector<std::uint32_t>& ids)
     std::vector<SerializedValue> values;
     if (CallList(OperationReadById, ids, success, &values) != Q2Q::CallOk)
         return 0;
-    ApplySerializedValues(values.begin(), values.end(), mapping_);
+    ApplySerializedValues(values.begin(), values.end(), m_mapping);
     return success;
 }
 
@@ -104,9 +104,9 @@ std::uint8_t Client::WriteText(DataModel::DataAbs* data, const std::string& text
     // A data object without tag id would write to whatever tag the id
     // happens to name: nothing is sent.
     TagDataPairs pair;
-    if (!EvaluateTagId(mapping_, data, pair))
+    if (!EvaluateTagId(m_mapping, data, pair))
         return 0;
-    const boost::shared_ptr<Q2Q::RpcClient> rpc = rpc_.lock();
+    const boost::shared_ptr<Q2Q::RpcClient> rpc = m_rpc.lock();
     if (!rpc)
         return 0;
     const std::uint32_t tagId = pair.front().first;

@@ -30,7 +30,7 @@ enum Operation : std::uint8_t {
 
 class Client {
 public:
-    Client(const boost::weak_ptr<Q2Q::RpcClient>& rpc, const IdMapping& mapping) : rpc_(rpc), mapping_(mapping) {}
+    Client(const boost::weak_ptr<Q2Q::RpcClient>& rpc, const IdMapping& mapping) : m_rpc(rpc), m_mapping(mapping) {}
 
     // Empty list: true without a request. False unless a successful reply
     // with one value per id sent arrived; the values are then stored.
@@ -48,8 +48,8 @@ private:
                  std::vector<SerializedValue>* values);
     std::uint8_t SubscribeOrNot(Operation operation, const kq::Core::DataList& data);
 
-    boost::weak_ptr<Q2Q::RpcClient> rpc_;
-    IdMapping mapping_;
+    boost::weak_ptr<Q2Q::RpcClient> m_rpc;
+    IdMapping m_mapping;
 };
 
 }  // namespace Rpc

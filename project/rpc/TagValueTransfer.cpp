@@ -24,7 +24,7 @@ void AppendBytes(std::vector<unsigned char>& out, T value)
 
 class SerializingVisitor : public DataModel::VisitorAbs {
 public:
-    explicit SerializingVisitor(std::vector<unsigned char>& out) : out_(out) {}
+    explicit SerializingVisitor(std::vector<unsigned char>& out) : m_out(out) {}
 #define KAVENO_SERIALIZE(T)                                                         \
     void Visit(const DataModel::Data<T>& data) override { Write(data.GetValue()); } \
     void Visit(DataModel::Data<T>& data) override { Write(data.GetValue()); }
@@ -32,21 +32,21 @@ public:
 #undef KAVENO_SERIALIZE
 
 private:
-    void Write(bool v) { out_.push_back(v ? 1 : 0); }
-    void Write(const DataModel::String& s) { out_.insert(out_.end(), s.GetText().begin(), s.GetText().end()); }
-    void Write(const DataModel::Duration& d) { AppendBytes(out_, d.milliseconds); }
+    void Write(bool v) { m_out.push_back(v ? 1 : 0); }
+    void Write(const DataModel::String& s) { m_out.insert(m_out.end(), s.GetText().begin(), s.GetText().end()); }
+    void Write(const DataModel::Duration& d) { AppendBytes(m_out, d.milliseconds); }
     template <class T>
     void Write(T v)
     {
-        AppendBytes(out_, v);
+        AppendBytes(m_out, v);
     }
 
-    std::vector<unsigned char>& out_;
+    std::vector<unsigned char>& m_out;
 };
 
 class DeserializingVisitor : public DataModel::VisitorAbs {
 public:
-    explicit DeserializingVisitor(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+    explicit DeserializingVisitor(const std::vector<unsigned char>& bytes) : m_bytes(bytes) {}
 #define KAVENO_DESERIALIZE(T)                           \
     void Visit(const DataModel::Data<T>&) override {} \
     void Visit(DataModel::Data<T>& data) override { Store(data); }
@@ -65,23 +65,23 @@ private:
     T Convert(DataModel::Data<T>&, T*)
     {
         T value = T();
-        if (bytes_.size() >= sizeof(T))
-            std::memcpy(&value, bytes_.data(), sizeof(T));
+        if (m_bytes.size() >= sizeof(T))
+            std::memcpy(&value, m_bytes.data(), sizeof(T));
         return value;
     }
-    bool Convert(DataModel::Data<bool>&, bool*) { return !bytes_.empty() && bytes_[0] != 0; }
+    bool Convert(DataModel::Data<bool>&, bool*) { return !m_bytes.empty() && m_bytes[0] != 0; }
     DataModel::Duration Convert(DataModel::Data<DataModel::Duration>& data, DataModel::Duration*)
     {
         DataModel::Duration d = data.GetValue();
         std::int64_t ms = 0;
-        if (bytes_.size() >= sizeof ms)
-            std::memcpy(&ms, bytes_.data(), sizeof ms);
+        if (m_bytes.size() >= sizeof ms)
+            std::memcpy(&ms, m_bytes.data(), sizeof ms);
         d.milliseconds = ms;
         return d;
     }
     DataModel::String Convert(DataModel::Data<DataModel::String>& data, DataModel::String*)
     {
-        std::string text(bytes_.begin(), bytes_.end());
+        std::string text(m_bytes.begin(), m_bytes.end());
         while (!text.empty() && text.back() == '\0')
             text.pop_back();
         KPN::Utility::ValidateUtf8(text, true);
@@ -90,7 +90,7 @@ private:
         return s;
     }
 
-    const std::vector<unsigned char>& bytes_;
+    const std::vector<unsigned char>& m_bytes;
 };
 
 }  // namespace

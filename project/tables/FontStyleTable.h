@@ -16,8 +16,8 @@ public:
     // flags (header byte 148), used for an index that does not resolve.
     void SetDefaults(std::uint8_t styleByte, std::uint8_t size)
     {
-        defaultStyle_ = styleByte;
-        defaultSize_ = size;
+        m_defaultStyle = styleByte;
+        m_defaultSize = size;
     }
     bool Read(KPN::DeSer::SectionReader& reader, std::uint32_t styleOffset, std::uint16_t styleCount,
               std::uint32_t indexOffset, std::uint16_t indexCount);
@@ -31,7 +31,7 @@ public:
     bool GetStyleBit3(std::uint32_t i) const { return GetStyleBit(3, i); }
     bool GetStyleBit4(std::uint32_t i) const { return GetStyleBit(4, i); }
     bool GetStyleBit5(std::uint32_t i) const { return GetStyleBit(5, i); }
-    std::size_t GetIndexCount() const { return index_.size(); }
+    std::size_t GetIndexCount() const { return m_index.size(); }
 
 private:
     struct Entry {
@@ -39,8 +39,8 @@ private:
     };
     const Entry* Resolve(std::uint32_t index) const;
 
-    std::vector<Entry> styles_;
-    std::vector<Entry> index_;
-    std::uint8_t defaultStyle_ = 0;
-    std::uint8_t defaultSize_ = 0;
+    std::vector<Entry> m_styles;
+    std::vector<Entry> m_index;
+    std::uint8_t m_defaultStyle = 0;
+    std::uint8_t m_defaultSize = 0;
 };

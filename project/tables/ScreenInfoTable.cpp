@@ -14,10 +14,10 @@ bool ScreenInfoTable::Read(KPN::DeSer::SectionReader& reader, std::uint32_t offs
     reader.Seek(offset, "screen information");
     if (!reader.TryRead(records.data(), records.size()))
         return false;
-    entries_.resize(count);
+    m_entries.resize(count);
     for (std::uint16_t i = 0; i < count; ++i) {
         const std::uint8_t* r = &records[std::size_t(i) * 44];
-        ScreenInfo& e = entries_[i];
+        ScreenInfo& e = m_entries[i];
         e.wordA = U32At(r, 0);
         e.wordB = U32At(r, 4);
         e.wordC = U16At(r, 10);

@@ -30,9 +30,9 @@ class ScreenInfoTable {
 public:
     // False when the section cannot be read.
     bool Read(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count);
-    const ScreenInfo* At(std::size_t index) const { return index < entries_.size() ? &entries_[index] : nullptr; }
-    std::size_t Size() const { return entries_.size(); }
+    const ScreenInfo* At(std::size_t index) const { return index < m_entries.size() ? &m_entries[index] : nullptr; }
+    std::size_t Size() const { return m_entries.size(); }
 
 private:
-    std::vector<ScreenInfo> entries_;
+    std::vector<ScreenInfo> m_entries;
 };

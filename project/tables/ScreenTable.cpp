@@ -24,21 +24,21 @@ bool ScreenTable::Read(KPN::DeSer::SectionReader& reader, std::uint32_t offset, 
             reader.Require(U32At(r, 4), name.size(), 1, "screen table");
             reader.ReadAt(U32At(r, 4), &name[0], name.size(), "screen table");
         }
-        screens_.emplace(U32At(r, 0), Screen{name, U16At(r, 10), U32At(r, 12)});
+        m_screens.emplace(U32At(r, 0), Screen{name, U16At(r, 10), U32At(r, 12)});
     }
     return true;
 }
 
 std::string ScreenTable::GetName(std::uint32_t screenId) const
 {
-    const auto it = screens_.find(screenId);
-    return it == screens_.end() ? std::string() : it->second.name;
+    const auto it = m_screens.find(screenId);
+    return it == m_screens.end() ? std::string() : it->second.name;
 }
 
 bool ScreenTable::GetResourceList(std::uint32_t screenId, std::uint16_t& count, std::uint32_t& offset) const
 {
-    const auto it = screens_.find(screenId);
-    if (it == screens_.end())
+    const auto it = m_screens.find(screenId);
+    if (it == m_screens.end())
         return false;
     count = it->second.resourceCount;
     offset = it->second.resourceOffset;

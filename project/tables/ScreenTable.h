@@ -17,7 +17,7 @@ public:
     bool Read(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count);
     std::string GetName(std::uint32_t screenId) const;
     bool GetResourceList(std::uint32_t screenId, std::uint16_t& count, std::uint32_t& offset) const;
-    std::size_t Size() const { return screens_.size(); }
+    std::size_t Size() const { return m_screens.size(); }
 
 private:
     struct Screen {
@@ -25,5 +25,5 @@ private:
         std::uint16_t resourceCount;
         std::uint32_t resourceOffset;
     };
-    boost::unordered_map<std::uint32_t, Screen> screens_;
+    boost::unordered_map<std::uint32_t, Screen> m_screens;
 };

@@ -49,7 +49,7 @@ void ValueMap::AddRule(const ValueMapRule& rule)
 
 bool ValueMapTable::Read(KPN::DeSer::SectionReader& reader, const std::uint8_t* header, const ValueStoreAbs& store)
 {
-    maps_.clear();
+    m_maps.clear();
     const std::uint32_t offset = U32At(header, SectionOffsetField);
     const std::uint32_t count = U32At(header, MapCountField);
     if (count == 0)
@@ -88,7 +88,7 @@ bool ValueMapTable::Read(KPN::DeSer::SectionReader& reader, const std::uint8_t* 
         }
         maps.push_back(std::move(map));
     }
-    maps_.swap(maps);
+    m_maps.swap(maps);
     return true;
 }
 

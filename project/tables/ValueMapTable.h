@@ -90,12 +90,12 @@ public:
                 control.UnsubscribeTag(tag);
     }
 
-    std::size_t Size() const { return maps_.size(); }
+    std::size_t Size() const { return m_maps.size(); }
     // Null beyond the table.
-    const ValueMap* GetMap(std::size_t index) const { return index < maps_.size() ? &maps_[index] : nullptr; }
-    void Add(ValueMap map) { maps_.push_back(std::move(map)); }
-    void Clear() { maps_.clear(); }
+    const ValueMap* GetMap(std::size_t index) const { return index < m_maps.size() ? &m_maps[index] : nullptr; }
+    void Add(ValueMap map) { m_maps.push_back(std::move(map)); }
+    void Clear() { m_maps.clear(); }
 
 private:
-    std::vector<ValueMap> maps_;
+    std::vector<ValueMap> m_maps;
 };

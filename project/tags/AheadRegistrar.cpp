@@ -45,20 +45,20 @@ bool Qualifies(const RegistrationContext& context, std::uint8_t index)
 
 AheadRegistrar::AheadRegistrar(const RegistrationContext& context, const std::vector<TagCommRecord>& records,
                                bool gateways, std::uint32_t tagCount)
-    : context_(context), records_(records)
+    : m_context(context), m_records(records)
 {
     const std::uint8_t count = context.communications.GetCount();
-    communications_.resize(count);
+    m_communications.resize(count);
     if (gateways || tagCount == 0)
         return;
     for (std::uint8_t i = 0; i < count; ++i) {
-        Communication& c = communications_[i];
+        Communication& c = m_communications[i];
         const KQL::CreatorAbs* creator = context.communications.GetCreator(i).get();
         c.numeric = creator && creator->UsesNumericAddresses();
         c.taken = Qualifies(context, i);
-        active_ = active_ || c.taken;
+        m_active = m_active || c.taken;
     }
-    if (!active_)
+    if (!m_active)
         return;
     // Room for a communication's tags as its records count them (a tag has
     // a record of its own as a rule), at once and before any is offered, as
@@ -69,7 +69,7 @@ AheadRegistrar::AheadRegistrar(const RegistrationContext& context, const std::ve
             ++perCommunication[record.CommIndex()];
     }
     for (std::uint8_t i = 0; i < count; ++i) {
-        Communication& c = communications_[i];
+        Communication& c = m_communications[i];
         if (!c.taken)
             continue;
         c.group.reserve(GroupSize);
@@ -77,101 +77,101 @@ AheadRegistrar::AheadRegistrar(const RegistrationContext& context, const std::ve
         c.answers.accepted.reserve(perCommunication[i]);
         context.communications.GetProxy(i).ReserveTags(perCommunication[i]);
     }
-    functions_.assign(tagCount, 0);
+    m_functions.assign(tagCount, 0);
 }
 
 AheadRegistrar::~AheadRegistrar()
 {
-    if (!thread_.joinable())
+    if (!m_thread.joinable())
         return;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        cancelled_ = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
     }
-    changed_.notify_one();
-    thread_.join();
+    m_changed.notify_one();
+    m_thread.join();
 }
 
 void AheadRegistrar::Begin(const TagDefEntry* definitions)
 {
-    if (!active_)
+    if (!m_active)
         return;
-    definitions_ = definitions;
+    m_definitions = definitions;
     try {
-        thread_ = std::thread([this] { Run(); });
+        m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
         // No thread to spare: the registration offers every tag itself.
-        active_ = false;
-        for (Communication& c : communications_)
+        m_active = false;
+        for (Communication& c : m_communications)
             c.taken = false;
     }
 }
 
 void AheadRegistrar::Publish(std::uint32_t count)
 {
-    if (!thread_.joinable())
+    if (!m_thread.joinable())
         return;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        published_ = count;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_published = count;
     }
-    changed_.notify_one();
+    m_changed.notify_one();
 }
 
 void AheadRegistrar::Finish()
 {
-    if (!thread_.joinable())
+    if (!m_thread.joinable())
         return;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        published_ = static_cast<std::uint32_t>(functions_.size());
-        finished_ = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_published = static_cast<std::uint32_t>(m_functions.size());
+        m_finished = true;
     }
-    changed_.notify_one();
+    m_changed.notify_one();
 }
 
 void AheadRegistrar::Wait()
 {
-    if (!thread_.joinable())
+    if (!m_thread.joinable())
         return;
     Finish();
-    thread_.join();
-    if (error_)
-        std::rethrow_exception(error_);
+    m_thread.join();
+    if (m_error)
+        std::rethrow_exception(m_error);
 }
 
 const AheadRegistrar::Answers& AheadRegistrar::AnswersOf(std::uint8_t commIndex) const
 {
     static const Answers none;
-    return commIndex < communications_.size() ? communications_[commIndex].answers : none;
+    return commIndex < m_communications.size() ? m_communications[commIndex].answers : none;
 }
 
 void AheadRegistrar::Run()
 {
     try {
-        SymbolAloneReader names(context_.texts);
+        SymbolAloneReader names(m_context.texts);
         std::uint32_t done = 0;
         for (;;) {
             std::uint32_t upto;
             bool finished;
             {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return cancelled_ || finished_ || published_ > done; });
-                if (cancelled_)
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_cancelled || m_finished || m_published > done; });
+                if (m_cancelled)
                     return;
-                upto = published_;
-                finished = finished_;
+                upto = m_published;
+                finished = m_finished;
             }
-            for (; done < upto && !stopped_; ++done)
-                Take(definitions_[done], names);
-            if (stopped_ || (finished && done == upto))
+            for (; done < upto && !m_stopped; ++done)
+                Take(m_definitions[done], names);
+            if (m_stopped || (finished && done == upto))
                 break;
         }
-        for (std::size_t i = 0; i < communications_.size(); ++i)
-            Offer(std::uint8_t(i), communications_[i]);
-        finishedAll_ = !stopped_ && tookAll_ && done == static_cast<std::uint32_t>(functions_.size());
+        for (std::size_t i = 0; i < m_communications.size(); ++i)
+            Offer(std::uint8_t(i), m_communications[i]);
+        m_finishedAll = !m_stopped && m_tookAll && done == static_cast<std::uint32_t>(m_functions.size());
     } catch (...) {
-        error_ = std::current_exception();
+        m_error = std::current_exception();
     }
 }
 
@@ -181,29 +181,29 @@ void AheadRegistrar::Take(const TagDefEntry& definition, SymbolAloneReader& name
     if (recordIndex == 0xFFFFFFFF)
         return;
     // A record the section does not have fails the building of the sets.
-    if (recordIndex >= records_.size()) {
-        stopped_ = true;
-        tookAll_ = false;
+    if (recordIndex >= m_records.size()) {
+        m_stopped = true;
+        m_tookAll = false;
         return;
     }
-    const TagCommRecord& record = records_[recordIndex];
+    const TagCommRecord& record = m_records[recordIndex];
     // Arrays and structures are offered after every simple tag.
     if (record.hasMembers || record.ElementCount() != 0)
         return;
-    const TagEntry entry = MakeSimpleEntry(definition, record, functions_[definition.tagId]);
+    const TagEntry entry = MakeSimpleEntry(definition, record, m_functions[definition.tagId]);
     const std::uint8_t index = record.CommIndex();
     // The registration's test of a tag it may offer with others: its
     // address's communication is the value's, its life time the record's,
     // a numeric address names an address text.
-    if (index >= communications_.size() || entry.CommIndex() != index || entry.IsF1() ||
-        (communications_[index].numeric && record.bytes[25] >= context_.addressTexts.size())) {
-        stopped_ = true;
-        tookAll_ = false;
+    if (index >= m_communications.size() || entry.CommIndex() != index || entry.IsF1() ||
+        (m_communications[index].numeric && record.bytes[25] >= m_context.addressTexts.size())) {
+        m_stopped = true;
+        m_tookAll = false;
         return;
     }
-    Communication& c = communications_[index];
+    Communication& c = m_communications[index];
     if (!c.taken || c.stopped) {
-        tookAll_ = false;
+        m_tookAll = false;
         return;
     }
     std::string_view name;
@@ -211,7 +211,7 @@ void AheadRegistrar::Take(const TagDefEntry& definition, SymbolAloneReader& name
         // Offered with a bag: this and the communication's later tags are
         // the registration's.
         c.stopped = true;
-        tookAll_ = false;
+        m_tookAll = false;
         return;
     }
     c.group.push_back(kq::Core::Tag::NamedTag{definition.data, name, GetRegistrationMode(entry), record.LifeTimeCycle()});
@@ -223,9 +223,9 @@ void AheadRegistrar::Offer(std::uint8_t commIndex, Communication& c)
 {
     if (c.group.empty())
         return;
-    context_.communications.GetProxy(commIndex).RegisterNamedTags(c.group, accepted_);
+    m_context.communications.GetProxy(commIndex).RegisterNamedTags(c.group, m_accepted);
     c.answers.tags.insert(c.answers.tags.end(), c.group.begin(), c.group.end());
-    c.answers.accepted.insert(c.answers.accepted.end(), accepted_.begin(), accepted_.end());
+    c.answers.accepted.insert(c.answers.accepted.end(), m_accepted.begin(), m_accepted.end());
     c.group.clear();
 }
 

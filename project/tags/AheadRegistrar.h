@@ -56,7 +56,7 @@ public:
     AheadRegistrar(const AheadRegistrar&) = delete;
     AheadRegistrar& operator=(const AheadRegistrar&) = delete;
 
-    bool Active() const { return active_; }
+    bool Active() const { return m_active; }
 
     // The definitions of the tags 0, 1, ... as they will lie; the thread
     // starts. Entries are read only once published.
@@ -64,8 +64,8 @@ public:
     // The system functions of a tag, before the tag is published.
     void SetSystemFunctions(std::uint32_t tagId, std::uint8_t functions)
     {
-        if (tagId < functions_.size())
-            functions_[tagId] = functions;
+        if (tagId < m_functions.size())
+            m_functions[tagId] = functions;
     }
     // The definitions of the tags below `count` are complete.
     void Publish(std::uint32_t count);
@@ -78,7 +78,7 @@ public:
     // After Wait: the answers of a communication (empty for one not taken).
     const Answers& AnswersOf(std::uint8_t commIndex) const;
     // After Wait: whether every simple tag of the project was offered.
-    bool TookEverySimpleTag() const { return active_ && finishedAll_; }
+    bool TookEverySimpleTag() const { return m_active && m_finishedAll; }
 
 private:
     struct Communication {
@@ -95,27 +95,27 @@ private:
     void Take(const TagDefEntry& definition, SymbolAloneReader& names);
     void Offer(std::uint8_t commIndex, Communication& communication);
 
-    const RegistrationContext& context_;
-    const std::vector<TagCommRecord>& records_;
-    bool active_ = false;
-    std::vector<Communication> communications_;
-    std::vector<std::uint8_t> functions_;
-    const TagDefEntry* definitions_ = nullptr;
+    const RegistrationContext& m_context;
+    const std::vector<TagCommRecord>& m_records;
+    bool m_active = false;
+    std::vector<Communication> m_communications;
+    std::vector<std::uint8_t> m_functions;
+    const TagDefEntry* m_definitions = nullptr;
     // Written and read by the thread alone: nothing more is taken.
-    bool stopped_ = false;
+    bool m_stopped = false;
     // Every simple tag so far was offered (or is in a group to be).
-    bool tookAll_ = true;
+    bool m_tookAll = true;
     // Set by the thread at its end: it took every tag, each of them.
-    bool finishedAll_ = false;
-    std::vector<std::uint8_t> accepted_;
+    bool m_finishedAll = false;
+    std::vector<std::uint8_t> m_accepted;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::uint32_t published_ = 0;
-    bool finished_ = false;
-    bool cancelled_ = false;
-    std::exception_ptr error_;
-    std::thread thread_;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::uint32_t m_published = 0;
+    bool m_finished = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
 };
 
 }  // namespace Tag

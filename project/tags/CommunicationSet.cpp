@@ -14,7 +14,7 @@ namespace DeSer {
 namespace Tag {
 
 CommunicationSet::CommunicationSet(ProjectAbs& project, PlexbuildAbs& plexbuild, std::uint8_t count)
-    : project_(project), plexbuild_(plexbuild), creators_(count), proxies_(count)
+    : m_project(project), m_plexbuild(plexbuild), m_creators(count), m_proxies(count)
 {
 }
 
@@ -22,31 +22,31 @@ std::size_t CommunicationSet::Check(std::uint8_t index) const
 {
     if (index == InvalidCommIndexValue)
         throw InvalidCommIndex();
-    if (index >= proxies_.size())
+    if (index >= m_proxies.size())
         throw std::out_of_range("invalid vector<T> subscript");
     return index;
 }
 
-const kq::CommunicationProxy& CommunicationSet::GetProxy(std::uint8_t index) const { return proxies_[Check(index)]; }
+const kq::CommunicationProxy& CommunicationSet::GetProxy(std::uint8_t index) const { return m_proxies[Check(index)]; }
 
 void CommunicationSet::SetProxy(std::uint8_t index, const kq::CommunicationProxy& proxy)
 {
-    proxies_[Check(index)] = proxy;
+    m_proxies[Check(index)] = proxy;
 }
 
 const boost::shared_ptr<KQL::CreatorAbs>& CommunicationSet::GetCreator(std::uint8_t index) const
 {
-    return creators_[Check(index)];
+    return m_creators[Check(index)];
 }
 
 void CommunicationSet::SetCreator(std::uint8_t index, const boost::shared_ptr<KQL::CreatorAbs>& creator)
 {
-    creators_[Check(index)] = creator;
+    m_creators[Check(index)] = creator;
 }
 
 bool CommunicationSet::UsesNumericAddresses(std::uint8_t index) const
 {
-    return creators_[Check(index)]->UsesNumericAddresses();
+    return m_creators[Check(index)]->UsesNumericAddresses();
 }
 
 std::uint16_t CommunicationSet::GetLifeTimeCycle(std::uint8_t index) const
@@ -54,7 +54,7 @@ std::uint16_t CommunicationSet::GetLifeTimeCycle(std::uint8_t index) const
     if (index == InvalidCommIndexValue)
         throw InvalidCommIndex();
     try {
-        return ToUnsignedShort(plexbuild_.GetParameters(index).lifeTimeCycle);
+        return ToUnsignedShort(m_plexbuild.GetParameters(index).lifeTimeCycle);
     } catch (const KQL::BadConversion& e) {
         SystemMessage::Error(std::string("LifeTimeCycle is invalid (use default 10s): Conversion error: ") + e.what(),
                              SystemMessage::ActionContinue);
@@ -76,7 +76,7 @@ void ReportCommunicationError(std::uint8_t index, const std::string& text, const
 bool CommunicationCreator::CreateAll()
 {
     bool all = true;
-    for (unsigned i = 0; i < set_.GetCount(); ++i) {
+    for (unsigned i = 0; i < m_set.GetCount(); ++i) {
         if (!CreateOne(std::uint8_t(i)))
             all = false;
     }
@@ -85,16 +85,16 @@ bool CommunicationCreator::CreateAll()
 
 bool CommunicationCreator::CreateOne(std::uint8_t index)
 {
-    ProjectAbs& project = set_.GetProject();
+    ProjectAbs& project = m_set.GetProject();
     boost::shared_ptr<KQL::CreatorAbs> creator;
     try {
-        creator = set_.GetPlexbuild().GetCreator(index);
+        creator = m_set.GetPlexbuild().GetCreator(index);
     } catch (const KQL::Exception& e) {
         ReportCommunicationError(index, e.what(), nullptr);
     }
     if (!creator)
         return false;
-    set_.SetCreator(index, creator);
+    m_set.SetCreator(index, creator);
     // No serial-interface override is configured for any communication, so
     // the creator keeps its own interface.
     creator->SetBuildCount(project.GetBuildCount());
@@ -104,7 +104,7 @@ bool CommunicationCreator::CreateOne(std::uint8_t index)
 
     boost::shared_ptr<kq::CommunicationPropertyBag> properties;
     try {
-        properties = creator->CreateCommunicationProperties(set_.GetPlexbuild().GetParameters(index));
+        properties = creator->CreateCommunicationProperties(m_set.GetPlexbuild().GetParameters(index));
         if (properties && properties->Empty())
             ReportCommunicationError(index, "Communication properties failed to initialize", nullptr);
     } catch (const KQL::Exception& e) {
@@ -124,7 +124,7 @@ bool CommunicationCreator::CreateOne(std::uint8_t index)
             ReportCommunicationError(index, "Communication creation failed", nullptr);
     } else {
         proxy = manager.GetCommunication(number);
-        set_.SetProxy(index, proxy);
+        m_set.SetProxy(index, proxy);
         project.SetCommunicationNumber(index, number);
     }
     const bool accepted = RegisterStatusTag(proxy);
@@ -133,7 +133,7 @@ bool CommunicationCreator::CreateOne(std::uint8_t index)
 
 bool CommunicationCreator::RegisterStatusTag(const kq::CommunicationProxy& proxy)
 {
-    TagRuntimeData& data = set_.GetProject().GetTagRuntimeData();
+    TagRuntimeData& data = m_set.GetProject().GetTagRuntimeData();
     const std::size_t size = data.AddCommunicationStatus();
     kq::Core::Tag::Special::CommunicationStatusTag tag(data.GetCommunicationStatus(size - 1).GetData());
     return proxy.RegisterTag(tag);

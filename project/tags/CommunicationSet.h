@@ -36,24 +36,24 @@ public:
     // the text is no 16-bit number.
     std::uint16_t GetLifeTimeCycle(std::uint8_t index) const;
 
-    std::uint8_t GetCount() const { return std::uint8_t(proxies_.size()); }
-    ProjectAbs& GetProject() const { return project_; }
-    PlexbuildAbs& GetPlexbuild() const { return plexbuild_; }
-    const std::vector<kq::CommunicationProxy>& GetProxies() const { return proxies_; }
+    std::uint8_t GetCount() const { return std::uint8_t(m_proxies.size()); }
+    ProjectAbs& GetProject() const { return m_project; }
+    PlexbuildAbs& GetPlexbuild() const { return m_plexbuild; }
+    const std::vector<kq::CommunicationProxy>& GetProxies() const { return m_proxies; }
 
 private:
     std::size_t Check(std::uint8_t index) const;
 
-    ProjectAbs& project_;
-    PlexbuildAbs& plexbuild_;
-    std::vector<boost::shared_ptr<KQL::CreatorAbs>> creators_;
-    std::vector<kq::CommunicationProxy> proxies_;
+    ProjectAbs& m_project;
+    PlexbuildAbs& m_plexbuild;
+    std::vector<boost::shared_ptr<KQL::CreatorAbs>> m_creators;
+    std::vector<kq::CommunicationProxy> m_proxies;
 };
 
 // Creates every communication of the set in the communication manager.
 class CommunicationCreator {
 public:
-    explicit CommunicationCreator(CommunicationSet& set) : set_(set) {}
+    explicit CommunicationCreator(CommunicationSet& set) : m_set(set) {}
     // True when no communication met a failure that stops the load.
     bool CreateAll();
     // Appends a status value to the project's list and offers it to the
@@ -63,7 +63,7 @@ public:
 private:
     bool CreateOne(std::uint8_t index);
 
-    CommunicationSet& set_;
+    CommunicationSet& m_set;
 };
 
 // "Communication <index>: <text>[: <detail>]" as one system message.

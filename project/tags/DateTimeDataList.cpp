@@ -4,13 +4,13 @@
 
 bool DateTimeDataListSeconds::Update()
 {
-    seconds_.SetValue(ClockEncoding::ToSecondsSince1970(ClockEncoding::ReadClock()));
+    m_seconds.SetValue(ClockEncoding::ToSecondsSince1970(ClockEncoding::ReadClock()));
     return true;
 }
 
 bool DateTimeDataListSeconds::Check() const
 {
-    const ClockEncoding::Fields f = ClockEncoding::FromSecondsSince1970(seconds_.GetValue());
+    const ClockEncoding::Fields f = ClockEncoding::FromSecondsSince1970(m_seconds.GetValue());
     return f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 31 && f.hour <= 23 && f.minute <= 59 &&
            f.second <= 59;
 }
@@ -18,6 +18,6 @@ bool DateTimeDataListSeconds::Check() const
 std::unique_ptr<DateTimeDataList> DateTimeDataListSeconds::Clone() const
 {
     std::unique_ptr<DateTimeDataListSeconds> copy(new DateTimeDataListSeconds());
-    copy->seconds_.SetValue(seconds_.GetValue());
+    copy->m_seconds.SetValue(m_seconds.GetValue());
     return std::unique_ptr<DateTimeDataList>(copy.release());
 }

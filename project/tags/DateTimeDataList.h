@@ -26,17 +26,17 @@ public:
 
 class DateTimeDataListSeconds : public DateTimeDataList {
 public:
-    DateTimeDataListSeconds() : seconds_(0u) {}
+    DateTimeDataListSeconds() : m_seconds(0u) {}
     // Stores the current local time as seconds since the epoch year.
     bool Update() override;
     // Whether the stored seconds give a valid date.
     bool Check() const override;
-    std::vector<DataModel::DataAbs*> Items() override { return {&seconds_}; }
+    std::vector<DataModel::DataAbs*> Items() override { return {&m_seconds}; }
     std::unique_ptr<DateTimeDataList> Clone() const override;
-    DataModel::Data<unsigned int>& GetData() { return seconds_; }
+    DataModel::Data<unsigned int>& GetData() { return m_seconds; }
 
 private:
-    DataModel::Data<unsigned int> seconds_;
+    DataModel::Data<unsigned int> m_seconds;
 };
 
 // The date/time lists of one communication: the current and the previous.

@@ -9,15 +9,15 @@ void Container::Add(std::uint32_t master, std::uint32_t slave)
 {
     if (master == KPN::DeSer::Tag::InvalidTagIdValue || slave == KPN::DeSer::Tag::InvalidTagIdValue)
         throw KPN::DeSer::Tag::InvalidTagID();
-    pairs_.emplace_back(master, slave);
-    masters_.insert(master);
-    slaves_.emplace(slave, master);
+    m_pairs.emplace_back(master, slave);
+    m_masters.insert(master);
+    m_slaves.emplace(slave, master);
 }
 
 std::vector<std::uint32_t> Container::MastersOf(std::uint32_t tagId) const
 {
     std::vector<std::uint32_t> masters;
-    const auto range = slaves_.equal_range(tagId);
+    const auto range = m_slaves.equal_range(tagId);
     for (auto it = range.first; it != range.second; ++it)
         masters.push_back(it->second);
     return masters;

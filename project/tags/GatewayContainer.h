@@ -18,16 +18,16 @@ public:
 
     // Throws InvalidTagID for an id 0xFFFFFFFF.
     void Add(std::uint32_t master, std::uint32_t slave);
-    const std::vector<Pair>& Pairs() const { return pairs_; }
-    std::size_t Size() const { return pairs_.size(); }
-    bool IsMaster(std::uint32_t tagId) const { return masters_.count(tagId) != 0; }
+    const std::vector<Pair>& Pairs() const { return m_pairs; }
+    std::size_t Size() const { return m_pairs.size(); }
+    bool IsMaster(std::uint32_t tagId) const { return m_masters.count(tagId) != 0; }
     // The masters recorded for a slave tag.
     std::vector<std::uint32_t> MastersOf(std::uint32_t tagId) const;
 
 private:
-    std::vector<Pair> pairs_;
-    std::set<std::uint32_t> masters_;
-    std::multimap<std::uint32_t, std::uint32_t> slaves_;
+    std::vector<Pair> m_pairs;
+    std::set<std::uint32_t> m_masters;
+    std::multimap<std::uint32_t, std::uint32_t> m_slaves;
 };
 
 enum class Role { None, Master, Slave };

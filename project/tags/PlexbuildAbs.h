@@ -27,20 +27,20 @@ public:
 // The runtime's and the tool's: forwards to a KQL::Plexbuild of its own.
 class PlexbuildKQLWrapper : public PlexbuildAbs {
 public:
-    void Open(const std::string& path) override { plexbuild_.Open(path); }
-    boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) override { return plexbuild_.GetCreator(index); }
+    void Open(const std::string& path) override { m_plexbuild.Open(path); }
+    boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) override { return m_plexbuild.GetCreator(index); }
     const KQL::DateTimeCreatorRow& GetDateTimeCreator(unsigned index) override
     {
-        return plexbuild_.GetDateTimeCreator(index);
+        return m_plexbuild.GetDateTimeCreator(index);
     }
     const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) override
     {
-        return plexbuild_.GetParameters(index);
+        return m_plexbuild.GetParameters(index);
     }
-    unsigned GetCommTypeID(unsigned index) override { return plexbuild_.GetCommTypeID(index); }
+    unsigned GetCommTypeID(unsigned index) override { return m_plexbuild.GetCommTypeID(index); }
 
 private:
-    KQL::Plexbuild plexbuild_;
+    KQL::Plexbuild m_plexbuild;
 };
 
 }  // namespace Tag

@@ -16,7 +16,7 @@ namespace Tag {
 bool SpecialTagRegistrar::IsDateTimeTag(const TagCommRecord& record) const
 {
     try {
-        const KQL::DateTimeCreatorRow& row = context_.communications.GetPlexbuild().GetDateTimeCreator(record.CommIndex());
+        const KQL::DateTimeCreatorRow& row = m_context.communications.GetPlexbuild().GetDateTimeCreator(record.CommIndex());
         const unsigned k = record.ElementCount() == 0 ? 1 : record.ElementCount();
         if (row.elementCount != 0)
             return row.elementCount == k && row.enabled;
@@ -29,7 +29,7 @@ bool SpecialTagRegistrar::IsDateTimeTag(const TagCommRecord& record) const
 void SpecialTagRegistrar::RegisterAll()
 {
     std::vector<const TagCommRecord*> taken;
-    sets_.simple.RemoveIf([&](const TagEntry& entry) {
+    m_sets.simple.RemoveIf([&](const TagEntry& entry) {
         if (!entry.IsF2() || !IsDateTimeTag(*entry.record))
             return false;
         taken.push_back(entry.record);
@@ -37,11 +37,11 @@ void SpecialTagRegistrar::RegisterAll()
     });
     for (const TagCommRecord* record : taken)
         RegisterDateTimeTag(*record);
-    for (auto it = sets_.arrays.begin(); it != sets_.arrays.end();) {
+    for (auto it = m_sets.arrays.begin(); it != m_sets.arrays.end();) {
         const ArrayTagValue& array = it->second;
         if (!array.elements.empty() && array.elements.front().IsF2() && IsDateTimeTag(*array.record)) {
             const TagCommRecord* record = array.record;
-            it = sets_.arrays.erase(it);
+            it = m_sets.arrays.erase(it);
             RegisterDateTimeTag(*record);
         } else {
             ++it;
@@ -51,18 +51,18 @@ void SpecialTagRegistrar::RegisterAll()
 
 void SpecialTagRegistrar::RegisterDateTimeTag(const TagCommRecord& record)
 {
-    const AddressBag bag = GetTagAddressProperties(context_, record);
+    const AddressBag bag = GetTagAddressProperties(m_context, record);
     if (!bag)
         return;
     const std::uint8_t index = record.CommIndex();
     if (index == InvalidCommIndexValue)
         throw InvalidCommIndex();
-    DateTimeSlot& slot = context_.communications.GetProject().GetTagRuntimeData().GetDateTimeSlot(index);
+    DateTimeSlot& slot = m_context.communications.GetProject().GetTagRuntimeData().GetDateTimeSlot(index);
     slot.previous = std::move(slot.current);
     std::unique_ptr<DateTimeDataListSeconds> list(new DateTimeDataListSeconds());
     kq::Core::Tag::Special::DateTimeTag tag(&list->GetData(), *bag);
     slot.current = std::move(list);
-    if (!context_.communications.GetProxy(index).RegisterTag(tag)) {
+    if (!m_context.communications.GetProxy(index).RegisterTag(tag)) {
         slot.current = std::move(slot.previous);
         slot.previous.reset(new DateTimeDataListEmpty());
     }

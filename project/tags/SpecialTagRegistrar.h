@@ -13,15 +13,15 @@ struct TagCommRecord;
 
 class SpecialTagRegistrar {
 public:
-    SpecialTagRegistrar(TagSets& sets, const RegistrationContext& context) : sets_(sets), context_(context) {}
+    SpecialTagRegistrar(TagSets& sets, const RegistrationContext& context) : m_sets(sets), m_context(context) {}
     void RegisterAll();
     void RegisterDateTimeTag(const TagCommRecord& record);
 
 private:
     bool IsDateTimeTag(const TagCommRecord& record) const;
 
-    TagSets& sets_;
-    const RegistrationContext& context_;
+    TagSets& m_sets;
+    const RegistrationContext& m_context;
 };
 
 }  // namespace Tag

@@ -24,7 +24,7 @@ const char* const LevelError = "KVP file inconsistent: struct level";
 
 StructTagBuilder::StructTagBuilder(kq::Core::Tag::StructTag& root, std::uint8_t commIndex, std::uint32_t mode,
                                    std::uint16_t lifeTimeCycle, const RegistrationContext& context)
-    : root_(root), commIndex_(commIndex), mode_(mode), lifeTimeCycle_(lifeTimeCycle), context_(context)
+    : m_root(root), m_commIndex(commIndex), m_mode(mode), m_lifeTimeCycle(lifeTimeCycle), m_context(context)
 {
 }
 
@@ -32,20 +32,20 @@ void StructTagBuilder::Pop(unsigned count)
 {
     // The root level stays: a member that would leave it lies outside the
     // structure.
-    if (count >= levels_.size())
+    if (count >= m_levels.size())
         throw std::logic_error(LevelError);
-    levels_.resize(levels_.size() - count);
+    m_levels.resize(m_levels.size() - count);
 }
 
 bool StructTagBuilder::PushStructs(unsigned count)
 {
     for (unsigned k = 0; k < count; ++k) {
-        const AddressBag bag = GetEmptyTagAddressProperties(context_, commIndex_);
+        const AddressBag bag = GetEmptyTagAddressProperties(m_context, m_commIndex);
         if (!bag)
             return false;
         kq::Core::Tag::StructTag* nested = new kq::Core::Tag::StructTag(bag);
-        levels_.back().target->Add(nested);
-        levels_.push_back(Level{false, levels_.back().number + 1, nested});
+        m_levels.back().target->Add(nested);
+        m_levels.push_back(Level{false, m_levels.back().number + 1, nested});
     }
     return true;
 }
@@ -53,45 +53,45 @@ bool StructTagBuilder::PushStructs(unsigned count)
 bool StructTagBuilder::PushArray(const TagEntry& member)
 {
     const MemberDescription& d = *member.Member();
-    const AddressBag bag = GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(d), MemberArrayIndex(d));
+    const AddressBag bag = GetNamedTagAddressProperties(m_context, m_commIndex, MemberNameId(d), MemberArrayIndex(d));
     if (!bag)
         return false;
     kq::Core::Tag::ArrayTag* array = new kq::Core::Tag::ArrayTag(bag);
-    levels_.back().target->Add(array);
-    levels_.push_back(Level{true, MemberLevel(d), array});
+    m_levels.back().target->Add(array);
+    m_levels.push_back(Level{true, MemberLevel(d), array});
     return true;
 }
 
 bool StructTagBuilder::Add(const TagEntry& member)
 {
     const MemberDescription& d = *member.Member();
-    const AddressBag bag = GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(d), MemberArrayIndex(d));
+    const AddressBag bag = GetNamedTagAddressProperties(m_context, m_commIndex, MemberNameId(d), MemberArrayIndex(d));
     if (!bag)
         return false;
-    levels_.back().target->Add(new kq::Core::Tag::SimpleTag(member.definition->data, bag, mode_, lifeTimeCycle_));
+    m_levels.back().target->Add(new kq::Core::Tag::SimpleTag(member.definition->data, bag, m_mode, m_lifeTimeCycle));
     return true;
 }
 
 bool StructTagBuilder::Build(const std::vector<TagEntry>& members)
 {
-    levels_.clear();
-    levels_.push_back(Level{false, 0, &root_});
+    m_levels.clear();
+    m_levels.push_back(Level{false, 0, &m_root});
     struct Clear {
         std::vector<Level>& levels;
         ~Clear() { levels.clear(); }
-    } clear{levels_};
+    } clear{m_levels};
     for (const TagEntry& member : members) {
         const MemberDescription& d = *member.Member();
         const bool indexed = MemberArrayIndex(d) != static_cast<std::int32_t>(0x80000000u);
         const unsigned level = MemberLevel(d);
-        if (levels_.back().array && indexed && !MemberBeginsArray(d) && level == levels_.back().number) {
+        if (m_levels.back().array && indexed && !MemberBeginsArray(d) && level == m_levels.back().number) {
             if (!Add(member))
                 return false;
             continue;
         }
-        if (levels_.back().array)
-            levels_.pop_back();
-        const unsigned top = levels_.back().number;
+        if (m_levels.back().array)
+            m_levels.pop_back();
+        const unsigned top = m_levels.back().number;
         if (MemberBeginsSubstructure(d)) {
             if (top >= level) {
                 Pop(top - level + 1);

@@ -41,12 +41,12 @@ private:
     bool PushStructs(unsigned count);
     bool PushArray(const TagEntry& member);
 
-    kq::Core::Tag::StructTag& root_;
-    std::uint8_t commIndex_;
-    std::uint32_t mode_;
-    std::uint16_t lifeTimeCycle_;
-    const RegistrationContext& context_;
-    std::vector<Level> levels_;
+    kq::Core::Tag::StructTag& m_root;
+    std::uint8_t m_commIndex;
+    std::uint32_t m_mode;
+    std::uint16_t m_lifeTimeCycle;
+    const RegistrationContext& m_context;
+    std::vector<Level> m_levels;
 };
 
 }  // namespace Tag

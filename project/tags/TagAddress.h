@@ -51,7 +51,7 @@ AddressBag GetEmptyTagAddressProperties(const RegistrationContext& context, std:
 // that says so (KQL::CreatorAbs::SymbolIsTheAddress).
 class SymbolAloneReader {
 public:
-    explicit SymbolAloneReader(const StringMap& texts) : texts_(texts) {}
+    explicit SymbolAloneReader(const StringMap& texts) : m_texts(texts) {}
     // Whether the record's symbolic address is a name alone; `name` is then
     // that name (possibly empty), seen in the project's texts.
     bool Read(const TagCommRecord& record, std::string_view& name)
@@ -63,7 +63,7 @@ public:
             if (!IsEmpty(U32At(b, at)))
                 return false;
         }
-        name = texts_.View(U32At(b, 16));
+        name = m_texts.View(U32At(b, 16));
         return true;
     }
 
@@ -72,18 +72,18 @@ private:
     // text" id): it is looked up once, not three times a tag.
     bool IsEmpty(std::uint32_t id)
     {
-        if (emptyKnown_ && id == emptyId_)
+        if (m_emptyKnown && id == m_emptyId)
             return true;
-        if (!texts_.View(id).empty())
+        if (!m_texts.View(id).empty())
             return false;
-        emptyId_ = id;
-        emptyKnown_ = true;
+        m_emptyId = id;
+        m_emptyKnown = true;
         return true;
     }
 
-    const StringMap& texts_;
-    std::uint32_t emptyId_ = 0;
-    bool emptyKnown_ = false;
+    const StringMap& m_texts;
+    std::uint32_t m_emptyId = 0;
+    bool m_emptyKnown = false;
 };
 
 // Inline: asked for every tag of a load.

@@ -26,7 +26,7 @@ public:
     MemberList(MemberList&&) noexcept = default;
     MemberList& operator=(MemberList&&) noexcept = default;
     MemberList(const MemberList& other)
-        : items_(other.items_ ? new std::vector<MemberDescription>(*other.items_) : nullptr)
+        : m_items(other.m_items ? new std::vector<MemberDescription>(*other.m_items) : nullptr)
     {
     }
     MemberList& operator=(const MemberList& other)
@@ -36,21 +36,21 @@ public:
         return *this;
     }
 
-    std::size_t size() const { return items_ ? items_->size() : 0; }
+    std::size_t size() const { return m_items ? m_items->size() : 0; }
     bool empty() const { return size() == 0; }
     void resize(std::size_t count)
     {
-        if (!items_)
-            items_.reset(new std::vector<MemberDescription>);
-        items_->resize(count);
+        if (!m_items)
+            m_items.reset(new std::vector<MemberDescription>);
+        m_items->resize(count);
     }
-    const MemberDescription& operator[](std::size_t i) const { return (*items_)[i]; }
-    MemberDescription& operator[](std::size_t i) { return (*items_)[i]; }
-    const MemberDescription& front() const { return items_->front(); }
-    const_iterator begin() const { return items_ ? items_->cbegin() : Empty().cbegin(); }
-    const_iterator end() const { return items_ ? items_->cend() : Empty().cend(); }
-    iterator begin() { return items_ ? items_->begin() : iterator(); }
-    iterator end() { return items_ ? items_->end() : iterator(); }
+    const MemberDescription& operator[](std::size_t i) const { return (*m_items)[i]; }
+    MemberDescription& operator[](std::size_t i) { return (*m_items)[i]; }
+    const MemberDescription& front() const { return m_items->front(); }
+    const_iterator begin() const { return m_items ? m_items->cbegin() : Empty().cbegin(); }
+    const_iterator end() const { return m_items ? m_items->cend() : Empty().cend(); }
+    iterator begin() { return m_items ? m_items->begin() : iterator(); }
+    iterator end() { return m_items ? m_items->end() : iterator(); }
 
 private:
     static const std::vector<MemberDescription>& Empty()
@@ -58,7 +58,7 @@ private:
         static const std::vector<MemberDescription> none;
         return none;
     }
-    std::unique_ptr<std::vector<MemberDescription>> items_;
+    std::unique_ptr<std::vector<MemberDescription>> m_items;
 };
 
 struct TagCommRecord {

@@ -45,10 +45,10 @@ const char* TypeName(int code)
 
 template <class T>
 TagDef<T>::TagDef(std::uint32_t tagId, std::uint8_t options, NumericValueBase<T>* value, const Word words[4])
-    : tagId_(tagId), options_(options), value_(value)
+    : m_tagId(tagId), m_options(options), m_value(value)
 {
     for (int i = 0; i < 4; ++i)
-        words_[i] = words[i];
+        m_words[i] = words[i];
 }
 
 template <class T>
@@ -85,7 +85,7 @@ TagDef<T> TagDef<T>::FromRecord(std::uint32_t tagId, const std::uint8_t* record,
 template <class T>
 void TagDef<T>::ResetLimits()
 {
-    value_->ResetLimits();
+    m_value->ResetLimits();
 }
 
 template <class T>
@@ -95,21 +95,21 @@ void TagDef<T>::ApplyLimits(ValueStoreAbs& store)
     // the whole range stay shared; the cells made before a bad reference
     // are stored all the same.
     using Limit = typename NumericValueBase<T>::Limit;
-    const Limit* current = static_cast<const NumericValueBase<T>*>(value_)->GetLimits();
+    const Limit* current = static_cast<const NumericValueBase<T>*>(m_value)->GetLimits();
     Limit limits[NumericValueBase<T>::LimitCount];
     std::copy(current, current + NumericValueBase<T>::LimitCount, limits);
     try {
-        MakeLimit(store, limits[NumericValueBase<T>::UpperLimit], words_[0], options_ & UpperIsReference);
-        MakeLimit(store, limits[NumericValueBase<T>::UpperDisplayLimit], words_[1],
-                  options_ & UpperDisplayIsReference);
-        MakeLimit(store, limits[NumericValueBase<T>::LowerDisplayLimit], words_[2],
-                  options_ & LowerDisplayIsReference);
-        MakeLimit(store, limits[NumericValueBase<T>::LowerLimit], words_[3], options_ & LowerIsReference);
+        MakeLimit(store, limits[NumericValueBase<T>::UpperLimit], m_words[0], m_options & UpperIsReference);
+        MakeLimit(store, limits[NumericValueBase<T>::UpperDisplayLimit], m_words[1],
+                  m_options & UpperDisplayIsReference);
+        MakeLimit(store, limits[NumericValueBase<T>::LowerDisplayLimit], m_words[2],
+                  m_options & LowerDisplayIsReference);
+        MakeLimit(store, limits[NumericValueBase<T>::LowerLimit], m_words[3], m_options & LowerIsReference);
     } catch (...) {
-        value_->SetLimits(limits);
+        m_value->SetLimits(limits);
         throw;
     }
-    value_->SetLimits(limits);
+    m_value->SetLimits(limits);
 }
 
 template <class T>
@@ -130,8 +130,8 @@ void TagDef<T>::MakeLimit(ValueStoreAbs& store, typename NumericValueBase<T>::Li
     // The limit is read as a T, so a tag of another type would be misread.
     const auto* typed = dynamic_cast<const NumericValueBase<T>*>(found);
     if (!typed) {
-        throw InvalidLimitReference("Limit of tag " + std::to_string(tagId_) + " (" +
-                                    TypeName(value_->GetDataType()) + ") refers to tag " +
+        throw InvalidLimitReference("Limit of tag " + std::to_string(m_tagId) + " (" +
+                                    TypeName(m_value->GetDataType()) + ") refers to tag " +
                                     std::to_string(referencedId) + " of another data type (" +
                                     TypeName(found->GetDataType()) + ")");
     }
@@ -144,12 +144,12 @@ void PendingTagDefs::ApplyAll(ValueStoreAbs& store)
         PendingTagDefs& list;
         ~Clear()
         {
-            list.chunks_.clear();
-            list.chunks_.shrink_to_fit();
-            list.size_ = 0;
+            list.m_chunks.clear();
+            list.m_chunks.shrink_to_fit();
+            list.m_size = 0;
         }
     } clear{*this};
-    for (std::vector<Def>& chunk : chunks_) {
+    for (std::vector<Def>& chunk : m_chunks) {
         for (Def& pending : chunk) {
             std::visit(
                 [&store](auto& def) {

@@ -70,19 +70,19 @@ public:
 
     void ResetLimits() override;
     void ApplyLimits(ValueStoreAbs& store) override;
-    std::uint32_t GetLimit0() const override { return std::uint32_t(words_[0]); }
-    std::uint32_t GetLimit1() const override { return std::uint32_t(words_[1]); }
-    std::uint32_t GetLimit2() const override { return std::uint32_t(words_[2]); }
-    std::uint32_t GetLimit3() const override { return std::uint32_t(words_[3]); }
-    std::uint8_t GetOptions() const override { return options_; }
+    std::uint32_t GetLimit0() const override { return std::uint32_t(m_words[0]); }
+    std::uint32_t GetLimit1() const override { return std::uint32_t(m_words[1]); }
+    std::uint32_t GetLimit2() const override { return std::uint32_t(m_words[2]); }
+    std::uint32_t GetLimit3() const override { return std::uint32_t(m_words[3]); }
+    std::uint8_t GetOptions() const override { return m_options; }
 
 private:
     void MakeLimit(ValueStoreAbs& store, typename NumericValueBase<T>::Limit& cell, Word word, bool reference);
 
-    std::uint32_t tagId_;
-    std::uint8_t options_;
-    NumericValueBase<T>* value_;
-    Word words_[4];  // upper, upper display, lower display, lower
+    std::uint32_t m_tagId;
+    std::uint8_t m_options;
+    NumericValueBase<T>* m_value;
+    Word m_words[4];  // upper, upper display, lower display, lower
 };
 
 // The definitions read so far, applied in the order of creation once the
@@ -94,14 +94,14 @@ public:
     template <class T>
     void Add(const TagDef<T>& def)
     {
-        if (chunks_.empty() || chunks_.back().size() == ChunkSize) {
-            chunks_.emplace_back();
-            chunks_.back().reserve(ChunkSize);
+        if (m_chunks.empty() || m_chunks.back().size() == ChunkSize) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(ChunkSize);
         }
-        chunks_.back().emplace_back(def);
-        ++size_;
+        m_chunks.back().emplace_back(def);
+        ++m_size;
     }
-    std::size_t Size() const { return size_; }
+    std::size_t Size() const { return m_size; }
     // Resets or applies each definition; an exception leaves the rest
     // unapplied. The list is empty afterwards.
     void ApplyAll(ValueStoreAbs& store);
@@ -115,8 +115,8 @@ private:
     // per tag of the heap the load fills (and readies) although most
     // projects' tags have no limits; nor is a definition ever moved.
     static constexpr std::size_t ChunkSize = 1024;
-    std::vector<std::vector<Def>> chunks_;
-    std::size_t size_ = 0;
+    std::vector<std::vector<Def>> m_chunks;
+    std::size_t m_size = 0;
 };
 
 // Length of the limit definition that follows a tag record of a numeric data

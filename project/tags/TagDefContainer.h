@@ -66,15 +66,15 @@ struct TagDefEntry {
 
 class TagDefContainer {
 public:
-    std::vector<TagDefEntry>& Entries() { return entries_; }
-    const std::vector<TagDefEntry>& Entries() const { return entries_; }
-    std::size_t Size() const { return entries_.size(); }
+    std::vector<TagDefEntry>& Entries() { return m_entries; }
+    const std::vector<TagDefEntry>& Entries() const { return m_entries; }
+    std::size_t Size() const { return m_entries.size(); }
     // The entries and the system functions.
     void Clear();
     // How many of the entries the reader made name a record of the tag
     // communication section (an upper bound of the simple tags).
-    std::size_t CommRecordCount() const { return commRecordCount_; }
-    void CountCommRecord() { ++commRecordCount_; }
+    std::size_t CommRecordCount() const { return m_commRecordCount; }
+    void CountCommRecord() { ++m_commRecordCount; }
 
     // The SystemFunctionBits of a tag of the tag section; 0 for a tag of
     // none and for InvalidTagIdValue.
@@ -83,12 +83,12 @@ public:
     void AddSystemFunctions(std::uint32_t tagId, std::uint8_t functions);
 
 private:
-    std::vector<TagDefEntry> entries_;
-    std::size_t commRecordCount_ = 0;
+    std::vector<TagDefEntry> m_entries;
+    std::size_t m_commRecordCount = 0;
     // Tag id and SystemFunctionBits, sorted by tag id: a few per project.
     using SystemFunctions = std::pair<std::uint32_t, std::uint8_t>;
     std::vector<SystemFunctions>::const_iterator FindSystemFunctions(std::uint32_t tagId) const;
-    std::vector<SystemFunctions> systemFunctions_;
+    std::vector<SystemFunctions> m_systemFunctions;
 };
 
 // Reads the tag section (header 236 count, 240 offset) once. `extraEntries`
@@ -110,7 +110,7 @@ public:
     void Deserialize(TagDefContainer& container);
     // Hands every definition to `ahead` as soon as it is complete; null
     // hands them to nobody.
-    void SetAheadRegistrar(AheadRegistrar* ahead) { ahead_ = ahead; }
+    void SetAheadRegistrar(AheadRegistrar* ahead) { m_ahead = ahead; }
 
 private:
     void DeserializeTagDef(std::uint32_t tagId, TagDefContainer& container);
@@ -118,20 +118,20 @@ private:
     KPN::Utility::OptionalOwner<Value> DeserializeString(const TagRecord& record);
     KPN::Utility::OptionalOwner<Value> DeserializeDuration(const TagRecord& record);
 
-    std::uint32_t tagCount_;
+    std::uint32_t m_tagCount;
     // Entries the caller adds after the tags', reserved with them.
-    std::uint32_t extraEntries_;
-    SectionReader& reader_;
-    std::uint32_t offset_;
-    std::map<Value*, std::uint32_t>& bitReferences_;
-    const StringMap& texts_;
-    ProjectAbs& project_;
-    ValueStoreAbs& store_;
-    SystemValueFactoryAbs& systemValues_;
-    PendingTagDefs* pending_ = nullptr;
-    AheadRegistrar* ahead_ = nullptr;
+    std::uint32_t m_extraEntries;
+    SectionReader& m_reader;
+    std::uint32_t m_offset;
+    std::map<Value*, std::uint32_t>& m_bitReferences;
+    const StringMap& m_texts;
+    ProjectAbs& m_project;
+    ValueStoreAbs& m_store;
+    SystemValueFactoryAbs& m_systemValues;
+    PendingTagDefs* m_pending = nullptr;
+    AheadRegistrar* m_ahead = nullptr;
     // The store's memory for its values, or null.
-    ValueArena* arena_;
+    ValueArena* m_arena;
 };
 
 }  // namespace Tag

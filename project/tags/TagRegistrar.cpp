@@ -42,20 +42,20 @@ void TagRegistrar::Register(TagSets& sets, AheadRegistrar* ahead)
 {
     if (ahead)
         ahead->Wait();
-    ahead_ = ahead;
-    aheadNext_.assign(context_.communications.GetCount(), 0);
-    created_.clear();
+    m_ahead = ahead;
+    m_aheadNext.assign(m_context.communications.GetCount(), 0);
+    m_created.clear();
     std::vector<unsigned> missing;
-    for (unsigned i = 0; i < context_.communications.GetCount(); ++i) {
-        const bool created = !context_.communications.GetProxy(std::uint8_t(i)).IsEmpty();
-        created_.push_back(created);
+    for (unsigned i = 0; i < m_context.communications.GetCount(); ++i) {
+        const bool created = !m_context.communications.GetProxy(std::uint8_t(i)).IsEmpty();
+        m_created.push_back(created);
         if (!created) {
             missing.push_back(i);
         } else if (i < sets.tagsPerCommunication.size()) {
             // What the communication took ahead has its room already.
             const std::size_t count = sets.tagsPerCommunication[i];
             const std::size_t taken = ahead ? ahead->AnswersOf(std::uint8_t(i)).tags.size() : 0;
-            context_.communications.GetProxy(std::uint8_t(i)).ReserveTags(count > taken ? count - taken : 0);
+            m_context.communications.GetProxy(std::uint8_t(i)).ReserveTags(count > taken ? count - taken : 0);
         }
     }
     if (!missing.empty())
@@ -63,19 +63,19 @@ void TagRegistrar::Register(TagSets& sets, AheadRegistrar* ahead)
                                  " are registered, because the communications were not created",
                              SystemMessage::ActionContinue);
     RegisterSimpleTags(sets);
-    for (std::size_t i = 0; ahead_ && i < aheadNext_.size(); ++i) {
-        if (aheadNext_[i] != ahead_->AnswersOf(std::uint8_t(i)).tags.size())
+    for (std::size_t i = 0; m_ahead && i < m_aheadNext.size(); ++i) {
+        if (m_aheadNext[i] != m_ahead->AnswersOf(std::uint8_t(i)).tags.size())
             throw std::logic_error("tag registration: a tag offered ahead is not in the sets");
     }
     RegisterArrayTags(sets);
     RegisterStructTags(sets);
-    for (unsigned i = 0; i < context_.communications.GetCount(); ++i) {
-        const kq::CommunicationProxy& proxy = context_.communications.GetProxy(std::uint8_t(i));
+    for (unsigned i = 0; i < m_context.communications.GetCount(); ++i) {
+        const kq::CommunicationProxy& proxy = m_context.communications.GetProxy(std::uint8_t(i));
         if (proxy.IsEmpty())
             continue;
         proxy.RegistrationFinished();
-        if (observer_)
-            observer_->OnRegistrationFinished(std::uint8_t(i));
+        if (m_observer)
+            m_observer->OnRegistrationFinished(std::uint8_t(i));
     }
 }
 
@@ -83,18 +83,18 @@ bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& t
 {
     if (commIndex == InvalidCommIndexValue)
         throw InvalidCommIndex();
-    if (commIndex >= created_.size())
+    if (commIndex >= m_created.size())
         throw std::out_of_range("invalid deque <T> subscript");
-    if (!created_[commIndex])
+    if (!m_created[commIndex])
         return false;
-    const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
+    const kq::CommunicationProxy& proxy = m_context.communications.GetProxy(commIndex);
     return Offered(commIndex, tag, proxy.RegisterTag(tag));
 }
 
 bool TagRegistrar::Offered(std::uint8_t commIndex, const kq::Core::Tag::Description& tag, bool accepted)
 {
-    if (observer_)
-        observer_->OnTagOffered(commIndex, tag, accepted);
+    if (m_observer)
+        m_observer->OnTagOffered(commIndex, tag, accepted);
     return Accepted(accepted);
 }
 
@@ -114,12 +114,12 @@ void TagRegistrar::TakeAnswersAhead(TagSets& sets)
     // watches the offers, and the refusals are all one text, so they are
     // reported together.
     std::vector<const AheadRegistrar::Answers*> answers;
-    for (std::size_t i = 0; i < aheadNext_.size(); ++i)
-        answers.push_back(&ahead_->AnswersOf(std::uint8_t(i)));
+    for (std::size_t i = 0; i < m_aheadNext.size(); ++i)
+        answers.push_back(&m_ahead->AnswersOf(std::uint8_t(i)));
     std::size_t refused = 0;
     for (TagEntry& entry : sets.simple) {
         const std::uint8_t index = entry.CommIndex();
-        const std::size_t k = index < answers.size() ? aheadNext_[index]++ : std::size_t(-1);
+        const std::size_t k = index < answers.size() ? m_aheadNext[index]++ : std::size_t(-1);
         if (index >= answers.size() || k >= answers[index]->tags.size() ||
             answers[index]->tags[k].data != entry.definition->data)
             throw std::logic_error("tag registration: the tags offered ahead are not the set's");
@@ -134,7 +134,7 @@ void TagRegistrar::TakeAnswersAhead(TagSets& sets)
 
 void TagRegistrar::RegisterSimpleTags(TagSets& sets)
 {
-    if (ahead_ && !observer_ && ahead_->TookEverySimpleTag()) {
+    if (m_ahead && !m_observer && m_ahead->TookEverySimpleTag()) {
         TakeAnswersAhead(sets);
         return;
     }
@@ -149,12 +149,12 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
     // place, after every tag before it, so that messages and exceptions
     // come as they would one tag after the other; the tags taken together
     // can raise only the one text of a refusal.
-    std::vector<std::uint8_t> numeric(created_.size(), 0);
-    for (std::size_t i = 0; i < created_.size(); ++i) {
-        const boost::shared_ptr<KQL::CreatorAbs>& creator = context_.communications.GetCreator(std::uint8_t(i));
+    std::vector<std::uint8_t> numeric(m_created.size(), 0);
+    for (std::size_t i = 0; i < m_created.size(); ++i) {
+        const boost::shared_ptr<KQL::CreatorAbs>& creator = m_context.communications.GetCreator(std::uint8_t(i));
         numeric[i] = creator && creator->UsesNumericAddresses();
     }
-    std::vector<std::vector<TagEntry*>> waiting(created_.size());
+    std::vector<std::vector<TagEntry*>> waiting(m_created.size());
     for (std::vector<TagEntry*>& group : waiting)
         group.reserve(GroupSize);
     // The bags serve tag after tag as long as no communication keeps them;
@@ -170,13 +170,13 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
     // Every tag offered ahead passed the test below already, with the
     // value's communication being the record's: when all were, no record
     // need be visited again.
-    const bool allAhead = ahead_ && ahead_->TookEverySimpleTag();
+    const bool allAhead = m_ahead && m_ahead->TookEverySimpleTag();
     for (TagEntry& entry : sets.simple) {
         const std::uint8_t index = allAhead ? entry.CommIndex() : entry.record->CommIndex();
         // The address's own communication and the value's agree, the life
         // time is the record's, a numeric address names an address text.
-        const bool quiet = allAhead || (index < created_.size() && entry.CommIndex() == index && !entry.IsF1() &&
-                                        (!numeric[index] || entry.record->bytes[25] < context_.addressTexts.size()));
+        const bool quiet = allAhead || (index < m_created.size() && entry.CommIndex() == index && !entry.IsF1() &&
+                                        (!numeric[index] || entry.record->bytes[25] < m_context.addressTexts.size()));
         if (quiet) {
             std::vector<TagEntry*>& group = waiting[index];
             group.push_back(&entry);
@@ -196,11 +196,11 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
                                     std::vector<AddressBag>& bags)
 {
     // A communication that was not created takes no tag, and hears of none.
-    if (entries.empty() || !created_[commIndex])
+    if (entries.empty() || !m_created[commIndex])
         return;
     // The communication's creator and its address kind are asked once for
     // all the entries, not once a tag.
-    KQL::CreatorAbs* creator = context_.communications.GetCreator(commIndex).get();
+    KQL::CreatorAbs* creator = m_context.communications.GetCreator(commIndex).get();
     if (!creator)
         return;
     const bool numeric = creator->UsesNumericAddresses();
@@ -209,17 +209,17 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
     // would hold the name and nothing else: no bag is filled for it, and
     // the communication need not read the name back out of one.
     const bool byName = !numeric && creator->SymbolIsTheAddress();
-    SymbolAloneReader names(context_.texts);
-    const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
+    SymbolAloneReader names(m_context.texts);
+    const kq::CommunicationProxy& proxy = m_context.communications.GetProxy(commIndex);
     // GroupSize at a time: the communication takes each group under one
     // lock and in one pass over its indexes.
     const std::size_t Group = GroupSize;
     bags.resize(Group);
-    std::vector<kq::Core::Tag::SimpleTag>& tags = groupTags_;
-    std::vector<kq::Core::Tag::NamedTag>& named = groupNamed_;
-    std::vector<TagEntry*>& offered = groupOffered_;
-    std::vector<const kq::Core::Tag::Description*>& descriptions = groupDescriptions_;
-    std::vector<std::uint8_t>& accepted = groupAccepted_;
+    std::vector<kq::Core::Tag::SimpleTag>& tags = m_groupTags;
+    std::vector<kq::Core::Tag::NamedTag>& named = m_groupNamed;
+    std::vector<TagEntry*>& offered = m_groupOffered;
+    std::vector<const kq::Core::Tag::Description*>& descriptions = m_groupDescriptions;
+    std::vector<std::uint8_t>& accepted = m_groupAccepted;
     tags.reserve(Group);
     named.reserve(Group);
     offered.reserve(Group);
@@ -232,8 +232,8 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
         if (!named.empty()) {
             proxy.RegisterNamedTags(named, accepted);
             for (std::size_t k = 0; k < named.size(); ++k) {
-                if (observer_)
-                    observer_->OnTagOffered(commIndex, DescriptionOf(named[k]), accepted[k] != 0);
+                if (m_observer)
+                    m_observer->OnTagOffered(commIndex, DescriptionOf(named[k]), accepted[k] != 0);
                 if (Accepted(accepted[k] != 0))
                     offered[k]->flags |= TagEntry::FlagRegistered;
             }
@@ -261,16 +261,16 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
             kq::Utility::PrefetchLine(&entries[i]->definition->data);
         for (std::size_t i = first; i < end; ++i) {
             TagEntry& entry = *entries[i];
-            if (ahead_ && aheadNext_[commIndex] < ahead_->AnswersOf(commIndex).tags.size()) {
+            if (m_ahead && m_aheadNext[commIndex] < m_ahead->AnswersOf(commIndex).tags.size()) {
                 // Offered ahead, before every later tag of the communication:
                 // its answer is reported here.
-                const AheadRegistrar::Answers& answers = ahead_->AnswersOf(commIndex);
-                const std::size_t k = aheadNext_[commIndex]++;
+                const AheadRegistrar::Answers& answers = m_ahead->AnswersOf(commIndex);
+                const std::size_t k = m_aheadNext[commIndex]++;
                 if (answers.tags[k].data != entry.definition->data)
                     throw std::logic_error("tag registration: the tags offered ahead are not the set's");
                 offerRun();
-                if (observer_)
-                    observer_->OnTagOffered(commIndex, DescriptionOf(answers.tags[k]), answers.accepted[k] != 0);
+                if (m_observer)
+                    m_observer->OnTagOffered(commIndex, DescriptionOf(answers.tags[k]), answers.accepted[k] != 0);
                 if (Accepted(answers.accepted[k] != 0))
                     entry.flags |= TagEntry::FlagRegistered;
                 continue;
@@ -283,12 +283,12 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
             // The record's own life time, unless the tag takes its
             // communication's (LifeTimeCycleOf), without a call a tag.
             const std::uint16_t lifeTime =
-                entry.IsF1() ? LifeTimeCycleOf(context_, entry, commIndex) : entry.record->LifeTimeCycle();
+                entry.IsF1() ? LifeTimeCycleOf(m_context, entry, commIndex) : entry.record->LifeTimeCycle();
             if (byItsName) {
                 named.push_back(kq::Core::Tag::NamedTag{entry.definition->data, name, mode, lifeTime});
             } else {
                 AddressBag& bag = bags[tags.size()];
-                SetTagAddressProperties(context_, *creator, numeric, *entry.record, bag);
+                SetTagAddressProperties(m_context, *creator, numeric, *entry.record, bag);
                 tags.emplace_back(entry.definition->data, bag, mode, lifeTime);
             }
             offered.push_back(&entry);
@@ -304,10 +304,10 @@ kq::Core::Tag::SimpleTag TagRegistrar::DescriptionOf(const kq::Core::Tag::NamedT
 
 void TagRegistrar::RegisterSimpleTag(TagEntry& entry, AddressBag& bag)
 {
-    if (!SetTagAddressProperties(context_, *entry.record, bag))
+    if (!SetTagAddressProperties(m_context, *entry.record, bag))
         return;
     const std::uint8_t index = entry.CommIndex();
-    const std::uint16_t lifeTime = LifeTimeCycleOf(context_, entry, index);
+    const std::uint16_t lifeTime = LifeTimeCycleOf(m_context, entry, index);
     kq::Core::Tag::SimpleTag tag(entry.definition->data, bag, GetRegistrationMode(entry), lifeTime);
     if (RegisterWithCommunication(tag, index))
         entry.flags |= TagEntry::FlagRegistered;
@@ -320,14 +320,14 @@ void TagRegistrar::RegisterArrayTags(TagSets& sets)
         bool registered = array.elements.empty();
         if (!registered) {
             const std::uint8_t index = array.record->CommIndex();
-            const AddressBag bag = GetTagAddressProperties(context_, *array.record);
+            const AddressBag bag = GetTagAddressProperties(m_context, *array.record);
             if (!bag)
                 continue;
-            const AddressBag empty = GetEmptyTagAddressProperties(context_, index);
+            const AddressBag empty = GetEmptyTagAddressProperties(m_context, index);
             if (!empty)
                 continue;
             const std::uint32_t mode = GetArrayRegistrationMode(array);
-            const std::uint16_t lifeTime = LifeTimeCycleOf(context_, array.elements.front(), index);
+            const std::uint16_t lifeTime = LifeTimeCycleOf(m_context, array.elements.front(), index);
             kq::Core::Tag::ArrayTag tag(bag);
             for (const TagEntry& element : array.elements) {
                 kq::Core::Tag::SimpleTag simple(element.definition->data, boost::make_shared<kq::TagAddressBag>(*empty),
@@ -350,13 +350,13 @@ void TagRegistrar::RegisterStructTags(TagSets& sets)
         StructTagValue& structure = item.second;
         bool registered = structure.members.empty();
         if (!registered) {
-            const AddressBag bag = GetTagAddressProperties(context_, *structure.record);
+            const AddressBag bag = GetTagAddressProperties(m_context, *structure.record);
             if (!bag)
                 continue;
             const std::uint8_t index = structure.record->CommIndex();
             kq::Core::Tag::StructTag root(bag);
             StructTagBuilder builder(root, index, GetStructRegistrationMode(structure),
-                                     LifeTimeCycleOf(context_, structure.members.front(), index), context_);
+                                     LifeTimeCycleOf(m_context, structure.members.front(), index), m_context);
             if (!builder.Build(structure.members))
                 continue;
             registered = RegisterWithCommunication(root, index);

@@ -30,7 +30,7 @@ public:
 class TagRegistrar {
 public:
     explicit TagRegistrar(const RegistrationContext& context, RegistrationObserverAbs* observer = nullptr)
-        : context_(context), observer_(observer)
+        : m_context(context), m_observer(observer)
     {
     }
 
@@ -46,7 +46,7 @@ public:
 
 private:
     void RegisterSimpleTags(TagSets& sets);
-    // RegisterSimpleTags when `ahead_` offered every simple tag and no
+    // RegisterSimpleTags when `m_ahead` offered every simple tag and no
     // observer watches.
     void TakeAnswersAhead(TagSets& sets);
     // One simple tag, with `bag` as the bag to fill for it.
@@ -66,18 +66,18 @@ private:
     void RegisterArrayTags(TagSets& sets);
     void RegisterStructTags(TagSets& sets);
 
-    const RegistrationContext& context_;
-    RegistrationObserverAbs* observer_;
-    AheadRegistrar* ahead_ = nullptr;
-    // Per communication: the next of the answers `ahead_` has.
-    std::vector<std::size_t> aheadNext_;
-    std::deque<bool> created_;
+    const RegistrationContext& m_context;
+    RegistrationObserverAbs* m_observer;
+    AheadRegistrar* m_ahead = nullptr;
+    // Per communication: the next of the answers `m_ahead` has.
+    std::vector<std::size_t> m_aheadNext;
+    std::deque<bool> m_created;
     // A group's descriptions and results, kept from group to group.
-    std::vector<kq::Core::Tag::SimpleTag> groupTags_;
-    std::vector<kq::Core::Tag::NamedTag> groupNamed_;
-    std::vector<TagEntry*> groupOffered_;
-    std::vector<const kq::Core::Tag::Description*> groupDescriptions_;
-    std::vector<std::uint8_t> groupAccepted_;
+    std::vector<kq::Core::Tag::SimpleTag> m_groupTags;
+    std::vector<kq::Core::Tag::NamedTag> m_groupNamed;
+    std::vector<TagEntry*> m_groupOffered;
+    std::vector<const kq::Core::Tag::Description*> m_groupDescriptions;
+    std::vector<std::uint8_t> m_groupAccepted;
 };
 
 }  // namespace Tag

@@ -15,87 +15,87 @@ const std::string Rule(53, '=');
 const std::string Underline(12, '=');
 }  // namespace
 
-void TagSetPrinter::Line(const std::string& text) { out_ << text << "\n"; }
+void TagSetPrinter::Line(const std::string& text) { m_out << text << "\n"; }
 
 void TagSetPrinter::WriteEntry(const TagEntry& e)
 {
-    out_ << "tag_id=";
-    WriteTagId(out_, e.definition->tagId);
-    out_ << ", comm_index=";
-    WriteCommIndex(out_, e.CommIndex());
-    out_ << ", pValue=" << std::hex << std::showbase << static_cast<const void*>(e.definition->value);
-    out_ << ", pData=" << std::hex << std::showbase << static_cast<const void*>(e.definition->data);
-    out_ << std::dec;
+    m_out << "tag_id=";
+    WriteTagId(m_out, e.definition->tagId);
+    m_out << ", comm_index=";
+    WriteCommIndex(m_out, e.CommIndex());
+    m_out << ", pValue=" << std::hex << std::showbase << static_cast<const void*>(e.definition->value);
+    m_out << ", pData=" << std::hex << std::showbase << static_cast<const void*>(e.definition->data);
+    m_out << std::dec;
 }
 
 std::string TagSetPrinter::Text(const TagSets& sets)
 {
-    out_.str(std::string());
-    out_.clear();
-    indent_.clear();
+    m_out.str(std::string());
+    m_out.clear();
+    m_indent.clear();
     Line(Rule);
     Line("Debug printout showing the tags after deserialization");
     Line(Rule);
     Line("");
     Line("Simple tags:");
     Line(Underline);
-    indent_ += "   ";
+    m_indent += "   ";
     for (const TagEntry& e : sets.simple) {
-        out_ << indent_ << names_.View(e.record->NameTextId()) << ": ";
+        m_out << m_indent << m_names.View(e.record->NameTextId()) << ": ";
         WriteEntry(e);
-        out_ << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
+        m_out << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
     }
-    indent_.resize(indent_.size() - 3);
+    m_indent.resize(m_indent.size() - 3);
     Line("");
     Line("Array tags:");
     Line(Underline);
-    indent_ += "   ";
+    m_indent += "   ";
     for (const auto& item : sets.arrays) {
         const ArrayTagValue& a = item.second;
-        out_ << indent_ << names_.View(a.record->NameTextId()) << ": TagCount=" << std::dec << a.record->ElementCount()
+        m_out << m_indent << m_names.View(a.record->NameTextId()) << ": TagCount=" << std::dec << a.record->ElementCount()
              << "\n";
-        indent_ += "   ";
+        m_indent += "   ";
         for (const TagEntry& e : a.elements) {
-            out_ << indent_ << "element_index=" << std::dec << e.definition->ElementIndex() << ", ";
+            m_out << m_indent << "element_index=" << std::dec << e.definition->ElementIndex() << ", ";
             WriteEntry(e);
-            out_ << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
+            m_out << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
         }
-        indent_.resize(indent_.size() - 3);
+        m_indent.resize(m_indent.size() - 3);
     }
-    indent_.resize(indent_.size() - 3);
+    m_indent.resize(m_indent.size() - 3);
     Line("");
     Line("Struct tags:");
     Line(Underline);
-    indent_ += "   ";
+    m_indent += "   ";
     for (const auto& item : sets.structs) {
         const StructTagValue& s = item.second;
-        out_ << indent_ << names_.View(s.record->NameTextId()) << ": TagCount=" << std::dec << s.record->ElementCount()
+        m_out << m_indent << m_names.View(s.record->NameTextId()) << ": TagCount=" << std::dec << s.record->ElementCount()
              << "\n";
-        indent_ += "   ";
+        m_indent += "   ";
         for (const TagEntry& e : s.members) {
             const MemberDescription& d = *e.Member();
             if (MemberBeginsSubstructure(d)) {
-                out_ << indent_ << "<begin substructure>: element_index=" << std::dec << e.definition->ElementIndex()
+                m_out << m_indent << "<begin substructure>: element_index=" << std::dec << e.definition->ElementIndex()
                      << ", nestedLevel=" << unsigned(MemberLevel(d)) << "\n";
                 continue;
             }
-            out_ << indent_ << names_.View(MemberNameId(d)) << ": element_index=" << std::dec
+            m_out << m_indent << m_names.View(MemberNameId(d)) << ": element_index=" << std::dec
                  << e.definition->ElementIndex() << ", nestedLevel=" << unsigned(MemberLevel(d)) << ", ";
             WriteEntry(e);
-            out_ << ", array_index=";
+            m_out << ", array_index=";
             if (MemberArrayIndex(d) == NoArrayIndex)
-                out_ << "<invalid>";
+                m_out << "<invalid>";
             else
-                out_ << std::dec << MemberArrayIndex(d);
-            out_ << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
+                m_out << std::dec << MemberArrayIndex(d);
+            m_out << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
         }
-        indent_.resize(indent_.size() - 3);
+        m_indent.resize(m_indent.size() - 3);
     }
-    indent_.resize(indent_.size() - 3);
+    m_indent.resize(m_indent.size() - 3);
     Line(Rule);
-    std::string text = out_.str();
-    out_.str(std::string());
-    out_.clear();
+    std::string text = m_out.str();
+    m_out.str(std::string());
+    m_out.clear();
     return text;
 }
 

@@ -17,7 +17,7 @@ struct TagEntry;
 
 class TagSetPrinter {
 public:
-    explicit TagSetPrinter(const StringMap& names) : names_(names) {}
+    explicit TagSetPrinter(const StringMap& names) : m_names(names) {}
     void Print(const TagSets& sets);
     // The text alone.
     std::string Text(const TagSets& sets);
@@ -26,9 +26,9 @@ private:
     void Line(const std::string& text);
     void WriteEntry(const TagEntry& entry);
 
-    const StringMap& names_;
-    std::stringstream out_;
-    std::string indent_;
+    const StringMap& m_names;
+    std::stringstream m_out;
+    std::string m_indent;
 };
 
 }  // namespace Tag

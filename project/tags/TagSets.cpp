@@ -88,7 +88,7 @@ void TagCreatorModifierSysTags::Modify(TagEntry& e)
 TagCreatorModifierGateway::TagCreatorModifierGateway(const ::Tag::Gateway::Container& gateways,
                                                      const std::vector<TagCommRecord>& records,
                                                      const TagDefContainer& container)
-    : gateways_(gateways)
+    : m_gateways(gateways)
 {
     // Without gateways no slave asks for its master's communication, and
     // the records need no pass of their own: the builder's pass refuses a
@@ -100,7 +100,7 @@ TagCreatorModifierGateway::TagCreatorModifierGateway(const ::Tag::Gateway::Conta
         const std::uint32_t index = e.CommRecordIndex();
         if (index == 0xFFFFFFFF)
             continue;
-        commIndexOfTag_.emplace(e.tagId, RecordAt(records, index).CommIndex());
+        m_commIndexOfTag.emplace(e.tagId, RecordAt(records, index).CommIndex());
     }
 }
 
@@ -108,16 +108,16 @@ void TagCreatorModifierGateway::Modify(TagEntry& e)
 {
     if (e.definition->tagId == InvalidTagIdValue)
         throw InvalidTagID();
-    if (gateways_.Size() == 0)
+    if (m_gateways.Size() == 0)
         return;
-    const ::Tag::Gateway::RoleOf role = GetGatewayRole(gateways_, e.definition->tagId);
+    const ::Tag::Gateway::RoleOf role = GetGatewayRole(m_gateways, e.definition->tagId);
     if (role.role == ::Tag::Gateway::Role::Master) {
         e.flags |= TagEntry::FlagGateway | TagEntry::FlagMaster;
     } else if (role.role == ::Tag::Gateway::Role::Slave) {
         if (role.master == InvalidTagIdValue)
             throw InvalidTagID();
-        const auto it = commIndexOfTag_.find(role.master);
-        if (it == commIndexOfTag_.end())
+        const auto it = m_commIndexOfTag.find(role.master);
+        if (it == m_commIndexOfTag.end())
             throw RetrievingCommIndexFromTagIdFailed();
         e.flags = std::uint8_t((e.flags | TagEntry::FlagGateway) & ~TagEntry::FlagMaster);
         e.masterCommIndex = it->second;
@@ -136,7 +136,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
         const std::uint32_t index = definition.CommRecordIndex();
         if (index == 0xFFFFFFFF)
             continue;
-        const TagCommRecord& record = RecordAt(records_, index);
+        const TagCommRecord& record = RecordAt(m_records, index);
         if (record.CommIndex() >= perCommunication.size())
             perCommunication.resize(std::size_t(record.CommIndex()) + 1);
         ++perCommunication[record.CommIndex()];
@@ -147,7 +147,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
                 throw std::out_of_range("invalid vector<T> subscript");
             TagEntry e = MakeEntry(definition, record, functions);
             e.memberIndex = std::uint16_t(element);
-            for (const auto& m : modifiers_)
+            for (const auto& m : m_modifiers)
                 m->ModifyStructMember(e);
             auto it = sets.structs.find(&record);
             if (it == sets.structs.end()) {
@@ -161,7 +161,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
             it->second.members.push_back(e);
         } else if (record.ElementCount() != 0) {
             TagEntry e = MakeEntry(definition, record, functions);
-            for (const auto& m : modifiers_)
+            for (const auto& m : m_modifiers)
                 m->ModifyArrayElement(e);
             auto it = sets.arrays.find(&record);
             if (it == sets.arrays.end()) {
@@ -177,7 +177,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
         } else {
             TagEntry e = MakeEntry(definition, record, functions);
             SetCommIndex(e, record);
-            for (const auto& m : modifiers_)
+            for (const auto& m : m_modifiers)
                 m->ModifySimple(e);
             sets.simple.push_back(e);
         }

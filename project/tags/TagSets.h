@@ -106,29 +106,29 @@ public:
     using iterator = std::vector<value_type>::iterator;
     using const_iterator = std::vector<value_type>::const_iterator;
 
-    void push_back(const TagEntry& entry) { entries_.push_back(entry); }
-    void reserve(std::size_t count) { entries_.reserve(count); }
+    void push_back(const TagEntry& entry) { m_entries.push_back(entry); }
+    void reserve(std::size_t count) { m_entries.reserve(count); }
     // Gives the room back when more than an eighth of it is unused.
     void ShrinkIfMostlyUnused()
     {
-        if (entries_.capacity() - entries_.size() > entries_.capacity() / 8)
-            entries_.shrink_to_fit();
+        if (m_entries.capacity() - m_entries.size() > m_entries.capacity() / 8)
+            m_entries.shrink_to_fit();
     }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    iterator begin() { return entries_.begin(); }
-    iterator end() { return entries_.end(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return m_entries.size(); }
+    bool empty() const { return m_entries.empty(); }
+    iterator begin() { return m_entries.begin(); }
+    iterator end() { return m_entries.end(); }
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
     // Removes, in one pass, the entries for which `take` is true.
     template <class Take>
     void RemoveIf(Take take)
     {
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), take), entries_.end());
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), take), m_entries.end());
     }
 
 private:
-    std::vector<value_type> entries_;
+    std::vector<value_type> m_entries;
 };
 
 struct TagSets {
@@ -178,8 +178,8 @@ public:
 private:
     void Modify(TagEntry& entry);
 
-    const ::Tag::Gateway::Container& gateways_;
-    std::map<std::uint32_t, std::uint8_t> commIndexOfTag_;
+    const ::Tag::Gateway::Container& m_gateways;
+    std::map<std::uint32_t, std::uint8_t> m_commIndexOfTag;
 };
 
 // The set entry the builder makes of a simple tag's definition (the
@@ -189,15 +189,15 @@ TagEntry MakeSimpleEntry(const TagDefEntry& definition, const TagCommRecord& rec
 
 class TagSetBuilder {
 public:
-    explicit TagSetBuilder(const std::vector<TagCommRecord>& records) : records_(records) {}
-    void AddModifier(const std::shared_ptr<TagCreatorModifierAbs>& modifier) { modifiers_.push_back(modifier); }
+    explicit TagSetBuilder(const std::vector<TagCommRecord>& records) : m_records(records) {}
+    void AddModifier(const std::shared_ptr<TagCreatorModifierAbs>& modifier) { m_modifiers.push_back(modifier); }
     // Throws std::out_of_range for a record index or element index that the
     // records do not have, and the modifiers' exceptions.
     void Build(const TagDefContainer& container, TagSets& sets);
 
 private:
-    const std::vector<TagCommRecord>& records_;
-    std::vector<std::shared_ptr<TagCreatorModifierAbs>> modifiers_;
+    const std::vector<TagCommRecord>& m_records;
+    std::vector<std::shared_ptr<TagCreatorModifierAbs>> m_modifiers;
 };
 
 }  // namespace Tag

@@ -6,12 +6,12 @@
 
 void TruthValue::Print(std::ostream& out) const { out << (Load() ? "1" : "0"); }
 
-NumericValue<bool>::NumericValue(bool initial) : data_(initial), initial_(initial) {}
+NumericValue<bool>::NumericValue(bool initial) : m_data(initial), m_initial(initial) {}
 
 boost::movelib::unique_ptr<Value> NumericValue<bool>::Clone() const
 {
-    boost::movelib::unique_ptr<NumericValue<bool>> clone(new NumericValue<bool>(initial_));
-    clone->data_.SetValue(Load());
+    boost::movelib::unique_ptr<NumericValue<bool>> clone(new NumericValue<bool>(m_initial));
+    clone->m_data.SetValue(Load());
     clone->SetInternal(true);
     return boost::movelib::unique_ptr<Value>(clone.release());
 }
@@ -19,7 +19,7 @@ boost::movelib::unique_ptr<Value> NumericValue<bool>::Clone() const
 bool NumericValue<bool>::Write(bool v)
 {
     const bool old = Load();
-    data_.SetValue(v);
+    m_data.SetValue(v);
     if (old == v)
         return true;
     ValueChangeLogAbs::Report(*this, old);
@@ -28,11 +28,11 @@ bool NumericValue<bool>::Write(bool v)
 
 bool NumericValue<bool>::Toggle()
 {
-    std::lock_guard<DataModel::DataLock> lock(data_.GetLock());
-    return data_.SetValue(!data_.GetValue());
+    std::lock_guard<DataModel::DataLock> lock(m_data.GetLock());
+    return m_data.SetValue(!m_data.GetValue());
 }
 
-BitValue::BitValue(bool initial) : data_(new DataModel::Data<bool>(initial)) {}
+BitValue::BitValue(bool initial) : m_data(new DataModel::Data<bool>(initial)) {}
 
 boost::movelib::unique_ptr<Value> BitValue::Clone() const
 {

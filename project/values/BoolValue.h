@@ -59,23 +59,23 @@ public:
     bool IsNumeric() const override { return true; }
     int GetDataType() const override { return 2; }
     boost::movelib::unique_ptr<Value> Clone() const override;
-    void Reset() override { data_.SetValue(initial_); }
-    const DataModel::DataAbs* GetData() const override { return &data_; }
-    DataModel::DataAbs* GetData() override { return &data_; }
+    void Reset() override { m_data.SetValue(m_initial); }
+    const DataModel::DataAbs* GetData() const override { return &m_data; }
+    DataModel::DataAbs* GetData() override { return &m_data; }
     void Accept(ValueVisitor& visitor) override { visitor.Visit(*this); }
 
     // Stores the negation; true when it changed. No log entry.
     virtual bool Toggle();
-    bool GetInitialValue() const { return initial_; }
+    bool GetInitialValue() const { return m_initial; }
 
 protected:
     bool Write(bool v) override;
-    bool Load() const override { return data_.GetValue(); }
+    bool Load() const override { return m_data.GetValue(); }
 
 private:
     // Inside the value: one allocation per tag.
-    DataModel::Data<bool> data_;
-    bool initial_;
+    DataModel::Data<bool> m_data;
+    bool m_initial;
 };
 
 class BitValue : public TruthValue {
@@ -84,8 +84,8 @@ public:
 
     int GetDataType() const override { return 1; }
     boost::movelib::unique_ptr<Value> Clone() const override;
-    const DataModel::DataAbs* GetData() const override { return data_.get(); }
-    DataModel::DataAbs* GetData() override { return data_.get(); }
+    const DataModel::DataAbs* GetData() const override { return m_data.get(); }
+    DataModel::DataAbs* GetData() override { return m_data.get(); }
     void Accept(ValueVisitor& visitor) override { visitor.Visit(*this); }
 
     // The alarm entry's definition, filled from the bit record.
@@ -101,11 +101,11 @@ protected:
     // Bits are never written to the user action log.
     bool Write(bool v) override
     {
-        data_->SetValue(v);
+        m_data->SetValue(v);
         return true;
     }
-    bool Load() const override { return data_->GetValue(); }
+    bool Load() const override { return m_data->GetValue(); }
 
 private:
-    std::unique_ptr<DataModel::Data<bool>> data_;
+    std::unique_ptr<DataModel::Data<bool>> m_data;
 };

@@ -46,18 +46,18 @@ public:
 
     // Adds the status value of the next communication; returns the new count.
     std::size_t AddCommunication();
-    std::size_t Size() const { return values_.size(); }
+    std::size_t Size() const { return m_values.size(); }
     NumericValue<bool>* GetValue(std::size_t position) const
     {
-        return position < values_.size() ? values_[position].get() : nullptr;
+        return position < m_values.size() ? m_values[position].get() : nullptr;
     }
 
 private:
     class ChangeObserver;
 
-    std::vector<std::unique_ptr<NumericValue<bool>>> values_;
-    std::vector<std::unique_ptr<DataModel::ObserverAbs>> statusObservers_;
-    std::unique_ptr<StatusAggregateAbs> aggregate_;
+    std::vector<std::unique_ptr<NumericValue<bool>>> m_values;
+    std::vector<std::unique_ptr<DataModel::ObserverAbs>> m_statusObservers;
+    std::unique_ptr<StatusAggregateAbs> m_aggregate;
 };
 
 }  // namespace Tag

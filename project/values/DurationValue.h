@@ -18,15 +18,15 @@ public:
     // A duration is not copied into other values.
     bool AssignTo(Value&) const override { return false; }
     void Reset() override {}
-    const DataModel::DataAbs* GetData() const override { return data_.get(); }
-    DataModel::DataAbs* GetData() override { return data_.get(); }
+    const DataModel::DataAbs* GetData() const override { return m_data.get(); }
+    DataModel::DataAbs* GetData() override { return m_data.get(); }
     void Print(std::ostream& out) const override;
 
     bool StoreValue(const std::int64_t& ms) override;
-    std::int64_t LoadValue() const override { return data_->GetValue().milliseconds; }
-    std::int64_t GetInitialValue() const override { return initial_; }
+    std::int64_t LoadValue() const override { return m_data->GetValue().milliseconds; }
+    std::int64_t GetInitialValue() const override { return m_initial; }
 
 private:
-    std::unique_ptr<DataModel::Data<DataModel::Duration>> data_;
-    std::int64_t initial_;
+    std::unique_ptr<DataModel::Data<DataModel::Duration>> m_data;
+    std::int64_t m_initial;
 };

@@ -66,12 +66,12 @@ bool NumericValueBase<T>::IsFullRange(const Limit* limits)
 }
 
 template <class T>
-NumericValueBase<T>::NumericValueBase() : limits_(FullRange())
+NumericValueBase<T>::NumericValueBase() : m_limits(FullRange())
 {
 }
 
 template <class T>
-NumericValueBase<T>::NumericValueBase(const Limit* limits) : limits_(FullRange())
+NumericValueBase<T>::NumericValueBase(const Limit* limits) : m_limits(FullRange())
 {
     SetLimits(limits);
 }
@@ -79,7 +79,7 @@ NumericValueBase<T>::NumericValueBase(const Limit* limits) : limits_(FullRange()
 template <class T>
 NumericValueBase<T>::~NumericValueBase()
 {
-    const Limit* cells = limits_.load(std::memory_order_acquire);
+    const Limit* cells = m_limits.load(std::memory_order_acquire);
     if (cells != FullRange())
         delete[] cells;
 }
@@ -87,12 +87,12 @@ NumericValueBase<T>::~NumericValueBase()
 template <class T>
 typename NumericValueBase<T>::Limit* NumericValueBase<T>::GetLimits()
 {
-    const Limit* current = limits_.load(std::memory_order_acquire);
+    const Limit* current = m_limits.load(std::memory_order_acquire);
     if (current != FullRange())
         return const_cast<Limit*>(current);
     Limit* own = new Limit[LimitCount];
     std::copy(current, current + LimitCount, own);
-    if (limits_.compare_exchange_strong(current, own, std::memory_order_acq_rel))
+    if (m_limits.compare_exchange_strong(current, own, std::memory_order_acq_rel))
         return own;
     // Another thread made the copy first: use that one.
     delete[] own;
@@ -104,7 +104,7 @@ void NumericValueBase<T>::SetLimits(const Limit* limits)
 {
     // A value that shares the full-range block keeps sharing it; a copy of
     // its own, once made, stays (a reader may hold its cells).
-    if (limits_.load(std::memory_order_acquire) == FullRange() && IsFullRange(limits))
+    if (m_limits.load(std::memory_order_acquire) == FullRange() && IsFullRange(limits))
         return;
     Limit* cells = GetLimits();
     if (cells != limits)
@@ -196,20 +196,20 @@ void NumericValueBase<T>::Decrement(std::uint32_t step, bool stop)
 }
 
 template <class T>
-NumericValue<T>::NumericValue(T initial) : data_(initial), initial_(initial)
+NumericValue<T>::NumericValue(T initial) : m_data(initial), m_initial(initial)
 {
 }
 
 template <class T>
 NumericValue<T>::NumericValue(T current, T initial, const Limit* limits)
-    : NumericValueBase<T>(limits), data_(current), initial_(initial)
+    : NumericValueBase<T>(limits), m_data(current), m_initial(initial)
 {
 }
 
 template <class T>
 boost::movelib::unique_ptr<Value> NumericValue<T>::Clone() const
 {
-    boost::movelib::unique_ptr<Value> clone(new NumericValue<T>(LoadValue(), initial_, this->GetLimits()));
+    boost::movelib::unique_ptr<Value> clone(new NumericValue<T>(LoadValue(), m_initial, this->GetLimits()));
     clone->SetInternal(true);
     return clone;
 }

@@ -16,20 +16,20 @@ public:
 
     boost::movelib::unique_ptr<Value> Clone() const override;
     bool AssignTo(Value& target) const override { return target.Set(LoadValue()); }
-    void Reset() override { StoreValue(initial_); }
-    const DataModel::DataAbs* GetData() const override { return &data_; }
-    DataModel::DataAbs* GetData() override { return &data_; }
+    void Reset() override { StoreValue(m_initial); }
+    const DataModel::DataAbs* GetData() const override { return &m_data; }
+    DataModel::DataAbs* GetData() override { return &m_data; }
 
-    bool StoreValue(const T& v) override { return data_.SetValue(v); }
-    T LoadValue() const override { return data_.GetValue(); }
-    T GetInitialValue() const override { return initial_; }
+    bool StoreValue(const T& v) override { return m_data.SetValue(v); }
+    T LoadValue() const override { return m_data.GetValue(); }
+    T GetInitialValue() const override { return m_initial; }
 
 private:
     // A clone: the datum `current`, and the limit block copied.
     NumericValue(T current, T initial, const Limit* limits);
 
-    DataModel::Data<T> data_;
-    T initial_;
+    DataModel::Data<T> m_data;
+    T m_initial;
 };
 
 extern template class NumericValue<signed char>;

@@ -68,7 +68,7 @@ public:
     // The four cells, writable: a value that still shares the full-range
     // block gets its own copy first.
     virtual Limit* GetLimits();
-    virtual const Limit* GetLimits() const { return limits_.load(std::memory_order_acquire); }
+    virtual const Limit* GetLimits() const { return m_limits.load(std::memory_order_acquire); }
     virtual T GetLowerLimit() const { return GetLimits()[LowerLimit].Get(); }
     virtual T GetUpperLimit() const { return GetLimits()[UpperLimit].Get(); }
     virtual T GetLowerDisplayLimit() const { return GetLimits()[LowerDisplayLimit].Get(); }
@@ -140,7 +140,7 @@ private:
     // Most values keep the whole range of their type: they point at the
     // shared block and own none. Atomic, so that two threads that ask for
     // writable cells at once end up with one copy.
-    std::atomic<const Limit*> limits_;
+    std::atomic<const Limit*> m_limits;
 };
 
 extern template class NumericValueBase<signed char>;

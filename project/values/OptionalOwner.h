@@ -17,10 +17,10 @@ namespace Utility {
 template <class T>
 class OptionalOwner {
 public:
-    OptionalOwner() noexcept : word_(0) {}
+    OptionalOwner() noexcept : m_word(0) {}
 
     OptionalOwner(T* object, bool borrowed) noexcept
-        : word_(reinterpret_cast<std::uintptr_t>(object) | ((borrowed && object) ? BorrowedBit : 0u))
+        : m_word(reinterpret_cast<std::uintptr_t>(object) | ((borrowed && object) ? BorrowedBit : 0u))
     {
     }
 
@@ -32,37 +32,37 @@ public:
     {
         static_assert(alignof(T) >= 4, "the two low bits of the word mark how the object is held");
         OptionalOwner owner;
-        owner.word_ = reinterpret_cast<std::uintptr_t>(object) | (object ? InPlaceBit : 0u);
+        owner.m_word = reinterpret_cast<std::uintptr_t>(object) | (object ? InPlaceBit : 0u);
         return owner;
     }
 
     OptionalOwner(boost::movelib::unique_ptr<T>&& object) noexcept
-        : word_(reinterpret_cast<std::uintptr_t>(object.release()))
+        : m_word(reinterpret_cast<std::uintptr_t>(object.release()))
     {
     }
 
     template <class U, class = typename std::enable_if<std::is_convertible<U*, T*>::value>::type>
     OptionalOwner(boost::movelib::unique_ptr<U>&& object) noexcept
-        : word_(reinterpret_cast<std::uintptr_t>(static_cast<T*>(object.release())))
+        : m_word(reinterpret_cast<std::uintptr_t>(static_cast<T*>(object.release())))
     {
     }
 
-    OptionalOwner(OptionalOwner&& other) noexcept : word_(other.word_) { other.word_ = 0; }
+    OptionalOwner(OptionalOwner&& other) noexcept : m_word(other.m_word) { other.m_word = 0; }
 
     template <class U, class = typename std::enable_if<std::is_convertible<U*, T*>::value>::type>
     OptionalOwner(OptionalOwner<U>&& other) noexcept
     {
-        const std::uintptr_t kind = other.word_ & KindBits;
+        const std::uintptr_t kind = other.m_word & KindBits;
         T* object = static_cast<T*>(other.Get());
-        other.word_ = 0;
-        word_ = reinterpret_cast<std::uintptr_t>(object) | (object ? kind : 0u);
+        other.m_word = 0;
+        m_word = reinterpret_cast<std::uintptr_t>(object) | (object ? kind : 0u);
     }
 
     OptionalOwner& operator=(OptionalOwner&& other) noexcept
     {
         if (this != &other) {
-            const std::uintptr_t word = other.word_;
-            other.word_ = 0;
+            const std::uintptr_t word = other.m_word;
+            other.m_word = 0;
             Replace(word);
         }
         return *this;
@@ -73,7 +73,7 @@ public:
     {
         // Release what we hold before taking the new object over.
         Reset();
-        word_ = reinterpret_cast<std::uintptr_t>(static_cast<T*>(object.release()));
+        m_word = reinterpret_cast<std::uintptr_t>(static_cast<T*>(object.release()));
         return *this;
     }
 
@@ -86,8 +86,8 @@ public:
     {
         static_assert(alignof(T) >= 4, "the two low bits of the word mark how the object is held");
         T* object = Get();
-        const std::uintptr_t kind = word_ & KindBits;
-        word_ = 0;
+        const std::uintptr_t kind = m_word & KindBits;
+        m_word = 0;
         if (!object || kind == BorrowedBit)
             return;
         if (kind == InPlaceBit)
@@ -96,22 +96,22 @@ public:
             delete object;
     }
 
-    T* Get() const noexcept { return reinterpret_cast<T*>(word_ & ~KindBits); }
+    T* Get() const noexcept { return reinterpret_cast<T*>(m_word & ~KindBits); }
     T* operator->() const noexcept { return Get(); }
     T& operator*() const noexcept { return *Get(); }
     explicit operator bool() const noexcept { return Get() != nullptr; }
 
     // Owned: deleted or destroyed in place when reset.
-    bool IsOwned() const noexcept { return Get() != nullptr && (word_ & BorrowedBit) == 0; }
-    bool IsBorrowed() const noexcept { return Get() != nullptr && (word_ & BorrowedBit) != 0; }
-    bool IsInPlace() const noexcept { return Get() != nullptr && (word_ & InPlaceBit) != 0; }
+    bool IsOwned() const noexcept { return Get() != nullptr && (m_word & BorrowedBit) == 0; }
+    bool IsBorrowed() const noexcept { return Get() != nullptr && (m_word & BorrowedBit) != 0; }
+    bool IsInPlace() const noexcept { return Get() != nullptr && (m_word & InPlaceBit) != 0; }
 
     // Gives up the object without deleting it; the reference becomes empty.
     // An object in place must then be destroyed by the caller, not deleted.
     T* Release() noexcept
     {
         T* object = Get();
-        word_ = 0;
+        m_word = 0;
         return object;
     }
 
@@ -126,10 +126,10 @@ private:
     void Replace(std::uintptr_t word) noexcept
     {
         Reset();
-        word_ = word;
+        m_word = word;
     }
 
-    std::uintptr_t word_;
+    std::uintptr_t m_word;
 };
 
 }  // namespace Utility

@@ -87,8 +87,8 @@ bool StringValue::FitText(const std::string& text, DataModel::StrEncoding::Type 
 
 StringValue::StringValue(const std::string& initial, DataModel::StrEncoding::Type encoding, int mode,
                          std::uint16_t maximumLength)
-    : data_(MakeString(initial, encoding, mode, maximumLength)),
-      maximumLength_(maximumLength)
+    : m_data(MakeString(initial, encoding, mode, maximumLength)),
+      m_maximumLength(maximumLength)
 {
 }
 
@@ -98,24 +98,24 @@ StringValue::StringValue(std::uint16_t maximumLength, DataModel::StrEncoding::Ty
 }
 
 StringValue::StringValue(const DataModel::String& datum)
-    : data_(datum),
-      maximumLength_(static_cast<std::uint16_t>(datum.GetCapacity()))
+    : m_data(datum),
+      m_maximumLength(static_cast<std::uint16_t>(datum.GetCapacity()))
 {
 }
 
-std::string StringValue::GetText() const { return data_.GetValue().GetText(); }
+std::string StringValue::GetText() const { return m_data.GetValue().GetText(); }
 
-DataModel::StrEncoding::Type StringValue::GetEncoding() const { return data_.GetValue().GetEncoding(); }
+DataModel::StrEncoding::Type StringValue::GetEncoding() const { return m_data.GetValue().GetEncoding(); }
 
 bool StringValue::SetText(const std::string& text)
 {
     const std::string old = GetText();
-    DataModel::String next = data_.GetValue();
+    DataModel::String next = m_data.GetValue();
     std::string fitted;
     if (!FitText(text, next.GetEncoding(), next.GetCapacity(), fitted))
         return false;
     next = fitted;
-    if (!data_.SetValue(next))
+    if (!m_data.SetValue(next))
         return false;
     ValueChangeLogAbs::Report(*this, old);
     return true;
@@ -123,9 +123,9 @@ bool StringValue::SetText(const std::string& text)
 
 boost::movelib::unique_ptr<Value> StringValue::Clone() const
 {
-    const DataModel::String current = data_.GetValue();
+    const DataModel::String current = m_data.GetValue();
     boost::movelib::unique_ptr<Value> clone(
-        new StringValue(current.GetText(), current.GetEncoding(), current.GetMode(), maximumLength_));
+        new StringValue(current.GetText(), current.GetEncoding(), current.GetMode(), m_maximumLength));
     clone->SetInternal(true);
     return clone;
 }

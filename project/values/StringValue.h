@@ -29,7 +29,7 @@ public:
     static bool FitText(const std::string& text, DataModel::StrEncoding::Type encoding, unsigned capacity,
                         std::string& fitted);
 
-    unsigned GetSize() const override { return maximumLength_; }
+    unsigned GetSize() const override { return m_maximumLength; }
     bool IsString() const override { return true; }
     int GetDataType() const override { return 13; }
     boost::movelib::unique_ptr<Value> Clone() const override;
@@ -42,13 +42,13 @@ public:
     using Value::Set;
     std::string ToString() const override { return GetText(); }
     void Reset() override { SetText(std::string()); }
-    const DataModel::DataAbs* GetData() const override { return &data_; }
-    DataModel::DataAbs* GetData() override { return &data_; }
+    const DataModel::DataAbs* GetData() const override { return &m_data; }
+    DataModel::DataAbs* GetData() override { return &m_data; }
     void Accept(ValueVisitor& visitor) override { visitor.Visit(*this); }
     void Print(std::ostream& out) const override;
 
 private:
     // Inside the value: one allocation per text tag, not two.
-    DataModel::Data<DataModel::String> data_;
-    std::uint16_t maximumLength_;
+    DataModel::Data<DataModel::String> m_data;
+    std::uint16_t m_maximumLength;
 };

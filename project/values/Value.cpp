@@ -3,12 +3,12 @@
 #include <ostream>
 
 Value::Value()
-    : headerWord_(0),
-      recordWord32_(-1),
-      recordWord16_(0xFFFF),
-      communicationIndex_(NoCommunication),
-      flags_(FlagUserLogged),
-      refreshed_(0)
+    : m_headerWord(0),
+      m_recordWord32(-1),
+      m_recordWord16(0xFFFF),
+      m_communicationIndex(NoCommunication),
+      m_flags(FlagUserLogged),
+      m_refreshed(0)
 {
 }
 
@@ -64,8 +64,8 @@ void Value::Decrement(std::uint32_t, bool) {}
 void Value::Init(std::uint16_t recordWord16, std::int32_t recordWord32, bool recordFlag0, bool userLogged,
                  bool recordFlag2)
 {
-    recordWord16_ = recordWord16;
-    recordWord32_ = recordWord32;
+    m_recordWord16 = recordWord16;
+    m_recordWord32 = recordWord32;
     SetFlag(FlagRecord0, recordFlag0);
     SetFlag(FlagUserLogged, userLogged);
     SetFlag(FlagRecord2, recordFlag2);

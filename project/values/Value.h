@@ -133,7 +133,7 @@ public:
     void SetUserLogged(bool on) { SetFlag(FlagUserLogged, on); }
     void SetInternal(bool on) { SetFlag(FlagInternal, on); }
     void SetLocal(bool on) { SetFlag(FlagLocal, on); }
-    void SetCommunicationIndex(std::uint8_t index) { communicationIndex_ = index; }
+    void SetCommunicationIndex(std::uint8_t index) { m_communicationIndex = index; }
 
     bool AsBool() const { return GetBool(); }
     std::int64_t AsInt64() const { return GetInt64(); }
@@ -142,15 +142,15 @@ public:
     float AsFloat() const { return GetFloat(); }
     double AsDouble() const { return GetDouble(); }
 
-    std::uint32_t GetHeaderWord() const { return headerWord_; }
-    std::int32_t GetRecordWord32() const { return recordWord32_; }
-    std::uint16_t GetRecordWord16() const { return recordWord16_; }
-    std::uint8_t GetCommunicationIndex() const { return communicationIndex_; }
-    std::uint8_t GetFlags() const { return flags_; }
-    bool HasFlag(std::uint8_t flag) const { return (flags_ & flag) != 0; }
+    std::uint32_t GetHeaderWord() const { return m_headerWord; }
+    std::int32_t GetRecordWord32() const { return m_recordWord32; }
+    std::uint16_t GetRecordWord16() const { return m_recordWord16; }
+    std::uint8_t GetCommunicationIndex() const { return m_communicationIndex; }
+    std::uint8_t GetFlags() const { return m_flags; }
+    bool HasFlag(std::uint8_t flag) const { return (m_flags & flag) != 0; }
     bool IsInternal() const { return HasFlag(FlagInternal); }
     bool IsLimitCheckOn() const { return HasFlag(FlagLimitCheck); }
-    std::uint8_t GetRefreshed() const { return refreshed_; }
+    std::uint8_t GetRefreshed() const { return m_refreshed; }
 
     Value(const Value&) = delete;
     Value& operator=(const Value&) = delete;
@@ -158,17 +158,17 @@ public:
 protected:
     void SetFlag(std::uint8_t flag, bool on)
     {
-        flags_ = on ? std::uint8_t(flags_ | flag) : std::uint8_t(flags_ & ~flag);
+        m_flags = on ? std::uint8_t(m_flags | flag) : std::uint8_t(m_flags & ~flag);
     }
-    void SetRefreshed(std::uint8_t refreshed) { refreshed_ = refreshed; }
+    void SetRefreshed(std::uint8_t refreshed) { m_refreshed = refreshed; }
 
 private:
-    std::uint32_t headerWord_;
-    std::int32_t recordWord32_;
-    std::uint16_t recordWord16_;
-    std::uint8_t communicationIndex_;
-    std::uint8_t flags_;
-    std::uint8_t refreshed_;
+    std::uint32_t m_headerWord;
+    std::int32_t m_recordWord32;
+    std::uint16_t m_recordWord16;
+    std::uint8_t m_communicationIndex;
+    std::uint8_t m_flags;
+    std::uint8_t m_refreshed;
 };
 
 std::ostream& operator<<(std::ostream& out, const Value& value);

@@ -11,18 +11,18 @@ void* ValueArena::AllocateInNewBlock(std::size_t size, std::size_t alignment)
         throw std::bad_alloc();
     // A value larger than a block gets a block of its own size.
     const std::size_t bytes = size > BlockSize ? size : BlockSize;
-    blocks_.reserve(blocks_.size() + 1);
-    blocks_.emplace_back(static_cast<unsigned char*>(::operator new(bytes)));
-    next_ = blocks_.back().get() + size;
-    free_ = bytes - size;
-    held_ += bytes;
-    return blocks_.back().get();
+    m_blocks.reserve(m_blocks.size() + 1);
+    m_blocks.emplace_back(static_cast<unsigned char*>(::operator new(bytes)));
+    m_next = m_blocks.back().get() + size;
+    m_free = bytes - size;
+    m_held += bytes;
+    return m_blocks.back().get();
 }
 
 void ValueArena::Release()
 {
-    blocks_.clear();
-    next_ = nullptr;
-    free_ = 0;
-    held_ = 0;
+    m_blocks.clear();
+    m_next = nullptr;
+    m_free = 0;
+    m_held = 0;
 }

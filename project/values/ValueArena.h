@@ -33,7 +33,7 @@ public:
     // Gives every block back. Only when no value made in the arena lives.
     void Release();
     // The bytes of all blocks.
-    std::size_t GetHeld() const { return held_; }
+    std::size_t GetHeld() const { return m_held; }
 
     // A block's size: small enough that the last one's unused end is a few
     // bytes per tag of a small project, large enough that a block serves a
@@ -46,12 +46,12 @@ private:
     void* Allocate(std::size_t size, std::size_t alignment)
     {
         static_assert(sizeof(std::uintptr_t) >= sizeof(void*), "addresses fit a number");
-        const std::size_t skip = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (alignment - 1);
-        if (alignment > alignof(std::max_align_t) || skip + size > free_)
+        const std::size_t skip = (0 - reinterpret_cast<std::uintptr_t>(m_next)) & (alignment - 1);
+        if (alignment > alignof(std::max_align_t) || skip + size > m_free)
             return AllocateInNewBlock(size, alignment);
-        void* at = next_ + skip;
-        next_ += skip + size;
-        free_ -= skip + size;
+        void* at = m_next + skip;
+        m_next += skip + size;
+        m_free -= skip + size;
         return at;
     }
     void* AllocateInNewBlock(std::size_t size, std::size_t alignment);
@@ -59,10 +59,10 @@ private:
     struct FreeBlock {
         void operator()(unsigned char* block) const { ::operator delete(block); }
     };
-    std::vector<std::unique_ptr<unsigned char, FreeBlock>> blocks_;
-    unsigned char* next_ = nullptr;
-    std::size_t free_ = 0;
-    std::size_t held_ = 0;
+    std::vector<std::unique_ptr<unsigned char, FreeBlock>> m_blocks;
+    unsigned char* m_next = nullptr;
+    std::size_t m_free = 0;
+    std::size_t m_held = 0;
 };
 
 // Makes a V in the arena when there is one, on the heap otherwise.

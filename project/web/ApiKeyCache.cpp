@@ -40,26 +40,26 @@ EVP_MAC_CTX* MakeKeyed()
 
 }  // namespace
 
-ApiKeyCache::ApiKeyCache(std::size_t capacity) : capacity_(capacity)
+ApiKeyCache::ApiKeyCache(std::size_t capacity) : m_capacity(capacity)
 {
-    entries_.reserve(capacity_);
+    m_entries.reserve(m_capacity);
 }
 
 EVP_MAC_CTX* ApiKeyCache::Keyed() const
 {
     // Made at the first key, not with the project: the random generator's
     // start costs milliseconds that a project without clients never needs.
-    std::call_once(made_, [this] {
-        if (capacity_ != 0)
-            keyed_ = MakeKeyed();
+    std::call_once(m_made, [this] {
+        if (m_capacity != 0)
+            m_keyed = MakeKeyed();
     });
-    return keyed_;
+    return m_keyed;
 }
 
 ApiKeyCache::~ApiKeyCache()
 {
     Clear();
-    EVP_MAC_CTX_free(keyed_);
+    EVP_MAC_CTX_free(m_keyed);
 }
 
 bool ApiKeyCache::DigestOf(const std::string& name, const std::string& key, Digest& digest) const
@@ -87,18 +87,18 @@ bool ApiKeyCache::Confirms(const std::string& name, const std::string& key, cons
     Digest digest;
     if (!DigestOf(name, key, digest))
         return false;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     // No early exit: how long the search takes says nothing of where, or
     // whether, the digest was found.
     Entry* found = nullptr;
-    for (Entry& entry : entries_)
+    for (Entry& entry : m_entries)
         if (CRYPTO_memcmp(entry.digest.data(), digest.data(), digest.size()) == 0)
             found = &entry;
     OPENSSL_cleanse(digest.data(), digest.size());
     if (!found || found->profile.index != profile.index || found->profile.salt != profile.salt ||
         found->profile.keyHash != profile.keyHash)
         return false;
-    found->lastUse = ++clock_;
+    found->lastUse = ++m_clock;
     return true;
 }
 
@@ -107,36 +107,36 @@ void ApiKeyCache::Remember(const std::string& name, const std::string& key, cons
     Digest digest;
     if (!DigestOf(name, key, digest))
         return;
-    std::lock_guard<std::mutex> guard(lock_);
-    auto slot = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto slot = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
         return CRYPTO_memcmp(entry.digest.data(), digest.data(), digest.size()) == 0;
     });
-    if (slot == entries_.end() && entries_.size() < capacity_)
-        slot = entries_.insert(entries_.end(), Entry{});
-    else if (slot == entries_.end())
-        slot = std::min_element(entries_.begin(), entries_.end(),
+    if (slot == m_entries.end() && m_entries.size() < m_capacity)
+        slot = m_entries.insert(m_entries.end(), Entry{});
+    else if (slot == m_entries.end())
+        slot = std::min_element(m_entries.begin(), m_entries.end(),
                                 [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
     Cleanse(slot->profile);
     slot->digest = digest;
     slot->profile = profile;
-    slot->lastUse = ++clock_;
+    slot->lastUse = ++m_clock;
     OPENSSL_cleanse(digest.data(), digest.size());
 }
 
 void ApiKeyCache::Clear()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (Entry& entry : entries_) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (Entry& entry : m_entries) {
         OPENSSL_cleanse(entry.digest.data(), entry.digest.size());
         Cleanse(entry.profile);
     }
-    entries_.clear();
+    m_entries.clear();
 }
 
 std::size_t ApiKeyCache::Size() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return entries_.size();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_entries.size();
 }
 
 }  // namespace WebInterface

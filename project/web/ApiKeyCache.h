@@ -38,7 +38,7 @@ public:
     // Forgets every entry (the profiles changed).
     void Clear();
     std::size_t Size() const;
-    std::size_t Capacity() const { return capacity_; }
+    std::size_t Capacity() const { return m_capacity; }
 
 private:
     using Digest = std::array<std::uint8_t, 32>;
@@ -52,14 +52,14 @@ private:
     // The HMAC keyed with this object's secret, made at the first use.
     EVP_MAC_CTX* Keyed() const;
 
-    const std::size_t capacity_;
-    mutable std::once_flag made_;
+    const std::size_t m_capacity;
+    mutable std::once_flag m_made;
     // Null before the first use, and when no secret could be made: nothing
     // is remembered then.
-    mutable EVP_MAC_CTX* keyed_ = nullptr;
-    mutable std::mutex lock_;
-    mutable std::vector<Entry> entries_;
-    mutable std::uint64_t clock_ = 0;
+    mutable EVP_MAC_CTX* m_keyed = nullptr;
+    mutable std::mutex m_lock;
+    mutable std::vector<Entry> m_entries;
+    mutable std::uint64_t m_clock = 0;
 };
 
 }  // namespace WebInterface

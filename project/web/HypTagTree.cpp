@@ -62,55 +62,55 @@ bool Store(Value& value, int type, const std::uint8_t* p)
 
 bool HypReportedIds::Insert(std::uint32_t id)
 {
-    if (id / 64 < bits_.size()) {
-        std::uint64_t& word = bits_[id / 64];
+    if (id / 64 < m_bits.size()) {
+        std::uint64_t& word = m_bits[id / 64];
         const std::uint64_t bit = std::uint64_t(1) << (id % 64);
         if (word & bit)
             return false;
         word |= bit;
-    } else if (!others_.insert(id).second) {
+    } else if (!m_others.insert(id).second) {
         return false;
     }
-    ++size_;
+    ++m_size;
     return true;
 }
 
 bool HypReportedIds::Contains(std::uint32_t id) const
 {
-    if (id / 64 < bits_.size())
-        return (bits_[id / 64] >> (id % 64)) & 1;
-    return others_.count(id) != 0;
+    if (id / 64 < m_bits.size())
+        return (m_bits[id / 64] >> (id % 64)) & 1;
+    return m_others.count(id) != 0;
 }
 
 void HypReportedIds::Clear()
 {
-    std::fill(bits_.begin(), bits_.end(), 0);
-    others_.clear();
-    size_ = 0;
+    std::fill(m_bits.begin(), m_bits.end(), 0);
+    m_others.clear();
+    m_size = 0;
 }
 
 void HypReportedIds::Cover(std::size_t ids)
 {
     const std::size_t words = (ids + 63) / 64;
-    if (words <= bits_.size())
+    if (words <= m_bits.size())
         return;
-    bits_.resize(words, 0);
+    m_bits.resize(words, 0);
     // Ids reported before the bits reached them move into the bits.
-    for (auto id = others_.begin(); id != others_.end() && *id / 64 < words;) {
-        bits_[*id / 64] |= std::uint64_t(1) << (*id % 64);
-        id = others_.erase(id);
+    for (auto id = m_others.begin(); id != m_others.end() && *id / 64 < words;) {
+        m_bits[*id / 64] |= std::uint64_t(1) << (*id % 64);
+        id = m_others.erase(id);
     }
 }
 
-HypTagTree::HypTagTree() : keyCache_(new ApiKeyCache) {}
+HypTagTree::HypTagTree() : m_keyCache(new ApiKeyCache) {}
 
 HypTagTree::~HypTagTree() = default;
 
 void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t parentId, std::size_t profileCount)
 {
     Slot(id) = HypTagNode(tagId, id, parentId, profileCount);
-    if (id < table_.size())
-        table_[id] = Entry{table_[id].node, tagId, false, 0};
+    if (id < m_table.size())
+        m_table[id] = Entry{m_table[id].node, tagId, false, 0};
     // A node that names itself as its parent would make the tree a loop.
     if (parentId == HypTagNode::NoParent || std::uint32_t(parentId) == id)
         return;
@@ -118,8 +118,8 @@ void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t pare
     HypTagNode& parent = Slot(std::uint32_t(parentId));
     parent.id = std::uint32_t(parentId);
     parent.children.push_back(id);
-    if (std::uint32_t(parentId) < table_.size())
-        table_[std::uint32_t(parentId)].hasChildren = true;
+    if (std::uint32_t(parentId) < m_table.size())
+        m_table[std::uint32_t(parentId)].hasChildren = true;
 }
 
 HypTagTree::Entry HypTagTree::EntryOf(HypTagNode& node)
@@ -136,65 +136,65 @@ HypTagTree::Entry HypTagTree::EntryOf(HypTagNode& node)
 
 HypTagNode& HypTagTree::Slot(std::uint32_t id)
 {
-    const auto entry = nodes_.try_emplace(id);
+    const auto entry = m_nodes.try_emplace(id);
     HypTagNode* node = &entry.first->second;
     if (!entry.second)
         return *node;
     // The table grows by doubling while the ids stay below about twice the
     // node count; an id far above (ids are 32 bits) goes to the hash map.
-    const std::size_t limit = 2 * nodes_.size() + 1024;
-    if (id >= table_.size() && id < limit) {
-        table_.resize(std::max<std::size_t>(std::size_t(id) + 1, std::min(limit, 2 * table_.size())));
-        for (auto other = far_.begin(); other != far_.end();) {
-            if (other->first < table_.size()) {
-                table_[other->first] = EntryOf(*other->second);
-                other = far_.erase(other);
+    const std::size_t limit = 2 * m_nodes.size() + 1024;
+    if (id >= m_table.size() && id < limit) {
+        m_table.resize(std::max<std::size_t>(std::size_t(id) + 1, std::min(limit, 2 * m_table.size())));
+        for (auto other = m_far.begin(); other != m_far.end();) {
+            if (other->first < m_table.size()) {
+                m_table[other->first] = EntryOf(*other->second);
+                other = m_far.erase(other);
             } else {
                 ++other;
             }
         }
     }
-    if (id < table_.size())
-        table_[id] = EntryOf(*node);
+    if (id < m_table.size())
+        m_table[id] = EntryOf(*node);
     else
-        far_[id] = node;
+        m_far[id] = node;
     return *node;
 }
 
 void HypTagTree::AddProfile(const HypProfile& profile)
 {
-    profiles_[profile.name] = profile;
-    keyCache_->Clear();
+    m_profiles[profile.name] = profile;
+    m_keyCache->Clear();
 }
 
 bool HypTagTree::SetRights(std::uint32_t id, std::int32_t profile, bool read, bool write)
 {
-    const auto node = nodes_.find(id);
-    if (node == nodes_.end() || profile < 0 || std::size_t(profile) >= node->second.readRights.size())
+    const auto node = m_nodes.find(id);
+    if (node == m_nodes.end() || profile < 0 || std::size_t(profile) >= node->second.readRights.size())
         return false;
     node->second.readRights[std::size_t(profile)] = read;
     node->second.writeRights[std::size_t(profile)] = write;
-    if (id < table_.size() && profile < EntryProfiles) {
+    if (id < m_table.size() && profile < EntryProfiles) {
         const std::uint64_t bit = std::uint64_t(1) << profile;
-        table_[id].readable = read ? table_[id].readable | bit : table_[id].readable & ~bit;
+        m_table[id].readable = read ? m_table[id].readable | bit : m_table[id].readable & ~bit;
     }
     return true;
 }
 
 const HypTagNode* HypTagTree::FindNode(std::uint32_t id) const
 {
-    if (id < table_.size())
-        return table_[id].node;
-    if (far_.empty())
+    if (id < m_table.size())
+        return m_table[id].node;
+    if (m_far.empty())
         return nullptr;
-    const auto node = far_.find(id);
-    return node == far_.end() ? nullptr : node->second;
+    const auto node = m_far.find(id);
+    return node == m_far.end() ? nullptr : node->second;
 }
 
 bool HypTagTree::FindProfile(const std::string& name, HypProfile& profile) const
 {
-    const auto found = profiles_.find(name);
-    if (found == profiles_.end())
+    const auto found = m_profiles.find(name);
+    if (found == m_profiles.end())
         return false;
     profile = found->second;
     return true;
@@ -204,13 +204,13 @@ bool HypTagTree::CheckApiKey(const std::string& name, const std::string& key, Hy
 {
     if (key.empty() || name.empty())
         return false;
-    const auto found = profiles_.find(name);
-    if (found == profiles_.end())
+    const auto found = m_profiles.find(name);
+    if (found == m_profiles.end())
         return false;
     const HypProfile& candidate = found->second;
     // Taken from the cache only while the profile is still the one the key
     // was checked against.
-    if (keyCache_->Confirms(name, key, candidate)) {
+    if (m_keyCache->Confirms(name, key, candidate)) {
         profile = candidate;
         return true;
     }
@@ -229,7 +229,7 @@ bool HypTagTree::CheckApiKey(const std::string& name, const std::string& key, Hy
     OPENSSL_cleanse(derived.data(), derived.size());
     if (!equal)
         return false;
-    keyCache_->Remember(name, key, candidate);
+    m_keyCache->Remember(name, key, candidate);
     profile = candidate;
     return true;
 }
@@ -255,14 +255,14 @@ void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCa
     // its subtree walked with the same profile, so it is not walked again
     // (a node listed under several parents would otherwise be walked once
     // per path).
-    reported.Cover(table_.size());
+    reported.Cover(m_table.size());
     boost::container::small_vector<std::uint32_t, 32> pending(1, id);
     while (!pending.empty()) {
         const std::uint32_t current = pending.back();
         pending.pop_back();
         // A tag node in the table is read from its entry alone.
-        if (current < table_.size()) {
-            const Entry& entry = table_[current];
+        if (current < m_table.size()) {
+            const Entry& entry = m_table[current];
             const bool mayRead = profile >= 0 && profile < EntryProfiles
                                      ? ((entry.readable >> profile) & 1) != 0
                                      : entry.node && entry.node->MayRead(profile);
@@ -331,14 +331,14 @@ HypTagTree::BinaryWrite HypTagTree::SetValueFromBinary(std::int32_t profile, std
 
 void HypTagTree::ValueWritten(Value& value) const
 {
-    if (writeHook_)
-        writeHook_(value);
+    if (m_writeHook)
+        m_writeHook(value);
 }
 
 void HypTagTree::ForEach(std::uint32_t id, bool tagNodesOnly, const boost::function<void(std::uint32_t)>& f) const
 {
     HypReportedIds visited;
-    visited.Cover(table_.size());
+    visited.Cover(m_table.size());
     std::vector<std::uint32_t> pending(1, id);
     while (!pending.empty()) {
         const std::uint32_t current = pending.back();
@@ -363,10 +363,10 @@ void HypTagTree::Subscribe(std::uint32_t id, std::set<std::uint32_t>* subscribed
     if (!data)
         return;
     {
-        std::lock_guard<std::mutex> lock(subscriptionsLock_);
-        const auto range = subscriptions_.equal_range(data);
+        std::lock_guard<std::mutex> lock(m_subscriptionsLock);
+        const auto range = m_subscriptions.equal_range(data);
         if (std::none_of(range.first, range.second, [&](const auto& entry) { return entry.second == node; }))
-            subscriptions_.emplace(data, node);
+            m_subscriptions.emplace(data, node);
     }
     // Not under the map's lock: a notification holds the data object's lock
     // and then looks the map up.
@@ -408,16 +408,16 @@ void HypTagTree::UnsubscribeTree(std::uint32_t id, std::set<std::uint32_t>* subs
 
 const HypTagNode* HypTagTree::FindNodeByData(const DataModel::DataAbs* data) const
 {
-    std::lock_guard<std::mutex> lock(subscriptionsLock_);
-    const auto found = subscriptions_.find(data);
-    return found == subscriptions_.end() ? nullptr : found->second;
+    std::lock_guard<std::mutex> lock(m_subscriptionsLock);
+    const auto found = m_subscriptions.find(data);
+    return found == m_subscriptions.end() ? nullptr : found->second;
 }
 
 std::vector<const HypTagNode*> HypTagTree::FindNodesByData(const DataModel::DataAbs* data) const
 {
-    std::lock_guard<std::mutex> lock(subscriptionsLock_);
+    std::lock_guard<std::mutex> lock(m_subscriptionsLock);
     std::vector<const HypTagNode*> nodes;
-    const auto range = subscriptions_.equal_range(data);
+    const auto range = m_subscriptions.equal_range(data);
     for (auto entry = range.first; entry != range.second; ++entry)
         nodes.push_back(entry->second);
     return nodes;

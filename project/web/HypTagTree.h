@@ -94,7 +94,7 @@ public:
     // True when the id was not reported before (and is now).
     bool Insert(std::uint32_t id);
     bool Contains(std::uint32_t id) const;
-    std::size_t Size() const { return size_; }
+    std::size_t Size() const { return m_size; }
     // Nothing reported; the room for bits stays.
     void Clear();
 
@@ -103,9 +103,9 @@ public:
     void Cover(std::size_t ids);
 
 private:
-    std::vector<std::uint64_t> bits_;
-    std::set<std::uint32_t> others_;
-    std::size_t size_ = 0;
+    std::vector<std::uint64_t> m_bits;
+    std::set<std::uint32_t> m_others;
+    std::size_t m_size = 0;
 };
 
 class HypTagTree {
@@ -136,10 +136,10 @@ public:
     void AddProfile(const HypProfile& profile);
     // False when the node or the profile's bits do not exist.
     bool SetRights(std::uint32_t id, std::int32_t profile, bool read, bool write);
-    void SetWriteHook(const WriteHook& hook) { writeHook_ = hook; }
+    void SetWriteHook(const WriteHook& hook) { m_writeHook = hook; }
 
-    const std::map<std::uint32_t, HypTagNode>& GetNodes() const { return nodes_; }
-    const boost::unordered_map<std::string, HypProfile>& GetProfiles() const { return profiles_; }
+    const std::map<std::uint32_t, HypTagNode>& GetNodes() const { return m_nodes; }
+    const boost::unordered_map<std::string, HypProfile>& GetProfiles() const { return m_profiles; }
 
     const HypTagNode* FindNode(std::uint32_t id) const;
     // Exact, case-sensitive name; fills the profile only when found.
@@ -205,18 +205,18 @@ private:
     static constexpr std::int32_t EntryProfiles = 64;
     static Entry EntryOf(HypTagNode& node);
 
-    std::map<std::uint32_t, HypTagNode> nodes_;
+    std::map<std::uint32_t, HypTagNode> m_nodes;
     // The index FindNode looks in: a table by id for the ids below about
     // twice the node count, a hash map for those above. Both point into
-    // nodes_, whose elements never move.
-    std::vector<Entry> table_;
-    boost::unordered_map<std::uint32_t, HypTagNode*> far_;
-    boost::unordered_map<std::string, HypProfile> profiles_;
+    // m_nodes, whose elements never move.
+    std::vector<Entry> m_table;
+    boost::unordered_map<std::uint32_t, HypTagNode*> m_far;
+    boost::unordered_map<std::string, HypProfile> m_profiles;
     // Data object to the nodes subscribed for it; entries are never removed.
-    std::multimap<const DataModel::DataAbs*, const HypTagNode*> subscriptions_;
-    mutable std::mutex subscriptionsLock_;
-    WriteHook writeHook_;
-    std::unique_ptr<ApiKeyCache> keyCache_;
+    std::multimap<const DataModel::DataAbs*, const HypTagNode*> m_subscriptions;
+    mutable std::mutex m_subscriptionsLock;
+    WriteHook m_writeHook;
+    std::unique_ptr<ApiKeyCache> m_keyCache;
 };
 
 }  // namespace WebInterface

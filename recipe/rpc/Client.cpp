@@ -58,11 +58,11 @@ int Call(Q2Q::RpcClient& rpc, const Message& request, Reply& reply)
 bool Client::Request(const Message& request, Reply& reply)
 {
     reply = Reply();
-    if (!rpc_)
+    if (!m_rpc)
         return false;
     int call = Q2Q::CallNoTransport;
     try {
-        call = Call(*rpc_, request, reply);
+        call = Call(*m_rpc, request, reply);
     } catch (const std::exception& e) {
         // A name longer than its length field: nothing was sent.
         KPN_LOG(kq::Logger::Log::Error, "Recipe") << "Recipe request " << unsigned(request.operation)

@@ -15,7 +15,7 @@ namespace Rpc {
 
 class Client {
 public:
-    explicit Client(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : rpc_(rpc) {}
+    explicit Client(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
 
     // Sends the request and reads its reply; true when the reply came and
     // its result is not 0. A request that cannot be sent or is not answered
@@ -26,7 +26,7 @@ public:
     bool LoadRecipe(std::uint8_t client, std::uint16_t recipe, std::uint16_t entry);
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
 };
 
 // Writes received values into the process's tags by id; ids without a tag

@@ -11,14 +11,14 @@ namespace Rpc {
 
 int Server::Send(const Message& notification, const int* except)
 {
-    if (!rpc_)
+    if (!m_rpc)
         return Q2Q::CallNoTransport;
     const std::size_t size = PayloadSize(Direction::Notification, notification);
     const auto write = [&notification](Q2Q::detail::MarshallWriter& writer) {
         Write(writer, Direction::Notification, notification);
     };
     try {
-        return except ? rpc_->NotifyAllBut(*except, ServiceId, size, write) : rpc_->Notify(ServiceId, size, write);
+        return except ? m_rpc->NotifyAllBut(*except, ServiceId, size, write) : m_rpc->Notify(ServiceId, size, write);
     } catch (const std::exception& e) {
         KPN_LOG(kq::Logger::Log::Error, "Recipe") << "Recipe notification " << unsigned(notification.operation)
                                                   << " not sent: " << e.what() << "\n";
@@ -32,11 +32,11 @@ int Server::NotifyAllBut(int connection, const Message& notification) { return S
 
 int Server::Answer(int connection, Q2Q::Token token, std::uint8_t request, const Reply& reply)
 {
-    if (!rpc_)
+    if (!m_rpc)
         return Q2Q::CallNoTransport;
     const ReplyKind kind = ReplyKindOf(request);
     try {
-        return rpc_->SendTo(connection, Q2Q::detail::CompletionServiceId, token.Value(), ReplySize(kind, reply),
+        return m_rpc->SendTo(connection, Q2Q::detail::CompletionServiceId, token.Value(), ReplySize(kind, reply),
                             [kind, &reply](Q2Q::detail::MarshallWriter& writer) { WriteReply(writer, kind, reply); });
     } catch (const std::exception& e) {
         // A reply that cannot be marshalled is not sent: the web process

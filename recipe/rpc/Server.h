@@ -17,7 +17,7 @@ namespace Rpc {
 
 class Server {
 public:
-    explicit Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : rpc_(rpc) {}
+    explicit Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
 
     // 0 when written, 2 when not (no web process, or the link is gone).
     int Notify(const Message& notification);
@@ -27,7 +27,7 @@ public:
 private:
     int Send(const Message& notification, const int* except);
 
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
 };
 
 // A notification of the recipe and entry (and what the operation adds).

@@ -31,8 +31,8 @@ bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::co
             << "Recipe request " << unsigned(request.operation) << " ended early; dropped\n";
         return true;
     }
-    const boost::shared_ptr<Server> server = server_;
-    const boost::shared_ptr<ManagerLink> link = link_;
+    const boost::shared_ptr<Server> server = m_server;
+    const boost::shared_ptr<ManagerLink> link = m_link;
     KPN::Utility::WorkQueue::Instance().Post([server, link, connection, token, request] {
         if (link->manager)
             ExecuteRequest(*link->manager, *server, connection, token, request);

@@ -18,7 +18,7 @@ class Server;
 class ServiceHandlerKDX : public Q2Q::ServiceHandlerAbs {
 public:
     ServiceHandlerKDX(const boost::shared_ptr<Server>& server, const boost::shared_ptr<ManagerLink>& link)
-        : server_(server), link_(link)
+        : m_server(server), m_link(link)
     {
     }
     // A truncated request, or one with an id the runtime does not serve, is
@@ -26,8 +26,8 @@ public:
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
 private:
-    boost::shared_ptr<Server> server_;
-    boost::shared_ptr<ManagerLink> link_;
+    boost::shared_ptr<Server> m_server;
+    boost::shared_ptr<ManagerLink> m_link;
 };
 
 // Performs one request on the manager, answers the requesting connection and

@@ -27,7 +27,7 @@ bool ServiceHandlerKVB::Handle(int, Q2Q::Token, boost::asio::const_buffer payloa
             << "Recipe notification " << unsigned(notification.operation) << " ended early; dropped\n";
         return true;
     }
-    const boost::shared_ptr<ManagerLink> link = link_;
+    const boost::shared_ptr<ManagerLink> link = m_link;
     KPN::Utility::WorkQueue::Instance().Post([link, notification] {
         if (link->manager)
             ApplyNotification(*link->manager, notification);

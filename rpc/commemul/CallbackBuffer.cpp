@@ -6,29 +6,29 @@ namespace CommEmulQ2Q {
 namespace Rpc {
 namespace detail {
 
-CallbackBuffer::CallbackBuffer() : nextId_(0) { entries_.reserve(100); }
+CallbackBuffer::CallbackBuffer() : m_nextId(0) { m_entries.reserve(100); }
 
 uint16_t CallbackBuffer::Register(const boost::function<void(bool)>& function)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    const uint16_t id = nextId_;
-    entries_.push_back(Entry{id, function});
-    ++nextId_;
-    if (nextId_ == NoCallback)
-        nextId_ = 0;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const uint16_t id = m_nextId;
+    m_entries.push_back(Entry{id, function});
+    ++m_nextId;
+    if (m_nextId == NoCallback)
+        m_nextId = 0;
     return id;
 }
 
 bool CallbackBuffer::Call(uint16_t id, bool value)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (id == NoCallback)
         return false;
-    for (std::vector<Entry>::iterator it = entries_.begin(); it != entries_.end(); ++it) {
+    for (std::vector<Entry>::iterator it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->id != id)
             continue;
         boost::function<void(bool)> function = it->function;
-        entries_.erase(it);
+        m_entries.erase(it);
         // An empty function is dropped with its entry instead of throwing on
         // the runner thread.
         if (function)
@@ -40,8 +40,8 @@ bool CallbackBuffer::Call(uint16_t id, bool value)
 
 void CallbackBuffer::CallAll(bool value)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::vector<Entry> entries = entries_;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const std::vector<Entry> entries = m_entries;
     for (const Entry& entry : entries)
         if (entry.function)
             entry.function(value);
@@ -49,8 +49,8 @@ void CallbackBuffer::CallAll(bool value)
 
 std::size_t CallbackBuffer::Size()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return entries_.size();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_entries.size();
 }
 
 } // namespace detail

@@ -39,9 +39,9 @@ private:
         uint16_t id;
         boost::function<void(bool)> function;
     };
-    std::recursive_mutex lock_;
-    std::vector<Entry> entries_;
-    uint16_t nextId_;
+    std::recursive_mutex m_lock;
+    std::vector<Entry> m_entries;
+    uint16_t m_nextId;
 };
 
 } // namespace detail

@@ -7,7 +7,7 @@ namespace Rpc {
 
 int CallbackClient::Send(int connection, uint8_t comm, uint16_t id, bool value)
 {
-    return client_->SendTo(connection, ServiceId, Q2Q::detail::NotificationToken, 6,
+    return m_client->SendTo(connection, ServiceId, Q2Q::detail::NotificationToken, 6,
                            [=](Q2Q::detail::MarshallWriter& w) {
                                w.Write8(TypeCallback);
                                w.Write8(0);

@@ -9,12 +9,12 @@ namespace Rpc {
 
 class CallbackClient {
 public:
-    explicit CallbackClient(const boost::shared_ptr<Q2Q::RpcClient>& client) : client_(client) {}
+    explicit CallbackClient(const boost::shared_ptr<Q2Q::RpcClient>& client) : m_client(client) {}
     // 0 when handed to the transport, 2 when the transport is gone.
     int Send(int connection, uint8_t comm, uint16_t id, bool value);
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> client_;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
 };
 
 } // namespace Rpc

@@ -20,7 +20,7 @@ bool CallbackServiceHandler::Handle(int, Q2Q::Token, boost::asio::const_buffer p
     reader.Read8(comm);
     reader.Read16(id);
     reader.Read8(value);
-    callbacks_->Call(id, value != 0);
+    m_callbacks->Call(id, value != 0);
     return true;
 }
 

@@ -14,14 +14,14 @@ class CallbackServiceHandler : public Q2Q::ServiceHandlerAbs {
 public:
     CallbackServiceHandler(const boost::shared_ptr<Q2Q::RpcClient>& client,
                            const boost::shared_ptr<CallbackBuffer>& callbacks)
-        : client_(client), callbacks_(callbacks)
+        : m_client(client), m_callbacks(callbacks)
     {
     }
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> client_;
-    boost::shared_ptr<CallbackBuffer> callbacks_;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
+    boost::shared_ptr<CallbackBuffer> m_callbacks;
 };
 
 } // namespace detail

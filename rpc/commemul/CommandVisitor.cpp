@@ -16,13 +16,13 @@ typedef Q2Q::detail::MarshallWriter Writer;
 bool CommandVisitor::Switch(const Cmd::SwitchAbs& command, uint8_t code)
 {
     uint16_t doneId = 0, resultId = 0;
-    boost::shared_ptr<Cmd::Completion> done = sender_.Register(doneId);
-    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
+    boost::shared_ptr<Cmd::Completion> done = m_sender.Register(doneId);
+    boost::shared_ptr<Cmd::Completion> result = m_sender.Register(resultId);
     // Whoever waits on the command is completed by the doneId callback.
     command.SetCompletion(done);
-    const uint8_t comm = comm_;
+    const uint8_t comm = m_comm;
     const uint32_t argument = static_cast<uint32_t>(command.GetArgument());
-    if (!sender_.Send(11, [=](Writer& w) {
+    if (!m_sender.Send(11, [=](Writer& w) {
             w.Write8(TypeExecute);
             w.Write8(code);
             w.Write8(comm);
@@ -31,16 +31,16 @@ bool CommandVisitor::Switch(const Cmd::SwitchAbs& command, uint8_t code)
             w.Write32(argument);
         }))
         return false;
-    return sender_.Wait(result);
+    return m_sender.Wait(result);
 }
 
 bool CommandVisitor::Flag(uint8_t& flag, uint8_t code)
 {
     uint16_t resultId = 0, flagId = 0;
-    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
-    boost::shared_ptr<Cmd::Completion> updated = sender_.Register(flagId);
-    const uint8_t comm = comm_, value = flag ? 1 : 0;
-    if (!sender_.Send(8, [=](Writer& w) {
+    boost::shared_ptr<Cmd::Completion> result = m_sender.Register(resultId);
+    boost::shared_ptr<Cmd::Completion> updated = m_sender.Register(flagId);
+    const uint8_t comm = m_comm, value = flag ? 1 : 0;
+    if (!m_sender.Send(8, [=](Writer& w) {
             w.Write8(TypeExecute);
             w.Write8(code);
             w.Write8(comm);
@@ -49,24 +49,24 @@ bool CommandVisitor::Flag(uint8_t& flag, uint8_t code)
             w.Write8(value);
         }))
         return false;
-    flag = sender_.Wait(updated) ? 1 : 0;
-    return sender_.Wait(result);
+    flag = m_sender.Wait(updated) ? 1 : 0;
+    return m_sender.Wait(result);
 }
 
 bool CommandVisitor::SendForResult(uint8_t code, std::size_t size,
                                    const boost::function<void(Writer&, uint16_t)>& writeRest)
 {
     uint16_t resultId = 0;
-    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
-    const uint8_t comm = comm_;
-    if (!sender_.Send(size, [&](Writer& w) {
+    boost::shared_ptr<Cmd::Completion> result = m_sender.Register(resultId);
+    const uint8_t comm = m_comm;
+    if (!m_sender.Send(size, [&](Writer& w) {
             w.Write8(TypeExecute);
             w.Write8(code);
             w.Write8(comm);
             writeRest(w, resultId);
         }))
         return false;
-    return sender_.Wait(result);
+    return m_sender.Wait(result);
 }
 
 bool CommandVisitor::Plain(uint8_t code)
@@ -91,7 +91,7 @@ bool CommandVisitor::Visit(const Cmd::ResumeThread&) { throw ResumeThreadNotSupp
 
 bool CommandVisitor::Visit(const Cmd::CallbackCommand& command)
 {
-    const uint16_t functionId = sender_.Callbacks()->Register(command.completion);
+    const uint16_t functionId = m_sender.Callbacks()->Register(command.completion);
     return SendForResult(CodeCallbackCommand, 7, [functionId](Writer& w, uint16_t resultId) {
         w.Write16(functionId);
         w.Write16(resultId);
@@ -111,8 +111,8 @@ bool CommandVisitor::Visit(const Cmd::TextQuery& command)
 {
     Q2Q::CompletionTextResult reply;
     TextResponseWaiter waiter(reply);
-    const uint8_t comm = comm_;
-    if (sender_.Client()->Call(ServiceId, 3, [=](Writer& w) {
+    const uint8_t comm = m_comm;
+    if (m_sender.Client()->Call(ServiceId, 3, [=](Writer& w) {
             w.Write8(TypeExecute);
             w.Write8(CodeTextQuery);
             w.Write8(comm);

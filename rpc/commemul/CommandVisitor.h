@@ -14,7 +14,7 @@ namespace detail {
 
 class CommandVisitor : public kq::Core::Command::VisitorAbs {
 public:
-    CommandVisitor(RequestSender& sender, uint8_t comm) : sender_(sender), comm_(comm) {}
+    CommandVisitor(RequestSender& sender, uint8_t comm) : m_sender(sender), m_comm(comm) {}
 
     bool Visit(const kq::Core::Command::CommunicationOff& command) override;
     bool Visit(const kq::Core::Command::CommunicationOn& command) override;
@@ -52,8 +52,8 @@ private:
     bool SendForResult(uint8_t code, std::size_t size,
                        const boost::function<void(Q2Q::detail::MarshallWriter&, uint16_t)>& writeRest);
 
-    RequestSender& sender_;
-    uint8_t comm_;
+    RequestSender& m_sender;
+    uint8_t m_comm;
 };
 
 } // namespace detail

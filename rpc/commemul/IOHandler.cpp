@@ -14,21 +14,21 @@ namespace Cmd = kq::Core::Command;
 
 boost::function<void(bool)> IOHandler::Done(int connection, uint8_t comm, uint16_t id)
 {
-    return boost::bind(&CallbackClient::Send, callbackClient_, connection, comm, id, boost::placeholders::_1);
+    return boost::bind(&CallbackClient::Send, m_callbackClient, connection, comm, id, boost::placeholders::_1);
 }
 
 void IOHandler::Read(int connection, uint8_t comm, uint16_t resultId, const kq::Core::DataList& data,
                      uint16_t doneId)
 {
-    const bool started = io_->ReadAsync(comm, data, Done(connection, comm, doneId));
-    callbackClient_->Send(connection, comm, resultId, started);
+    const bool started = m_io->ReadAsync(comm, data, Done(connection, comm, doneId));
+    m_callbackClient->Send(connection, comm, resultId, started);
 }
 
 void IOHandler::Write(int connection, uint8_t comm, uint16_t resultId, const kq::Core::DataList& data,
                       uint16_t doneId)
 {
-    const bool started = io_->WriteAsync(comm, data, Done(connection, comm, doneId));
-    callbackClient_->Send(connection, comm, resultId, started);
+    const bool started = m_io->WriteAsync(comm, data, Done(connection, comm, doneId));
+    m_callbackClient->Send(connection, comm, resultId, started);
 }
 
 void IOHandler::ExecuteSwitch(int connection, uint8_t comm, uint16_t resultId, uint32_t argument, uint16_t doneId,
@@ -39,20 +39,20 @@ void IOHandler::ExecuteSwitch(int connection, uint8_t comm, uint16_t resultId, u
         command = boost::make_shared<Cmd::CommunicationOn>(static_cast<int>(argument));
     else
         command = boost::make_shared<Cmd::CommunicationOff>(static_cast<int>(argument));
-    const bool executed = io_->Execute(comm, *command);
-    callbackClient_->Send(connection, comm, resultId, executed);
+    const bool executed = m_io->Execute(comm, *command);
+    m_callbackClient->Send(connection, comm, resultId, executed);
 
     boost::shared_ptr<Cmd::Completion> completion = command->GetCompletion();
     bool value = false;
     if (completion->WaitFor(0, value) || !executed) {
         // Completed already, or never reached the manager and never will.
-        callbackClient_->Send(connection, comm, doneId, value);
+        m_callbackClient->Send(connection, comm, doneId, value);
         return;
     }
     // The GUI thread never waits for a switch: a thread of its own waits,
     // bounded, and reports the completion value when it comes.
-    boost::shared_ptr<CallbackClient> callbackClient = callbackClient_;
-    const uint32_t timeout = switchTimeoutMs_;
+    boost::shared_ptr<CallbackClient> callbackClient = m_callbackClient;
+    const uint32_t timeout = m_switchTimeoutMs;
     std::thread([callbackClient, completion, connection, comm, doneId, timeout] {
         bool completed = false;
         completion->WaitFor(timeout, completed);
@@ -76,7 +76,7 @@ template <class Command>
 void IOHandler::ExecutePlain(int connection, uint8_t comm, uint16_t resultId)
 {
     Command command;
-    callbackClient_->Send(connection, comm, resultId, io_->Execute(comm, command));
+    m_callbackClient->Send(connection, comm, resultId, m_io->Execute(comm, command));
 }
 
 void IOHandler::ExecutePlainCommandA(int c, uint8_t comm, uint16_t r) { ExecutePlain<Cmd::PlainCommandA>(c, comm, r); }
@@ -92,8 +92,8 @@ void IOHandler::ExecuteFlag(int connection, uint8_t comm, uint16_t resultId, boo
 {
     Command command;
     command.flag = flag ? 1 : 0;
-    callbackClient_->Send(connection, comm, resultId, io_->Execute(comm, command));
-    callbackClient_->Send(connection, comm, flagId, command.flag != 0);
+    m_callbackClient->Send(connection, comm, resultId, m_io->Execute(comm, command));
+    m_callbackClient->Send(connection, comm, flagId, command.flag != 0);
 }
 
 void IOHandler::ExecuteFlagCommandA(int c, uint8_t comm, uint16_t r, bool flag, uint16_t f)
@@ -109,19 +109,19 @@ void IOHandler::ExecuteFlagCommandB(int c, uint8_t comm, uint16_t r, bool flag, 
 void IOHandler::ExecuteCallbackCommand(int connection, uint8_t comm, uint16_t resultId, uint16_t functionId)
 {
     Cmd::CallbackCommand command(Done(connection, comm, functionId));
-    callbackClient_->Send(connection, comm, resultId, io_->Execute(comm, command));
+    m_callbackClient->Send(connection, comm, resultId, m_io->Execute(comm, command));
 }
 
 void IOHandler::ExecuteValueCommand(int connection, uint8_t comm, uint16_t resultId, int value)
 {
     Cmd::ValueCommand command(static_cast<uint32_t>(value));
-    callbackClient_->Send(connection, comm, resultId, io_->Execute(comm, command));
+    m_callbackClient->Send(connection, comm, resultId, m_io->Execute(comm, command));
 }
 
 bool IOHandler::ExecuteTextQuery(uint8_t comm, std::string* text)
 {
     Cmd::TextQuery command(text);
-    return io_->Execute(comm, command);
+    return m_io->Execute(comm, command);
 }
 
 } // namespace Rpc

@@ -21,7 +21,7 @@ public:
 
     IOHandler(const boost::shared_ptr<CallbackClient>& callbackClient, const boost::shared_ptr<IOAbs>& io,
               uint32_t switchTimeoutMs = DefaultSwitchTimeoutMs)
-        : callbackClient_(callbackClient), io_(io), switchTimeoutMs_(switchTimeoutMs)
+        : m_callbackClient(callbackClient), m_io(io), m_switchTimeoutMs(switchTimeoutMs)
     {
     }
 
@@ -48,9 +48,9 @@ private:
     void ExecuteFlag(int connection, uint8_t comm, uint16_t resultId, bool flag, uint16_t flagId);
     boost::function<void(bool)> Done(int connection, uint8_t comm, uint16_t id);
 
-    boost::shared_ptr<CallbackClient> callbackClient_;
-    boost::shared_ptr<IOAbs> io_;
-    uint32_t switchTimeoutMs_;
+    boost::shared_ptr<CallbackClient> m_callbackClient;
+    boost::shared_ptr<IOAbs> m_io;
+    uint32_t m_switchTimeoutMs;
 };
 
 } // namespace Rpc

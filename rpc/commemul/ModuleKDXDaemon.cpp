@@ -22,7 +22,7 @@ ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client
     boost::shared_ptr<Rpc::IOAbs> realIo = io ? io : boost::make_shared<Rpc::detail::IO>();
     boost::shared_ptr<Rpc::CallbackClient> callbackClient = boost::make_shared<Rpc::CallbackClient>(client);
     boost::shared_ptr<Rpc::IOHandler> handler = boost::make_shared<Rpc::IOHandler>(callbackClient, realIo);
-    requestService_.Bind(client, Rpc::ServiceId,
+    m_requestService.Bind(client, Rpc::ServiceId,
                          boost::make_shared<Rpc::detail::RequestServiceHandler>(client, mapper, handler,
                                                                                 post ? post : Rpc::Poster(&PostToGuiThread)));
 }

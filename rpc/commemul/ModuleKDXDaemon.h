@@ -17,7 +17,7 @@ public:
                     const boost::shared_ptr<Rpc::IOAbs>& io = boost::shared_ptr<Rpc::IOAbs>());
 
 private:
-    Q2Q::ServiceRegistration requestService_;
+    Q2Q::ServiceRegistration m_requestService;
 };
 
 } // namespace CommEmulQ2Q

@@ -16,11 +16,11 @@ struct CallbackBufferClearer {
 
 ModuleKVB::ModuleKVB(const boost::shared_ptr<Q2Q::RpcClient>& client,
                      const boost::shared_ptr<Rpc::TagIdMapperAbs>& mapper, uint32_t callbackTimeoutMs)
-    : callbacks_(boost::make_shared<Rpc::detail::CallbackBuffer>()),
-      requestClient_(boost::make_shared<Rpc::RequestClient>(client, mapper, callbacks_, callbackTimeoutMs))
+    : m_callbacks(boost::make_shared<Rpc::detail::CallbackBuffer>()),
+      m_requestClient(boost::make_shared<Rpc::RequestClient>(client, mapper, m_callbacks, callbackTimeoutMs))
 {
-    callbackService_.Bind(client, Rpc::ServiceId,
-                          boost::make_shared<Rpc::detail::CallbackServiceHandler>(client, callbacks_));
+    m_callbackService.Bind(client, Rpc::ServiceId,
+                          boost::make_shared<Rpc::detail::CallbackServiceHandler>(client, m_callbacks));
     RegisterCallbackToClearCallbackBufferOnClosingConnection(client);
 }
 
@@ -32,7 +32,7 @@ void ModuleKVB::RegisterCallbackToClearCallbackBufferOnClosingConnection(
     boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> io = client ? client->LockTransport()
                                                              : boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>();
     if (io)
-        io->AddCloseHandler(CallbackBufferClearer{callbacks_});
+        io->AddCloseHandler(CallbackBufferClearer{m_callbacks});
 }
 
 } // namespace CommEmulQ2Q

@@ -15,15 +15,15 @@ public:
               uint32_t callbackTimeoutMs = Rpc::RequestClient::DefaultCallbackTimeoutMs);
     ~ModuleKVB() override;
 
-    const boost::shared_ptr<Rpc::RequestClient>& GetRequestClient() const { return requestClient_; }
+    const boost::shared_ptr<Rpc::RequestClient>& GetRequestClient() const { return m_requestClient; }
 
 private:
     // When the connection to the runtime closes, every waiting call ends with false.
     void RegisterCallbackToClearCallbackBufferOnClosingConnection(const boost::shared_ptr<Q2Q::RpcClient>& client);
 
-    boost::shared_ptr<Rpc::detail::CallbackBuffer> callbacks_;
-    boost::shared_ptr<Rpc::RequestClient> requestClient_;
-    Q2Q::ServiceRegistration callbackService_;
+    boost::shared_ptr<Rpc::detail::CallbackBuffer> m_callbacks;
+    boost::shared_ptr<Rpc::RequestClient> m_requestClient;
+    Q2Q::ServiceRegistration m_callbackService;
 };
 
 } // namespace CommEmulQ2Q

@@ -13,7 +13,7 @@ namespace Rpc {
 RequestClient::RequestClient(const boost::shared_ptr<Q2Q::RpcClient>& client,
                              const boost::shared_ptr<TagIdMapperAbs>& mapper,
                              const boost::shared_ptr<detail::CallbackBuffer>& callbacks, uint32_t callbackTimeoutMs)
-    : mapper_(mapper), sender_(client, callbacks, callbackTimeoutMs)
+    : m_mapper(mapper), m_sender(client, callbacks, callbackTimeoutMs)
 {
 }
 
@@ -29,27 +29,27 @@ bool RequestClient::WriteSync(unsigned comm, const kq::Core::DataList& data)
 
 bool RequestClient::ReadAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done)
 {
-    return TagRequest(TypeReadAsync, comm, data, done ? sender_.Callbacks()->Register(done) : NoCallback);
+    return TagRequest(TypeReadAsync, comm, data, done ? m_sender.Callbacks()->Register(done) : NoCallback);
 }
 
 bool RequestClient::WriteAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done)
 {
-    return TagRequest(TypeWriteAsync, comm, data, done ? sender_.Callbacks()->Register(done) : NoCallback);
+    return TagRequest(TypeWriteAsync, comm, data, done ? m_sender.Callbacks()->Register(done) : NoCallback);
 }
 
 bool RequestClient::Execute(unsigned comm, const kq::Core::Command::Abs& command)
 {
-    detail::CommandVisitor visitor(sender_, static_cast<uint8_t>(comm));
+    detail::CommandVisitor visitor(m_sender, static_cast<uint8_t>(comm));
     return command.Accept(visitor);
 }
 
 bool RequestClient::SyncTagRequest(uint8_t type, unsigned comm, const kq::Core::DataList& data)
 {
     uint16_t doneId = 0;
-    boost::shared_ptr<kq::Core::Command::Completion> done = sender_.Register(doneId);
+    boost::shared_ptr<kq::Core::Command::Completion> done = m_sender.Register(doneId);
     if (!TagRequest(type, comm, data, doneId))
         return false;
-    return sender_.Wait(done);
+    return m_sender.Wait(done);
 }
 
 bool RequestClient::TagRequest(uint8_t type, unsigned comm, const kq::Core::DataList& data, uint16_t doneId)
@@ -58,7 +58,7 @@ bool RequestClient::TagRequest(uint8_t type, unsigned comm, const kq::Core::Data
     ids.reserve(data.size());
     for (const DataModel::DataAbs* object : data) {
         uint32_t id = 0;
-        if (mapper_ && mapper_->GetTagId(object, id))
+        if (m_mapper && m_mapper->GetTagId(object, id))
             ids.push_back(id);
         else
             SystemMessage::Error("tags: Cannot evaluate tag id", SystemMessage::ActionContinue);
@@ -69,9 +69,9 @@ bool RequestClient::TagRequest(uint8_t type, unsigned comm, const kq::Core::Data
         return false;
     }
     uint16_t resultId = 0;
-    boost::shared_ptr<kq::Core::Command::Completion> result = sender_.Register(resultId);
+    boost::shared_ptr<kq::Core::Command::Completion> result = m_sender.Register(resultId);
     const uint8_t index = static_cast<uint8_t>(comm);
-    if (!sender_.Send(9 + 4 * ids.size(), [&](Q2Q::detail::MarshallWriter& w) {
+    if (!m_sender.Send(9 + 4 * ids.size(), [&](Q2Q::detail::MarshallWriter& w) {
             w.Write8(type);
             w.Write8(0);
             w.Write8(index);
@@ -81,7 +81,7 @@ bool RequestClient::TagRequest(uint8_t type, unsigned comm, const kq::Core::Data
             w.WriteTagIdList(ids);
         }))
         return false;
-    return sender_.Wait(result);
+    return m_sender.Wait(result);
 }
 
 } // namespace Rpc

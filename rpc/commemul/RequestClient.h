@@ -32,8 +32,8 @@ private:
     bool SyncTagRequest(uint8_t type, unsigned comm, const kq::Core::DataList& data);
     bool TagRequest(uint8_t type, unsigned comm, const kq::Core::DataList& data, uint16_t doneId);
 
-    boost::shared_ptr<TagIdMapperAbs> mapper_;
-    detail::RequestSender sender_;
+    boost::shared_ptr<TagIdMapperAbs> m_mapper;
+    detail::RequestSender m_sender;
 };
 
 } // namespace Rpc

@@ -17,7 +17,7 @@ class RequestSender {
 public:
     RequestSender(const boost::shared_ptr<Q2Q::RpcClient>& client, const boost::shared_ptr<CallbackBuffer>& callbacks,
                   uint32_t callbackTimeoutMs)
-        : client_(client), callbacks_(callbacks), callbackTimeoutMs_(callbackTimeoutMs)
+        : m_client(client), m_callbacks(callbacks), m_callbackTimeoutMs(callbackTimeoutMs)
     {
     }
 
@@ -29,13 +29,13 @@ public:
     // True when the request was answered with a non-zero byte.
     bool Send(std::size_t payloadSize, const Q2Q::RpcClient::PayloadWriter& writePayload);
 
-    const boost::shared_ptr<Q2Q::RpcClient>& Client() const { return client_; }
-    const boost::shared_ptr<CallbackBuffer>& Callbacks() const { return callbacks_; }
+    const boost::shared_ptr<Q2Q::RpcClient>& Client() const { return m_client; }
+    const boost::shared_ptr<CallbackBuffer>& Callbacks() const { return m_callbacks; }
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> client_;
-    boost::shared_ptr<CallbackBuffer> callbacks_;
-    uint32_t callbackTimeoutMs_;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
+    boost::shared_ptr<CallbackBuffer> m_callbacks;
+    uint32_t m_callbackTimeoutMs;
 };
 
 } // namespace detail

@@ -15,7 +15,7 @@ kq::Core::DataList RequestServiceHandler::MapTags(const std::vector<unsigned int
     kq::Core::DataList data;
     data.reserve(ids.size());
     for (unsigned int id : ids) {
-        DataModel::DataAbs* object = mapper_ ? mapper_->GetData(id) : nullptr;
+        DataModel::DataAbs* object = m_mapper ? m_mapper->GetData(id) : nullptr;
         if (object)
             data.push_back(object);
         else
@@ -30,8 +30,8 @@ bool RequestServiceHandler::Handle(int connection, Q2Q::Token token, boost::asio
     uint8_t type = 0, code = 0, comm = 0;
     reader.Read8(type);
     reader.Read8(code);
-    IOHandler* h = handler_.get();
-    boost::shared_ptr<IOHandler> keep = handler_;
+    IOHandler* h = m_handler.get();
+    boost::shared_ptr<IOHandler> keep = m_handler;
     boost::function<void()> work;
 
     if (type == TypeReadSync || type == TypeReadAsync || type == TypeWriteSync || type == TypeWriteAsync) {
@@ -106,7 +106,7 @@ bool RequestServiceHandler::Handle(int connection, Q2Q::Token token, boost::asio
             Q2Q::CompletionTextResult reply;
             reply.text.reserve(255);
             reply.result = h->ExecuteTextQuery(comm, &reply.text) ? 1 : 0;
-            client_->SendCompletionText(connection, token, reply);
+            m_client->SendCompletionText(connection, token, reply);
             return true;
         }
         default:
@@ -115,11 +115,11 @@ bool RequestServiceHandler::Handle(int connection, Q2Q::Token token, boost::asio
     }
 
     if (!work) {
-        client_->SendCompletionByte(connection, token, 0);
+        m_client->SendCompletionByte(connection, token, 0);
         return false;
     }
-    post_(work);
-    client_->SendCompletionByte(connection, token, 1);
+    m_post(work);
+    m_client->SendCompletionByte(connection, token, 1);
     return true;
 }
 

@@ -22,7 +22,7 @@ public:
     RequestServiceHandler(const boost::shared_ptr<Q2Q::RpcClient>& client,
                           const boost::shared_ptr<TagIdMapperAbs>& mapper,
                           const boost::shared_ptr<IOHandler>& handler, const Poster& post)
-        : mapper_(mapper), client_(client), handler_(handler), post_(post)
+        : m_mapper(mapper), m_client(client), m_handler(handler), m_post(post)
     {
     }
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
@@ -30,10 +30,10 @@ public:
 private:
     kq::Core::DataList MapTags(const std::vector<unsigned int>& ids) const;
 
-    boost::shared_ptr<TagIdMapperAbs> mapper_;
-    boost::shared_ptr<Q2Q::RpcClient> client_;
-    boost::shared_ptr<IOHandler> handler_;
-    Poster post_;
+    boost::shared_ptr<TagIdMapperAbs> m_mapper;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
+    boost::shared_ptr<IOHandler> m_handler;
+    Poster m_post;
 };
 
 } // namespace detail

@@ -10,17 +10,17 @@ namespace detail {
 
 class TextResponseWaiter : public Q2Q::detail::ResponseWaiter {
 public:
-    explicit TextResponseWaiter(Q2Q::CompletionTextResult& result) : result_(result) {}
+    explicit TextResponseWaiter(Q2Q::CompletionTextResult& result) : m_result(result) {}
 
 protected:
     void Read(Q2Q::detail::MarshallReader& reader) override
     {
-        reader.Read8(result_.result);
-        reader.ReadString(result_.text);
+        reader.Read8(m_result.result);
+        reader.ReadString(m_result.text);
     }
 
 private:
-    Q2Q::CompletionTextResult& result_;
+    Q2Q::CompletionTextResult& m_result;
 };
 
 } // namespace detail

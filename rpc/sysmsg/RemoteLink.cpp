@@ -23,20 +23,20 @@ void WriteMessage(Q2Q::detail::MarshallWriter& writer, ID id, const std::string&
 // The peer link kept by the service; releasing it unbinds service 6.
 class RpcRemotePeer : public RemotePeerAbs {
 public:
-    explicit RpcRemotePeer(const boost::shared_ptr<Q2Q::RpcClient>& io) : io_(io) {}
+    explicit RpcRemotePeer(const boost::shared_ptr<Q2Q::RpcClient>& io) : m_io(io) {}
 
-    void Bind() { registration_.Bind(io_, kRpcServiceId, boost::make_shared<detail::RpcServiceHandler>()); }
+    void Bind() { m_registration.Bind(m_io, kRpcServiceId, boost::make_shared<detail::RpcServiceHandler>()); }
 
     void Send(ID id, const std::string& text, Level level, Action action) override
     {
         // The result (written or transport gone) is of no use to the sender.
-        io_->Notify(kRpcServiceId, 14 + text.size(),
+        m_io->Notify(kRpcServiceId, 14 + text.size(),
                     [&](Q2Q::detail::MarshallWriter& writer) { WriteMessage(writer, id, text, level, action); });
     }
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> io_;
-    Q2Q::ServiceRegistration registration_;
+    boost::shared_ptr<Q2Q::RpcClient> m_io;
+    Q2Q::ServiceRegistration m_registration;
 };
 
 } // namespace

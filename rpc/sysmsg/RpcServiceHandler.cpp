@@ -15,9 +15,9 @@ void RpcServiceHandlerExecuter::Raise(ID id, const std::string& text, int32_t le
     SystemMessage::Raise(id, text, ClampLevel(level), ClampAction(action));
 }
 
-RpcServiceHandler::RpcServiceHandler() : queue_(&KPN::Utility::WorkQueue::Instance()) {}
+RpcServiceHandler::RpcServiceHandler() : m_queue(&KPN::Utility::WorkQueue::Instance()) {}
 
-RpcServiceHandler::RpcServiceHandler(KPN::Utility::WorkQueueInterface& queue) : queue_(&queue) {}
+RpcServiceHandler::RpcServiceHandler(KPN::Utility::WorkQueueInterface& queue) : m_queue(&queue) {}
 
 bool RpcServiceHandler::Handle(int, Q2Q::Token, boost::asio::const_buffer payload)
 {
@@ -28,7 +28,7 @@ bool RpcServiceHandler::Handle(int, Q2Q::Token, boost::asio::const_buffer payloa
     reader.ReadString(text);
     reader.Read32(level);
     reader.Read32(action);
-    queue_->Post(boost::bind(&RpcServiceHandlerExecuter::Raise, executer_, static_cast<ID>(id), text,
+    m_queue->Post(boost::bind(&RpcServiceHandlerExecuter::Raise, m_executer, static_cast<ID>(id), text,
                              static_cast<int32_t>(level), static_cast<int32_t>(action)));
     return true;
 }

@@ -32,8 +32,8 @@ public:
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
 private:
-    RpcServiceHandlerExecuter executer_;
-    KPN::Utility::WorkQueueInterface* queue_;
+    RpcServiceHandlerExecuter m_executer;
+    KPN::Utility::WorkQueueInterface* m_queue;
 };
 
 } // namespace detail

@@ -33,12 +33,12 @@ private:
     // Twice the places, every object put again (lock held).
     void Grow();
 
-    mutable std::mutex lock_;
+    mutable std::mutex m_lock;
     // Deliveries far outnumber the questions (a burst of alarms records
     // thousands at once, and the same tags come again in every cycle): an
     // open table of the objects, at most half full, takes each in a step
     // or two. The places taken are listed, so that clearing visits only
     // those; clearing keeps the memory.
-    std::vector<const DataModel::DataAbs*> places_;
-    std::vector<std::size_t> taken_;
+    std::vector<const DataModel::DataAbs*> m_places;
+    std::vector<std::size_t> m_taken;
 };

@@ -20,14 +20,14 @@ using KPN::DeSer::U16At;
 
 Event::Event(EventManager& manager, const uint8_t* header, const std::vector<TriggerDefinition>& definitions,
              const std::vector<uint32_t>& triggerIndices, const EventRecordHeader& head)
-    : manager_(manager), intervalParameter_(head.intervalParameter), cacheThreshold_(U16At(header, 400)),
-      repeat_((head.flags & FlagRepeat) != 0), gated_((head.flags & FlagGated) != 0),
-      delayFirst_((head.flags & FlagDelayFirst) != 0), intervalFromTag_((head.flags & FlagIntervalFromTag) != 0),
-      intervalInMinutes_((head.flags & FlagIntervalInMinutes) != 0)
+    : m_manager(manager), m_intervalParameter(head.intervalParameter), m_cacheThreshold(U16At(header, 400)),
+      m_repeat((head.flags & FlagRepeat) != 0), m_gated((head.flags & FlagGated) != 0),
+      m_delayFirst((head.flags & FlagDelayFirst) != 0), m_intervalFromTag((head.flags & FlagIntervalFromTag) != 0),
+      m_intervalInMinutes((head.flags & FlagIntervalInMinutes) != 0)
 {
-    if (intervalFromTag_)
-        intervalValue_ = LookUp(intervalParameter_);
-    AttachValue(intervalValue_);
+    if (m_intervalFromTag)
+        m_intervalValue = LookUp(m_intervalParameter);
+    AttachValue(m_intervalValue);
     const uint16_t unloadDelay = U16At(header, 422);
     for (uint32_t index : triggerIndices) {
         const uint16_t i = uint16_t(index & 0xFFFF);
@@ -36,13 +36,13 @@ Event::Event(EventManager& manager, const uint8_t* header, const std::vector<Tri
         const TriggerDefinition& d = definitions[i];
         switch (d.kind) {
         case EventTriggerKind::ScreenChange:
-            triggers_.emplace_back(new ScreenChangeTrigger(*this, d.PayloadU32()));
+            m_triggers.emplace_back(new ScreenChangeTrigger(*this, d.PayloadU32()));
             break;
         case EventTriggerKind::MqttMessage:
-            triggers_.emplace_back(new SendMqttMessage(*this, d.PayloadU32()));
+            m_triggers.emplace_back(new SendMqttMessage(*this, d.PayloadU32()));
             break;
         case EventTriggerKind::Script:
-            triggers_.emplace_back(new ScriptTrigger(manager.GetScriptManager(), *this,
+            m_triggers.emplace_back(new ScriptTrigger(manager.GetScriptManager(), *this,
                                                      U16At(d.payload, 0),
                                                      (d.payload[2] & 0x01) != 0, unloadDelay));
             break;
@@ -54,14 +54,14 @@ Event::Event(EventManager& manager, const uint8_t* header, const std::vector<Tri
 
 Event::~Event()
 {
-    DetachValue(intervalValue_);
+    DetachValue(m_intervalValue);
     // Script triggers unsubscribe this observer while it is still whole.
-    triggers_.clear();
+    m_triggers.clear();
 }
 
 Value* Event::LookUp(uint32_t tagId) const
 {
-    ValueStoreAbs* store = manager_.GetEnvironment().GetValueStore();
+    ValueStoreAbs* store = m_manager.GetEnvironment().GetValueStore();
     return store ? store->GetValue(tagId) : nullptr;
 }
 
@@ -88,41 +88,41 @@ void Event::DetachValue(Value* value)
         TagSubscriber::Instance().Unsubscribe(value);
 }
 
-bool Event::IsOwnValue(DataModel::DataAbs* data) { return data && data == DataOf(intervalValue_); }
+bool Event::IsOwnValue(DataModel::DataAbs* data) { return data && data == DataOf(m_intervalValue); }
 
 uint32_t Event::GetRepeatSeconds() const
 {
-    uint32_t seconds = intervalParameter_;
-    if (intervalFromTag_) {
-        Value* value = LookUp(intervalParameter_);
+    uint32_t seconds = m_intervalParameter;
+    if (m_intervalFromTag) {
+        Value* value = LookUp(m_intervalParameter);
         seconds = value ? value->GetUInt32() : 0;
     }
-    return intervalInMinutes_ ? seconds * 60 : seconds;
+    return m_intervalInMinutes ? seconds * 60 : seconds;
 }
 
 void Event::CheckCycle(bool force)
 {
     bool cond = false;
     if (!force && IsEventDriven()) {
-        for (auto& trigger : triggers_)
+        for (auto& trigger : m_triggers)
             trigger->OnCycle();
-        if (!pending_)
+        if (!m_pending)
             return;
         cond = Evaluate();
-        pending_ = false;
+        m_pending = false;
     }
-    if (everyCycle_) {
+    if (m_everyCycle) {
         cond = Evaluate();
         if (!cond)
-            lastState_ = false;
+            m_lastState = false;
     }
     bool fireStep = true;
-    if (repeat_) {
+    if (m_repeat) {
         const uint32_t now = EventClock::Instance().TickMs();
-        if (lastState_) {
+        if (m_lastState) {
             const uint32_t period = GetRepeatSeconds() * 1000u;
             if (period != 0) {
-                const uint32_t due = phase_ + period;
+                const uint32_t due = m_phase + period;
                 // Compared as a signed distance, so the counter's wrap
                 // does not make a due time look far away.
                 if (static_cast<int32_t>(now - due) < 0)
@@ -130,27 +130,27 @@ void Event::CheckCycle(bool force)
                 uint32_t late = now - due;
                 if (late > period)
                     late = 0;
-                phase_ = now - late;
+                m_phase = now - late;
             }
-            lastFire_ = now;
+            m_lastFire = now;
         } else {
-            phase_ = now;
-            if (delayFirst_)
+            m_phase = now;
+            if (m_delayFirst)
                 fireStep = false;
         }
     }
     if (fireStep) {
-        if (!everyCycle_)
+        if (!m_everyCycle)
             cond = Evaluate();
         if (cond)
             Fire();
     }
-    lastState_ = repeat_ ? cond : false;
+    m_lastState = m_repeat ? cond : false;
 }
 
 void Event::OnNotify(uint8_t kind, uint32_t parameter)
 {
-    if (IsEventDriven() && kind == type_ && GetNotifyParameter() == parameter)
+    if (IsEventDriven() && kind == m_type && GetNotifyParameter() == parameter)
         Fire();
 }
 
@@ -159,39 +159,39 @@ void Event::OnTagChanged(DataModel::DataAbs* data)
     if (!IsOwnValue(data))
         return;
     const bool cond = Evaluate();
-    for (auto& trigger : triggers_)
+    for (auto& trigger : m_triggers)
         trigger->OnStart();
     if (cond) {
         Fire();
-        phase_ = lastFire_ = EventClock::Instance().TickMs();
+        m_phase = m_lastFire = EventClock::Instance().TickMs();
     }
-    lastState_ = repeat_ ? cond : false;
+    m_lastState = m_repeat ? cond : false;
 }
 
 void Event::ResetRepeatTimer()
 {
-    phase_ = 0;
-    lastFire_ = EventClock::Instance().TickMs();
+    m_phase = 0;
+    m_lastFire = EventClock::Instance().TickMs();
 }
 
 bool Event::IsGateOpen()
 {
     // A gate value that is not there keeps the gate closed; it is looked
     // for again at the next firing.
-    if (!gate_)
-        gate_ = manager_.GetEnvironment().FindGateValue();
-    return gate_ && gate_->GetBool();
+    if (!m_gate)
+        m_gate = m_manager.GetEnvironment().FindGateValue();
+    return m_gate && m_gate->GetBool();
 }
 
 void Event::Fire()
 {
-    KPN::Utility::DateTime* clock = manager_.GetEnvironment().GetRuntimeClock();
+    KPN::Utility::DateTime* clock = m_manager.GetEnvironment().GetRuntimeClock();
     if (!clock)
         return;
-    if (gated_) {
-        if (!gateOpen_)
-            gateOpen_ = IsGateOpen();
-        if (!gateOpen_)
+    if (m_gated) {
+        if (!m_gateOpen)
+            m_gateOpen = IsGateOpen();
+        if (!m_gateOpen)
             return;
     }
     if (KPN::Utility::IsLogEnabled(kq::Logger::Log::Debug, "EventTrigger")) {
@@ -199,21 +199,21 @@ void Event::Fire()
         std::snprintf(when, sizeof when, "%04u-%02u-%02u %02u:%02u:%02u", clock->year, clock->month, clock->day,
                       clock->hour, clock->minute, clock->second);
         KPN_LOG(kq::Logger::Log::Debug, "EventTrigger")
-            << "Event of type " << unsigned(type_) << " fires at " << when << " tick "
+            << "Event of type " << unsigned(m_type) << " fires at " << when << " tick "
             << EventClock::Instance().TickMs() << "\n";
     }
-    for (auto& trigger : triggers_)
+    for (auto& trigger : m_triggers)
         trigger->DoExecute();
 }
 
 void Event::StartTriggers()
 {
-    for (auto& trigger : triggers_)
+    for (auto& trigger : m_triggers)
         trigger->OnStart();
 }
 
 void Event::StopTriggers()
 {
-    for (auto& trigger : triggers_)
+    for (auto& trigger : m_triggers)
         trigger->OnStop();
 }

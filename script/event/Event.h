@@ -43,7 +43,7 @@ public:
     virtual void CheckCycle(bool force);
     virtual void OnNotify(uint8_t kind, uint32_t parameter);
     virtual bool IsOwnValue(DataModel::DataAbs* data);
-    uint8_t GetType() const { return type_; }
+    uint8_t GetType() const { return m_type; }
     virtual void Fire();
     virtual bool IsEventDriven() = 0;
     virtual void Start() { StartTriggers(); }
@@ -58,13 +58,13 @@ public:
     void AttachValue(Value* value);
     void DetachValue(Value* value);
 
-    EventManager& GetManager() const { return manager_; }
-    bool IsRepeat() const { return repeat_; }
-    uint32_t GetLastFire() const { return lastFire_; }
-    uint32_t GetPhase() const { return phase_; }
-    uint16_t GetCacheThreshold() const { return cacheThreshold_; }
-    bool IsPending() const { return pending_; }
-    const std::vector<std::unique_ptr<EventTrigger>>& GetTriggers() const { return triggers_; }
+    EventManager& GetManager() const { return m_manager; }
+    bool IsRepeat() const { return m_repeat; }
+    uint32_t GetLastFire() const { return m_lastFire; }
+    uint32_t GetPhase() const { return m_phase; }
+    uint16_t GetCacheThreshold() const { return m_cacheThreshold; }
+    bool IsPending() const { return m_pending; }
+    const std::vector<std::unique_ptr<EventTrigger>>& GetTriggers() const { return m_triggers; }
     // The data object behind a value, null for none.
     static DataModel::DataAbs* DataOf(Value* value);
 
@@ -74,24 +74,24 @@ protected:
     // A value of the store by tag id; null when there is none.
     Value* LookUp(uint32_t tagId) const;
 
-    EventManager& manager_;
-    std::vector<std::unique_ptr<EventTrigger>> triggers_;
-    Value* intervalValue_ = nullptr;
-    uint32_t intervalParameter_;
-    uint32_t phase_ = 0;
-    uint32_t lastFire_ = 0;
-    uint16_t cacheThreshold_;
-    uint8_t type_ = 24;
-    bool everyCycle_ = false;
-    bool pending_ = false;
-    bool repeat_;
-    bool gated_;
-    bool delayFirst_;
-    bool gateOpen_ = false;
-    bool intervalFromTag_;
-    bool intervalInMinutes_;
-    bool lastState_ = false;
+    EventManager& m_manager;
+    std::vector<std::unique_ptr<EventTrigger>> m_triggers;
+    Value* m_intervalValue = nullptr;
+    uint32_t m_intervalParameter;
+    uint32_t m_phase = 0;
+    uint32_t m_lastFire = 0;
+    uint16_t m_cacheThreshold;
+    uint8_t m_type = 24;
+    bool m_everyCycle = false;
+    bool m_pending = false;
+    bool m_repeat;
+    bool m_gated;
+    bool m_delayFirst;
+    bool m_gateOpen = false;
+    bool m_intervalFromTag;
+    bool m_intervalInMinutes;
+    bool m_lastState = false;
 
 private:
-    Value* gate_ = nullptr;
+    Value* m_gate = nullptr;
 };

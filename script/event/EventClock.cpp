@@ -15,9 +15,9 @@ EventClock& EventClock::Instance()
     return clock;
 }
 
-uint32_t EventClock::TickMs() const { return set_ ? tick_ : KPN::Utility::GetTickCount(); }
+uint32_t EventClock::TickMs() const { return m_set ? m_tick : KPN::Utility::GetTickCount(); }
 
-uint64_t EventClock::UtcMs() const { return set_ ? utcMs_ : wince::NowFileTime() / kFileTicksPerMs; }
+uint64_t EventClock::UtcMs() const { return m_set ? m_utcMs : wince::NowFileTime() / kFileTicksPerMs; }
 
 bool EventClock::SetLocal(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second,
                           uint32_t tick)
@@ -38,30 +38,30 @@ bool EventClock::SetLocal(uint16_t year, uint8_t month, uint8_t day, uint8_t hou
 
 void EventClock::SetUtcMs(uint64_t utcMs, uint32_t tick)
 {
-    if (!set_)
-        savedOffset_ = wince::GetClockOffsetMs();
-    set_ = true;
-    utcMs_ = utcMs;
-    tick_ = tick;
+    if (!m_set)
+        m_savedOffset = wince::GetClockOffsetMs();
+    m_set = true;
+    m_utcMs = utcMs;
+    m_tick = tick;
     ApplyOffset();
 }
 
 void EventClock::Step(uint32_t ms)
 {
-    if (!set_)
+    if (!m_set)
         return;
-    utcMs_ += ms;
-    tick_ += ms;  // wraps like the system's counter
+    m_utcMs += ms;
+    m_tick += ms;  // wraps like the system's counter
     ApplyOffset();
 }
 
 void EventClock::Release()
 {
-    if (!set_)
+    if (!m_set)
         return;
-    set_ = false;
-    cycleStep_ = 0;
-    wince::SetClockOffsetMs(savedOffset_);
+    m_set = false;
+    m_cycleStep = 0;
+    wince::SetClockOffsetMs(m_savedOffset);
 }
 
 bool EventClock::SetFromText(const std::string& text)
@@ -78,7 +78,7 @@ bool EventClock::SetFromText(const std::string& text)
     // The tick starts a minute before its wrap, which a run of any length then crosses.
     if (!SetLocal(uint16_t(y), uint8_t(mo), uint8_t(d), uint8_t(h), uint8_t(mi), uint8_t(s), 0xFFFF0000u))
         return false;
-    cycleStep_ = step;
+    m_cycleStep = step;
     return true;
 }
 
@@ -86,5 +86,5 @@ void EventClock::ApplyOffset() const
 {
     // The panel's clock is the real clock plus this offset.
     const int64_t real = static_cast<int64_t>((wince::NowFileTime() / kFileTicksPerMs)) - wince::GetClockOffsetMs();
-    wince::SetClockOffsetMs(static_cast<int64_t>(utcMs_) - real);
+    wince::SetClockOffsetMs(static_cast<int64_t>(m_utcMs) - real);
 }

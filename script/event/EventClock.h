@@ -16,7 +16,7 @@ public:
     uint32_t TickMs() const;
     uint64_t UtcMs() const;
 
-    bool IsSet() const { return set_; }
+    bool IsSet() const { return m_set; }
     // From now on the clock stands at this local time (and this tick) until
     // stepped; false for a date the calendar does not have.
     bool SetLocal(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second,
@@ -29,8 +29,8 @@ public:
 
     // The per-cycle step of a clock set from a text "YYYY-MM-DD hh:mm:ss"
     // optionally followed by ";<step ms>"; 0 when there is no step.
-    uint32_t GetCycleStep() const { return cycleStep_; }
-    void SetCycleStep(uint32_t ms) { cycleStep_ = ms; }
+    uint32_t GetCycleStep() const { return m_cycleStep; }
+    void SetCycleStep(uint32_t ms) { m_cycleStep = ms; }
     // False (clock unchanged) when the text is not of that form.
     bool SetFromText(const std::string& text);
 
@@ -38,9 +38,9 @@ private:
     EventClock() = default;
     void ApplyOffset() const;
 
-    bool set_ = false;
-    uint64_t utcMs_ = 0;
-    uint32_t tick_ = 0;
-    uint32_t cycleStep_ = 0;
-    int64_t savedOffset_ = 0;
+    bool m_set = false;
+    uint64_t m_utcMs = 0;
+    uint32_t m_tick = 0;
+    uint32_t m_cycleStep = 0;
+    int64_t m_savedOffset = 0;
 };

@@ -50,44 +50,44 @@ public:
     uint8_t ComputeLoadMode();
     void UpdateLoadState();
 
-    uint8_t GetState() const { return state_; }
-    bool IsSubscribed() const { return subscribed_; }
-    uint16_t GetScriptIndex() const { return scriptIndex_; }
-    uint16_t GetCallKey() const { return callKey_; }
+    uint8_t GetState() const { return m_state; }
+    bool IsSubscribed() const { return m_subscribed; }
+    uint16_t GetScriptIndex() const { return m_scriptIndex; }
+    uint16_t GetCallKey() const { return m_callKey; }
 
 private:
-    Event& event_;
-    ScriptManagerAbs* scripts_;
-    bool loaded_ = false;
-    uint8_t state_ = Initial;
-    uint16_t scriptIndex_;
-    bool subscribed_ = false;
-    bool keyFlag_;
-    uint32_t unloadDelayMs_;
-    uint16_t callKey_ = 0xFFFF;
-    bool loadResult_ = false;
+    Event& m_event;
+    ScriptManagerAbs* m_scripts;
+    bool m_loaded = false;
+    uint8_t m_state = Initial;
+    uint16_t m_scriptIndex;
+    bool m_subscribed = false;
+    bool m_keyFlag;
+    uint32_t m_unloadDelayMs;
+    uint16_t m_callKey = 0xFFFF;
+    bool m_loadResult = false;
 };
 
 class MqttClientManagerAbs;
 
 class SendMqttMessage : public EventTrigger {
 public:
-    SendMqttMessage(Event& event, uint32_t messageNumber) : event_(event), number_(messageNumber) {}
+    SendMqttMessage(Event& event, uint32_t messageNumber) : m_event(event), m_number(messageNumber) {}
     void DoExecute() override;
-    uint32_t GetMessageNumber() const { return number_; }
+    uint32_t GetMessageNumber() const { return m_number; }
 
 private:
-    Event& event_;
-    uint32_t number_;
+    Event& m_event;
+    uint32_t m_number;
 };
 
 class ScreenChangeTrigger : public EventTrigger {
 public:
-    ScreenChangeTrigger(Event& event, uint32_t screen) : event_(event), screen_(screen) {}
+    ScreenChangeTrigger(Event& event, uint32_t screen) : m_event(event), m_screen(screen) {}
     void DoExecute() override;
-    uint32_t GetScreenNumber() const { return screen_; }
+    uint32_t GetScreenNumber() const { return m_screen; }
 
 private:
-    Event& event_;
-    uint32_t screen_;
+    Event& m_event;
+    uint32_t m_screen;
 };

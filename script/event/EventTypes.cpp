@@ -99,8 +99,8 @@ CyclicEvent::CyclicEvent(EventManager& m, const uint8_t* header, const std::vect
                          const std::vector<uint32_t>& i, const EventRecordHeader& head)
     : Event(m, header, d, i, head)
 {
-    type_ = EventType::Cyclic;
-    everyCycle_ = true;
+    m_type = EventType::Cyclic;
+    m_everyCycle = true;
 }
 
 ConditionEvent::ConditionEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
@@ -108,18 +108,18 @@ ConditionEvent::ConditionEvent(EventManager& m, const uint8_t* header, const std
                                const std::vector<uint8_t>& r)
     : Event(m, header, d, i, head)
 {
-    watched_ = LookUp(U32(r, 4));
-    if (watched_) {
-        AttachValue(watched_);
-        observed_.push_back(watched_);
+    m_watched = LookUp(U32(r, 4));
+    if (m_watched) {
+        AttachValue(m_watched);
+        m_observed.push_back(m_watched);
     }
     // The first cycle evaluates the condition once.
-    pending_ = true;
+    m_pending = true;
 }
 
 ConditionEvent::~ConditionEvent()
 {
-    for (Value* value : observed_)
+    for (Value* value : m_observed)
         DetachValue(value);
 }
 
@@ -127,14 +127,14 @@ void ConditionEvent::Observe(KPN::Utility::OptionalOwner<Value>& operand, bool i
 {
     if (isTag && operand.Get()) {
         AttachValue(operand.Get());
-        observed_.push_back(operand.Get());
+        m_observed.push_back(operand.Get());
     }
 }
 
 bool ConditionEvent::IsOwnValue(DataModel::DataAbs* data)
 {
     bool own = Event::IsOwnValue(data);
-    for (Value* value : observed_)
+    for (Value* value : m_observed)
         own = own || (data && DataOf(value) == data);
     if (own)
         ResetRepeatTimer();
@@ -143,64 +143,64 @@ bool ConditionEvent::IsOwnValue(DataModel::DataAbs* data)
 
 ConditionEvent::Domain ConditionEvent::GetDomain() const
 {
-    if (watched_->IsFloatingPoint())
+    if (m_watched->IsFloatingPoint())
         return Domain::Double;
-    return watched_->IsSigned() ? Domain::Signed : Domain::Unsigned;
+    return m_watched->IsSigned() ? Domain::Signed : Domain::Unsigned;
 }
 
 CompareEvent::CompareEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                            const std::vector<uint32_t>& i, const EventRecordHeader& head,
                            const std::vector<uint8_t>& r)
-    : ConditionEvent(m, header, d, i, head, r), operator_(Byte(r, 1)), operandIsTag_((Byte(r, 0) & 0x01) != 0)
+    : ConditionEvent(m, header, d, i, head, r), m_operator(Byte(r, 1)), m_operandIsTag((Byte(r, 0) & 0x01) != 0)
 {
-    type_ = EventType::Compare;
-    MakeEventOperand(*this, watched_, operandIsTag_, U32(r, 8), U32(r, 12), operand_);
-    Observe(operand_, operandIsTag_);
+    m_type = EventType::Compare;
+    MakeEventOperand(*this, m_watched, m_operandIsTag, U32(r, 8), U32(r, 12), m_operand);
+    Observe(m_operand, m_operandIsTag);
 }
 
 bool CompareEvent::Evaluate()
 {
-    const Value* b = operand_.Get();
-    if (!watched_ || !b) {
-        active_ = false;
+    const Value* b = m_operand.Get();
+    if (!m_watched || !b) {
+        m_active = false;
         return false;
     }
     switch (GetDomain()) {
-    case Domain::Double: active_ = Apply(operator_, watched_->AsDouble(), b->AsDouble()); break;
-    case Domain::Signed: active_ = Apply(operator_, watched_->AsInt64(), b->AsInt64()); break;
-    case Domain::Unsigned: active_ = Apply(operator_, watched_->AsUInt64(), b->AsUInt64()); break;
+    case Domain::Double: m_active = Apply(m_operator, m_watched->AsDouble(), b->AsDouble()); break;
+    case Domain::Signed: m_active = Apply(m_operator, m_watched->AsInt64(), b->AsInt64()); break;
+    case Domain::Unsigned: m_active = Apply(m_operator, m_watched->AsUInt64(), b->AsUInt64()); break;
     }
-    return active_;
+    return m_active;
 }
 
 RangeEvent::RangeEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                        const std::vector<uint32_t>& i, const EventRecordHeader& head, const std::vector<uint8_t>& r,
                        bool inside)
-    : ConditionEvent(m, header, d, i, head, r), inside_(inside), lowIsTag_((Byte(r, 0) & 0x01) != 0),
-      highIsTag_((Byte(r, 0) & 0x02) != 0)
+    : ConditionEvent(m, header, d, i, head, r), m_inside(inside), m_lowIsTag((Byte(r, 0) & 0x01) != 0),
+      m_highIsTag((Byte(r, 0) & 0x02) != 0)
 {
-    type_ = inside ? EventType::InRange : EventType::OutOfRange;
-    MakeEventOperand(*this, watched_, lowIsTag_, U32(r, 8), U32(r, 12), low_);
-    MakeEventOperand(*this, watched_, highIsTag_, U32(r, 16), U32(r, 20), high_);
-    Observe(low_, lowIsTag_);
-    Observe(high_, highIsTag_);
+    m_type = inside ? EventType::InRange : EventType::OutOfRange;
+    MakeEventOperand(*this, m_watched, m_lowIsTag, U32(r, 8), U32(r, 12), m_low);
+    MakeEventOperand(*this, m_watched, m_highIsTag, U32(r, 16), U32(r, 20), m_high);
+    Observe(m_low, m_lowIsTag);
+    Observe(m_high, m_highIsTag);
 }
 
 bool RangeEvent::Evaluate()
 {
-    const Value* lo = low_.Get();
-    const Value* hi = high_.Get();
-    if (!watched_ || !lo || !hi) {
-        active_ = false;
+    const Value* lo = m_low.Get();
+    const Value* hi = m_high.Get();
+    if (!m_watched || !lo || !hi) {
+        m_active = false;
         return false;
     }
-    auto test = [this](auto v, auto l, auto h) { return inside_ ? (l <= v && v <= h) : (v < l || v > h); };
+    auto test = [this](auto v, auto l, auto h) { return m_inside ? (l <= v && v <= h) : (v < l || v > h); };
     switch (GetDomain()) {
-    case Domain::Double: active_ = test(watched_->AsDouble(), lo->AsDouble(), hi->AsDouble()); break;
-    case Domain::Signed: active_ = test(watched_->AsInt64(), lo->AsInt64(), hi->AsInt64()); break;
-    case Domain::Unsigned: active_ = test(watched_->AsUInt64(), lo->AsUInt64(), hi->AsUInt64()); break;
+    case Domain::Double: m_active = test(m_watched->AsDouble(), lo->AsDouble(), hi->AsDouble()); break;
+    case Domain::Signed: m_active = test(m_watched->AsInt64(), lo->AsInt64(), hi->AsInt64()); break;
+    case Domain::Unsigned: m_active = test(m_watched->AsUInt64(), lo->AsUInt64(), hi->AsUInt64()); break;
     }
-    return active_;
+    return m_active;
 }
 
 ValueChangeEvent::ValueChangeEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
@@ -208,75 +208,75 @@ ValueChangeEvent::ValueChangeEvent(EventManager& m, const uint8_t* header, const
                                    const std::vector<uint8_t>& r)
     : Event(m, header, d, i, head)
 {
-    type_ = EventType::ValueChange;
-    watched_ = LookUp(U32(r, 0));
-    AttachValue(watched_);
+    m_type = EventType::ValueChange;
+    m_watched = LookUp(U32(r, 0));
+    AttachValue(m_watched);
 }
 
-ValueChangeEvent::~ValueChangeEvent() { DetachValue(watched_); }
+ValueChangeEvent::~ValueChangeEvent() { DetachValue(m_watched); }
 
 bool ValueChangeEvent::IsOwnValue(DataModel::DataAbs* data)
 {
-    return Event::IsOwnValue(data) || (data && data == DataOf(watched_));
+    return Event::IsOwnValue(data) || (data && data == DataOf(m_watched));
 }
 
 bool ValueChangeEvent::Evaluate()
 {
-    if (!watched_)
+    if (!m_watched)
         return false;
-    if (watched_->IsFloatingPoint()) {
-        const double v = watched_->AsDouble();
-        if (v == lastDouble_)
+    if (m_watched->IsFloatingPoint()) {
+        const double v = m_watched->AsDouble();
+        if (v == m_lastDouble)
             return false;
-        lastDouble_ = v;
+        m_lastDouble = v;
         return true;
     }
-    const uint64_t v = watched_->AsUInt64();
-    if (v == lastNumber_)
+    const uint64_t v = m_watched->AsUInt64();
+    if (v == m_lastNumber)
         return false;
-    lastNumber_ = v;
+    m_lastNumber = v;
     return true;
 }
 
 ScreenShownEvent::ScreenShownEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                                    const std::vector<uint32_t>& i, const EventRecordHeader& head,
                                    const std::vector<uint8_t>& r)
-    : Event(m, header, d, i, head), screen_(U16(r, 0))
+    : Event(m, header, d, i, head), m_screen(U16(r, 0))
 {
-    type_ = EventType::ScreenShown;
-    everyCycle_ = true;
+    m_type = EventType::ScreenShown;
+    m_everyCycle = true;
 }
 
-bool ScreenShownEvent::Evaluate() { return manager_.GetEnvironment().IsScreenShown(screen_); }
+bool ScreenShownEvent::Evaluate() { return m_manager.GetEnvironment().IsScreenShown(m_screen); }
 
 NotificationEvent::NotificationEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                                      const std::vector<uint32_t>& i, const EventRecordHeader& head, uint8_t type,
                                      uint32_t parameter)
-    : Event(m, header, d, i, head), parameter_(parameter)
+    : Event(m, header, d, i, head), m_parameter(parameter)
 {
-    type_ = type;
+    m_type = type;
 }
 
 ValueEvent::ValueEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                        const std::vector<uint32_t>& i, const EventRecordHeader& head, const std::vector<uint8_t>& r,
                        bool operandsFromTags, uint8_t operandCount)
-    : Event(m, header, d, i, head), fromTags_(operandsFromTags), slot_(m.GetTimeSlots().AddSlot()),
-      operandCount_(operandCount)
+    : Event(m, header, d, i, head), m_fromTags(operandsFromTags), m_slot(m.GetTimeSlots().AddSlot()),
+      m_operandCount(operandCount)
 {
-    for (uint8_t n = 0; n < operandCount_; ++n) {
-        numbers_[n] = U32(r, 4u * n);
-        if (fromTags_) {
-            operands_[n] = LookUp(numbers_[n]);
-            AttachValue(operands_[n]);
+    for (uint8_t n = 0; n < m_operandCount; ++n) {
+        m_numbers[n] = U32(r, 4u * n);
+        if (m_fromTags) {
+            m_operands[n] = LookUp(m_numbers[n]);
+            AttachValue(m_operands[n]);
         }
     }
 }
 
 ValueEvent::~ValueEvent()
 {
-    if (listenedClock_)
-        listenedClock_->RemoveListener(this);
-    for (Value* value : operands_)
+    if (m_listenedClock)
+        m_listenedClock->RemoveListener(this);
+    for (Value* value : m_operands)
         DetachValue(value);
 }
 
@@ -285,16 +285,16 @@ void ValueEvent::Start()
     StartTriggers();
     if (KPN::Utility::DateTime* clock = Clock()) {
         clock->AddListener(this);
-        listenedClock_ = clock;
+        m_listenedClock = clock;
     }
 }
 
 void ValueEvent::Stop()
 {
     StopTriggers();
-    if (listenedClock_)
-        listenedClock_->RemoveListener(this);
-    listenedClock_ = nullptr;
+    if (m_listenedClock)
+        m_listenedClock->RemoveListener(this);
+    m_listenedClock = nullptr;
 }
 
 void ValueEvent::OnTagChanged(DataModel::DataAbs* data)
@@ -306,7 +306,7 @@ void ValueEvent::OnTagChanged(DataModel::DataAbs* data)
 
 bool ValueEvent::IsOperandData(DataModel::DataAbs* data) const
 {
-    for (Value* value : operands_)
+    for (Value* value : m_operands)
         if (data && DataOf(value) == data)
             return true;
     return false;
@@ -314,24 +314,24 @@ bool ValueEvent::IsOperandData(DataModel::DataAbs* data) const
 
 uint32_t ValueEvent::Operand(uint8_t n) const
 {
-    if (!fromTags_)
-        return numbers_[n];
-    return operands_[n] ? operands_[n]->GetUInt32() : 0;
+    if (!m_fromTags)
+        return m_numbers[n];
+    return m_operands[n] ? m_operands[n]->GetUInt32() : 0;
 }
 
 uint32_t ValueEvent::OperandOrNumber(uint8_t n) const
 {
-    return fromTags_ && operands_[n] ? operands_[n]->GetUInt32() : numbers_[n];
+    return m_fromTags && m_operands[n] ? m_operands[n]->GetUInt32() : m_numbers[n];
 }
 
-KPN::Utility::DateTime* ValueEvent::Clock() { return manager_.GetEnvironment().GetRuntimeClock(); }
+KPN::Utility::DateTime* ValueEvent::Clock() { return m_manager.GetEnvironment().GetRuntimeClock(); }
 
 DateTimeEvent::DateTimeEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                              const std::vector<uint32_t>& i, const EventRecordHeader& head,
                              const std::vector<uint8_t>& r, bool fromTags)
     : ValueEvent(m, header, d, i, head, r, fromTags, 6)
 {
-    type_ = fromTags ? EventType::DateTimeTags : EventType::DateTime;
+    m_type = fromTags ? EventType::DateTimeTags : EventType::DateTime;
     RecomputeTimePoint();
 }
 
@@ -340,28 +340,28 @@ void DateTimeEvent::RecomputeTimePoint()
     // Record order: hour, minute, second, day, month, year.
     const KPN::Utility::DateTime at(uint8_t(Operand(2)), uint8_t(Operand(1)), uint8_t(Operand(0)),
                                     uint8_t(Operand(3)), uint8_t(Operand(4)), uint16_t(Operand(5)));
-    target_ = at.ToLinearSeconds();
+    m_target = at.ToLinearSeconds();
 }
 
 bool DateTimeEvent::Evaluate()
 {
     KPN::Utility::DateTime* clock = Clock();
-    return clock && manager_.GetTimeSlots().Crossed(slot_, target_, clock->ToLinearSeconds());
+    return clock && m_manager.GetTimeSlots().Crossed(m_slot, m_target, clock->ToLinearSeconds());
 }
 
 WeekdayTimeEvent::WeekdayTimeEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                                    const std::vector<uint32_t>& i, const EventRecordHeader& head,
                                    const std::vector<uint8_t>& r, bool fromTags, bool oneDay)
-    : ValueEvent(m, header, d, i, head, r, fromTags, 4), oneDay_(oneDay)
+    : ValueEvent(m, header, d, i, head, r, fromTags, 4), m_oneDay(oneDay)
 {
-    type_ = oneDay ? (fromTags ? EventType::WeeklyTags : EventType::Weekly)
+    m_type = oneDay ? (fromTags ? EventType::WeeklyTags : EventType::Weekly)
                    : (fromTags ? EventType::WeekdaysTags : EventType::Weekdays);
     RecomputeTimePoint();
 }
 
 void WeekdayTimeEvent::RecomputeTimePoint()
 {
-    target_ = TimeSlotTable::TimeOfDay(uint8_t(Operand(1)), uint8_t(Operand(2)), uint8_t(Operand(3)));
+    m_target = TimeSlotTable::TimeOfDay(uint8_t(Operand(1)), uint8_t(Operand(2)), uint8_t(Operand(3)));
 }
 
 bool WeekdayTimeEvent::Evaluate()
@@ -370,9 +370,9 @@ bool WeekdayTimeEvent::Evaluate()
     if (!clock)
         return false;
     const uint8_t weekday = uint8_t(OperandOrNumber(0));
-    TimeSlotTable& slots = manager_.GetTimeSlots();
-    return oneDay_ ? slots.WeeklyOn(slot_, weekday, target_, *clock)
-                   : slots.DailyOnWeekdays(slot_, weekday, target_, *clock);
+    TimeSlotTable& slots = m_manager.GetTimeSlots();
+    return m_oneDay ? slots.WeeklyOn(m_slot, weekday, m_target, *clock)
+                   : slots.DailyOnWeekdays(m_slot, weekday, m_target, *clock);
 }
 
 HourlyEvent::HourlyEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
@@ -380,28 +380,28 @@ HourlyEvent::HourlyEvent(EventManager& m, const uint8_t* header, const std::vect
                          bool fromTag)
     : ValueEvent(m, header, d, i, head, r, fromTag, 1)
 {
-    type_ = fromTag ? EventType::HourlyTag : EventType::Hourly;
+    m_type = fromTag ? EventType::HourlyTag : EventType::Hourly;
 }
 
 bool HourlyEvent::Evaluate()
 {
     KPN::Utility::DateTime* clock = Clock();
-    return clock && manager_.GetTimeSlots().HourlyAt(slot_, uint8_t(OperandOrNumber(0)), *clock);
+    return clock && m_manager.GetTimeSlots().HourlyAt(m_slot, uint8_t(OperandOrNumber(0)), *clock);
 }
 
 CalendarEvent::CalendarEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                              const std::vector<uint32_t>& i, const EventRecordHeader& head,
                              const std::vector<uint8_t>& r, bool fromTags, bool oneMonth)
-    : ValueEvent(m, header, d, i, head, r, fromTags, 5), oneMonth_(oneMonth)
+    : ValueEvent(m, header, d, i, head, r, fromTags, 5), m_oneMonth(oneMonth)
 {
-    type_ = oneMonth ? (fromTags ? EventType::YearlyTags : EventType::Yearly)
+    m_type = oneMonth ? (fromTags ? EventType::YearlyTags : EventType::Yearly)
                      : (fromTags ? EventType::MonthlyTags : EventType::Monthly);
     RecomputeTimePoint();
 }
 
 void CalendarEvent::RecomputeTimePoint()
 {
-    target_ = TimeSlotTable::TimeOfDay(uint8_t(Operand(0)), uint8_t(Operand(1)), uint8_t(Operand(2)));
+    m_target = TimeSlotTable::TimeOfDay(uint8_t(Operand(0)), uint8_t(Operand(1)), uint8_t(Operand(2)));
 }
 
 bool CalendarEvent::Evaluate()
@@ -411,7 +411,7 @@ bool CalendarEvent::Evaluate()
         return false;
     const uint8_t day = uint8_t(OperandOrNumber(3));
     const uint32_t fifth = OperandOrNumber(4);
-    TimeSlotTable& slots = manager_.GetTimeSlots();
-    return oneMonth_ ? slots.YearlyOn(slot_, target_, day, uint8_t(fifth), *clock)
-                     : slots.MonthlyOn(slot_, target_, day, uint16_t(fifth), *clock);
+    TimeSlotTable& slots = m_manager.GetTimeSlots();
+    return m_oneMonth ? slots.YearlyOn(m_slot, m_target, day, uint8_t(fifth), *clock)
+                     : slots.MonthlyOn(m_slot, m_target, day, uint16_t(fifth), *clock);
 }

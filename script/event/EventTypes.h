@@ -48,18 +48,18 @@ public:
     ConditionEvent(EventManager& m, const uint8_t* header, const std::vector<TriggerDefinition>& d,
                    const std::vector<uint32_t>& i, const EventRecordHeader& head, const std::vector<uint8_t>& r);
     ~ConditionEvent() override;
-    bool IsEventDriven() override { return !active_; }
+    bool IsEventDriven() override { return !m_active; }
     bool IsOwnValue(DataModel::DataAbs* data) override;
-    bool IsActive() const { return active_; }
+    bool IsActive() const { return m_active; }
 
 protected:
     enum class Domain { Double, Signed, Unsigned };
     Domain GetDomain() const;
     void Observe(KPN::Utility::OptionalOwner<Value>& operand, bool isTag);
 
-    Value* watched_ = nullptr;
-    bool active_ = false;
-    std::vector<Value*> observed_;
+    Value* m_watched = nullptr;
+    bool m_active = false;
+    std::vector<Value*> m_observed;
 };
 
 class CompareEvent : public ConditionEvent {
@@ -69,9 +69,9 @@ public:
     bool Evaluate() override;
 
 private:
-    KPN::Utility::OptionalOwner<Value> operand_;
-    uint8_t operator_;
-    bool operandIsTag_;
+    KPN::Utility::OptionalOwner<Value> m_operand;
+    uint8_t m_operator;
+    bool m_operandIsTag;
 };
 
 class RangeEvent : public ConditionEvent {
@@ -82,9 +82,9 @@ public:
     bool Evaluate() override;
 
 private:
-    KPN::Utility::OptionalOwner<Value> low_, high_;
-    bool inside_;
-    bool lowIsTag_, highIsTag_;
+    KPN::Utility::OptionalOwner<Value> m_low, m_high;
+    bool m_inside;
+    bool m_lowIsTag, m_highIsTag;
 };
 
 class ValueChangeEvent : public Event {
@@ -97,9 +97,9 @@ public:
     bool IsOwnValue(DataModel::DataAbs* data) override;
 
 private:
-    Value* watched_ = nullptr;
-    double lastDouble_ = 0.0;
-    uint64_t lastNumber_ = 0;
+    Value* m_watched = nullptr;
+    double m_lastDouble = 0.0;
+    uint64_t m_lastNumber = 0;
 };
 
 class ScreenShownEvent : public Event {
@@ -110,7 +110,7 @@ public:
     bool IsEventDriven() override { return false; }
 
 private:
-    uint16_t screen_;
+    uint16_t m_screen;
 };
 
 // Fires only through a notification of its own type code (and parameter).
@@ -121,10 +121,10 @@ public:
                       uint32_t parameter = kNoParameter);
     bool Evaluate() override { return true; }
     bool IsEventDriven() override { return true; }
-    uint32_t GetNotifyParameter() const override { return parameter_; }
+    uint32_t GetNotifyParameter() const override { return m_parameter; }
 
 private:
-    uint32_t parameter_;
+    uint32_t m_parameter;
 };
 
 class AlarmEvent : public NotificationEvent {
@@ -153,8 +153,8 @@ public:
     void OnClockChanged(int) override { CheckCycle(true); }
     virtual void RecomputeTimePoint() = 0;
 
-    uint32_t GetSlot() const { return slot_; }
-    uint32_t GetTarget() const { return target_; }
+    uint32_t GetSlot() const { return m_slot; }
+    uint32_t GetTarget() const { return m_target; }
 
 protected:
     // Operand n as unsigned 32 bits: the tag's value, the constant, or 0
@@ -165,13 +165,13 @@ protected:
     bool IsOperandData(DataModel::DataAbs* data) const;
     KPN::Utility::DateTime* Clock();
 
-    bool fromTags_;
-    uint32_t slot_;
-    uint32_t target_ = 0;
-    uint32_t numbers_[6] = {0, 0, 0, 0, 0, 0};
-    Value* operands_[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    uint8_t operandCount_;
-    KPN::Utility::DateTime* listenedClock_ = nullptr;
+    bool m_fromTags;
+    uint32_t m_slot;
+    uint32_t m_target = 0;
+    uint32_t m_numbers[6] = {0, 0, 0, 0, 0, 0};
+    Value* m_operands[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    uint8_t m_operandCount;
+    KPN::Utility::DateTime* m_listenedClock = nullptr;
 };
 
 class DateTimeEvent : public ValueEvent {
@@ -193,7 +193,7 @@ public:
     void RecomputeTimePoint() override;
 
 private:
-    bool oneDay_;
+    bool m_oneDay;
 };
 
 class HourlyEvent : public ValueEvent {
@@ -217,5 +217,5 @@ public:
     void RecomputeTimePoint() override;
 
 private:
-    bool oneMonth_;
+    bool m_oneMonth;
 };

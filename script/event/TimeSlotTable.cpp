@@ -6,21 +6,21 @@ void TimeSlotTable::ResizeForScripts(uint16_t n)
 {
     if (n == 0)
         return;
-    states_.assign(n, kArmed);
+    m_states.assign(n, kArmed);
 }
 
 uint32_t TimeSlotTable::AddSlot()
 {
-    states_.push_back(0);
-    return static_cast<uint32_t>(states_.size() - 1);
+    m_states.push_back(0);
+    return static_cast<uint32_t>(m_states.size() - 1);
 }
 
-uint32_t TimeSlotTable::GetState(uint32_t slot) const { return Exists(slot) ? states_[slot] : 0; }
+uint32_t TimeSlotTable::GetState(uint32_t slot) const { return Exists(slot) ? m_states[slot] : 0; }
 
 void TimeSlotTable::SetState(uint32_t slot, uint32_t state)
 {
     if (Exists(slot))
-        states_[slot] = state;
+        m_states[slot] = state;
 }
 
 bool TimeSlotTable::TimePointInWindow(uint32_t slot, uint32_t target, uint32_t now)

@@ -28,7 +28,7 @@ public:
     uint32_t GetState(uint32_t slot) const;
     // Nothing outside the table.
     void SetState(uint32_t slot, uint32_t state);
-    uint32_t Size() const { return static_cast<uint32_t>(states_.size()); }
+    uint32_t Size() const { return static_cast<uint32_t>(m_states.size()); }
 
     // Fires once inside [target, target + 10] seconds of the day; re-arms
     // after the window and when the clock goes back.
@@ -61,7 +61,7 @@ public:
     static uint8_t DayOfWeek(const KPN::Utility::DateTime& time);
 
 private:
-    bool Exists(uint32_t slot) const { return slot < states_.size(); }
+    bool Exists(uint32_t slot) const { return slot < m_states.size(); }
 
-    std::vector<uint32_t> states_;
+    std::vector<uint32_t> m_states;
 };

@@ -10,11 +10,11 @@
 
 namespace Tag {
 
-bool FormatterAssignCommand::Apply() { return formatter_.SetText(text_); }
+bool FormatterAssignCommand::Apply() { return m_formatter.SetText(m_text); }
 
 std::vector<Value*> FormatterAssignCommand::GetValues() const
 {
-    Value* value = formatter_.GetValue();
+    Value* value = m_formatter.GetValue();
     return value ? std::vector<Value*>{value} : std::vector<Value*>{};
 }
 
@@ -23,9 +23,9 @@ bool TextAssignCommand::Apply()
     // An integer is handed over directly so that a value refusing it (limit
     // check) is seen; other text takes the general reading.
     std::int64_t number;
-    if (!value_.IsString() && boost::conversion::try_lexical_convert(text_, number))
-        return value_.Set(number);
-    return SetValueFromIntegerText(value_, text_);
+    if (!m_value.IsString() && boost::conversion::try_lexical_convert(m_text, number))
+        return m_value.Set(number);
+    return SetValueFromIntegerText(m_value, m_text);
 }
 
 }  // namespace Tag

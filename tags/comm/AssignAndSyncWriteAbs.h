@@ -25,26 +25,26 @@ public:
 // format and unit conversion.
 class FormatterAssignCommand : public AssignCommandAbs {
 public:
-    FormatterAssignCommand(ValueFormatter& formatter, const std::string& text) : formatter_(formatter), text_(text) {}
+    FormatterAssignCommand(ValueFormatter& formatter, const std::string& text) : m_formatter(formatter), m_text(text) {}
     bool Apply() override;
     std::vector<Value*> GetValues() const override;
 
 private:
-    ValueFormatter& formatter_;
-    const std::string& text_;
+    ValueFormatter& m_formatter;
+    const std::string& m_text;
 };
 
 // The value takes the plain text: a string value as it is, any other value
 // as a signed 64-bit integer (other text throws boost::bad_lexical_cast).
 class TextAssignCommand : public AssignCommandAbs {
 public:
-    TextAssignCommand(Value& value, const std::string& text) : value_(value), text_(text) {}
+    TextAssignCommand(Value& value, const std::string& text) : m_value(value), m_text(text) {}
     bool Apply() override;
-    std::vector<Value*> GetValues() const override { return {&value_}; }
+    std::vector<Value*> GetValues() const override { return {&m_value}; }
 
 private:
-    Value& value_;
-    const std::string& text_;
+    Value& m_value;
+    const std::string& m_text;
 };
 
 class AssignAndSyncWriteAbs {

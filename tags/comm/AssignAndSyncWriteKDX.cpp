@@ -18,24 +18,24 @@ namespace {
 class WriteGuard {
 public:
     WriteGuard(Value* value, CommunicationAccess& access)
-        : data_(value->GetData()), opened_(data_->SetRestrictedAccess(true)), value_(value), access_(access)
+        : m_data(value->GetData()), m_opened(m_data->SetRestrictedAccess(true)), m_value(value), m_access(access)
     {
-        access_.SwitchTagOn(value_);
+        m_access.SwitchTagOn(m_value);
     }
     ~WriteGuard()
     {
-        access_.SwitchTagOff(value_);
-        if (opened_)
-            data_->SetRestrictedAccess(false);
+        m_access.SwitchTagOff(m_value);
+        if (m_opened)
+            m_data->SetRestrictedAccess(false);
     }
     WriteGuard(const WriteGuard&) = delete;
     WriteGuard& operator=(const WriteGuard&) = delete;
 
 private:
-    DataModel::DataAbs* data_;
-    bool opened_;
-    Value* value_;
-    CommunicationAccess& access_;
+    DataModel::DataAbs* m_data;
+    bool m_opened;
+    Value* m_value;
+    CommunicationAccess& m_access;
 };
 
 bool WritePerCommunication(CommunicationAccess& access, const std::vector<Value*>& values)

@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint8_t SharedWithRuntime = 0x20;
 }  // namespace
 
-AssignAndSyncWriteKVB::AssignAndSyncWriteKVB(const boost::shared_ptr<Rpc::ClientAbs>& client) : client_(client) {}
+AssignAndSyncWriteKVB::AssignAndSyncWriteKVB(const boost::shared_ptr<Rpc::ClientAbs>& client) : m_client(client) {}
 
 bool AssignAndSyncWriteKVB::AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text)
 {
@@ -28,28 +28,28 @@ bool AssignAndSyncWriteKVB::AssignAndSyncWrite(ValueFormatter& formatter, const 
 bool AssignAndSyncWriteKVB::RemoteWrite(ValueFormatter& formatter, const std::string& text)
 {
     std::string plain;
-    if (!client_ || !formatter.ParseToText(text, plain))
+    if (!m_client || !formatter.ParseToText(text, plain))
         return false;
     auto promise = boost::make_shared<KPN::Utility::Promise<bool>>();
     {
-        std::lock_guard<std::mutex> lock(pendingLock_);
-        pending_ = promise;
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        m_pending = promise;
     }
     bool answer = false;
-    if (client_->AssignAndSyncWrite(formatter.GetValue()->GetData(), plain)) {
+    if (m_client->AssignAndSyncWrite(formatter.GetValue()->GetData(), plain)) {
         const auto& state = promise->GetState();
         bool timedOut;
         {
             KPN::Utility::ScopedLock lock(state->GetSection());
             // The answer may already be in: the condition keeps the signal.
-            timedOut = state->GetCondition().TimedWait(lock, client_->GetResponseTimeout());
+            timedOut = state->GetCondition().TimedWait(lock, m_client->GetResponseTimeout());
         }
         if (!timedOut)
             answer = state->GetValue();
     }
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    if (pending_ == promise)
-        pending_.reset();
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    if (m_pending == promise)
+        m_pending.reset();
     return answer;
 }
 
@@ -57,8 +57,8 @@ bool AssignAndSyncWriteKVB::HandleRemote(bool answer)
 {
     boost::shared_ptr<KPN::Utility::Promise<bool>> promise;
     {
-        std::lock_guard<std::mutex> lock(pendingLock_);
-        promise.swap(pending_);
+        std::lock_guard<std::mutex> lock(m_pendingLock);
+        promise.swap(m_pending);
     }
     if (promise)
         promise->SetValue(answer);

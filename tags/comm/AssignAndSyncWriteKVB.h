@@ -32,9 +32,9 @@ public:
 private:
     bool RemoteWrite(ValueFormatter& formatter, const std::string& text);
 
-    boost::shared_ptr<Rpc::ClientAbs> client_;
-    std::mutex pendingLock_;
-    boost::shared_ptr<KPN::Utility::Promise<bool>> pending_;
+    boost::shared_ptr<Rpc::ClientAbs> m_client;
+    std::mutex m_pendingLock;
+    boost::shared_ptr<KPN::Utility::Promise<bool>> m_pending;
 };
 
 boost::shared_ptr<AssignAndSyncWriteKVB> CreateAssignAndSyncWriteKVB(const boost::shared_ptr<Rpc::ClientAbs>& client);

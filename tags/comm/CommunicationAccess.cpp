@@ -25,25 +25,25 @@ constexpr std::uint8_t StringTagType = 12;
 // manager threads at once.
 class CallbackCollector {
 public:
-    CallbackCollector(const boost::function<void(bool)>& done, unsigned expected) : done_(done), expected_(expected)
+    CallbackCollector(const boost::function<void(bool)>& done, unsigned expected) : m_done(done), m_expected(expected)
     {
     }
 
     void OnDone(bool ok)
     {
         if (ok)
-            ++succeeded_;
+            ++m_succeeded;
         // Exactly one answer sees the last count; the success count it reads
         // includes every answer before it.
-        if (++answered_ == expected_)
-            done_(succeeded_.load() == expected_);
+        if (++m_answered == m_expected)
+            m_done(m_succeeded.load() == m_expected);
     }
 
 private:
-    boost::function<void(bool)> done_;
-    const unsigned expected_;
-    std::atomic<unsigned> answered_{0};
-    std::atomic<unsigned> succeeded_{0};
+    boost::function<void(bool)> m_done;
+    const unsigned m_expected;
+    std::atomic<unsigned> m_answered{0};
+    std::atomic<unsigned> m_succeeded{0};
 };
 
 struct CallbackCollectorHolder {
@@ -57,10 +57,10 @@ bool IsInternal(const Value* value) { return value->GetCommunicationIndex() == V
 
 }  // namespace
 
-CommunicationAccess::CommunicationAccess() : syncSlots_(new SyncSlot[SyncSlotCount])
+CommunicationAccess::CommunicationAccess() : m_syncSlots(new SyncSlot[SyncSlotCount])
 {
     for (unsigned i = 0; i < SyncSlotCount; ++i)
-        syncSlots_[i].communicationIndex = static_cast<std::int32_t>(i);
+        m_syncSlots[i].communicationIndex = static_cast<std::int32_t>(i);
 }
 
 CommunicationAccess::~CommunicationAccess() = default;
@@ -78,9 +78,9 @@ kq::CommunicationProxy CommunicationAccess::Proxy(unsigned communication)
 
 void CommunicationAccess::SetNumCommunications(std::uint8_t count)
 {
-    numCommunications_ = count;
-    bitTags_.Resize(count);
-    stringTags_.Resize(count);
+    m_numCommunications = count;
+    m_bitTags.Resize(count);
+    m_stringTags.Resize(count);
 }
 
 void CommunicationAccess::RegisterTagByType(std::uint8_t typeCode, Value* value)
@@ -88,22 +88,22 @@ void CommunicationAccess::RegisterTagByType(std::uint8_t typeCode, Value* value)
     if (!value)
         return;
     if (typeCode == BitTagType)
-        bitTags_.Append(value);
+        m_bitTags.Append(value);
     else if (typeCode == StringTagType)
-        stringTags_.Append(value);
+        m_stringTags.Append(value);
 }
 
 void CommunicationAccess::AddToErrorRefreshList(Value* value, bool atFront)
 {
     if (atFront)
-        bitTags_.Prepend(value);
+        m_bitTags.Prepend(value);
     else
-        bitTags_.Append(value);
+        m_bitTags.Append(value);
 }
 
 void CommunicationAccess::SetAssignAndSyncWrite(const boost::shared_ptr<AssignAndSyncWriteAbs>& service)
 {
-    service_ = service;
+    m_service = service;
 }
 
 bool CommunicationAccess::ReadSync(unsigned communication, const kq::Core::DataList& data)
@@ -111,14 +111,14 @@ bool CommunicationAccess::ReadSync(unsigned communication, const kq::Core::DataL
     return TransferList(communication, data, &kq::CommunicationProxy::PriorityReadSync);
 }
 
-void CommunicationAccess::SetRemoteWrite(const boost::shared_ptr<RemoteWriteAbs>& writer) { remoteWrite_ = writer; }
+void CommunicationAccess::SetRemoteWrite(const boost::shared_ptr<RemoteWriteAbs>& writer) { m_remoteWrite = writer; }
 
 bool CommunicationAccess::WriteSync(unsigned communication, const kq::Core::DataList& data)
 {
-    if (remoteWrite_) {
-        if (communication >= numCommunications_)
+    if (m_remoteWrite) {
+        if (communication >= m_numCommunications)
             return false;
-        remoteWrite_->Write(data);
+        m_remoteWrite->Write(data);
         return true;
     }
     return TransferList(communication, data, &kq::CommunicationProxy::PriorityWriteSync);
@@ -126,7 +126,7 @@ bool CommunicationAccess::WriteSync(unsigned communication, const kq::Core::Data
 
 bool CommunicationAccess::TransferList(unsigned communication, const kq::Core::DataList& data, SyncTransfer transfer)
 {
-    if (communication >= numCommunications_)
+    if (communication >= m_numCommunications)
         return false;
     (Proxy(communication).*transfer)(data);
     return true;
@@ -141,9 +141,9 @@ bool CommunicationAccess::ReadTagSync(Value* value) { return TransferTag(value, 
 
 bool CommunicationAccess::WriteTagSync(Value* value)
 {
-    if (remoteWrite_ && value) {
+    if (m_remoteWrite && value) {
         if (!IsInternal(value))
-            remoteWrite_->Write(One(value));
+            m_remoteWrite->Write(One(value));
         return true;
     }
     return TransferTag(value, &kq::CommunicationProxy::PriorityWriteSync);
@@ -165,8 +165,8 @@ bool CommunicationAccess::WriteTagSyncAndNotify(Value* value)
     if (IsInternal(value))
         return true;
     // The runtime tells its own listeners of what it wrote.
-    if (remoteWrite_) {
-        remoteWrite_->Write(One(value));
+    if (m_remoteWrite) {
+        m_remoteWrite->Write(One(value));
         return true;
     }
     const kq::CommunicationProxy proxy = Proxy(value->GetCommunicationIndex());
@@ -185,10 +185,10 @@ bool CommunicationAccess::ReadAsync(unsigned communication, const kq::Core::Data
 bool CommunicationAccess::WriteAsync(unsigned communication, const kq::Core::DataList& data,
                                      const boost::function<void(bool)>& done)
 {
-    if (remoteWrite_) {
-        if (communication >= numCommunications_)
+    if (m_remoteWrite) {
+        if (communication >= m_numCommunications)
             return false;
-        const bool written = remoteWrite_->Write(data);
+        const bool written = m_remoteWrite->Write(data);
         if (done)
             done(written);
         return true;
@@ -199,7 +199,7 @@ bool CommunicationAccess::WriteAsync(unsigned communication, const kq::Core::Dat
 bool CommunicationAccess::TransferListAsync(unsigned communication, const kq::Core::DataList& data,
                                             const boost::function<void(bool)>& done, AsyncTransfer transfer)
 {
-    if (communication >= numCommunications_)
+    if (communication >= m_numCommunications)
         return false;
     (Proxy(communication).*transfer)(data, done);
     return true;
@@ -216,18 +216,18 @@ bool CommunicationAccess::StartListRead(const char* what, const CommunicationDat
 bool CommunicationAccess::StartErrorRefresh(const kq::CommunicationProxy& proxy,
                                             const boost::function<void(bool)>& done)
 {
-    return StartListRead("Start error refresh\n", bitTags_, proxy, done);
+    return StartListRead("Start error refresh\n", m_bitTags, proxy, done);
 }
 
 bool CommunicationAccess::StartReadAllStrings(const kq::CommunicationProxy& proxy,
                                               const boost::function<void(bool)>& done)
 {
-    return StartListRead("Start read all strings\n", stringTags_, proxy, done);
+    return StartListRead("Start read all strings\n", m_stringTags, proxy, done);
 }
 
 void CommunicationAccess::ExecuteOnAllCommunications(const boost::function<void(bool)>& done)
 {
-    const unsigned count = numCommunications_;
+    const unsigned count = m_numCommunications;
     // Nothing to wait for: all (none) succeeded.
     if (count == 0) {
         done(true);
@@ -245,7 +245,7 @@ void CommunicationAccess::ExecuteOnAllCommunications(const boost::function<void(
 
 void CommunicationAccess::ExecuteOnEach(const kq::Core::Command::Abs& command)
 {
-    for (unsigned i = 0; i < numCommunications_; ++i)
+    for (unsigned i = 0; i < m_numCommunications; ++i)
         Execute(i, command);
 }
 
@@ -262,9 +262,9 @@ void CommunicationAccess::SwitchTag(Value* value, bool off)
 
 bool CommunicationAccess::AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text)
 {
-    return service_ && service_->AssignAndSyncWrite(formatter, text);
+    return m_service && m_service->AssignAndSyncWrite(formatter, text);
 }
 
-bool CommunicationAccess::UpdateTags(AssignCommandAbs& command) { return service_ && service_->UpdateTags(command); }
+bool CommunicationAccess::UpdateTags(AssignCommandAbs& command) { return m_service && m_service->UpdateTags(command); }
 
 }  // namespace Tag

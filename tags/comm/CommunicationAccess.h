@@ -92,12 +92,12 @@ public:
     // none is installed.
     bool AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text);
     bool UpdateTags(AssignCommandAbs& command);
-    const boost::shared_ptr<AssignAndSyncWriteAbs>& GetAssignAndSyncWrite() const { return service_; }
+    const boost::shared_ptr<AssignAndSyncWriteAbs>& GetAssignAndSyncWrite() const { return m_service; }
 
-    std::uint8_t GetNumCommunications() const { return numCommunications_; }
-    SyncSlot* GetSyncSlots() { return syncSlots_.get(); }
-    const CommunicationDataLists& GetBitTagLists() const { return bitTags_; }
-    const CommunicationDataLists& GetStringTagLists() const { return stringTags_; }
+    std::uint8_t GetNumCommunications() const { return m_numCommunications; }
+    SyncSlot* GetSyncSlots() { return m_syncSlots.get(); }
+    const CommunicationDataLists& GetBitTagLists() const { return m_bitTags; }
+    const CommunicationDataLists& GetStringTagLists() const { return m_stringTags; }
 
     CommunicationAccess(const CommunicationAccess&) = delete;
     CommunicationAccess& operator=(const CommunicationAccess&) = delete;
@@ -119,12 +119,12 @@ private:
                        const boost::function<void(bool)>& done);
     void ExecuteOnEach(const kq::Core::Command::Abs& command);
 
-    std::uint8_t numCommunications_ = 0;
-    CommunicationDataLists bitTags_;
-    CommunicationDataLists stringTags_;
-    std::unique_ptr<SyncSlot[]> syncSlots_;
-    boost::shared_ptr<AssignAndSyncWriteAbs> service_;
-    boost::shared_ptr<RemoteWriteAbs> remoteWrite_;
+    std::uint8_t m_numCommunications = 0;
+    CommunicationDataLists m_bitTags;
+    CommunicationDataLists m_stringTags;
+    std::unique_ptr<SyncSlot[]> m_syncSlots;
+    boost::shared_ptr<AssignAndSyncWriteAbs> m_service;
+    boost::shared_ptr<RemoteWriteAbs> m_remoteWrite;
 };
 
 }  // namespace Tag

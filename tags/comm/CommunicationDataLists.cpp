@@ -10,7 +10,7 @@ kq::Core::DataList* CommunicationDataLists::ListOf(Value* value)
 {
     if (!value || value->GetCommunicationIndex() == Value::NoCommunication)
         return nullptr;
-    return &CheckedAt(lists_, value->GetCommunicationIndex());
+    return &CheckedAt(m_lists, value->GetCommunicationIndex());
 }
 
 void CommunicationDataLists::Append(Value* value)
@@ -27,10 +27,10 @@ void CommunicationDataLists::Prepend(Value* value)
 
 void CommunicationDataLists::ClearAll()
 {
-    for (auto& list : lists_)
+    for (auto& list : m_lists)
         list.clear();
 }
 
-const kq::Core::DataList& CommunicationDataLists::Get(std::size_t index) const { return CheckedAt(lists_, index); }
+const kq::Core::DataList& CommunicationDataLists::Get(std::size_t index) const { return CheckedAt(m_lists, index); }
 
 }  // namespace Tag

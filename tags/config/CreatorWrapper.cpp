@@ -12,7 +12,7 @@ const char CreatorWrapper::kLibraryPath[] = "CommEmulQ2QDriver.dll";
 
 CreatorWrapper::CreatorWrapper(boost::shared_ptr<KQL::CreatorAbs> inner,
                                const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& io)
-    : inner_(std::move(inner)), io_(io)
+    : m_inner(std::move(inner)), m_io(io)
 {
 }
 
@@ -22,36 +22,36 @@ CreatorWrapper::CreateCommunicationProperties(const KQL::ConfigFile::CommParamet
     auto bag = boost::make_shared<kq::CommunicationPropertyBag>();
     bag->Set("LibraryPath", static_cast<const char*>(kLibraryPath));
     bag->Set("CommunicationID", static_cast<unsigned int>(kCommunicationId));
-    bag->Set("Io", io_);
+    bag->Set("Io", m_io);
     return bag;
 }
 
 boost::shared_ptr<kq::TagAddressBag>
 CreatorWrapper::CreateSymbolicAddressProperties(const KQL::KvpPlcAddressSymbolic& address)
 {
-    return inner_->CreateSymbolicAddressProperties(address);
+    return m_inner->CreateSymbolicAddressProperties(address);
 }
 
 boost::shared_ptr<kq::TagAddressBag> CreatorWrapper::CreateNumericAddressProperties(const KQL::KvpPlcAddressNumeric& address)
 {
-    return inner_->CreateNumericAddressProperties(address);
+    return m_inner->CreateNumericAddressProperties(address);
 }
 
 void CreatorWrapper::SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressSymbolic& address)
 {
-    inner_->SetSymbolicAddressProperties(bag, address);
+    m_inner->SetSymbolicAddressProperties(bag, address);
 }
 
 void CreatorWrapper::SetNumericAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressNumeric& address)
 {
-    inner_->SetNumericAddressProperties(bag, address);
+    m_inner->SetNumericAddressProperties(bag, address);
 }
 
-bool CreatorWrapper::UsesNumericAddresses() const { return inner_->UsesNumericAddresses(); }
+bool CreatorWrapper::UsesNumericAddresses() const { return m_inner->UsesNumericAddresses(); }
 
-bool CreatorWrapper::SymbolIsTheAddress() const { return inner_->SymbolIsTheAddress(); }
+bool CreatorWrapper::SymbolIsTheAddress() const { return m_inner->SymbolIsTheAddress(); }
 
-std::string CreatorWrapper::GetDriverName() const { return inner_->GetDriverName(); }
+std::string CreatorWrapper::GetDriverName() const { return m_inner->GetDriverName(); }
 
 }  // namespace Tag
 }  // namespace DeSer

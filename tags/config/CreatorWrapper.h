@@ -40,11 +40,11 @@ public:
     void SetProjectDirectory(const char*) override {}
     void SetUngracefulCommShutdown(bool) override {}
 
-    const boost::shared_ptr<KQL::CreatorAbs>& GetInner() const { return inner_; }
+    const boost::shared_ptr<KQL::CreatorAbs>& GetInner() const { return m_inner; }
 
 private:
-    boost::shared_ptr<KQL::CreatorAbs> inner_;
-    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> io_;
+    boost::shared_ptr<KQL::CreatorAbs> m_inner;
+    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> m_io;
 };
 
 }  // namespace Tag

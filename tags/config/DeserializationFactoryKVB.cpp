@@ -9,7 +9,7 @@ namespace DeSer {
 
 boost::shared_ptr<Tag::PlexbuildAbs> DeserializationFactoryKVB::CreatePlexbuild()
 {
-    return boost::make_shared<Tag::PlexbuildCommEmulQ2Q>(io_);
+    return boost::make_shared<Tag::PlexbuildCommEmulQ2Q>(m_io);
 }
 
 }  // namespace DeSer

@@ -14,11 +14,11 @@ namespace DeSer {
 
 class DeserializationFactoryKVB : public DeserializationFactory {
 public:
-    explicit DeserializationFactoryKVB(const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& io) : io_(io) {}
+    explicit DeserializationFactoryKVB(const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& io) : m_io(io) {}
     boost::shared_ptr<Tag::PlexbuildAbs> CreatePlexbuild() override;
 
 private:
-    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> io_;
+    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> m_io;
 };
 
 }  // namespace DeSer

@@ -25,11 +25,11 @@ public:
     const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) override;
     unsigned GetCommTypeID(unsigned index) override;
 
-    const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& GetIo() const { return io_; }
+    const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& GetIo() const { return m_io; }
 
 private:
-    KQL::Plexbuild plexbuild_;
-    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> io_;
+    KQL::Plexbuild m_plexbuild;
+    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> m_io;
 };
 
 }  // namespace Tag

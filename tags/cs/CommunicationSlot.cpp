@@ -10,15 +10,15 @@ namespace detail {
 CommunicationSlot::CommunicationSlot(const std::vector<Value*>& control, const std::vector<Value*>& status,
                                      const std::vector<Value*>& dateTime,
                                      const kq::CommunicationProxy& communication)
-    : control_(control), status_(status), communication_(communication)
+    : m_control(control), m_status(status), m_communication(communication)
 {
     if (dateTime.empty()) {
-        dateTime_.first.reset(new DateTimeNull);
+        m_dateTime.first.reset(new DateTimeNull);
     } else {
-        dateTime_.first.reset(new DateTimeWords(dateTime));
+        m_dateTime.first.reset(new DateTimeWords(dateTime));
     }
-    dateTime_.second.reset(new DateTimeNull);
-    status_.SetCommunication(communication);
+    m_dateTime.second.reset(new DateTimeNull);
+    m_status.SetCommunication(communication);
 }
 
 CommunicationSlot::~CommunicationSlot()
@@ -28,32 +28,32 @@ CommunicationSlot::~CommunicationSlot()
 
 void CommunicationSlot::SetModifier(const std::shared_ptr<ControlModifierAbs>& modifier)
 {
-    for (Value* word : control_.GetValues()) {
-        if (modifier_ && word != nullptr) {
-            word->GetData()->RemoveObserver(modifier_.get());
+    for (Value* word : m_control.GetValues()) {
+        if (m_modifier && word != nullptr) {
+            word->GetData()->RemoveObserver(m_modifier.get());
         }
     }
-    modifier_ = modifier;
-    for (Value* word : control_.GetValues()) {
-        if (modifier_ && word != nullptr) {
-            word->GetData()->AddObserver(modifier_.get());
+    m_modifier = modifier;
+    for (Value* word : m_control.GetValues()) {
+        if (m_modifier && word != nullptr) {
+            word->GetData()->AddObserver(m_modifier.get());
         }
     }
 }
 
 void CommunicationSlot::SetCommunication(const kq::CommunicationProxy& communication)
 {
-    communication_ = communication;
-    status_.SetCommunication(communication);
-    if (modifier_) {
-        modifier_->SetCommunication(communication);
+    m_communication = communication;
+    m_status.SetCommunication(communication);
+    if (m_modifier) {
+        m_modifier->SetCommunication(communication);
     }
 }
 
 void CommunicationSlot::ReplaceDateTime(std::unique_ptr<DateTimeAbs> holder)
 {
-    dateTime_.second = std::move(dateTime_.first);
-    dateTime_.first = std::move(holder);
+    m_dateTime.second = std::move(m_dateTime.first);
+    m_dateTime.first = std::move(holder);
 }
 
 }  // namespace detail

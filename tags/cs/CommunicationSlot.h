@@ -27,29 +27,29 @@ public:
 
     // Replaces the modifier that watches the control words.
     void SetModifier(const std::shared_ptr<ControlModifierAbs>& modifier);
-    ControlModifierAbs* GetModifier() const { return modifier_.get(); }
+    ControlModifierAbs* GetModifier() const { return m_modifier.get(); }
 
-    Control& GetControl() { return control_; }
-    const Control& GetControl() const { return control_; }
-    Status& GetStatus() { return status_; }
-    const Status& GetStatus() const { return status_; }
+    Control& GetControl() { return m_control; }
+    const Control& GetControl() const { return m_control; }
+    Status& GetStatus() { return m_status; }
+    const Status& GetStatus() const { return m_status; }
     // First: the holder the handshake uses; second: the one it replaced.
-    std::pair<std::unique_ptr<DateTimeAbs>, std::unique_ptr<DateTimeAbs>>& GetDateTime() { return dateTime_; }
+    std::pair<std::unique_ptr<DateTimeAbs>, std::unique_ptr<DateTimeAbs>>& GetDateTime() { return m_dateTime; }
     const std::pair<std::unique_ptr<DateTimeAbs>, std::unique_ptr<DateTimeAbs>>& GetDateTime() const
     {
-        return dateTime_;
+        return m_dateTime;
     }
     // Puts a new holder first and keeps the old first one second.
     void ReplaceDateTime(std::unique_ptr<DateTimeAbs> holder);
-    const kq::CommunicationProxy& GetCommunication() const { return communication_; }
+    const kq::CommunicationProxy& GetCommunication() const { return m_communication; }
     void SetCommunication(const kq::CommunicationProxy& communication);
 
 private:
-    Control control_;
-    Status status_;
-    std::pair<std::unique_ptr<DateTimeAbs>, std::unique_ptr<DateTimeAbs>> dateTime_;
-    kq::CommunicationProxy communication_;
-    std::shared_ptr<ControlModifierAbs> modifier_;
+    Control m_control;
+    Status m_status;
+    std::pair<std::unique_ptr<DateTimeAbs>, std::unique_ptr<DateTimeAbs>> m_dateTime;
+    kq::CommunicationProxy m_communication;
+    std::shared_ptr<ControlModifierAbs> m_modifier;
 };
 
 }  // namespace detail

@@ -14,19 +14,19 @@ namespace CS {
 
 class Control {
 public:
-    explicit Control(const std::vector<Value*>& values) : values_(values) {}
+    explicit Control(const std::vector<Value*>& values) : m_values(values) {}
 
-    const std::vector<Value*>& GetValues() const { return values_; }
-    std::size_t GetWordCount() const { return values_.size(); }
+    const std::vector<Value*>& GetValues() const { return m_values; }
+    std::size_t GetWordCount() const { return m_values.size(); }
     // Whether GetWord(index) finds a word (and so does not throw).
-    bool HasWord(std::size_t index) const { return index < values_.size() && values_[index] != nullptr; }
+    bool HasWord(std::size_t index) const { return index < m_values.size() && m_values[index] != nullptr; }
     // Throws InvalidWordIndex for an index beyond the list.
     Value& GetWord(std::size_t index) const
     {
         if (!HasWord(index)) {
             throw InvalidWordIndex();
         }
-        return *values_[index];
+        return *m_values[index];
     }
 
     bool IsErrorRefreshRequested() const { return (GetWord(0).GetUInt16() & 0x00E0) != 0; }
@@ -43,12 +43,12 @@ public:
     std::uint16_t GetWord3() const { return GetWord16(3); }
 
     // Seconds between two date/time writes.
-    std::uint16_t GetPeriod() const { return period_; }
-    void SetPeriod(std::uint16_t seconds) { period_ = seconds; }
+    std::uint16_t GetPeriod() const { return m_period; }
+    void SetPeriod(std::uint16_t seconds) { m_period = seconds; }
 
 private:
-    std::vector<Value*> values_;
-    std::uint16_t period_ = 10;
+    std::vector<Value*> m_values;
+    std::uint16_t m_period = 10;
 };
 
 }  // namespace CS

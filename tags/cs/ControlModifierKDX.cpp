@@ -65,23 +65,23 @@ ControlModifierKDX::ControlModifierKDX(const Control& control, Status& status,
                                        const std::unique_ptr<DateTimeAbs>* dateTime,
                                        const kq::CommunicationProxy& proxy, HandshakeServicesAbs& services,
                                        DateTimeWriteLoop& loop)
-    : control_(control), status_(status), proxy_(proxy), dateTime_(proxy, dateTime), services_(services), loop_(loop)
+    : m_control(control), m_status(status), m_proxy(proxy), m_dateTime(proxy, dateTime), m_services(services), m_loop(loop)
 {
-    screenChanger_ = MakeEntry(&Control::IsScreenChangeRequested, &Status::SetScreenChangeAck,
+    m_screenChanger = MakeEntry(&Control::IsScreenChangeRequested, &Status::SetScreenChangeAck,
                                [this](const StatusBitResetter& r) { ScreenChange(r); });
-    errorRefresher_ = MakeEntry(&Control::IsErrorRefreshRequested, &Status::SetErrorRefreshAck,
+    m_errorRefresher = MakeEntry(&Control::IsErrorRefreshRequested, &Status::SetErrorRefreshAck,
                                 [this](const StatusBitResetter& r) { ErrorRefresh(r); });
-    dateTimeSyncRead_ = MakeEntry(&Control::IsDateTimeReadRequested, &Status::SetDateTimeReadAck,
+    m_dateTimeSyncRead = MakeEntry(&Control::IsDateTimeReadRequested, &Status::SetDateTimeReadAck,
                                   [this](const StatusBitResetter& r) { DateTimeSyncRead(r); });
-    dateTimeSyncWrite_ = MakeEntry(&Control::IsDateTimeWriteRequested, &Status::SetDateTimeWriteAck,
+    m_dateTimeSyncWrite = MakeEntry(&Control::IsDateTimeWriteRequested, &Status::SetDateTimeWriteAck,
                                    [this](const StatusBitResetter& r) { DateTimeSyncWrite(r); });
-    dataSync_ = MakeEntry(&Control::IsDataSyncRequested, &Status::SetDataSyncAck,
+    m_dataSync = MakeEntry(&Control::IsDataSyncRequested, &Status::SetDataSyncAck,
                           [this](const StatusBitResetter& r) { DataSync(r); });
-    recipeLoad_ = MakeEntry(&Control::IsRecipeLoadRequested, &Status::SetRecipeLoadAck,
+    m_recipeLoad = MakeEntry(&Control::IsRecipeLoadRequested, &Status::SetRecipeLoadAck,
                             [this](const StatusBitResetter& r) { RecipeLoad(r); });
-    stringSync_ = MakeEntry(&Control::IsStringSyncRequested, &Status::SetStringSyncAck,
+    m_stringSync = MakeEntry(&Control::IsStringSyncRequested, &Status::SetStringSyncAck,
                             [this](const StatusBitResetter& r) { StringSync(r); });
-    funcExecute_ = MakeEntry(&Control::IsFuncExecuteRequested, &Status::SetFuncExecuteAck,
+    m_funcExecute = MakeEntry(&Control::IsFuncExecuteRequested, &Status::SetFuncExecuteAck,
                              [this](const StatusBitResetter& r) { FuncExecute(r); });
 }
 
@@ -91,8 +91,8 @@ ControlModifierKDX::Entry ControlModifierKDX::MakeEntry(bool (Control::*request)
                                                         void (Status::*acknowledge)(bool),
                                                         OperationWithHandshake::Operation operation)
 {
-    const Control* control = &control_;
-    Status* status = &status_;
+    const Control* control = &m_control;
+    Status* status = &m_status;
     try {
         return Entry(new OperationWithHandshake([control, request]() { return (control->*request)(); },
                                                 [status, acknowledge](bool on) {
@@ -123,40 +123,40 @@ void ControlModifierKDX::Step(const boost::function<void()>& step)
 void ControlModifierKDX::Evaluate()
 {
     // A send that failed in an earlier pass is made again first.
-    status_.RewriteIfFailed();
-    for (Entry* entry : {&errorRefresher_, &dateTimeSyncRead_, &dateTimeSyncWrite_, &screenChanger_, &dataSync_}) {
+    m_status.RewriteIfFailed();
+    for (Entry* entry : {&m_errorRefresher, &m_dateTimeSyncRead, &m_dateTimeSyncWrite, &m_screenChanger, &m_dataSync}) {
         if (*entry) {
             Step([entry]() { (**entry)(); });
         }
     }
     Step([this]() { FollowTouchLock(); });
-    for (Entry* entry : {&recipeLoad_, &stringSync_}) {
+    for (Entry* entry : {&m_recipeLoad, &m_stringSync}) {
         if (*entry) {
             Step([entry]() { (**entry)(); });
         }
     }
     Step([this]() { MirrorWord3(); });
-    if (funcExecute_) {
-        Step([this]() { (*funcExecute_)(); });
+    if (m_funcExecute) {
+        Step([this]() { (*m_funcExecute)(); });
     }
 }
 
 void ControlModifierKDX::SetRecipeLoadedBySpecFunc(bool on)
 {
-    status_.SetRecipeLoadAck(on);
+    m_status.SetRecipeLoadAck(on);
     Pause();
 }
 
 void ControlModifierKDX::SetCommunication(const kq::CommunicationProxy& proxy)
 {
-    proxy_ = proxy;
-    dateTime_.SetCommunication(proxy);
-    status_.SetCommunication(proxy);
+    m_proxy = proxy;
+    m_dateTime.SetCommunication(proxy);
+    m_status.SetCommunication(proxy);
 }
 
 kq::CommunicationProxy ControlModifierKDX::Proxy() const
 {
-    return proxy_;
+    return m_proxy;
 }
 
 boost::function<void(bool)> ControlModifierKDX::OnGuiThread(const StatusBitResetter& resetter,
@@ -172,25 +172,25 @@ boost::function<void(bool)> ControlModifierKDX::OnGuiThread(const StatusBitReset
 
 void ControlModifierKDX::ScreenChange(const StatusBitResetter& resetter)
 {
-    services_.ChangeScreen(control_.GetWord16(1), resetter);
+    m_services.ChangeScreen(m_control.GetWord16(1), resetter);
 }
 
 void ControlModifierKDX::ErrorRefresh(const StatusBitResetter& resetter)
 {
-    HandshakeServicesAbs* services = &services_;
+    HandshakeServicesAbs* services = &m_services;
     CommunicationAccess::Instance().StartErrorRefresh(Proxy(),
                                                       OnGuiThread(resetter, [services]() { services->RefreshAlarms(); }));
 }
 
 void ControlModifierKDX::DateTimeSyncRead(const StatusBitResetter& resetter)
 {
-    dateTime_.SyncRead();
+    m_dateTime.SyncRead();
     resetter();
 }
 
 void ControlModifierKDX::DateTimeSyncWrite(const StatusBitResetter& resetter)
 {
-    loop_.Start(control_, dateTime_);
+    m_loop.Start(m_control, m_dateTime);
     resetter();
 }
 
@@ -206,45 +206,45 @@ void ControlModifierKDX::StringSync(const StatusBitResetter& resetter)
 
 void ControlModifierKDX::RecipeLoad(const StatusBitResetter& resetter)
 {
-    const std::uint16_t word = control_.GetWord16(5);
+    const std::uint16_t word = m_control.GetWord16(5);
     const std::uint16_t recipeNumber = word & 0x000F;
     const std::uint16_t entry = word >> 4;
-    if (!services_.LoadRecipe(recipeNumber, entry, resetter)) {
+    if (!m_services.LoadRecipe(recipeNumber, entry, resetter)) {
         return;
     }
-    status_.StoreBitField(5, 4, 15, entry);
-    status_.StoreBitField(5, 0, 3, recipeNumber);
+    m_status.StoreBitField(5, 4, 15, entry);
+    m_status.StoreBitField(5, 0, 3, recipeNumber);
     // The acknowledge went out before the load began: the echo follows now,
     // so that the PLC finds it while the acknowledge is set.
-    status_.Send();
+    m_status.Send();
 }
 
 void ControlModifierKDX::FuncExecute(const StatusBitResetter& resetter)
 {
-    const bool flag = control_.IsFuncExecuteFlagSet();
-    const std::uint16_t id = control_.GetWord16(3);
-    const std::uint16_t p1 = control_.GetWord16(4);
-    const std::uint16_t p2 = control_.GetWord16(5);
-    status_.Store(3, id);
-    status_.Store(4, p1);
-    status_.Store(5, p2);
-    services_.ExecuteSpecialFunction(id, p1, p2, flag, resetter);
-    status_.StoreBits(2, 0x4000, flag);
+    const bool flag = m_control.IsFuncExecuteFlagSet();
+    const std::uint16_t id = m_control.GetWord16(3);
+    const std::uint16_t p1 = m_control.GetWord16(4);
+    const std::uint16_t p2 = m_control.GetWord16(5);
+    m_status.Store(3, id);
+    m_status.Store(4, p1);
+    m_status.Store(5, p2);
+    m_services.ExecuteSpecialFunction(id, p1, p2, flag, resetter);
+    m_status.StoreBits(2, 0x4000, flag);
 }
 
 void ControlModifierKDX::FollowTouchLock()
 {
-    FollowTouch(control_, services_, touchLocked_);
+    FollowTouch(m_control, m_services, m_touchLocked);
 }
 
 void ControlModifierKDX::MirrorWord3()
 {
     // Nothing to mirror without control word 3; checked, not caught, for
     // the same reason.
-    if (!control_.HasWord(3)) {
+    if (!m_control.HasWord(3)) {
         return;
     }
-    status_.Store(3, control_.GetWord3());
+    m_status.Store(3, m_control.GetWord3());
 }
 
 void ControlModifierKVB::OnTagChanged(DataModel::DataAbs* data)
@@ -253,7 +253,7 @@ void ControlModifierKVB::OnTagChanged(DataModel::DataAbs* data)
         return;
     }
     try {
-        FollowTouch(control_, services_, touchLocked_);
+        FollowTouch(m_control, m_services, m_touchLocked);
     } catch (const InvalidWordIndex&) {
     }
 }

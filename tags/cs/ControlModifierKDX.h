@@ -31,8 +31,8 @@ public:
     ~ControlModifierKDX() override;
 
     void OnTagChanged(DataModel::DataAbs* data) override;
-    bool ReadDateTime() override { return dateTime_.SyncRead(); }
-    bool WriteDateTime() override { return dateTime_.SyncWrite(); }
+    bool ReadDateTime() override { return m_dateTime.SyncRead(); }
+    bool WriteDateTime() override { return m_dateTime.SyncWrite(); }
     // Status word 2 bits 6-7, sent at once; lets InvalidWordIndex out.
     void SetRecipeLoadedBySpecFunc(bool on) override;
     void Evaluate() override;
@@ -61,22 +61,22 @@ private:
                                                    boost::function<void()> after = boost::function<void()>());
     kq::CommunicationProxy Proxy() const;
 
-    const Control& control_;
-    Status& status_;
-    kq::CommunicationProxy proxy_;
-    DateTimeSyncer dateTime_;
-    HandshakeServicesAbs& services_;
-    DateTimeWriteLoop& loop_;
-    bool touchLocked_ = false;
-    Entry screenChanger_, errorRefresher_, dateTimeSyncRead_, dateTimeSyncWrite_, dataSync_, recipeLoad_,
-        stringSync_, funcExecute_;
+    const Control& m_control;
+    Status& m_status;
+    kq::CommunicationProxy m_proxy;
+    DateTimeSyncer m_dateTime;
+    HandshakeServicesAbs& m_services;
+    DateTimeWriteLoop& m_loop;
+    bool m_touchLocked = false;
+    Entry m_screenChanger, m_errorRefresher, m_dateTimeSyncRead, m_dateTimeSyncWrite, m_dataSync, m_recipeLoad,
+        m_stringSync, m_funcExecute;
 };
 
 // The web-visualisation process: only the touch lock follows the PLC.
 class ControlModifierKVB : public ControlModifierAbs {
 public:
     ControlModifierKVB(const Control& control, HandshakeServicesAbs& services)
-        : control_(control), services_(services)
+        : m_control(control), m_services(services)
     {
     }
     void OnTagChanged(DataModel::DataAbs* data) override;
@@ -87,9 +87,9 @@ public:
     void SetCommunication(const kq::CommunicationProxy&) override {}
 
 private:
-    const Control& control_;
-    HandshakeServicesAbs& services_;
-    bool touchLocked_ = false;
+    const Control& m_control;
+    HandshakeServicesAbs& m_services;
+    bool m_touchLocked = false;
 };
 
 }  // namespace detail

@@ -7,20 +7,20 @@ namespace Tag {
 namespace CS {
 namespace detail {
 
-DateTimeWords::DateTimeWords(const std::vector<Value*>& values) : values_(values)
+DateTimeWords::DateTimeWords(const std::vector<Value*>& values) : m_values(values)
 {
-    data_.reserve(values_.size());
-    for (Value* value : values_)
-        data_.push_back(value->GetData());
+    m_data.reserve(m_values.size());
+    for (Value* value : m_values)
+        m_data.push_back(value->GetData());
 }
 
-bool DateTimeWords::WriteCurrentTime() { return ClockEncoding::ReadClockIntoGroup(values_.data(), values_.size()); }
+bool DateTimeWords::WriteCurrentTime() { return ClockEncoding::ReadClockIntoGroup(m_values.data(), m_values.size()); }
 
-bool DateTimeWords::SetSystemTime() { return ClockEncoding::SetClockFromGroup(values_.data(), values_.size()); }
+bool DateTimeWords::SetSystemTime() { return ClockEncoding::SetClockFromGroup(m_values.data(), m_values.size()); }
 
 std::unique_ptr<DateTimeAbs> DateTimeWords::Clone() const
 {
-    return std::unique_ptr<DateTimeAbs>(new DateTimeWords(values_));
+    return std::unique_ptr<DateTimeAbs>(new DateTimeWords(m_values));
 }
 
 }  // namespace detail

@@ -32,12 +32,12 @@ public:
 
     bool WriteCurrentTime() override;
     bool SetSystemTime() override;
-    const kq::Core::DataList& GetData() const override { return data_; }
+    const kq::Core::DataList& GetData() const override { return m_data; }
     std::unique_ptr<DateTimeAbs> Clone() const override;
 
 private:
-    std::vector<Value*> values_;
-    kq::Core::DataList data_;
+    std::vector<Value*> m_values;
+    kq::Core::DataList m_data;
 };
 
 // A communication without date/time words: everything succeeds, nothing
@@ -46,11 +46,11 @@ class DateTimeNull : public DateTimeAbs {
 public:
     bool WriteCurrentTime() override { return true; }
     bool SetSystemTime() override { return true; }
-    const kq::Core::DataList& GetData() const override { return data_; }
+    const kq::Core::DataList& GetData() const override { return m_data; }
     std::unique_ptr<DateTimeAbs> Clone() const override { return std::unique_ptr<DateTimeAbs>(new DateTimeNull); }
 
 private:
-    kq::Core::DataList data_;
+    kq::Core::DataList m_data;
 };
 
 }  // namespace detail

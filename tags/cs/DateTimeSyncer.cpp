@@ -6,19 +6,19 @@ namespace detail {
 
 kq::CommunicationProxy DateTimeSyncer::Proxy() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return proxy_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_proxy;
 }
 
 void DateTimeSyncer::SetCommunication(const kq::CommunicationProxy& proxy)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    proxy_ = proxy;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_proxy = proxy;
 }
 
 bool DateTimeSyncer::SyncRead()
 {
-    DateTimeAbs& holder = **holder_;
+    DateTimeAbs& holder = **m_holder;
     if (!holder.GetData().empty()) {
         const kq::CommunicationProxy proxy = Proxy();
         if (!proxy || !proxy.PriorityReadSync(holder.GetData())) {
@@ -30,7 +30,7 @@ bool DateTimeSyncer::SyncRead()
 
 bool DateTimeSyncer::SyncWrite()
 {
-    DateTimeAbs& holder = **holder_;
+    DateTimeAbs& holder = **m_holder;
     if (!holder.WriteCurrentTime()) {
         return false;
     }

@@ -16,7 +16,7 @@ class DateTimeSyncer {
 public:
     // holder: the slot's place of the date/time holder in use.
     DateTimeSyncer(const kq::CommunicationProxy& proxy, const std::unique_ptr<DateTimeAbs>* holder)
-        : proxy_(proxy), holder_(holder)
+        : m_proxy(proxy), m_holder(holder)
     {
     }
 
@@ -29,9 +29,9 @@ public:
 private:
     kq::CommunicationProxy Proxy() const;
 
-    mutable std::mutex mutex_;
-    kq::CommunicationProxy proxy_;
-    const std::unique_ptr<DateTimeAbs>* holder_;
+    mutable std::mutex m_mutex;
+    kq::CommunicationProxy m_proxy;
+    const std::unique_ptr<DateTimeAbs>* m_holder;
 };
 
 }  // namespace detail

@@ -17,15 +17,15 @@ DateTimeWriteLoop::~DateTimeWriteLoop()
 
 bool DateTimeWriteLoop::Start(const Control& control, DateTimeSyncer& syncer)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (running_.load() || stop_.load()) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_running.load() || m_stop.load()) {
         return false;
     }
-    if (thread_.joinable()) {
-        thread_.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
-    running_.store(true);
-    thread_ = std::thread(&DateTimeWriteLoop::Run, this, &control, &syncer,
+    m_running.store(true);
+    m_thread = std::thread(&DateTimeWriteLoop::Run, this, &control, &syncer,
                           std::uint32_t(control.GetPeriod()) * 1000u);
     return true;
 }
@@ -33,28 +33,28 @@ bool DateTimeWriteLoop::Start(const Control& control, DateTimeSyncer& syncer)
 void DateTimeWriteLoop::Stop()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_.store(true);
-        wake_.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop.store(true);
+        m_wake.notify_all();
     }
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
-        thread_.join();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        m_thread.join();
     }
 }
 
 bool DateTimeWriteLoop::Wait(std::uint32_t milliseconds)
 {
-    if (waiter_) {
-        return waiter_(milliseconds) && !stop_.load();
+    if (m_waiter) {
+        return m_waiter(milliseconds) && !m_stop.load();
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    return !wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stop_.load(); });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return !m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stop.load(); });
 }
 
 void DateTimeWriteLoop::Run(const Control* control, DateTimeSyncer* syncer, std::uint32_t periodMs)
 {
     try {
-        while (!stop_.load() && control->IsDateTimeWriteRequested()) {
+        while (!m_stop.load() && control->IsDateTimeWriteRequested()) {
             syncer->SyncWrite();
             if (!Wait(periodMs)) {
                 break;
@@ -63,7 +63,7 @@ void DateTimeWriteLoop::Run(const Control* control, DateTimeSyncer* syncer, std:
     } catch (const std::exception& e) {
         KPN_LOG(kq::Logger::Log::Warning, "tag") << "ControlStatus: date/time write loop ended: " << e.what() << "\n";
     }
-    running_.store(false);
+    m_running.store(false);
 }
 
 }  // namespace detail

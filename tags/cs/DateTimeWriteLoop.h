@@ -28,11 +28,11 @@ public:
     DateTimeWriteLoop();
     ~DateTimeWriteLoop();
 
-    void SetWaiter(Waiter waiter) { waiter_ = std::move(waiter); }
+    void SetWaiter(Waiter waiter) { m_waiter = std::move(waiter); }
     // Starts the loop unless one runs (false then).
     bool Start(const Control& control, DateTimeSyncer& syncer);
-    bool IsRunning() const { return running_.load(); }
-    bool IsStopping() const { return stop_.load(); }
+    bool IsRunning() const { return m_running.load(); }
+    bool IsStopping() const { return m_stop.load(); }
     // Ends a running loop and waits for it.
     void Stop();
 
@@ -40,12 +40,12 @@ private:
     void Run(const Control* control, DateTimeSyncer* syncer, std::uint32_t periodMs);
     bool Wait(std::uint32_t milliseconds);
 
-    Waiter waiter_;
-    std::atomic<bool> running_{false};
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::thread thread_;
+    Waiter m_waiter;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
 };
 
 }  // namespace detail

@@ -28,17 +28,17 @@ public:
         boost::function<void(bool)> acknowledge;
     };
 
-    explicit StatusBitResetter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    explicit StatusBitResetter(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     void operator()() const
     {
-        state_->done.exchange(true);
-        if (state_->withdrawn.load() && state_->alive.load()) {
-            state_->acknowledge(false);
+        m_state->done.exchange(true);
+        if (m_state->withdrawn.load() && m_state->alive.load()) {
+            m_state->acknowledge(false);
         }
     }
 
 private:
-    std::shared_ptr<State> state_;
+    std::shared_ptr<State> m_state;
 };
 
 class OperationWithHandshake {
@@ -47,23 +47,23 @@ public:
 
     OperationWithHandshake(boost::function<bool()> request, boost::function<void(bool)> acknowledge,
                            Operation operation)
-        : request_(std::move(request)), operation_(std::move(operation)), state_(std::make_shared<StatusBitResetter::State>())
+        : m_request(std::move(request)), m_operation(std::move(operation)), m_state(std::make_shared<StatusBitResetter::State>())
     {
-        state_->acknowledge = std::move(acknowledge);
+        m_state->acknowledge = std::move(acknowledge);
     }
-    ~OperationWithHandshake() { state_->alive.store(false); }
+    ~OperationWithHandshake() { m_state->alive.store(false); }
 
     void operator()()
     {
-        const StatusBitResetter resetter(state_);
-        if (request_.Rising()) {
-            state_->done.exchange(false);
-            state_->withdrawn.exchange(false);
-            state_->acknowledge(true);
-            operation_(resetter);
-        } else if (request_.Falling()) {
-            state_->withdrawn.exchange(true);
-            if (state_->done.load()) {
+        const StatusBitResetter resetter(m_state);
+        if (m_request.Rising()) {
+            m_state->done.exchange(false);
+            m_state->withdrawn.exchange(false);
+            m_state->acknowledge(true);
+            m_operation(resetter);
+        } else if (m_request.Falling()) {
+            m_state->withdrawn.exchange(true);
+            if (m_state->done.load()) {
                 resetter();
             }
         }
@@ -73,9 +73,9 @@ public:
     OperationWithHandshake& operator=(const OperationWithHandshake&) = delete;
 
 private:
-    RequestEdge request_;
-    Operation operation_;
-    std::shared_ptr<StatusBitResetter::State> state_;
+    RequestEdge m_request;
+    Operation m_operation;
+    std::shared_ptr<StatusBitResetter::State> m_state;
 };
 
 }  // namespace detail

@@ -10,31 +10,31 @@ namespace detail {
 
 class RequestEdge {
 public:
-    explicit RequestEdge(boost::function<bool()> getter) : getter_(std::move(getter)), last_(getter_()) {}
+    explicit RequestEdge(boost::function<bool()> getter) : m_getter(std::move(getter)), m_last(m_getter()) {}
 
     bool Rising()
     {
-        const bool level = getter_();
-        if (level && !last_) {
-            last_ = true;
+        const bool level = m_getter();
+        if (level && !m_last) {
+            m_last = true;
             return true;
         }
         return false;
     }
     bool Falling()
     {
-        const bool level = getter_();
-        if (!level && last_) {
-            last_ = false;
+        const bool level = m_getter();
+        if (!level && m_last) {
+            m_last = false;
             return true;
         }
         return false;
     }
-    bool GetLast() const { return last_; }
+    bool GetLast() const { return m_last; }
 
 private:
-    boost::function<bool()> getter_;
-    bool last_;
+    boost::function<bool()> m_getter;
+    bool m_last;
 };
 
 }  // namespace detail

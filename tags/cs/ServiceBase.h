@@ -14,12 +14,12 @@ public:
     // services: what the PLC's requests start, not owned; null: the null
     // services.
     explicit ServiceBase(HandshakeServicesAbs* services = nullptr)
-        : services_(services != nullptr ? services : &nullServices_)
+        : m_services(services != nullptr ? services : &m_nullServices)
     {
     }
     // The same, kept as long as the service lives.
     explicit ServiceBase(const std::shared_ptr<HandshakeServicesAbs>& services)
-        : ownedServices_(services), services_(services ? services.get() : &nullServices_)
+        : m_ownedServices(services), m_services(services ? services.get() : &m_nullServices)
     {
     }
 
@@ -27,28 +27,28 @@ public:
                const std::vector<Value*>& dateTime,
                const std::vector<kq::CommunicationProxy>& communications) override
     {
-        data_.Setup(control, status, dateTime, communications,
+        m_data.Setup(control, status, dateTime, communications,
                     [this](detail::CommunicationSlot& slot) { return MakeModifier(slot); });
     }
-    detail::CommunicationSlot& GetSlot(unsigned index) override { return data_.FindEntry(index); }
-    const detail::CommunicationSlot& GetSlot(unsigned index) const override { return data_.FindEntry(index); }
+    detail::CommunicationSlot& GetSlot(unsigned index) override { return m_data.FindEntry(index); }
+    const detail::CommunicationSlot& GetSlot(unsigned index) const override { return m_data.FindEntry(index); }
     Status& GetStatus(unsigned index) override { return GetSlot(index).GetStatus(); }
     const Status& GetStatus(unsigned index) const override { return GetSlot(index).GetStatus(); }
     DateTimePair& GetDateTime(unsigned index) override { return GetSlot(index).GetDateTime(); }
     const DateTimePair& GetDateTime(unsigned index) const override { return GetSlot(index).GetDateTime(); }
     void ResetModifierReferences() override
     {
-        data_.ForEach([](detail::CommunicationSlot& slot) { slot.SetCommunication(kq::CommunicationProxy()); });
+        m_data.ForEach([](detail::CommunicationSlot& slot) { slot.SetCommunication(kq::CommunicationProxy()); });
     }
-    std::size_t GetSlotCount() const override { return data_.GetSlotCount(); }
+    std::size_t GetSlotCount() const override { return m_data.GetSlotCount(); }
 
 protected:
     virtual std::shared_ptr<detail::ControlModifierAbs> MakeModifier(detail::CommunicationSlot& slot) = 0;
 
-    HandshakeServicesNull nullServices_;
-    std::shared_ptr<HandshakeServicesAbs> ownedServices_;
-    HandshakeServicesAbs* services_;
-    detail::ServiceData data_;
+    HandshakeServicesNull m_nullServices;
+    std::shared_ptr<HandshakeServicesAbs> m_ownedServices;
+    HandshakeServicesAbs* m_services;
+    detail::ServiceData m_data;
 };
 
 // The web-visualisation process: slots and getters work, the touch lock

@@ -43,27 +43,27 @@ void ServiceData::Setup(const std::vector<Value*>& control, const std::vector<Va
     statusGroups.resize(n);
     dateTimeGroups.resize(n);
     proxies.resize(n);
-    slotMap_.resize(n, -1);
+    m_slotMap.resize(n, -1);
     for (std::size_t i = 0; i < n; ++i) {
-        slots_.emplace_back(new CommunicationSlot(controlGroups[i], statusGroups[i], dateTimeGroups[i], proxies[i]));
-        slotMap_[i] = static_cast<int>(slots_.size() - 1);
+        m_slots.emplace_back(new CommunicationSlot(controlGroups[i], statusGroups[i], dateTimeGroups[i], proxies[i]));
+        m_slotMap[i] = static_cast<int>(m_slots.size() - 1);
         if (makeModifier) {
-            slots_.back()->SetModifier(makeModifier(*slots_.back()));
+            m_slots.back()->SetModifier(makeModifier(*m_slots.back()));
         }
     }
 }
 
 CommunicationSlot& ServiceData::FindEntry(unsigned index) const
 {
-    if (index >= slotMap_.size() || slotMap_[index] < 0) {
+    if (index >= m_slotMap.size() || m_slotMap[index] < 0) {
         throw InvalidSlotIndex();
     }
-    return *slots_.at(static_cast<std::size_t>(slotMap_[index]));
+    return *m_slots.at(static_cast<std::size_t>(m_slotMap[index]));
 }
 
 void ServiceData::ForEach(const std::function<void(CommunicationSlot&)>& operation) const
 {
-    for (const auto& slot : slots_) {
+    for (const auto& slot : m_slots) {
         try {
             operation(*slot);
         } catch (const InvalidWordIndex&) {

@@ -23,11 +23,11 @@ public:
     CommunicationSlot& FindEntry(unsigned index) const;
     // Runs the operation on every slot; a slot without the word is skipped.
     void ForEach(const std::function<void(CommunicationSlot&)>& operation) const;
-    std::size_t GetSlotCount() const { return slots_.size(); }
+    std::size_t GetSlotCount() const { return m_slots.size(); }
 
 private:
-    std::vector<std::unique_ptr<CommunicationSlot>> slots_;
-    std::vector<int> slotMap_;
+    std::vector<std::unique_ptr<CommunicationSlot>> m_slots;
+    std::vector<int> m_slotMap;
 };
 
 }  // namespace detail

@@ -7,41 +7,41 @@ namespace CS {
 
 ServiceKDX::~ServiceKDX()
 {
-    loop_.Stop();
+    m_loop.Stop();
 }
 
 std::shared_ptr<detail::ControlModifierAbs> ServiceKDX::MakeModifier(detail::CommunicationSlot& slot)
 {
     return std::make_shared<detail::ControlModifierKDX>(slot.GetControl(), slot.GetStatus(),
                                                         &slot.GetDateTime().first, slot.GetCommunication(),
-                                                        *services_, loop_);
+                                                        *m_services, m_loop);
 }
 
 std::shared_ptr<detail::ControlModifierAbs> ServiceKVB::MakeModifier(detail::CommunicationSlot& slot)
 {
-    return std::make_shared<detail::ControlModifierKVB>(slot.GetControl(), *services_);
+    return std::make_shared<detail::ControlModifierKVB>(slot.GetControl(), *m_services);
 }
 
 void ServiceKDX::SetBit(std::size_t word, std::uint16_t mask, bool on)
 {
-    data_.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetBits(word, mask, on); });
+    m_data.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetBits(word, mask, on); });
 }
 
 void ServiceKDX::SetStatusWord1(std::uint16_t word)
 {
     // Called when a screen change ends, on the GUI thread, which draws the
     // new screen next: the transfer does not hold it up.
-    data_.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetWithoutWaiting(1, word); });
+    m_data.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetWithoutWaiting(1, word); });
 }
 
 void ServiceKDX::UpdateStatus(unsigned n, bool on)
 {
-    data_.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetWord6Bit(n, on); });
+    m_data.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetWord6Bit(n, on); });
 }
 
 void ServiceKDX::SetRecipeLoadedBySpecFunc(bool on)
 {
-    data_.ForEach([&](detail::CommunicationSlot& slot) {
+    m_data.ForEach([&](detail::CommunicationSlot& slot) {
         if (slot.GetModifier() != nullptr) {
             slot.GetModifier()->SetRecipeLoadedBySpecFunc(on);
         }
@@ -50,7 +50,7 @@ void ServiceKDX::SetRecipeLoadedBySpecFunc(bool on)
 
 void ServiceKDX::EvaluateAll()
 {
-    data_.ForEach([&](detail::CommunicationSlot& slot) {
+    m_data.ForEach([&](detail::CommunicationSlot& slot) {
         if (slot.GetModifier() != nullptr) {
             slot.GetModifier()->Evaluate();
         }
@@ -60,7 +60,7 @@ void ServiceKDX::EvaluateAll()
 bool ServiceKDX::ReadDateTime(unsigned index)
 {
     try {
-        detail::ControlModifierAbs* modifier = data_.FindEntry(index).GetModifier();
+        detail::ControlModifierAbs* modifier = m_data.FindEntry(index).GetModifier();
         return modifier != nullptr && modifier->ReadDateTime();
     } catch (const InvalidSlotIndex&) {
         return false;
@@ -70,7 +70,7 @@ bool ServiceKDX::ReadDateTime(unsigned index)
 bool ServiceKDX::WriteDateTime(unsigned index)
 {
     try {
-        detail::ControlModifierAbs* modifier = data_.FindEntry(index).GetModifier();
+        detail::ControlModifierAbs* modifier = m_data.FindEntry(index).GetModifier();
         return modifier != nullptr && modifier->WriteDateTime();
     } catch (const InvalidSlotIndex&) {
         return false;

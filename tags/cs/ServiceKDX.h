@@ -27,7 +27,7 @@ public:
     bool WriteDateTime(unsigned index) override;
     void EvaluateAll() override;
 
-    detail::DateTimeWriteLoop& GetDateTimeWriteLoop() { return loop_; }
+    detail::DateTimeWriteLoop& GetDateTimeWriteLoop() { return m_loop; }
 
 protected:
     std::shared_ptr<detail::ControlModifierAbs> MakeModifier(detail::CommunicationSlot& slot) override;
@@ -35,7 +35,7 @@ protected:
 private:
     void SetBit(std::size_t word, std::uint16_t mask, bool on);
 
-    detail::DateTimeWriteLoop loop_;
+    detail::DateTimeWriteLoop m_loop;
 };
 
 }  // namespace CS

@@ -36,14 +36,14 @@ bool SetBitField(Value& word, unsigned first, unsigned last, std::uint16_t numbe
     return ok;
 }
 
-Status::Status(const std::vector<Value*>& values) : values_(values)
+Status::Status(const std::vector<Value*>& values) : m_values(values)
 {
-    for (Value* value : values_) {
-        data_.push_back(value != nullptr ? value->GetData() : nullptr);
+    for (Value* value : m_values) {
+        m_data.push_back(value != nullptr ? value->GetData() : nullptr);
     }
     HoldWords();
-    if (!values_.empty() && values_[0] != nullptr) {
-        Value& word = *values_[0];
+    if (!m_values.empty() && m_values[0] != nullptr) {
+        Value& word = *m_values[0];
         word.Set(static_cast<unsigned short>(word.GetUInt16() | 0x0001));
     }
 }
@@ -52,7 +52,7 @@ void Status::HoldWords()
 {
     // Set again before every change and transfer: another user of a word's
     // data object may have released it in between.
-    for (DataModel::DataAbs* data : data_) {
+    for (DataModel::DataAbs* data : m_data) {
         if (data != nullptr) {
             data->SetRestrictedAccess(true);
         }
@@ -61,34 +61,34 @@ void Status::HoldWords()
 
 void Status::SetCommunication(const kq::CommunicationProxy& proxy)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    proxy_ = proxy;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_proxy = proxy;
 }
 
 Value& Status::GetWord(std::size_t index) const
 {
-    if (index >= values_.size() || values_[index] == nullptr) {
+    if (index >= m_values.size() || m_values[index] == nullptr) {
         throw InvalidWordIndex();
     }
-    return *values_[index];
+    return *m_values[index];
 }
 
 std::uint16_t Status::Get(std::size_t index) const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return GetWord(index).GetUInt16();
 }
 
 void Status::Store(std::size_t index, std::uint16_t word)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     HoldWords();
     GetWord(index).Set(static_cast<unsigned short>(word));
 }
 
 void Status::StoreBits(std::size_t index, std::uint16_t mask, bool on)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     HoldWords();
     Value& word = GetWord(index);
     const std::uint16_t old = word.GetUInt16();
@@ -97,35 +97,35 @@ void Status::StoreBits(std::size_t index, std::uint16_t mask, bool on)
 
 bool Status::StoreBitField(std::size_t index, unsigned first, unsigned last, std::uint16_t number)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     HoldWords();
     return SetBitField(GetWord(index), first, last, number);
 }
 
 void Status::Set(std::size_t index, std::uint16_t word)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     GetWord(index).Set(static_cast<unsigned short>(word));
     SendLocked();
 }
 
 void Status::SetWithoutWaiting(std::size_t index, std::uint16_t word)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     HoldWords();
     GetWord(index).Set(static_cast<unsigned short>(word));
-    if (!proxy_ || data_.empty()) {
+    if (!m_proxy || m_data.empty()) {
         return;
     }
-    const std::shared_ptr<std::atomic<bool>> failed = failed_;
-    if (!proxy_.PriorityWriteAsync(data_, [failed](bool ok) { NoteSent(*failed, ok); })) {
-        NoteSent(*failed_, false);
+    const std::shared_ptr<std::atomic<bool>> failed = m_failed;
+    if (!m_proxy.PriorityWriteAsync(m_data, [failed](bool ok) { NoteSent(*failed, ok); })) {
+        NoteSent(*m_failed, false);
     }
 }
 
 void Status::SetBits(std::size_t index, std::uint16_t mask, bool on)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     StoreBits(index, mask, on);
     SendLocked();
 }
@@ -141,32 +141,32 @@ bool Status::SetWord6Bit(unsigned n, bool on)
 
 void Status::SetErrorRefreshAck(bool on)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     SetBitRange(GetWord(0), on, 5, 7);
     SendLocked();
 }
 
 void Status::SetRecipeLoadAck(bool on)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     SetBitRange(GetWord(2), on, 6, 7);
     SendLocked();
 }
 
 bool Status::Send()
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return SendLocked();
 }
 
 bool Status::SendLocked()
 {
-    if (!proxy_ || data_.empty()) {
+    if (!m_proxy || m_data.empty()) {
         return true;
     }
     HoldWords();
-    const bool ok = proxy_.PriorityWriteSync(data_);
-    NoteSent(*failed_, ok);
+    const bool ok = m_proxy.PriorityWriteSync(m_data);
+    NoteSent(*m_failed, ok);
     return ok;
 }
 
@@ -180,8 +180,8 @@ void Status::NoteSent(std::atomic<bool>& failed, bool ok)
 
 bool Status::RewriteIfFailed()
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!failed_->load()) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_failed->load()) {
         return false;
     }
     SendLocked();

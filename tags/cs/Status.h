@@ -35,7 +35,7 @@ public:
     explicit Status(const std::vector<Value*>& values);
 
     void SetCommunication(const kq::CommunicationProxy& proxy);
-    std::size_t GetWordCount() const { return values_.size(); }
+    std::size_t GetWordCount() const { return m_values.size(); }
     // Throws InvalidWordIndex for an index beyond the list.
     Value& GetWord(std::size_t index) const;
     std::uint16_t Get(std::size_t index) const;
@@ -69,7 +69,7 @@ public:
     bool Send();
     // After a failed send: sends again (true when it tried).
     bool RewriteIfFailed();
-    bool HasFailedWrite() const { return failed_->load(); }
+    bool HasFailedWrite() const { return m_failed->load(); }
 
 private:
     bool SendLocked();
@@ -78,12 +78,12 @@ private:
     // Keeps reads from the PLC off the words' data objects.
     void HoldWords();
 
-    std::vector<Value*> values_;
-    kq::Core::DataList data_;
-    kq::CommunicationProxy proxy_;
-    mutable std::recursive_mutex mutex_;
+    std::vector<Value*> m_values;
+    kq::Core::DataList m_data;
+    kq::CommunicationProxy m_proxy;
+    mutable std::recursive_mutex m_mutex;
     // Shared with transfers still under way, which may end after the list.
-    std::shared_ptr<std::atomic<bool>> failed_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> m_failed = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace CS

@@ -14,10 +14,10 @@ const std::uint8_t NoCommunication = 0xFF;
 
 void SlaveTarget::ValueChanged(Value* master)
 {
-    if (master == nullptr || master == &slave_ || !master->AssignTo(slave_))
+    if (master == nullptr || master == &m_slave || !master->AssignTo(m_slave))
         return;
-    const std::uint8_t communication = slave_.GetCommunicationIndex();
-    DataModel::DataAbs* data = slave_.GetData();
+    const std::uint8_t communication = m_slave.GetCommunicationIndex();
+    DataModel::DataAbs* data = m_slave.GetData();
     if (communication == NoCommunication || data == nullptr)
         return;
     // A failed write reaches the operator through the communication's error

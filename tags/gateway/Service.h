@@ -24,16 +24,16 @@ public:
 class GatewayObserver : public DataModel::ObserverAbs {
 public:
     GatewayObserver(std::unique_ptr<GatewayTarget> target, Value& master)
-        : target_(std::move(target)), master_(master)
+        : m_target(std::move(target)), m_master(master)
     {
     }
-    void OnValueChanged(DataModel::DataAbs*) override { target_->ValueChanged(&master_); }
+    void OnValueChanged(DataModel::DataAbs*) override { m_target->ValueChanged(&m_master); }
     void OnBeginUpdate(DataModel::DataAbs*) override {}
     void OnEndUpdate(DataModel::DataAbs*) override {}
 
 private:
-    std::unique_ptr<GatewayTarget> target_;
-    Value& master_;
+    std::unique_ptr<GatewayTarget> m_target;
+    Value& m_master;
 };
 
 namespace Gateway {
@@ -42,11 +42,11 @@ namespace Gateway {
 // slave without communication is only set).
 class SlaveTarget : public GatewayTarget {
 public:
-    explicit SlaveTarget(Value& slave) : slave_(slave) {}
+    explicit SlaveTarget(Value& slave) : m_slave(slave) {}
     void ValueChanged(Value* master) override;
 
 private:
-    Value& slave_;
+    Value& m_slave;
 };
 
 class ServiceAbs {

@@ -17,7 +17,7 @@ namespace Tag {
 
 LoadServices::LoadServices(ValueStoreAbs* store, const boost::shared_ptr<ServiceFactory>& serviceFactory,
                            const boost::shared_ptr<Gateway::ServiceAbs>& gateways)
-    : TagServicesNull(store), serviceFactory_(serviceFactory), gateways_(gateways)
+    : TagServicesNull(store), m_serviceFactory(serviceFactory), m_gateways(gateways)
 {
 }
 
@@ -25,9 +25,9 @@ LoadServices::~LoadServices() = default;
 
 boost::shared_ptr<KPN::DeSer::Tag::SystemValueFactoryAbs> LoadServices::CreateSystemValueFactory(ProjectAbs& project)
 {
-    if (!serviceFactory_)
+    if (!m_serviceFactory)
         return TagServicesNull::CreateSystemValueFactory(project);
-    return serviceFactory_->CreateSystemValueFactory(&project);
+    return m_serviceFactory->CreateSystemValueFactory(&project);
 }
 
 namespace {
@@ -47,13 +47,13 @@ std::vector<Value*> HandshakeWords(const ProjectAbs& project, std::uint32_t id)
 
 void LoadServices::InitializeControlStatus(ProjectAbs& project)
 {
-    if (controlStatusSetUp_ || !serviceFactory_)
+    if (m_controlStatusSetUp || !m_serviceFactory)
         return;
-    const boost::shared_ptr<Services> services = serviceFactory_->GetAttachedServices();
+    const boost::shared_ptr<Services> services = m_serviceFactory->GetAttachedServices();
     CS::ServiceAbs* status = ControlStatusServiceOf(services.get());
     if (!status)
         return;
-    controlStatusSetUp_ = true;
+    m_controlStatusSetUp = true;
     std::vector<kq::CommunicationProxy> communications;
     const unsigned count = kq::Manager::Instance().GetNumCommunications();
     for (unsigned i = 0; i < count; ++i)
@@ -84,8 +84,8 @@ void LoadServices::AddStartupValue(Value& value, bool front)
 
 void LoadServices::AddGateway(Value& master, Value& slave)
 {
-    if (gateways_)
-        gateways_->AddGateway(master, slave);
+    if (m_gateways)
+        m_gateways->AddGateway(master, slave);
 }
 
 bool LoadServices::LoadTagNameTable(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count)

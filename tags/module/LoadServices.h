@@ -38,9 +38,9 @@ public:
     bool LoadTagNameTable(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count) override;
 
 private:
-    boost::shared_ptr<ServiceFactory> serviceFactory_;
-    boost::shared_ptr<Gateway::ServiceAbs> gateways_;
-    bool controlStatusSetUp_ = false;
+    boost::shared_ptr<ServiceFactory> m_serviceFactory;
+    boost::shared_ptr<Gateway::ServiceAbs> m_gateways;
+    bool m_controlStatusSetUp = false;
 };
 
 }  // namespace Tag

@@ -43,7 +43,7 @@ SystemValue::Sources ServiceFactory::MakeSources(ProjectAbs* environment)
 {
     SystemValue::Sources sources;
     sources.project = environment;
-    if (const boost::shared_ptr<Services> services = services_.lock()) {
+    if (const boost::shared_ptr<Services> services = m_services.lock()) {
         sources.controlStatus = ControlStatusServiceOf(services.get());
         if (const boost::shared_ptr<ConnectionStatus> connections = services->GetConnectionStatus())
             for (std::size_t n = 0; n < connections->Size(); ++n)
@@ -73,7 +73,7 @@ SystemValue::Sources ServiceFactory::MakeSources(ProjectAbs* environment)
 
 boost::shared_ptr<ControlStatusOfService> ServiceFactoryKDX::CreateControlStatusService()
 {
-    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKDX>(handshake_));
+    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKDX>(m_handshake));
 }
 
 boost::shared_ptr<SystemValue::Factory> ServiceFactoryKDX::CreateSystemValueFactory(ProjectAbs* environment)
@@ -83,12 +83,12 @@ boost::shared_ptr<SystemValue::Factory> ServiceFactoryKDX::CreateSystemValueFact
 
 boost::shared_ptr<SystemValue::Factory> ServiceFactoryKDXDaemon::CreateSystemValueFactory(ProjectAbs* environment)
 {
-    return boost::make_shared<SystemValue::FactoryKDXDaemon>(MakeSources(environment), io_);
+    return boost::make_shared<SystemValue::FactoryKDXDaemon>(MakeSources(environment), m_io);
 }
 
 boost::shared_ptr<ControlStatusOfService> ServiceFactoryKVB::CreateControlStatusService()
 {
-    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKVB>(handshake_));
+    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKVB>(m_handshake));
 }
 
 boost::shared_ptr<SystemValue::Factory> ServiceFactoryKVB::CreateSystemValueFactory(ProjectAbs* environment)

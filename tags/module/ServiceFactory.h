@@ -43,15 +43,15 @@ public:
     // The process's tag services, whose control/status service and
     // connection states the system values report; none: no status bits and
     // no connection states.
-    void AttachServices(const boost::shared_ptr<Services>& services) { services_ = services; }
-    boost::shared_ptr<Services> GetAttachedServices() const { return services_.lock(); }
+    void AttachServices(const boost::shared_ptr<Services>& services) { m_services = services; }
+    boost::shared_ptr<Services> GetAttachedServices() const { return m_services.lock(); }
 
 protected:
     // What every mode's system value factory is made from.
     SystemValue::Sources MakeSources(ProjectAbs* environment);
 
 private:
-    boost::weak_ptr<Services> services_;
+    boost::weak_ptr<Services> m_services;
 };
 
 // handshake: what the PLC's requests start in the rest of the runtime, kept
@@ -59,14 +59,14 @@ private:
 class ServiceFactoryKDX : public ServiceFactory {
 public:
     explicit ServiceFactoryKDX(const std::shared_ptr<CS::HandshakeServicesAbs>& handshake = {})
-        : handshake_(handshake)
+        : m_handshake(handshake)
     {
     }
     boost::shared_ptr<ControlStatusOfService> CreateControlStatusService() override;
     boost::shared_ptr<SystemValue::Factory> CreateSystemValueFactory(ProjectAbs* environment) override;
 
 protected:
-    std::shared_ptr<CS::HandshakeServicesAbs> handshake_;
+    std::shared_ptr<CS::HandshakeServicesAbs> m_handshake;
 };
 
 // The serving runtime also counts the web processes on its transport.
@@ -74,27 +74,27 @@ class ServiceFactoryKDXDaemon : public ServiceFactoryKDX {
 public:
     explicit ServiceFactoryKDXDaemon(const boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>& io = {},
                                      const std::shared_ptr<CS::HandshakeServicesAbs>& handshake = {})
-        : ServiceFactoryKDX(handshake), io_(io)
+        : ServiceFactoryKDX(handshake), m_io(io)
     {
     }
     boost::shared_ptr<SystemValue::Factory> CreateSystemValueFactory(ProjectAbs* environment) override;
 
 private:
-    boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> io_;
+    boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> m_io;
 };
 
 // A web process's handshake follows only the touch lock.
 class ServiceFactoryKVB : public ServiceFactory {
 public:
     explicit ServiceFactoryKVB(const std::shared_ptr<CS::HandshakeServicesAbs>& handshake = {})
-        : handshake_(handshake)
+        : m_handshake(handshake)
     {
     }
     boost::shared_ptr<ControlStatusOfService> CreateControlStatusService() override;
     boost::shared_ptr<SystemValue::Factory> CreateSystemValueFactory(ProjectAbs* environment) override;
 
 private:
-    std::shared_ptr<CS::HandshakeServicesAbs> handshake_;
+    std::shared_ptr<CS::HandshakeServicesAbs> m_handshake;
 };
 
 }  // namespace Tag

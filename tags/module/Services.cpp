@@ -15,7 +15,7 @@ namespace Tag {
 
 ServicesCore::ServicesCore(const boost::shared_ptr<ControlStatusAbs>& controlStatus,
                            const boost::function<void()>& shutdownCallbacks)
-    : controlStatus(controlStatus), shutdownCallbacks_(shutdownCallbacks)
+    : controlStatus(controlStatus), m_shutdownCallbacks(shutdownCallbacks)
 {
     if (controlStatus) {
         std::unique_ptr<StatusAggregateAbs> aggregate = controlStatus->CreateStatusAggregate();
@@ -27,11 +27,11 @@ ServicesCore::ServicesCore(const boost::shared_ptr<ControlStatusAbs>& controlSta
 
 void ServicesCore::Teardown()
 {
-    if (tornDown_)
+    if (m_tornDown)
         return;
-    tornDown_ = true;
-    if (shutdownCallbacks_)
-        shutdownCallbacks_();
+    m_tornDown = true;
+    if (m_shutdownCallbacks)
+        m_shutdownCallbacks();
     CommunicationAccess::SyncSlot* slots = CommunicationAccess::Instance().GetSyncSlots();
     if (slots) {
         for (unsigned i = 0; i < CommunicationAccess::SyncSlotCount; ++i) {

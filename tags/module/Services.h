@@ -43,8 +43,8 @@ public:
     boost::shared_ptr<ConnectionStatus> connectionStatus;
 
 private:
-    boost::function<void()> shutdownCallbacks_;
-    bool tornDown_ = false;
+    boost::function<void()> m_shutdownCallbacks;
+    bool m_tornDown = false;
 };
 
 // The operations every implementation answers from its core.
@@ -52,19 +52,19 @@ class ServicesBase : public Services {
 public:
     ServicesBase(const boost::shared_ptr<ControlStatusAbs>& controlStatus,
                  const boost::function<void()>& shutdownCallbacks)
-        : core_(controlStatus, shutdownCallbacks)
+        : m_core(controlStatus, shutdownCallbacks)
     {
     }
-    void SetStringMap(const boost::shared_ptr<KPN::DeSer::StringMap>& map) override { core_.stringMap = map; }
-    boost::shared_ptr<ControlStatusAbs> GetControlStatusService() const override { return core_.controlStatus; }
-    boost::shared_ptr<ConnectionStatus> GetConnectionStatus() const override { return core_.connectionStatus; }
-    const boost::shared_ptr<KPN::DeSer::StringMap>& GetStringMap() const { return core_.stringMap; }
+    void SetStringMap(const boost::shared_ptr<KPN::DeSer::StringMap>& map) override { m_core.stringMap = map; }
+    boost::shared_ptr<ControlStatusAbs> GetControlStatusService() const override { return m_core.controlStatus; }
+    boost::shared_ptr<ConnectionStatus> GetConnectionStatus() const override { return m_core.connectionStatus; }
+    const boost::shared_ptr<KPN::DeSer::StringMap>& GetStringMap() const { return m_core.stringMap; }
 
 protected:
-    void Teardown() { core_.Teardown(); }
+    void Teardown() { m_core.Teardown(); }
 
 private:
-    ServicesCore core_;
+    ServicesCore m_core;
 };
 
 // The full runtime: subscriptions and text writes go to its own PLCs.

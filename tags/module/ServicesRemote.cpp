@@ -29,72 +29,72 @@ boost::shared_ptr<Rpc::UserLogger> OrNew(const boost::shared_ptr<Rpc::UserLogger
 ServicesRemote::ServicesRemote(const boost::shared_ptr<ControlStatusAbs>& controlStatus,
                                const boost::function<void()>& shutdownCallbacks)
     : ServicesBase(controlStatus, shutdownCallbacks),
-      observer_(boost::make_shared<Rpc::ValueChangeObserver>()),
-      mapper_(boost::make_shared<Rpc::IDMapper>())
+      m_observer(boost::make_shared<Rpc::ValueChangeObserver>()),
+      m_mapper(boost::make_shared<Rpc::IDMapper>())
 {
 }
 
 ServicesRemote::~ServicesRemote()
 {
     Teardown();
-    mapper_.reset();
-    observer_.reset();
-    requester_.reset();
+    m_mapper.reset();
+    m_observer.reset();
+    m_requester.reset();
 }
 
 ServicesKDXDaemon::ServicesKDXDaemon(const boost::shared_ptr<ControlStatusAbs>& controlStatus,
                                      const boost::shared_ptr<Q2Q::RpcClient>& rpc,
                                      const boost::function<void()>& shutdownCallbacks,
                                      const boost::shared_ptr<Rpc::UserLogger>& userLogger)
-    : ServicesRemote(controlStatus, shutdownCallbacks), registration_(new Q2Q::ServiceRegistration)
+    : ServicesRemote(controlStatus, shutdownCallbacks), m_registration(new Q2Q::ServiceRegistration)
 {
-    const auto subscriber = boost::make_shared<Rpc::Subscriber>(mapper_);
-    server_ = boost::make_shared<Rpc::Server>(rpc, mapper_);
+    const auto subscriber = boost::make_shared<Rpc::Subscriber>(m_mapper);
+    m_server = boost::make_shared<Rpc::Server>(rpc, m_mapper);
     InstallTagSubscriberKDX();
     const auto writer = CreateAssignAndSyncWriteKDX();
-    Rpc::RegisterServiceHandlerKDX(*registration_, rpc, server_, mapper_, subscriber, writer, OrNew(userLogger));
-    requester_ = boost::make_shared<Rpc::UpdateTagsRequesterLocal>(server_);
+    Rpc::RegisterServiceHandlerKDX(*m_registration, rpc, m_server, m_mapper, subscriber, writer, OrNew(userLogger));
+    m_requester = boost::make_shared<Rpc::UpdateTagsRequesterLocal>(m_server);
 }
 
 ServicesKDXDaemon::~ServicesKDXDaemon()
 {
     // The handler goes before the endpoint it uses.
-    registration_.reset();
-    server_.reset();
+    m_registration.reset();
+    m_server.reset();
     Teardown();
 }
 
 void ServicesKDXDaemon::SetUpPublishing(const std::vector<Value*>& values)
 {
-    Rpc::SetUpPublishingDaemon(values, server_, observer_);
+    Rpc::SetUpPublishingDaemon(values, m_server, m_observer);
 }
 
 ServicesKVB::ServicesKVB(const boost::shared_ptr<ControlStatusAbs>& controlStatus,
                          const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::function<void()>& shutdownCallbacks,
                          const boost::shared_ptr<Rpc::UserLogger>& userLogger)
-    : ServicesRemote(controlStatus, shutdownCallbacks), registration_(new Q2Q::ServiceRegistration)
+    : ServicesRemote(controlStatus, shutdownCallbacks), m_registration(new Q2Q::ServiceRegistration)
 {
-    client_ = boost::make_shared<Rpc::WebClient>(rpc, mapper_);
-    InstallTagSubscriberKVB(client_);
+    m_client = boost::make_shared<Rpc::WebClient>(rpc, m_mapper);
+    InstallTagSubscriberKVB(m_client);
     const auto logger = OrNew(userLogger);
-    const auto writer = CreateAssignAndSyncWriteKVB(client_);
-    Rpc::RegisterServiceHandlerKVB(*registration_, rpc, client_, mapper_, writer, logger);
-    requester_ = boost::make_shared<Rpc::UpdateTagsRequester>(client_);
-    CommunicationAccess::Instance().SetRemoteWrite(boost::make_shared<Rpc::WebClientWrite>(client_, observer_));
+    const auto writer = CreateAssignAndSyncWriteKVB(m_client);
+    Rpc::RegisterServiceHandlerKVB(*m_registration, rpc, m_client, m_mapper, writer, logger);
+    m_requester = boost::make_shared<Rpc::UpdateTagsRequester>(m_client);
+    CommunicationAccess::Instance().SetRemoteWrite(boost::make_shared<Rpc::WebClientWrite>(m_client, m_observer));
 }
 
 ServicesKVB::~ServicesKVB()
 {
     Rpc::TearDownPublishingKVB();
     CommunicationAccess::Instance().SetRemoteWrite(nullptr);
-    registration_.reset();
-    client_.reset();
+    m_registration.reset();
+    m_client.reset();
     Teardown();
 }
 
 void ServicesKVB::SetUpPublishing(const std::vector<Value*>& values)
 {
-    Rpc::SetUpPublishingKVB(values, client_, observer_);
+    Rpc::SetUpPublishingKVB(values, m_client, m_observer);
 }
 
 }  // namespace Tag

@@ -28,9 +28,9 @@ class WebClient;
 
 class ServicesRemote : public ServicesBase {
 public:
-    const boost::shared_ptr<Rpc::ValueChangeObserver>& GetValueChangeObserver() const { return observer_; }
-    const boost::shared_ptr<Rpc::IDMapper>& GetIDMapper() const { return mapper_; }
-    const boost::shared_ptr<Rpc::UpdateTagsRequesterAbs>& GetUpdateTagsRequester() const { return requester_; }
+    const boost::shared_ptr<Rpc::ValueChangeObserver>& GetValueChangeObserver() const { return m_observer; }
+    const boost::shared_ptr<Rpc::IDMapper>& GetIDMapper() const { return m_mapper; }
+    const boost::shared_ptr<Rpc::UpdateTagsRequesterAbs>& GetUpdateTagsRequester() const { return m_requester; }
 
     // Called once the project's tags are in the store: the shared ones
     // start to be published (and, in a web process, are read first).
@@ -41,9 +41,9 @@ protected:
                    const boost::function<void()>& shutdownCallbacks);
     ~ServicesRemote() override;
 
-    boost::shared_ptr<Rpc::UpdateTagsRequesterAbs> requester_;
-    boost::shared_ptr<Rpc::ValueChangeObserver> observer_;
-    boost::shared_ptr<Rpc::IDMapper> mapper_;
+    boost::shared_ptr<Rpc::UpdateTagsRequesterAbs> m_requester;
+    boost::shared_ptr<Rpc::ValueChangeObserver> m_observer;
+    boost::shared_ptr<Rpc::IDMapper> m_mapper;
 };
 
 // KDXDaemon and KDXPlusPlus: owns the PLCs and serves the web processes.
@@ -56,11 +56,11 @@ public:
     ~ServicesKDXDaemon() override;
 
     void SetUpPublishing(const std::vector<Value*>& values) override;
-    const boost::shared_ptr<Rpc::Server>& GetServer() const { return server_; }
+    const boost::shared_ptr<Rpc::Server>& GetServer() const { return m_server; }
 
 private:
-    boost::shared_ptr<Rpc::Server> server_;
-    std::unique_ptr<Q2Q::ServiceRegistration> registration_;
+    boost::shared_ptr<Rpc::Server> m_server;
+    std::unique_ptr<Q2Q::ServiceRegistration> m_registration;
 };
 
 // KVB: a web process that reaches the serving runtime's tags over RPC.
@@ -72,11 +72,11 @@ public:
     ~ServicesKVB() override;
 
     void SetUpPublishing(const std::vector<Value*>& values) override;
-    const boost::shared_ptr<Rpc::WebClient>& GetClient() const { return client_; }
+    const boost::shared_ptr<Rpc::WebClient>& GetClient() const { return m_client; }
 
 private:
-    boost::shared_ptr<Rpc::WebClient> client_;
-    std::unique_ptr<Q2Q::ServiceRegistration> registration_;
+    boost::shared_ptr<Rpc::WebClient> m_client;
+    std::unique_ptr<Q2Q::ServiceRegistration> m_registration;
 };
 
 }  // namespace Tag

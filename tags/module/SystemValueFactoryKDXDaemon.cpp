@@ -18,30 +18,30 @@ namespace {
 // store, which owns the value, still exists.
 class WebUserCount {
 public:
-    explicit WebUserCount(Value& value) : value_(&value), alive_(std::make_shared<std::atomic<bool>>(true)) {}
+    explicit WebUserCount(Value& value) : m_value(&value), m_alive(std::make_shared<std::atomic<bool>>(true)) {}
 
     void Changed(unsigned count) const
     {
-        if (!alive_->load())
+        if (!m_alive->load())
             return;
-        const std::shared_ptr<std::atomic<bool>> alive = alive_;
-        Value* value = value_;
+        const std::shared_ptr<std::atomic<bool>> alive = m_alive;
+        Value* value = m_value;
         KPN::Utility::WorkQueue::Instance().Post([alive, value, count] {
             if (alive->load())
                 value->Set(count);
         });
     }
-    void Forget() const { alive_->store(false); }
+    void Forget() const { m_alive->store(false); }
 
 private:
-    Value* value_;
-    std::shared_ptr<std::atomic<bool>> alive_;
+    Value* m_value;
+    std::shared_ptr<std::atomic<bool>> m_alive;
 };
 
 }  // namespace
 
 FactoryKDXDaemon::FactoryKDXDaemon(Sources sources, const boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>& io)
-    : Factory(std::move(sources)), io_(io)
+    : Factory(std::move(sources)), m_io(io)
 {
 }
 
@@ -52,14 +52,14 @@ void FactoryKDXDaemon::InitWebProcessValue(Value& value)
 
 void FactoryKDXDaemon::PostCreation_WebUserCount(Value& value) const
 {
-    if (!io_)
+    if (!m_io)
         return;
     const std::shared_ptr<WebUserCount> counter = std::make_shared<WebUserCount>(value);
     // The value goes with the store; later connection changes touch nothing.
     if (ValueManager* store = ValueManager::Instance())
         store->AddDestructionCallback([counter] { counter->Forget(); });
-    io_->AddConnectHandler([counter](int count) { counter->Changed(static_cast<unsigned>(count)); });
-    io_->AddCloseHandler([counter](int count) { counter->Changed(static_cast<unsigned>(count)); });
+    m_io->AddConnectHandler([counter](int count) { counter->Changed(static_cast<unsigned>(count)); });
+    m_io->AddCloseHandler([counter](int count) { counter->Changed(static_cast<unsigned>(count)); });
 }
 
 }  // namespace SystemValue

@@ -22,7 +22,7 @@ protected:
     void PostCreation_WebUserCount(Value& value) const override;
 
 private:
-    boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> io_;
+    boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> m_io;
 };
 
 }  // namespace SystemValue

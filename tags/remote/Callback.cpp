@@ -17,8 +17,8 @@ std::atomic<TargetAbs*> g_target{nullptr};
 
 void Command::Do()
 {
-    if (target_ != nullptr)
-        target_->OnRemoteControlCommand(code_, flag_);
+    if (m_target != nullptr)
+        m_target->OnRemoteControlCommand(m_code, m_flag);
 }
 
 std::uint32_t CommandCodeOf(std::uint32_t event)

@@ -21,17 +21,17 @@ public:
 // The GUI command an event turns into.
 class Command : public CGUICommand {
 public:
-    Command(std::uint32_t code, std::uint8_t flag, TargetAbs* target) : code_(code), flag_(flag), target_(target) {}
+    Command(std::uint32_t code, std::uint8_t flag, TargetAbs* target) : m_code(code), m_flag(flag), m_target(target) {}
     void Do() override;
 
-    std::uint32_t GetCode() const { return code_; }
-    std::uint8_t GetFlag() const { return flag_; }
-    TargetAbs* GetTarget() const { return target_; }
+    std::uint32_t GetCode() const { return m_code; }
+    std::uint8_t GetFlag() const { return m_flag; }
+    TargetAbs* GetTarget() const { return m_target; }
 
 private:
-    std::uint32_t code_;
-    std::uint8_t flag_;
-    TargetAbs* target_;
+    std::uint32_t m_code;
+    std::uint8_t m_flag;
+    TargetAbs* m_target;
 };
 
 // Command code for a driver event; 0 for an event that posts nothing.

@@ -9,7 +9,7 @@ namespace RemoteControl {
 
 void EnableObserverBase::OnTagChanged(DataModel::DataAbs*)
 {
-    ReportFailure(failureText_, GetDriver().SetEnabled(kind_, value_->GetUInt32() != 0));
+    ReportFailure(m_failureText, GetDriver().SetEnabled(m_kind, m_value->GetUInt32() != 0));
 }
 
 EnableObserver::EnableObserver(Value& value)

@@ -15,16 +15,16 @@ namespace RemoteControl {
 class EnableObserverBase : public UpdateObserver {
 public:
     EnableObserverBase(Value& value, std::uint32_t kind, const char* failureText)
-        : value_(&value), kind_(kind), failureText_(failureText)
+        : m_value(&value), m_kind(kind), m_failureText(failureText)
     {
     }
     void OnTagChanged(DataModel::DataAbs* data) override;
-    Value& GetValue() const { return *value_; }
+    Value& GetValue() const { return *m_value; }
 
 private:
-    Value* value_;
-    std::uint32_t kind_;
-    const char* failureText_;
+    Value* m_value;
+    std::uint32_t m_kind;
+    const char* m_failureText;
 };
 
 class EnableObserver : public EnableObserverBase {

@@ -7,11 +7,11 @@
 namespace Tag {
 namespace Rpc {
 
-IDMapper::IDMapper() : store_(ValueManager::Instance()) {}
+IDMapper::IDMapper() : m_store(ValueManager::Instance()) {}
 
 std::pair<bool, std::uint32_t> IDMapper::GetTagId(const DataModel::DataAbs* data) const
 {
-    return store_->GetTagId(data);
+    return m_store->GetTagId(data);
 }
 
 DataModel::DataAbs* IDMapper::GetData(std::uint32_t tagId) const
@@ -20,7 +20,7 @@ DataModel::DataAbs* IDMapper::GetData(std::uint32_t tagId) const
     return value ? value->GetData() : nullptr;
 }
 
-Value* IDMapper::GetValue(std::uint32_t tagId) const { return store_->GetValue(tagId); }
+Value* IDMapper::GetValue(std::uint32_t tagId) const { return m_store->GetValue(tagId); }
 
 }  // namespace Rpc
 }  // namespace Tag

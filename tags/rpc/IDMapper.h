@@ -27,7 +27,7 @@ public:
     virtual Value* GetValue(std::uint32_t tagId) const;
 
 private:
-    ValueManager* store_;
+    ValueManager* m_store;
 };
 
 }  // namespace Rpc

@@ -23,11 +23,11 @@ std::vector<Value*> SharedValues()
     return shared;
 }
 
-std::uint32_t PublisherDaemon::GetThreadId() const { return server_->GetThreadId(); }
+std::uint32_t PublisherDaemon::GetThreadId() const { return m_server->GetThreadId(); }
 
-void PublisherDaemon::Publish(const std::vector<const DataModel::DataAbs*>& data) { server_->Publish(data); }
+void PublisherDaemon::Publish(const std::vector<const DataModel::DataAbs*>& data) { m_server->Publish(data); }
 
-void WorkQueuePoster::Post(const boost::function<void()>& job) { queue_.Post(job); }
+void WorkQueuePoster::Post(const boost::function<void()>& job) { m_queue.Post(job); }
 
 template class PublishingModel<PublisherDaemon>;
 template class PublishingModel<PublisherKVB>;

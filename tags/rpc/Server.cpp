@@ -31,22 +31,22 @@ void SendPublish(Q2Q::RpcClient& rpc, const SerializedValues& values, int except
 }
 
 Server::Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper)
-    : rpc_(rpc), mapper_(mapper), mapping_(MakeIdMapping(mapper))
+    : m_rpc(rpc), m_mapper(mapper), m_mapping(MakeIdMapping(mapper))
 {
 }
 
 bool Server::Publish(const std::vector<const DataModel::DataAbs*>& data)
 {
     SerializedValues values;
-    if (!EncodeValues(mapping_, data, values))
+    if (!EncodeValues(m_mapping, data, values))
         return false;
-    SendPublish(*rpc_, values);
+    SendPublish(*m_rpc, values);
     return true;
 }
 
-std::uint32_t Server::GetThreadId() const { return static_cast<std::uint32_t>(rpc_->GetThreadId()); }
+std::uint32_t Server::GetThreadId() const { return static_cast<std::uint32_t>(m_rpc->GetThreadId()); }
 
-void Server::Start() { rpc_->Start(); }
+void Server::Start() { m_rpc->Start(); }
 
 }  // namespace Rpc
 }  // namespace Tag

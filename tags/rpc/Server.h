@@ -48,13 +48,13 @@ public:
     std::uint32_t GetThreadId() const;
     void Start();
 
-    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return rpc_; }
-    const boost::shared_ptr<IDMapper>& GetMapper() const { return mapper_; }
+    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
+    const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
-    boost::shared_ptr<IDMapper> mapper_;
-    IdMapping mapping_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+    boost::shared_ptr<IDMapper> m_mapper;
+    IdMapping m_mapping;
 };
 
 }  // namespace Rpc

@@ -58,15 +58,15 @@ void SendValueList(Q2Q::RpcClient& rpc, int connection, Q2Q::Token token, std::u
 // Keeps the user log collecting for as long as it lives, whatever happens.
 class CollectScope {
 public:
-    explicit CollectScope(UserLogger& logger) : logger_(logger) { logger_.SetCollectMode(1); }
+    explicit CollectScope(UserLogger& logger) : m_logger(logger) { m_logger.SetCollectMode(1); }
     ~CollectScope()
     {
-        logger_.SetCollectMode(0);
-        logger_.ClearCollected();
+        m_logger.SetCollectMode(0);
+        m_logger.ClearCollected();
     }
 
 private:
-    UserLogger& logger_;
+    UserLogger& m_logger;
 };
 
 // A web process's text write, run on the GUI thread: the result (and the last
@@ -172,7 +172,7 @@ ServiceHandlerKDX::ServiceHandlerKDX(const boost::shared_ptr<Server>& server, co
                                      const boost::shared_ptr<Subscriber>& subscriber,
                                      const boost::shared_ptr<AssignAndSyncWriteKDX>& writer,
                                      const boost::shared_ptr<UserLogger>& logger)
-    : server_(server), mapper_(mapper), subscriber_(subscriber), writer_(writer), logger_(logger)
+    : m_server(server), m_mapper(mapper), m_subscriber(subscriber), m_writer(writer), m_logger(logger)
 {
 }
 
@@ -181,7 +181,7 @@ bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::co
     Q2Q::detail::MarshallReader reader(payload);
     std::uint8_t command = 0xFF;
     reader.Read8(command);
-    Q2Q::RpcClient& rpc = *server_->GetRpcClient();
+    Q2Q::RpcClient& rpc = *m_server->GetRpcClient();
     switch (command) {
     case CommandPublish:
         HandlePublish(connection, token, payload);
@@ -193,9 +193,9 @@ bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::co
     case CommandUnsubscribe: {
         const std::vector<std::uint32_t> ids = ReadIds(reader);
         if (command == CommandSubscribe)
-            subscriber_->Subscribe(ids);
+            m_subscriber->Subscribe(ids);
         else
-            subscriber_->Unsubscribe(ids);
+            m_subscriber->Unsubscribe(ids);
         rpc.SendCompletionByte(connection, token, 1);
         break;
     }
@@ -221,10 +221,10 @@ void ServiceHandlerKDX::HandlePublish(int connection, Q2Q::Token token, boost::a
     std::vector<Value*> targets;
     targets.reserve(values.size());
     for (const SerializedValue& entry : values) {
-        Value* value = SharedValue(*mapper_, entry.tagId);
+        Value* value = SharedValue(*m_mapper, entry.tagId);
         if (!value) {
             if (!(token == Q2Q::Token()))
-                server_->GetRpcClient()->SendCompletionByte(connection, token, 0);
+                m_server->GetRpcClient()->SendCompletionByte(connection, token, 0);
             return;
         }
         targets.push_back(value);
@@ -241,9 +241,9 @@ void ServiceHandlerKDX::HandlePublish(int connection, Q2Q::Token token, boost::a
     // The PLCs behind the tags take the new values too; a PLC write blocks,
     // so it runs on the GUI thread rather than on the transport's.
     KPN::Utility::WorkQueue::Instance().Post(PlcWriteElement{targets});
-    SendPublish(*server_->GetRpcClient(), values, connection);
+    SendPublish(*m_server->GetRpcClient(), values, connection);
     if (!(token == Q2Q::Token()))
-        server_->GetRpcClient()->SendCompletionByte(connection, token, 1);
+        m_server->GetRpcClient()->SendCompletionByte(connection, token, 1);
 }
 
 void ServiceHandlerKDX::HandleSyncTags(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
@@ -253,16 +253,16 @@ void ServiceHandlerKDX::HandleSyncTags(int connection, Q2Q::Token token, boost::
     TagDataPairs pairs;
     pairs.reserve(ids.size());
     for (std::uint32_t id : ids) {
-        Value* value = SharedValue(*mapper_, id);
+        Value* value = SharedValue(*m_mapper, id);
         if (!value) {
-            SendValueList(*server_->GetRpcClient(), connection, token, 1, 0, SerializedValues());
+            SendValueList(*m_server->GetRpcClient(), connection, token, 1, 0, SerializedValues());
             return;
         }
         pairs.emplace_back(id, value->GetData());
     }
     SerializedValues values;
     SerializeValues(pairs, values);
-    SendValueList(*server_->GetRpcClient(), connection, token, 1, 1, values);
+    SendValueList(*m_server->GetRpcClient(), connection, token, 1, 1, values);
 }
 
 void ServiceHandlerKDX::HandleAssignAndSyncWrite(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
@@ -272,20 +272,20 @@ void ServiceHandlerKDX::HandleAssignAndSyncWrite(int connection, Q2Q::Token toke
     std::string text;
     reader.Read32(id);
     reader.ReadString(text);
-    Value* value = SharedValue(*mapper_, id);
+    Value* value = SharedValue(*m_mapper, id);
     if (!value) {
-        server_->GetRpcClient()->SendCompletionByte(connection, token, 0);
+        m_server->GetRpcClient()->SendCompletionByte(connection, token, 0);
         return;
     }
     KPN::Utility::WorkQueue::Instance().Post(
-        AssignAndSyncWriteElement{server_, writer_, logger_, connection, value, text});
-    server_->GetRpcClient()->SendCompletionByte(connection, token, 1);
+        AssignAndSyncWriteElement{m_server, m_writer, m_logger, connection, value, text});
+    m_server->GetRpcClient()->SendCompletionByte(connection, token, 1);
 }
 
 void ServiceHandlerKDX::HandleUpdateTags(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
 {
     Q2Q::detail::MarshallReader reader(payload);
-    KPN::Utility::WorkQueue::Instance().Post(UpdateTagsElement{connection, token, server_, ReadIds(reader)});
+    KPN::Utility::WorkQueue::Instance().Post(UpdateTagsElement{connection, token, m_server, ReadIds(reader)});
 }
 
 }  // namespace Rpc

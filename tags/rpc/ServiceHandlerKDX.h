@@ -30,11 +30,11 @@ private:
     void HandleAssignAndSyncWrite(int connection, Q2Q::Token token, boost::asio::const_buffer payload);
     void HandleUpdateTags(int connection, Q2Q::Token token, boost::asio::const_buffer payload);
 
-    boost::shared_ptr<Server> server_;
-    boost::shared_ptr<IDMapper> mapper_;
-    boost::shared_ptr<Subscriber> subscriber_;
-    boost::shared_ptr<AssignAndSyncWriteKDX> writer_;
-    boost::shared_ptr<UserLogger> logger_;
+    boost::shared_ptr<Server> m_server;
+    boost::shared_ptr<IDMapper> m_mapper;
+    boost::shared_ptr<Subscriber> m_subscriber;
+    boost::shared_ptr<AssignAndSyncWriteKDX> m_writer;
+    boost::shared_ptr<UserLogger> m_logger;
 };
 
 }  // namespace Rpc

@@ -16,7 +16,7 @@ ServiceHandlerKVB::ServiceHandlerKVB(const boost::shared_ptr<WebClient>& client,
                                      const boost::shared_ptr<IDMapper>& mapper,
                                      const boost::shared_ptr<AssignAndSyncWriteKVB>& writer,
                                      const boost::shared_ptr<UserLogger>& logger)
-    : client_(client), mapper_(mapper), writer_(writer), logger_(logger)
+    : m_client(client), m_mapper(mapper), m_writer(writer), m_logger(logger)
 {
 }
 
@@ -25,7 +25,7 @@ bool ServiceHandlerKVB::Handle(int connection, Q2Q::Token token, boost::asio::co
     Q2Q::detail::MarshallReader reader(payload);
     std::uint8_t command = 0xFF;
     reader.Read8(command);
-    Q2Q::RpcClient& rpc = *client_->GetRpcClient();
+    Q2Q::RpcClient& rpc = *m_client->GetRpcClient();
     switch (command) {
     case CommandPublish: {
         SerializedValues values;
@@ -33,7 +33,7 @@ bool ServiceHandlerKVB::Handle(int connection, Q2Q::Token token, boost::asio::co
         // Checked as a whole: a list naming an unknown tag applies nothing.
         std::vector<DataModel::DataAbs*> targets;
         for (const SerializedValue& entry : values) {
-            DataModel::DataAbs* data = mapper_->GetData(entry.tagId);
+            DataModel::DataAbs* data = m_mapper->GetData(entry.tagId);
             if (!data) {
                 KPN_LOG(kq::Logger::Log::Error, "tag") << "publish for unknown tag " << entry.tagId << " ignored\n";
                 return true;
@@ -54,8 +54,8 @@ bool ServiceHandlerKVB::Handle(int connection, Q2Q::Token token, boost::asio::co
         reader.Read8(kind);
         reader.ReadString(text);
         if (hasRecord)
-            logger_->Log(kind, text);
-        rpc.SendCompletionByte(connection, token, writer_->HandleRemote(result != 0) ? 1 : 0);
+            m_logger->Log(kind, text);
+        rpc.SendCompletionByte(connection, token, m_writer->HandleRemote(result != 0) ? 1 : 0);
         break;
     }
     default:

@@ -23,10 +23,10 @@ public:
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
 private:
-    boost::shared_ptr<WebClient> client_;
-    boost::shared_ptr<IDMapper> mapper_;
-    boost::shared_ptr<AssignAndSyncWriteKVB> writer_;
-    boost::shared_ptr<UserLogger> logger_;
+    boost::shared_ptr<WebClient> m_client;
+    boost::shared_ptr<IDMapper> m_mapper;
+    boost::shared_ptr<AssignAndSyncWriteKVB> m_writer;
+    boost::shared_ptr<UserLogger> m_logger;
 };
 
 }  // namespace Rpc

@@ -18,12 +18,12 @@ void Apply(const IDMapper& mapper, const std::vector<std::uint32_t>& tagIds, boo
 
 void Subscriber::Subscribe(const std::vector<std::uint32_t>& tagIds)
 {
-    Apply(*mapper_, tagIds, &TagSubscriber::Subscribe);
+    Apply(*m_mapper, tagIds, &TagSubscriber::Subscribe);
 }
 
 void Subscriber::Unsubscribe(const std::vector<std::uint32_t>& tagIds)
 {
-    Apply(*mapper_, tagIds, &TagSubscriber::Unsubscribe);
+    Apply(*m_mapper, tagIds, &TagSubscriber::Unsubscribe);
 }
 
 }  // namespace Rpc

@@ -14,7 +14,7 @@ class IDMapper;
 
 class Subscriber {
 public:
-    explicit Subscriber(const boost::shared_ptr<IDMapper>& mapper) : mapper_(mapper) {}
+    explicit Subscriber(const boost::shared_ptr<IDMapper>& mapper) : m_mapper(mapper) {}
     virtual ~Subscriber() = default;
 
     // Every id in order (an unknown id passes null on), then one commit.
@@ -22,7 +22,7 @@ public:
     virtual void Unsubscribe(const std::vector<std::uint32_t>& tagIds);
 
 private:
-    boost::shared_ptr<IDMapper> mapper_;
+    boost::shared_ptr<IDMapper> m_mapper;
 };
 
 }  // namespace Rpc

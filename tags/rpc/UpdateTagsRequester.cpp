@@ -5,7 +5,7 @@
 namespace Tag {
 namespace Rpc {
 
-bool UpdateTagsRequester::Update(const std::vector<std::uint32_t>& ids) { return client_->UpdateTags(ids); }
+bool UpdateTagsRequester::Update(const std::vector<std::uint32_t>& ids) { return m_client->UpdateTags(ids); }
 
 }  // namespace Rpc
 }  // namespace Tag

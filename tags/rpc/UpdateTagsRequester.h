@@ -20,20 +20,20 @@ public:
 
 class UpdateTagsRequester : public UpdateTagsRequesterAbs {
 public:
-    explicit UpdateTagsRequester(const boost::shared_ptr<WebClient>& client) : client_(client) {}
+    explicit UpdateTagsRequester(const boost::shared_ptr<WebClient>& client) : m_client(client) {}
     bool Update(const std::vector<std::uint32_t>& ids) override;
 
 private:
-    boost::shared_ptr<WebClient> client_;
+    boost::shared_ptr<WebClient> m_client;
 };
 
 class UpdateTagsRequesterLocal : public UpdateTagsRequesterAbs {
 public:
-    explicit UpdateTagsRequesterLocal(const boost::shared_ptr<Server>& server) : server_(server) {}
+    explicit UpdateTagsRequesterLocal(const boost::shared_ptr<Server>& server) : m_server(server) {}
     bool Update(const std::vector<std::uint32_t>&) override { return true; }
 
 private:
-    boost::shared_ptr<Server> server_;
+    boost::shared_ptr<Server> m_server;
 };
 
 }  // namespace Rpc

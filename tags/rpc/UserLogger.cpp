@@ -6,38 +6,38 @@ namespace Rpc {
 void UserLogger::Log(std::uint8_t kind, const std::string& text)
 {
     {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (mode_ == 1) {
-            collected_.push_back(Record{kind, text});
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_mode == 1) {
+            m_collected.push_back(Record{kind, text});
             return;
         }
     }
-    if (sink_)
-        sink_(kind, text);
+    if (m_sink)
+        m_sink(kind, text);
 }
 
 void UserLogger::SetCollectMode(std::uint32_t mode)
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    mode_ = mode;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_mode = mode;
 }
 
 std::size_t UserLogger::GetCollectedCount() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return collected_.size();
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_collected.size();
 }
 
 UserLogger::Record UserLogger::GetCollected(std::size_t index) const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return index < collected_.size() ? collected_[index] : Record();
+    std::lock_guard<std::mutex> lock(m_lock);
+    return index < m_collected.size() ? m_collected[index] : Record();
 }
 
 void UserLogger::ClearCollected()
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    collected_.clear();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_collected.clear();
 }
 
 }  // namespace Rpc

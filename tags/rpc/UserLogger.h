@@ -20,7 +20,7 @@ public:
     };
     typedef boost::function<void(std::uint8_t, const std::string&)> Sink;
 
-    explicit UserLogger(const Sink& sink = Sink()) : sink_(sink) {}
+    explicit UserLogger(const Sink& sink = Sink()) : m_sink(sink) {}
     virtual ~UserLogger() = default;
 
     // Collected in mode 1, handed to the log otherwise.
@@ -31,10 +31,10 @@ public:
     virtual void ClearCollected();
 
 private:
-    Sink sink_;
-    mutable std::mutex lock_;
-    std::uint32_t mode_ = 0;
-    std::vector<Record> collected_;
+    Sink m_sink;
+    mutable std::mutex m_lock;
+    std::uint32_t m_mode = 0;
+    std::vector<Record> m_collected;
 };
 
 }  // namespace Rpc

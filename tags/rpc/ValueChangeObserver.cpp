@@ -19,14 +19,14 @@ thread_local unsigned receiving = 0;
 ValueChangeObserver::Receiving::Receiving() { ++receiving; }
 ValueChangeObserver::Receiving::~Receiving() { --receiving; }
 
-ValueChangeObserver::ValueChangeObserver() : model_(std::make_shared<NullModel>()) {}
+ValueChangeObserver::ValueChangeObserver() : m_model(std::make_shared<NullModel>()) {}
 
 // The model is replaced while tag services are set up, but communication
 // threads may be notifying already; each call keeps the model it started with.
 std::shared_ptr<ValueChangeModelAbs> ValueChangeObserver::Model() const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return model_;
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_model;
 }
 
 void ValueChangeObserver::OnValueChanged(DataModel::DataAbs* data)
@@ -68,8 +68,8 @@ void ValueChangeObserver::ReplaceModel(std::unique_ptr<ValueChangeModelAbs> mode
     std::shared_ptr<ValueChangeModelAbs> replacement(std::move(model));
     if (!replacement)
         replacement = std::make_shared<NullModel>();
-    std::lock_guard<std::mutex> lock(lock_);
-    model_.swap(replacement);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_model.swap(replacement);
 }
 
 }  // namespace Rpc

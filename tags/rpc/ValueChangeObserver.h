@@ -65,8 +65,8 @@ public:
 private:
     std::shared_ptr<ValueChangeModelAbs> Model() const;
 
-    mutable std::mutex lock_;
-    std::shared_ptr<ValueChangeModelAbs> model_;
+    mutable std::mutex m_lock;
+    std::shared_ptr<ValueChangeModelAbs> m_model;
 };
 
 }  // namespace Rpc

@@ -94,17 +94,17 @@ struct AsyncResync {
 }  // namespace
 
 WebClient::WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper)
-    : rpc_(rpc), mapper_(mapper), mapping_(MakeIdMapping(mapper)), client_(rpc, mapping_)
+    : m_rpc(rpc), m_mapper(mapper), m_mapping(MakeIdMapping(mapper)), m_client(rpc, m_mapping)
 {
 }
 
-std::uint32_t WebClient::GetResponseTimeout() const { return rpc_->GetResponseTimeout(); }
+std::uint32_t WebClient::GetResponseTimeout() const { return m_rpc->GetResponseTimeout(); }
 
 bool WebClient::PublishAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue)
 {
-    const boost::weak_ptr<Q2Q::RpcClient> weak(rpc_);
+    const boost::weak_ptr<Q2Q::RpcClient> weak(m_rpc);
     SerializedValues values;
-    if (!EncodeValues(mapping_, data, values))
+    if (!EncodeValues(m_mapping, data, values))
         return false;
     for (SerializedValues& list : SplitForSending(std::move(values)))
         queue.Post(AsyncPublisher{weak, std::move(list)});
@@ -115,36 +115,36 @@ void WebClient::ResyncAsync(const std::vector<const DataModel::DataAbs*>& data, 
 {
     std::vector<unsigned int> ids;
     for (const DataModel::DataAbs* d : data) {
-        const std::pair<bool, std::uint32_t> id = mapper_->GetTagId(d);
+        const std::pair<bool, std::uint32_t> id = m_mapper->GetTagId(d);
         if (id.first)
             ids.push_back(id.second);
     }
     for (std::size_t first = 0; first < ids.size(); first += MaxListCount) {
         const std::size_t last = std::min(ids.size(), first + MaxListCount);
-        queue.Post(AsyncResync{rpc_, mapping_, std::vector<unsigned int>(ids.begin() + first, ids.begin() + last)});
+        queue.Post(AsyncResync{m_rpc, m_mapping, std::vector<unsigned int>(ids.begin() + first, ids.begin() + last)});
     }
 }
 
 bool WebClient::Publish(const std::vector<const DataModel::DataAbs*>& data)
 {
     SerializedValues values;
-    if (!EncodeValues(mapping_, data, values))
+    if (!EncodeValues(m_mapping, data, values))
         return false;
     bool published = true;
     for (SerializedValues& list : SplitForSending(std::move(values)))
-        published = AsyncPublisher{rpc_, std::move(list)}.Send() && published;
+        published = AsyncPublisher{m_rpc, std::move(list)}.Send() && published;
     return published;
 }
 
 WebClientWrite::WebClientWrite(const boost::shared_ptr<WebClient>& client,
                                const boost::shared_ptr<ValueChangeObserver>& observer)
-    : client_(client), observer_(observer)
+    : m_client(client), m_observer(observer)
 {
 }
 
 bool WebClientWrite::Write(const kq::Core::DataList& data)
 {
-    const boost::shared_ptr<WebClient> client = client_.lock();
+    const boost::shared_ptr<WebClient> client = m_client.lock();
     if (!client)
         return false;
     std::vector<const DataModel::DataAbs*> shared;
@@ -164,7 +164,7 @@ bool WebClientWrite::Write(const kq::Core::DataList& data)
     }
     if (shared.empty())
         return all;
-    if (const boost::shared_ptr<ValueChangeObserver> observer = observer_.lock())
+    if (const boost::shared_ptr<ValueChangeObserver> observer = m_observer.lock())
         observer->TakeOver(shared);
     if (!client->Publish(shared))
         return false;
@@ -176,9 +176,9 @@ bool WebClientWrite::Write(const kq::Core::DataList& data)
     return all;
 }
 
-std::uint32_t WebClient::GetThreadId() const { return static_cast<std::uint32_t>(rpc_->GetThreadId()); }
+std::uint32_t WebClient::GetThreadId() const { return static_cast<std::uint32_t>(m_rpc->GetThreadId()); }
 
-void WebClient::Start() { rpc_->Start(); }
+void WebClient::Start() { m_rpc->Start(); }
 
 }  // namespace Rpc
 }  // namespace Tag

@@ -31,12 +31,12 @@ public:
 
     WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper);
 
-    bool Subscribe(const kq::Core::DataList& data) override { return client_.Subscribe(data) != 0; }
-    bool Unsubscribe(const kq::Core::DataList& data) override { return client_.Unsubscribe(data) != 0; }
+    bool Subscribe(const kq::Core::DataList& data) override { return m_client.Subscribe(data) != 0; }
+    bool Unsubscribe(const kq::Core::DataList& data) override { return m_client.Unsubscribe(data) != 0; }
     // The serving side's immediate acknowledgement; the result comes later.
     std::uint8_t AssignAndSyncWrite(DataModel::DataAbs* data, const std::string& text) override
     {
-        return client_.WriteText(data, text);
+        return m_client.WriteText(data, text);
     }
     std::uint32_t GetResponseTimeout() const override;
 
@@ -53,21 +53,21 @@ public:
     bool Publish(const std::vector<const DataModel::DataAbs*>& data);
     // The current values of the data objects from the serving side; false
     // without a complete answer.
-    bool SyncTags(const kq::Core::DataList& data) { return client_.Read(data); }
+    bool SyncTags(const kq::Core::DataList& data) { return m_client.Read(data); }
     // Current values of the ids, read on the serving side's GUI thread.
-    bool UpdateTags(const std::vector<std::uint32_t>& ids) { return client_.ReadById(ids) != 0; }
+    bool UpdateTags(const std::vector<std::uint32_t>& ids) { return m_client.ReadById(ids) != 0; }
 
     std::uint32_t GetThreadId() const;
     void Start();
 
-    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return rpc_; }
-    const boost::shared_ptr<IDMapper>& GetMapper() const { return mapper_; }
+    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
+    const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
-    boost::shared_ptr<IDMapper> mapper_;
-    IdMapping mapping_;
-    Client client_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+    boost::shared_ptr<IDMapper> m_mapper;
+    IdMapping m_mapping;
+    Client m_client;
 };
 
 // The PLC writes of a web process: the shared tags' values go to the serving
@@ -83,8 +83,8 @@ public:
     bool Write(const kq::Core::DataList& data) override;
 
 private:
-    boost::weak_ptr<WebClient> client_;
-    boost::weak_ptr<ValueChangeObserver> observer_;
+    boost::weak_ptr<WebClient> m_client;
+    boost::weak_ptr<ValueChangeObserver> m_observer;
 };
 
 }  // namespace Rpc

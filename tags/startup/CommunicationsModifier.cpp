@@ -19,16 +19,16 @@ constexpr std::uint8_t PdoSwitch = 2;
 
 }  // namespace
 
-CommunicationsModifier::CommunicationsModifier(CommunicationStartState state) : state_(std::move(state)) {}
+CommunicationsModifier::CommunicationsModifier(CommunicationStartState state) : m_state(std::move(state)) {}
 
 kq::CommunicationProxy CommunicationsModifier::Proxy(unsigned index) const
 {
-    return index < state_.communications.size() ? state_.communications[index] : kq::CommunicationProxy();
+    return index < m_state.communications.size() ? m_state.communications[index] : kq::CommunicationProxy();
 }
 
 void CommunicationsModifier::SetFlag(std::uint32_t tagId, bool on) const
 {
-    Value* value = state_.internalValue ? state_.internalValue(tagId) : nullptr;
+    Value* value = m_state.internalValue ? m_state.internalValue(tagId) : nullptr;
     if (value != nullptr) {
         value->Set(on);
     }
@@ -36,35 +36,35 @@ void CommunicationsModifier::SetFlag(std::uint32_t tagId, bool on) const
 
 void CommunicationsModifier::ModifyAll()
 {
-    for (unsigned i = 0; i < state_.communications.size(); ++i) {
+    for (unsigned i = 0; i < m_state.communications.size(); ++i) {
         Modify(i);
     }
 }
 
 void CommunicationsModifier::Modify(unsigned index)
 {
-    if (state_.turnOffOnConnectFail) {
+    if (m_state.turnOffOnConnectFail) {
         TurnOffCommunicationWhenEstablishingOfConnectionFails(index);
     }
-    const bool off = (index < 32 && (state_.offMask >> index) & 1u) || state_.allOff;
+    const bool off = (index < 32 && (m_state.offMask >> index) & 1u) || m_state.allOff;
     SetFlag(CommunicationOnFlagId + index, !off);
     if (off) {
         SwitchOff(index);
     } else {
         SwitchOn(index);
     }
-    if (index != state_.canIndex) {
+    if (index != m_state.canIndex) {
         return;
     }
     const kq::CommunicationProxy proxy = Proxy(index);
     for (unsigned node = 0; node <= 126; ++node) {
-        const bool on = !(state_.sdoNodeOff && state_.sdoNodeOff(node));
+        const bool on = !(m_state.sdoNodeOff && m_state.sdoNodeOff(node));
         SetFlag(SdoNodeOnFlagId + node, on);
         // Payload: which switch, then node number and state packed in one byte.
         proxy.Execute(kq::Core::Command::DriverCommand(SdoNodeSwitch, std::uint8_t((node << 1) | (on ? 1 : 0))));
     }
-    SetFlag(PdoOnFlagId, !state_.pdoOff);
-    proxy.Execute(kq::Core::Command::DriverCommand(PdoSwitch, state_.pdoOff ? 0 : 1));
+    SetFlag(PdoOnFlagId, !m_state.pdoOff);
+    proxy.Execute(kq::Core::Command::DriverCommand(PdoSwitch, m_state.pdoOff ? 0 : 1));
 }
 
 void CommunicationsModifier::SwitchOn(unsigned index)
@@ -79,22 +79,22 @@ void CommunicationsModifier::SwitchOff(unsigned index)
     const kq::CommunicationProxy proxy = Proxy(index);
     SuspendErrorReporting(proxy, GetStartupErrorDisableTime(index));
     proxy.Execute(kq::Core::Command::CommunicationOff(0));
-    if (state_.markConnectionState) {
-        state_.markConnectionState(index);
+    if (m_state.markConnectionState) {
+        m_state.markConnectionState(index);
     }
 }
 
 std::int32_t CommunicationsModifier::GetStartupErrorDisableTime(unsigned index) const
 {
-    const std::string text = state_.startupErrorDisableText ? state_.startupErrorDisableText(index) : std::string();
+    const std::string text = m_state.startupErrorDisableText ? m_state.startupErrorDisableText(index) : std::string();
     if (text.empty()) {
         return 0;
     }
     try {
         return KQL::ToInt32(text);
     } catch (const KQL::BadConversion& e) {
-        if (state_.reportError) {
-            state_.reportError(index, "StartupErrorDisableTime is invalid", e.what());
+        if (m_state.reportError) {
+            m_state.reportError(index, "StartupErrorDisableTime is invalid", e.what());
         }
         return 0;
     }
@@ -108,9 +108,9 @@ void CommunicationsModifier::SuspendErrorReporting(const kq::CommunicationProxy&
     proxy.Execute(kq::Core::Command::PlainCommandA());
     const std::uint32_t limit = std::numeric_limits<std::uint32_t>::max() / 1000u;
     const std::uint32_t delay = std::min(static_cast<std::uint32_t>(seconds), limit) * 1000u;
-    if (state_.startTimer) {
+    if (m_state.startTimer) {
         kq::CommunicationProxy held = proxy;
-        state_.startTimer(delay, [held]() { held.Execute(kq::Core::Command::EnableErrorReporting()); });
+        m_state.startTimer(delay, [held]() { held.Execute(kq::Core::Command::EnableErrorReporting()); });
     }
 }
 
@@ -128,9 +128,9 @@ void CommunicationsModifier::TurnOffCommunicationWhenEstablishingOfConnectionFai
     const std::string message = "Communication '" + name +
                                 "' will be turned off because the connection could not be established. No errors "
                                 "will be reported until a connection could be established";
-    Value* flag = state_.internalValue ? state_.internalValue(CommunicationOnFlagId + index) : nullptr;
+    Value* flag = m_state.internalValue ? m_state.internalValue(CommunicationOnFlagId + index) : nullptr;
     const kq::CommunicationProxyWeak weak(proxy);
-    const std::function<void(const std::string&)> raiseInfo = state_.raiseInfo;
+    const std::function<void(const std::string&)> raiseInfo = m_state.raiseInfo;
     boost::function<void(bool)> callback = [weak, message, flag, raiseInfo](bool established) {
         if (established) {
             if (flag != nullptr) {

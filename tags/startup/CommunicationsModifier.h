@@ -68,7 +68,7 @@ private:
     kq::CommunicationProxy Proxy(unsigned index) const;
     void SetFlag(std::uint32_t tagId, bool on) const;
 
-    CommunicationStartState state_;
+    CommunicationStartState m_state;
 };
 
 }  // namespace Tag

@@ -91,7 +91,7 @@ boost::shared_ptr<CommunicationsStarterAbs> CreateCommunicationsStarter(const Re
 }
 
 CommunicationsStarter::CommunicationsStarter(const RegistrationContext& context, TagSets& sets)
-    : context_(&context), sets_(&sets)
+    : m_context(&context), m_sets(&sets)
 {
 }
 
@@ -109,25 +109,25 @@ void CommunicationsStarter::AddTagsOfSets()
         if ((e.flags & TagEntry::FlagRecordOption0) && !IsGatewaySlave(e)) {
             // The entry holds the value's data object and communication
             // index: the value itself is not visited.
-            readOnce_.push_back(ReadOnce{e.definition->data, e.CommIndex()});
+            m_readOnce.push_back(ReadOnce{e.definition->data, e.CommIndex()});
             CountReadOnce(e.CommIndex());
         } else if ((e.flags & TagEntry::FlagOption1) && IsGatewaySlave(e))
-            slaves_.emplace_back(value, e.masterCommIndex);
+            m_slaves.emplace_back(value, e.masterCommIndex);
     };
     // Room for every entry at once: a list grown by doubling copies itself
     // and touches twice the fresh pages of a list made at its size.
-    std::size_t entries = sets_->simple.size();
-    for (const auto& item : sets_->arrays)
+    std::size_t entries = m_sets->simple.size();
+    for (const auto& item : m_sets->arrays)
         entries += item.second.elements.size();
-    for (const auto& item : sets_->structs)
+    for (const auto& item : m_sets->structs)
         entries += item.second.members.size();
-    readOnce_.reserve(readOnce_.size() + entries);
-    for (const TagEntry& e : sets_->simple)
+    m_readOnce.reserve(m_readOnce.size() + entries);
+    for (const TagEntry& e : m_sets->simple)
         add(e);
-    for (const auto& item : sets_->arrays)
+    for (const auto& item : m_sets->arrays)
         for (const TagEntry& e : item.second.elements)
             add(e);
-    for (const auto& item : sets_->structs)
+    for (const auto& item : m_sets->structs)
         for (const TagEntry& e : item.second.members)
             if (U32At(e.definition->record.data(), 0) != 0xFFFFFFFF)
                 add(e);
@@ -135,16 +135,16 @@ void CommunicationsStarter::AddTagsOfSets()
 
 void CommunicationsStarter::Start()
 {
-    if (!context_ || !sets_)
+    if (!m_context || !m_sets)
         return;
     AddTagsOfSets();
-    ProjectAbs& project = context_->communications.GetProject();
+    ProjectAbs& project = m_context->communications.GetProject();
     // The status values are looked up here, on the loading thread; the
     // start-up thread only sets them.
     std::vector<Value*> status;
     for (std::uint32_t i = 0; i < MaxSyncStatusValues; ++i)
         status.push_back(project.FindSystemValue(SyncStatusSystemValue + i));
-    Start(MakeCommunicationStartState(*context_), project.IsCommunicationOff(), [status](unsigned i) {
+    Start(MakeCommunicationStartState(*m_context), project.IsCommunicationOff(), [status](unsigned i) {
         if (i < status.size() && status[i])
             status[i]->Set(std::uint8_t(1));
         KPN_LOG(kq::Logger::Log::Info, "DeSer") << "Start-up synchronisation of communication " << i << " done\n";
@@ -153,7 +153,7 @@ void CommunicationsStarter::Start()
 
 void CommunicationsStarter::AddReadOnce(Value& value)
 {
-    readOnce_.push_back(ReadOnce{value.GetData(), value.GetCommunicationIndex()});
+    m_readOnce.push_back(ReadOnce{value.GetData(), value.GetCommunicationIndex()});
     CountReadOnce(value.GetCommunicationIndex());
 }
 
@@ -162,14 +162,14 @@ void CommunicationsStarter::CountReadOnce(unsigned index)
     // Communication indexes are bytes; anything else is left to Start.
     if (index > 0xFF)
         return;
-    if (index >= readOnceCounts_.size())
-        readOnceCounts_.resize(index + 1, 0);
-    ++readOnceCounts_[index];
+    if (index >= m_readOnceCounts.size())
+        m_readOnceCounts.resize(index + 1, 0);
+    ++m_readOnceCounts[index];
 }
 
 void CommunicationsStarter::AddSlave(Value& slave, Value& master)
 {
-    slaves_.emplace_back(&slave, master.GetCommunicationIndex());
+    m_slaves.emplace_back(&slave, master.GetCommunicationIndex());
 }
 
 void CommunicationsStarter::Start(CommunicationStartState state, bool commandLineOff,
@@ -186,14 +186,14 @@ void CommunicationsStarter::Start(CommunicationStartState state, bool commandLin
     }
     // Each communication's list is made at its size: the values lie all
     // over the heap, and a count that visited them would double the misses.
-    for (std::size_t i = 0; i < n && i < readOnceCounts_.size(); ++i)
-        reads[i].tags.reserve(readOnceCounts_[i]);
-    for (const ReadOnce& tag : readOnce_) {
+    for (std::size_t i = 0; i < n && i < m_readOnceCounts.size(); ++i)
+        reads[i].tags.reserve(m_readOnceCounts[i]);
+    for (const ReadOnce& tag : m_readOnce) {
         reads.at(tag.index).tags.push_back(tag.data);
     }
     ::Tag::CommunicationAccess::SyncSlot* slots = ::Tag::CommunicationAccess::Instance().GetSyncSlots();
     if (n > 1) {
-        for (const auto& pair : slaves_) {
+        for (const auto& pair : m_slaves) {
             const unsigned own = pair.first->GetCommunicationIndex();
             const unsigned master = pair.second;
             if (own >= ::Tag::CommunicationAccess::SyncSlotCount || master >= ::Tag::CommunicationAccess::SyncSlotCount) {
@@ -206,14 +206,14 @@ void CommunicationsStarter::Start(CommunicationStartState state, bool commandLin
     if (commandLineOff) {
         return;
     }
-    sync_.reset(new detail::StartupSynchronisation(std::move(reads), slots, std::move(markSynced), timing));
-    sync_->Start();
+    m_sync.reset(new detail::StartupSynchronisation(std::move(reads), slots, std::move(markSynced), timing));
+    m_sync->Start();
 }
 
 void CommunicationsStarter::Stop()
 {
-    if (sync_) {
-        sync_->Stop();
+    if (m_sync) {
+        m_sync->Stop();
     }
 }
 

@@ -62,14 +62,14 @@ public:
                detail::StartupSynchronisation::Timing timing = detail::StartupSynchronisation::Timing());
     // Ends the synchronisation thread (shutdown).
     void Stop();
-    detail::StartupSynchronisation* GetSynchronisation() const { return sync_.get(); }
+    detail::StartupSynchronisation* GetSynchronisation() const { return m_sync.get(); }
 
 private:
     void CountReadOnce(unsigned index);
     void AddTagsOfSets();
 
-    const RegistrationContext* context_ = nullptr;
-    TagSets* sets_ = nullptr;
+    const RegistrationContext* m_context = nullptr;
+    TagSets* m_sets = nullptr;
     // A tag read once: its data object and its communication's index,
     // taken where the tag was found (the load's entries know both), so
     // that Start need not visit every value again.
@@ -77,13 +77,13 @@ private:
         DataModel::DataAbs* data;
         unsigned index;
     };
-    std::vector<ReadOnce> readOnce_;
-    // How many of readOnce_ each communication reads, by its index: the
+    std::vector<ReadOnce> m_readOnce;
+    // How many of m_readOnce each communication reads, by its index: the
     // room of each communication's list (a hint, not a check).
-    std::vector<std::size_t> readOnceCounts_;
+    std::vector<std::size_t> m_readOnceCounts;
     // A gateway slave and the communication index of its master.
-    std::vector<std::pair<Value*, unsigned>> slaves_;
-    std::unique_ptr<detail::StartupSynchronisation> sync_;
+    std::vector<std::pair<Value*, unsigned>> m_slaves;
+    std::unique_ptr<detail::StartupSynchronisation> m_sync;
 };
 
 }  // namespace Tag

@@ -20,8 +20,8 @@ public:
     boost::function<void(bool)> Notifier()
     {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++expected_;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_expected;
         }
         std::shared_ptr<CompletionCounter> self = shared_from_this();
         return [self](bool ok) { self->Done(ok); };
@@ -29,51 +29,51 @@ public:
     // A request that was not accepted: no completion will come.
     void Refused()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        --expected_;
-        failed_ = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_expected;
+        m_failed = true;
     }
     // Ends the wait at once (shutdown).
     void Cancel()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        cancelled_ = true;
-        wake_.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled = true;
+        m_wake.notify_all();
     }
     // True when every accepted request completed successfully, nothing was
     // refused and the wait was neither cancelled nor timed out.
     bool WaitAll(unsigned timeoutMs)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        const bool inTime = wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                           [this] { return cancelled_ || arrived_ >= expected_; });
-        return inTime && !cancelled_ && !failed_ && succeeded_ == expected_;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const bool inTime = m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                           [this] { return m_cancelled || m_arrived >= m_expected; });
+        return inTime && !m_cancelled && !m_failed && m_succeeded == m_expected;
     }
     bool IsCancelled() const
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return cancelled_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cancelled;
     }
 
 private:
     CompletionCounter() = default;
     void Done(bool ok)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++arrived_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_arrived;
         if (ok) {
-            ++succeeded_;
+            ++m_succeeded;
         }
-        wake_.notify_all();
+        m_wake.notify_all();
     }
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    int expected_ = 0;
-    int arrived_ = 0;
-    int succeeded_ = 0;
-    bool failed_ = false;
-    bool cancelled_ = false;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_expected = 0;
+    int m_arrived = 0;
+    int m_succeeded = 0;
+    bool m_failed = false;
+    bool m_cancelled = false;
 };
 
 }  // namespace Tag

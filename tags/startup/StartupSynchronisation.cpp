@@ -26,13 +26,13 @@ struct StartupSynchronisation::Shared {
 StartupSynchronisation::StartupSynchronisation(std::vector<ReadOnceEntry> reads,
                                                ::Tag::CommunicationAccess::SyncSlot* slots,
                                                std::function<void(unsigned)> markSynced, Timing timing)
-    : reads_(std::move(reads)),
-      slavesDone_(reads_.size(), false),
-      flagged_(reads_.size(), false),
-      slots_(slots),
-      markSynced_(std::move(markSynced)),
-      timing_(timing),
-      shared_(std::make_shared<Shared>())
+    : m_reads(std::move(reads)),
+      m_slavesDone(m_reads.size(), false),
+      m_flagged(m_reads.size(), false),
+      m_slots(slots),
+      m_markSynced(std::move(markSynced)),
+      m_timing(timing),
+      m_shared(std::make_shared<Shared>())
 {
 }
 
@@ -50,40 +50,40 @@ StartupSynchronisation::~StartupSynchronisation()
 
 void StartupSynchronisation::Start()
 {
-    thread_ = std::thread([this] { Run(); });
+    m_thread = std::thread([this] { Run(); });
 }
 
 void StartupSynchronisation::Stop()
 {
     {
-        std::lock_guard<std::mutex> lock(shared_->mutex);
-        shared_->stop = true;
-        if (shared_->current) {
-            shared_->current->Cancel();
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->stop = true;
+        if (m_shared->current) {
+            m_shared->current->Cancel();
         }
-        shared_->wake.notify_all();
+        m_shared->wake.notify_all();
     }
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
-        thread_.join();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) {
+        m_thread.join();
     }
 }
 
 bool StartupSynchronisation::IsFinished() const
 {
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    return shared_->finished;
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->finished;
 }
 
 unsigned StartupSynchronisation::GetPassCount() const
 {
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    return shared_->passes;
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->passes;
 }
 
 bool StartupSynchronisation::Stopping() const
 {
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    return shared_->stop;
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->stop;
 }
 
 void StartupSynchronisation::Run()
@@ -93,9 +93,9 @@ void StartupSynchronisation::Run()
         unsigned interval = 0;
         bool done = Pass();
         while (!done) {
-            interval = interval == 0 ? timing_.firstRetryMs : std::min(interval * 10, timing_.maxRetryMs);
-            std::unique_lock<std::mutex> lock(shared_->mutex);
-            if (shared_->wake.wait_for(lock, std::chrono::milliseconds(interval), [this] { return shared_->stop; })) {
+            interval = interval == 0 ? m_timing.firstRetryMs : std::min(interval * 10, m_timing.maxRetryMs);
+            std::unique_lock<std::mutex> lock(m_shared->mutex);
+            if (m_shared->wake.wait_for(lock, std::chrono::milliseconds(interval), [this] { return m_shared->stop; })) {
                 break;
             }
             lock.unlock();
@@ -106,40 +106,40 @@ void StartupSynchronisation::Run()
     } catch (...) {
         KPN_LOG(kq::Logger::Log::Error, "tag") << "start-up synchronisation ended\n";
     }
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    shared_->finished = true;
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->finished = true;
 }
 
 bool StartupSynchronisation::Pass()
 {
     {
-        std::lock_guard<std::mutex> lock(shared_->mutex);
-        ++shared_->passes;
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        ++m_shared->passes;
     }
     std::size_t count = 0;
-    for (std::size_t i = 0; i < reads_.size(); ++i) {
+    for (std::size_t i = 0; i < m_reads.size(); ++i) {
         if (Stopping()) {
             continue;
         }
-        const bool read = reads_[i].done || Read(reads_[i]);
+        const bool read = m_reads[i].done || Read(m_reads[i]);
         if (!read) {
             continue;
         }
-        if (!slavesDone_[i]) {
-            slavesDone_[i] = SyncSlaves(static_cast<unsigned>(i));
+        if (!m_slavesDone[i]) {
+            m_slavesDone[i] = SyncSlaves(static_cast<unsigned>(i));
         }
-        if (!slavesDone_[i]) {
+        if (!m_slavesDone[i]) {
             continue;
         }
         ++count;
-        if (!flagged_[i] && !Stopping()) {
-            flagged_[i] = true;
-            if (markSynced_) {
-                markSynced_(static_cast<unsigned>(i));
+        if (!m_flagged[i] && !Stopping()) {
+            m_flagged[i] = true;
+            if (m_markSynced) {
+                m_markSynced(static_cast<unsigned>(i));
             }
         }
     }
-    return count == reads_.size();
+    return count == m_reads.size();
 }
 
 bool StartupSynchronisation::Read(ReadOnceEntry& entry)
@@ -172,14 +172,14 @@ bool StartupSynchronisation::ReadChunk(const kq::CommunicationProxyWeak& proxy, 
 {
     auto counter = ::Tag::CompletionCounter::Make();
     {
-        std::lock_guard<std::mutex> lock(shared_->mutex);
-        if (shared_->stop) {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        if (m_shared->stop) {
             return false;
         }
-        shared_->current = counter;
+        m_shared->current = counter;
     }
     auto notifier = counter->Notifier();
-    std::weak_ptr<Shared> shared = shared_;
+    std::weak_ptr<Shared> shared = m_shared;
     // The communication is called from the GUI thread only.
     KPN::Utility::WorkQueue::Instance().Post([proxy, chunk, counter, notifier, shared]() {
         const kq::CommunicationProxy communication = proxy.Lock();
@@ -197,10 +197,10 @@ bool StartupSynchronisation::ReadChunk(const kq::CommunicationProxyWeak& proxy, 
             notifier(false);
         }
     });
-    const bool ok = counter->WaitAll(timing_.completionTimeoutMs);
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    shared_->current.reset();
-    return ok && !shared_->stop;
+    const bool ok = counter->WaitAll(m_timing.completionTimeoutMs);
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->current.reset();
+    return ok && !m_shared->stop;
 }
 
 bool StartupSynchronisation::SyncSlaves(unsigned index)
@@ -208,20 +208,20 @@ bool StartupSynchronisation::SyncSlaves(unsigned index)
     if (Stopping()) {
         return false;
     }
-    if (slots_ == nullptr || index >= ::Tag::CommunicationAccess::SyncSlotCount) {
+    if (m_slots == nullptr || index >= ::Tag::CommunicationAccess::SyncSlotCount) {
         // Slaves are only distributed to the eight slots.
         return true;
     }
     auto counter = ::Tag::CompletionCounter::Make();
     {
-        std::lock_guard<std::mutex> lock(shared_->mutex);
-        shared_->current = counter;
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->current = counter;
     }
-    ::Tag::StartSlaveSync(slots_, static_cast<std::uint8_t>(index), counter->Notifier());
-    const bool ok = counter->WaitAll(timing_.completionTimeoutMs);
-    std::lock_guard<std::mutex> lock(shared_->mutex);
-    shared_->current.reset();
-    return ok && !shared_->stop;
+    ::Tag::StartSlaveSync(m_slots, static_cast<std::uint8_t>(index), counter->Notifier());
+    const bool ok = counter->WaitAll(m_timing.completionTimeoutMs);
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->current.reset();
+    return ok && !m_shared->stop;
 }
 
 }  // namespace detail

@@ -69,14 +69,14 @@ private:
     bool SyncSlaves(unsigned index);
     bool Stopping() const;
 
-    std::vector<ReadOnceEntry> reads_;
-    std::vector<bool> slavesDone_;
-    std::vector<bool> flagged_;
-    ::Tag::CommunicationAccess::SyncSlot* slots_;
-    std::function<void(unsigned)> markSynced_;
-    Timing timing_;
-    std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    std::vector<ReadOnceEntry> m_reads;
+    std::vector<bool> m_slavesDone;
+    std::vector<bool> m_flagged;
+    ::Tag::CommunicationAccess::SyncSlot* m_slots;
+    std::function<void(unsigned)> m_markSynced;
+    Timing m_timing;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
 };
 
 }  // namespace detail

@@ -11,19 +11,19 @@ namespace detail {
 class ConnectionStatusAggregator::EntryObserver : public UpdateObserver {
 public:
     EntryObserver(ConnectionStatusAggregator& owner, Value& value, std::size_t index)
-        : owner_(owner), value_(value), index_(index)
+        : m_owner(owner), m_value(value), m_index(index)
     {
     }
-    void OnTagChanged(DataModel::DataAbs*) override { owner_.SetState(index_, value_.AsBool()); }
+    void OnTagChanged(DataModel::DataAbs*) override { m_owner.SetState(m_index, m_value.AsBool()); }
 
 private:
-    ConnectionStatusAggregator& owner_;
-    Value& value_;
-    std::size_t index_;
+    ConnectionStatusAggregator& m_owner;
+    Value& m_value;
+    std::size_t m_index;
 };
 
 ConnectionStatusAggregator::ConnectionStatusAggregator(ConnectionStatusVisualizer::Settings visualizer)
-    : visualizer_(std::move(visualizer))
+    : m_visualizer(std::move(visualizer))
 {
 }
 
@@ -34,45 +34,45 @@ ConnectionStatusAggregator::~ConnectionStatusAggregator()
 
 void ConnectionStatusAggregator::AddValue(Value& value)
 {
-    entries_.push_back(Entry{&value, std::unique_ptr<EntryObserver>(new EntryObserver(*this, value, entries_.size()))});
+    m_entries.push_back(Entry{&value, std::unique_ptr<EntryObserver>(new EntryObserver(*this, value, m_entries.size()))});
     {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        states_.resize(entries_.size(), 0);
-        allTrue_ = false;
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        m_states.resize(m_entries.size(), 0);
+        m_allTrue = false;
     }
-    value.GetData()->AddObserver(entries_.back().observer.get());
+    value.GetData()->AddObserver(m_entries.back().observer.get());
 }
 
 void ConnectionStatusAggregator::AddObserver(KPN::Utility::OptionalOwner<DataModel::ObserverAbs>&& observer)
 {
-    observers_.push_back(std::move(observer));
+    m_observers.push_back(std::move(observer));
 }
 
 void ConnectionStatusAggregator::Clear()
 {
-    for (Entry& entry : entries_) {
+    for (Entry& entry : m_entries) {
         entry.value->GetData()->RemoveObserver(entry.observer.get());
     }
-    entries_.clear();
+    m_entries.clear();
 }
 
 void ConnectionStatusAggregator::SetState(std::size_t index, bool on)
 {
     {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        if (index >= states_.size()) {
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (index >= m_states.size()) {
             return;
         }
-        states_[index] = on ? 1 : 0;
-        const bool allTrue = std::find(states_.begin(), states_.end(), 0) == states_.end();
-        if (allTrue == allTrue_) {
+        m_states[index] = on ? 1 : 0;
+        const bool allTrue = std::find(m_states.begin(), m_states.end(), 0) == m_states.end();
+        if (allTrue == m_allTrue) {
             return;
         }
-        allTrue_ = allTrue;
+        m_allTrue = allTrue;
     }
     // Observers read the current state, so the last notice shows the last
     // change even when two communications report at once.
-    for (auto& observer : observers_) {
+    for (auto& observer : m_observers) {
         observer->OnValueChanged(nullptr);
     }
 }
@@ -81,7 +81,7 @@ std::unique_ptr<DataModel::ObserverAbs> ConnectionStatusAggregator::CreateStatus
                                                                                          std::size_t position)
 {
     return std::unique_ptr<DataModel::ObserverAbs>(
-        new ConnectionStatusVisualizer(value, static_cast<int>(position), visualizer_));
+        new ConnectionStatusVisualizer(value, static_cast<int>(position), m_visualizer));
 }
 
 }  // namespace detail

@@ -28,7 +28,7 @@ public:
 
     void AddValue(Value& value);
     void AddObserver(KPN::Utility::OptionalOwner<DataModel::ObserverAbs>&& observer);
-    bool IsAllTrue() const { return allTrue_.load(); }
+    bool IsAllTrue() const { return m_allTrue.load(); }
     void Clear();
 
     // StatusAggregateAbs
@@ -37,7 +37,7 @@ public:
     {
         AddObserver(std::move(observer));
     }
-    std::uint8_t GetState() const override { return allTrue_.load() ? 1 : 0; }
+    std::uint8_t GetState() const override { return m_allTrue.load() ? 1 : 0; }
     std::unique_ptr<DataModel::ObserverAbs> CreateStatusObserver(NumericValue<bool>& value,
                                                                  std::size_t position) override;
 
@@ -50,13 +50,13 @@ private:
 
     void SetState(std::size_t index, bool on);
 
-    std::vector<Entry> entries_;
-    std::deque<std::uint8_t> states_;
+    std::vector<Entry> m_entries;
+    std::deque<std::uint8_t> m_states;
     // Each communication reports its state from its own thread.
-    mutable std::mutex stateLock_;
-    std::atomic<bool> allTrue_{true};
-    std::vector<KPN::Utility::OptionalOwner<DataModel::ObserverAbs>> observers_;
-    ConnectionStatusVisualizer::Settings visualizer_;
+    mutable std::mutex m_stateLock;
+    std::atomic<bool> m_allTrue{true};
+    std::vector<KPN::Utility::OptionalOwner<DataModel::ObserverAbs>> m_observers;
+    ConnectionStatusVisualizer::Settings m_visualizer;
 };
 
 }  // namespace detail

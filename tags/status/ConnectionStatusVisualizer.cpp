@@ -10,33 +10,33 @@ namespace Tag {
 namespace detail {
 
 ConnectionStatusVisualizer::ConnectionStatusVisualizer(Value& value, int communicationIndex, Settings settings)
-    : ok_([&value]() { return value.GetBool(); }),
-      communicationIndex_(communicationIndex),
-      settings_(std::move(settings)),
-      self_(std::make_shared<ConnectionStatusVisualizer*>(this))
+    : m_ok([&value]() { return value.GetBool(); }),
+      m_communicationIndex(communicationIndex),
+      m_settings(std::move(settings)),
+      m_self(std::make_shared<ConnectionStatusVisualizer*>(this))
 {
-    if (!settings_.raiseInfo) {
-        settings_.raiseInfo = [](const std::string& text) { SystemMessage::Info(text); };
+    if (!m_settings.raiseInfo) {
+        m_settings.raiseInfo = [](const std::string& text) { SystemMessage::Info(text); };
     }
-    if (!settings_.startTimer) {
-        settings_.startTimer = [](std::uint32_t ms, const boost::function<void()>& function) {
+    if (!m_settings.startTimer) {
+        m_settings.startTimer = [](std::uint32_t ms, const boost::function<void()>& function) {
             return KPN::Utility::TimerRegistry::Instance().Start(ms, function);
         };
-        settings_.cancelTimer = [](std::uint32_t id) { KPN::Utility::TimerRegistry::Instance().Cancel(id); };
+        m_settings.cancelTimer = [](std::uint32_t id) { KPN::Utility::TimerRegistry::Instance().Cancel(id); };
     }
 }
 
 ConnectionStatusVisualizer::~ConnectionStatusVisualizer()
 {
     CancelTimer();
-    self_.reset();
+    m_self.reset();
 }
 
 void ConnectionStatusVisualizer::OnTagChanged(DataModel::DataAbs*)
 {
-    if (ok_.Rising()) {
+    if (m_ok.Rising()) {
         StartTimer();
-    } else if (ok_.Falling()) {
+    } else if (m_ok.Falling()) {
         CancelTimer();
     }
 }
@@ -44,39 +44,39 @@ void ConnectionStatusVisualizer::OnTagChanged(DataModel::DataAbs*)
 void ConnectionStatusVisualizer::StartTimer()
 {
     CancelTimer();
-    std::weak_ptr<ConnectionStatusVisualizer*> weak = self_;
-    timerId_ = settings_.startTimer(ConfirmationDelayMs, [weak]() {
+    std::weak_ptr<ConnectionStatusVisualizer*> weak = m_self;
+    m_timerId = m_settings.startTimer(ConfirmationDelayMs, [weak]() {
         if (auto self = weak.lock()) {
             (*self)->OnTimer();
         }
     });
-    timerActive_ = true;
+    m_timerActive = true;
 }
 
 void ConnectionStatusVisualizer::CancelTimer()
 {
-    if (timerActive_) {
-        if (settings_.cancelTimer) {
-            settings_.cancelTimer(timerId_);
+    if (m_timerActive) {
+        if (m_settings.cancelTimer) {
+            m_settings.cancelTimer(m_timerId);
         }
-        timerActive_ = false;
+        m_timerActive = false;
     }
 }
 
 void ConnectionStatusVisualizer::OnTimer()
 {
     // The timer has fired: it needs no cancelling any more.
-    timerActive_ = false;
+    m_timerActive = false;
     kq::Core::Command::FlagCommandB query;
-    const kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(communicationIndex_);
+    const kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(m_communicationIndex);
     if (proxy) {
         proxy.Execute(query);
     }
     if (query.flag != 0) {
-        const std::string name = settings_.displayText && communicationIndex_ >= 0 && communicationIndex_ <= 7
-                                     ? settings_.displayText(static_cast<unsigned>(communicationIndex_))
+        const std::string name = m_settings.displayText && m_communicationIndex >= 0 && m_communicationIndex <= 7
+                                     ? m_settings.displayText(static_cast<unsigned>(m_communicationIndex))
                                      : std::string();
-        settings_.raiseInfo(name + ": Communication OK");
+        m_settings.raiseInfo(name + ": Communication OK");
     }
 }
 

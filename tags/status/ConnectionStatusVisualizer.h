@@ -40,19 +40,19 @@ public:
 
     void OnTagChanged(DataModel::DataAbs* data) override;
     void OnTimer();
-    bool IsTimerActive() const { return timerActive_; }
+    bool IsTimerActive() const { return m_timerActive; }
 
 private:
     void StartTimer();
     void CancelTimer();
 
-    CS::detail::RequestEdge ok_;
-    int communicationIndex_;
-    bool timerActive_ = false;
-    std::uint32_t timerId_ = 0;
-    Settings settings_;
+    CS::detail::RequestEdge m_ok;
+    int m_communicationIndex;
+    bool m_timerActive = false;
+    std::uint32_t m_timerId = 0;
+    Settings m_settings;
     // Timer callbacks hold it weakly: one that fires late finds it gone.
-    std::shared_ptr<ConnectionStatusVisualizer*> self_;
+    std::shared_ptr<ConnectionStatusVisualizer*> m_self;
 };
 
 }  // namespace detail

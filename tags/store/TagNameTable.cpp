@@ -32,21 +32,21 @@ bool TagNameTable::Load(KPN::Utility::FileStream& stream, std::uint32_t offset, 
         stream.Seek(offset) && stream.Read(bytes.get(), static_cast<std::uint32_t>(size), &read) && read == size;
     // What was read is kept, as in the file; the nodes not read are empty.
     const std::size_t whole = std::min<std::size_t>(count, std::min<std::size_t>(read, size) / NodeSize);
-    nodes_.clear();
-    nodes_.reserve(count);
+    m_nodes.clear();
+    m_nodes.reserve(count);
     for (std::size_t i = 0; i < whole; ++i) {
         const unsigned char* at = bytes.get() + i * NodeSize;
-        nodes_.push_back(Node{ReadInt32(at), ReadInt32(at + 4), boost::endian::load_little_u32(at + 8)});
+        m_nodes.push_back(Node{ReadInt32(at), ReadInt32(at + 4), boost::endian::load_little_u32(at + 8)});
     }
-    nodes_.resize(count, Node{0, 0, 0});
+    m_nodes.resize(count, Node{0, 0, 0});
     return ok;
 }
 
 std::string_view TagNameTable::GetName(std::int32_t node) const
 {
-    if (!InRange(node) || nodes_[node].nameTextId == -1 || !texts_)
+    if (!InRange(node) || m_nodes[node].nameTextId == -1 || !m_texts)
         return std::string_view();
-    return texts_(nodes_[node].nameTextId);
+    return m_texts(m_nodes[node].nameTextId);
 }
 
 std::string TagNameTable::GetParentPath(std::int32_t node) const
@@ -58,33 +58,33 @@ std::string TagNameTable::GetParentPath(std::int32_t node) const
 
 void TagNameTable::AppendParentPath(std::string& out, std::int32_t node, std::size_t extra) const
 {
-    if (!InRange(node) || nodes_[node].parent >= nodes_.size())
+    if (!InRange(node) || m_nodes[node].parent >= m_nodes.size())
         return;
     // The named ancestors, innermost first; the path is composed once, in
     // a string sized for it, since every tag of a test run is named here.
-    std::string_view inline_[8];
+    std::string_view m_inline[8];
     std::vector<std::string_view> more;
     std::size_t count = 0;
     std::size_t length = 0;
-    std::uint32_t parent = nodes_[node].parent;
-    for (std::size_t steps = 0; parent < nodes_.size() && steps < nodes_.size(); ++steps) {
+    std::uint32_t parent = m_nodes[node].parent;
+    for (std::size_t steps = 0; parent < m_nodes.size() && steps < m_nodes.size(); ++steps) {
         const std::string_view name = GetName(static_cast<std::int32_t>(parent));
         if (!name.empty()) {
             if (count < 8) {
-                inline_[count] = name;
+                m_inline[count] = name;
             } else {
                 if (more.empty())
-                    more.assign(inline_, inline_ + 8);
+                    more.assign(m_inline, m_inline + 8);
                 more.push_back(name);
             }
             ++count;
             length += name.size() + 1;
         }
-        parent = nodes_[parent].parent;
+        parent = m_nodes[parent].parent;
     }
     if (count == 0)
         return;
-    const std::string_view* names = more.empty() ? inline_ : more.data();
+    const std::string_view* names = more.empty() ? m_inline : more.data();
     out.reserve(out.size() + length + extra);
     for (std::size_t i = count; i-- > 0;)
         out.append(names[i]).push_back('.');
@@ -94,7 +94,7 @@ std::string TagNameTable::GetIndexText(bool isArrayElement, std::int32_t node) c
 {
     if (!isArrayElement || !InRange(node))
         return std::string();
-    return "[" + std::to_string(nodes_[node].arrayIndex) + "]";
+    return "[" + std::to_string(m_nodes[node].arrayIndex) + "]";
 }
 
 std::string TagNameTable::GetFullName(std::int32_t node, bool isArrayElement) const
@@ -109,7 +109,7 @@ std::string TagNameTable::GetFullName(std::int32_t node, bool isArrayElement) co
     name += own;
     if (isArrayElement && InRange(node)) {
         char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, nodes_[node].arrayIndex).ptr;
+        const auto end = std::to_chars(digits, digits + sizeof digits, m_nodes[node].arrayIndex).ptr;
         name.push_back('[');
         name.append(digits, end);
         name.push_back(']');

@@ -30,13 +30,13 @@ public:
     // The project's text of a text id, valid while the table is used.
     using TextSource = std::function<std::string_view(std::int32_t textId)>;
 
-    explicit TagNameTable(TextSource texts = TextSource()) : texts_(std::move(texts)) {}
+    explicit TagNameTable(TextSource texts = TextSource()) : m_texts(std::move(texts)) {}
 
     // Count 0: true without touching the stream. Otherwise reads count
     // nodes at the offset; false when they cannot all be read.
     bool Load(KPN::Utility::FileStream& stream, std::uint32_t offset, std::uint16_t count);
-    void SetNodes(std::vector<Node> nodes) { nodes_ = std::move(nodes); }
-    std::size_t GetNodeCount() const { return nodes_.size(); }
+    void SetNodes(std::vector<Node> nodes) { m_nodes = std::move(nodes); }
+    std::size_t GetNodeCount() const { return m_nodes.size(); }
 
     std::string_view GetName(std::int32_t node) const;
     // The ancestors' names, outermost first, each followed by "."; unnamed
@@ -59,8 +59,8 @@ public:
 private:
     // GetParentPath's text, appended to out, with room for extra more.
     void AppendParentPath(std::string& out, std::int32_t node, std::size_t extra) const;
-    bool InRange(std::int32_t node) const { return node >= 0 && static_cast<std::size_t>(node) < nodes_.size(); }
+    bool InRange(std::int32_t node) const { return node >= 0 && static_cast<std::size_t>(node) < m_nodes.size(); }
 
-    std::vector<Node> nodes_;
-    TextSource texts_;
+    std::vector<Node> m_nodes;
+    TextSource m_texts;
 };

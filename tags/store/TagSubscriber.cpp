@@ -1,6 +1,6 @@
 #include "tags/store/TagSubscriber.h"
 
-TagSubscriber::TagSubscriber() : impl_(new TagSubscriberNull) {}
+TagSubscriber::TagSubscriber() : m_impl(new TagSubscriberNull) {}
 
 TagSubscriber& TagSubscriber::Instance()
 {
@@ -10,9 +10,9 @@ TagSubscriber& TagSubscriber::Instance()
 
 void TagSubscriber::Install(std::unique_ptr<TagSubscriberAbs> impl)
 {
-    const std::uint8_t count = impl_->GetCommunicationCount();
+    const std::uint8_t count = m_impl->GetCommunicationCount();
     if (!impl)
         impl.reset(new TagSubscriberNull);
-    impl_ = std::move(impl);
-    impl_->SetCommunicationCount(count);
+    m_impl = std::move(impl);
+    m_impl->SetCommunicationCount(count);
 }

@@ -12,19 +12,19 @@ class TagSubscriber {
 public:
     static TagSubscriber& Instance();
 
-    bool Subscribe(Value* value) { return impl_->Subscribe(value); }
-    bool Unsubscribe(Value* value) { return impl_->Unsubscribe(value); }
-    void Commit() { impl_->Commit(); }
-    void SetCommunicationCount(std::uint8_t count) { impl_->SetCommunicationCount(count); }
-    std::uint8_t GetCommunicationCount() const { return impl_->GetCommunicationCount(); }
+    bool Subscribe(Value* value) { return m_impl->Subscribe(value); }
+    bool Unsubscribe(Value* value) { return m_impl->Unsubscribe(value); }
+    void Commit() { m_impl->Commit(); }
+    void SetCommunicationCount(std::uint8_t count) { m_impl->SetCommunicationCount(count); }
+    std::uint8_t GetCommunicationCount() const { return m_impl->GetCommunicationCount(); }
 
     // Replaces the implementation (deleting the previous one) and carries the
     // number of communications over. Null installs a fresh null one.
     void Install(std::unique_ptr<TagSubscriberAbs> impl);
-    TagSubscriberAbs& GetImplementation() const { return *impl_; }
+    TagSubscriberAbs& GetImplementation() const { return *m_impl; }
 
 private:
     TagSubscriber();
 
-    std::unique_ptr<TagSubscriberAbs> impl_;
+    std::unique_ptr<TagSubscriberAbs> m_impl;
 };

@@ -17,20 +17,20 @@ class CountTable {
 public:
     std::uint32_t Get(const DataModel::DataAbs* data)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = counts_.find(data);
-        return found == counts_.end() ? 0 : found->second;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_counts.find(data);
+        return found == m_counts.end() ? 0 : found->second;
     }
 
     // Applies delta to the count (never below 0); returns the count before.
     std::uint32_t Change(DataModel::DataAbs* data, int delta)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        auto found = counts_.find(data);
-        if (found == counts_.end()) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto found = m_counts.find(data);
+        if (found == m_counts.end()) {
             if (delta < 0)
                 return 0;
-            counts_.emplace(data, 1u);
+            m_counts.emplace(data, 1u);
             lock.unlock();
             // Outside our lock: attaching takes the data object's lock, under
             // which its destruction would call back into this table.
@@ -47,26 +47,26 @@ public:
 
     void Erase(const DataModel::DataAbs* data)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        counts_.erase(data);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_counts.erase(data);
     }
 
 private:
     class Eraser : public DataModel::ObserverAbs {
     public:
-        Eraser(CountTable& table, const DataModel::DataAbs* data) : table_(table), data_(data) {}
-        ~Eraser() override { table_.Erase(data_); }
+        Eraser(CountTable& table, const DataModel::DataAbs* data) : m_table(table), m_data(data) {}
+        ~Eraser() override { m_table.Erase(m_data); }
         void OnValueChanged(DataModel::DataAbs*) override {}
         void OnBeginUpdate(DataModel::DataAbs*) override {}
         void OnEndUpdate(DataModel::DataAbs*) override {}
 
     private:
-        CountTable& table_;
-        const DataModel::DataAbs* data_;
+        CountTable& m_table;
+        const DataModel::DataAbs* m_data;
     };
 
-    std::mutex mutex_;
-    std::unordered_map<const DataModel::DataAbs*, std::uint32_t> counts_;
+    std::mutex m_mutex;
+    std::unordered_map<const DataModel::DataAbs*, std::uint32_t> m_counts;
 };
 
 // Never destroyed: data objects may outlive static destruction.

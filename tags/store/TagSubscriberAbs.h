@@ -10,7 +10,7 @@ class Value;
 class TagSubscriberAbs {
 public:
     TagSubscriberAbs() = default;
-    TagSubscriberAbs(const TagSubscriberAbs& other) : communicationCount_(other.communicationCount_) {}
+    TagSubscriberAbs(const TagSubscriberAbs& other) : m_communicationCount(other.m_communicationCount) {}
     virtual ~TagSubscriberAbs() = default;
 
     // Null: false. Otherwise one user more; true.
@@ -18,8 +18,8 @@ public:
     // Null or no user: false. Otherwise one user less; true.
     virtual bool Unsubscribe(Value* value);
     virtual void Commit() = 0;
-    virtual void SetCommunicationCount(std::uint8_t count) { communicationCount_ = count; }
-    virtual std::uint8_t GetCommunicationCount() const { return communicationCount_; }
+    virtual void SetCommunicationCount(std::uint8_t count) { m_communicationCount = count; }
+    virtual std::uint8_t GetCommunicationCount() const { return m_communicationCount; }
 
     // The number of users of the value. It belongs to the value's data
     // object, so it survives the replacement of the implementation.
@@ -33,7 +33,7 @@ protected:
 private:
     TagSubscriberAbs& operator=(const TagSubscriberAbs&) = delete;
 
-    std::uint8_t communicationCount_ = 0;
+    std::uint8_t m_communicationCount = 0;
 };
 
 // Accepts everything, changes nothing: the implementation until the

@@ -9,26 +9,26 @@
 
 TagSubscriberKDX::TagSubscriberKDX(const TagSubscriberKDX& other) : TagSubscriberAbs(other)
 {
-    std::lock_guard<std::mutex> lock(other.lock_);
-    addLists_ = other.addLists_;
-    removeLists_ = other.removeLists_;
+    std::lock_guard<std::mutex> lock(other.m_lock);
+    m_addLists = other.m_addLists;
+    m_removeLists = other.m_removeLists;
 }
 
 void TagSubscriberKDX::SetCommunicationCount(std::uint8_t count)
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    addLists_.resize(count);
-    removeLists_.resize(count);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_addLists.resize(count);
+    m_removeLists.resize(count);
     TagSubscriberAbs::SetCommunicationCount(count);
 }
 
-void TagSubscriberKDX::DoSubscribe(Value* value) { Collect(addLists_, value); }
+void TagSubscriberKDX::DoSubscribe(Value* value) { Collect(m_addLists, value); }
 
-void TagSubscriberKDX::DoUnsubscribe(Value* value) { Collect(removeLists_, value); }
+void TagSubscriberKDX::DoUnsubscribe(Value* value) { Collect(m_removeLists, value); }
 
 void TagSubscriberKDX::Collect(std::vector<kq::Core::DataList>& lists, Value* value)
 {
-    std::lock_guard<std::mutex> lock(lock_);
+    std::lock_guard<std::mutex> lock(m_lock);
     const std::uint8_t index = value->GetCommunicationIndex();
     if (index == Value::NoCommunication)
         return;
@@ -37,29 +37,29 @@ void TagSubscriberKDX::Collect(std::vector<kq::Core::DataList>& lists, Value* va
 
 void TagSubscriberKDX::Commit()
 {
-    std::lock_guard<std::mutex> lock(lock_);
+    std::lock_guard<std::mutex> lock(m_lock);
     const std::uint8_t count = GetCommunicationCount();
     for (std::uint8_t i = 0; i < count; ++i) {
         kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(i);
         if (!proxy)
             continue;
-        if (!proxy.Subscribe(Tag::CheckedAt(addLists_, i), Tag::CheckedAt(removeLists_, i), [](bool) {}))
+        if (!proxy.Subscribe(Tag::CheckedAt(m_addLists, i), Tag::CheckedAt(m_removeLists, i), [](bool) {}))
             SystemMessage::Error("Internal Error when trying to update subscriptions", SystemMessage::ActionContinue);
     }
-    for (auto& list : addLists_)
+    for (auto& list : m_addLists)
         list.clear();
-    for (auto& list : removeLists_)
+    for (auto& list : m_removeLists)
         list.clear();
 }
 
 kq::Core::DataList TagSubscriberKDX::GetPendingAdds(std::uint8_t communication) const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return Tag::CheckedAt(addLists_, communication);
+    std::lock_guard<std::mutex> lock(m_lock);
+    return Tag::CheckedAt(m_addLists, communication);
 }
 
 kq::Core::DataList TagSubscriberKDX::GetPendingRemoves(std::uint8_t communication) const
 {
-    std::lock_guard<std::mutex> lock(lock_);
-    return Tag::CheckedAt(removeLists_, communication);
+    std::lock_guard<std::mutex> lock(m_lock);
+    return Tag::CheckedAt(m_removeLists, communication);
 }

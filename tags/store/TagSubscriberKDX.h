@@ -31,7 +31,7 @@ protected:
 private:
     void Collect(std::vector<kq::Core::DataList>& lists, Value* value);
 
-    std::vector<kq::Core::DataList> addLists_;
-    std::vector<kq::Core::DataList> removeLists_;
-    mutable std::mutex lock_;
+    std::vector<kq::Core::DataList> m_addLists;
+    std::vector<kq::Core::DataList> m_removeLists;
+    mutable std::mutex m_lock;
 };

@@ -43,18 +43,18 @@ void CancelPairs(kq::Core::DataList& subscribes, kq::Core::DataList& unsubscribe
 }
 }  // namespace
 
-TagSubscriberKVB::TagSubscriberKVB(const boost::shared_ptr<Tag::Rpc::ClientAbs>& client) : client_(client) {}
+TagSubscriberKVB::TagSubscriberKVB(const boost::shared_ptr<Tag::Rpc::ClientAbs>& client) : m_client(client) {}
 
 void TagSubscriberKVB::DoSubscribe(Value* value)
 {
     if (value->HasFlag(SharedWithRuntime))
-        subscribeList_.push_back(value->GetData());
+        m_subscribeList.push_back(value->GetData());
 }
 
 void TagSubscriberKVB::DoUnsubscribe(Value* value)
 {
     if (value->HasFlag(SharedWithRuntime))
-        unsubscribeList_.push_back(value->GetData());
+        m_unsubscribeList.push_back(value->GetData());
 }
 
 void TagSubscriberKVB::Commit()
@@ -63,11 +63,11 @@ void TagSubscriberKVB::Commit()
     // and released again (or the other way round) since the last commit
     // must send neither, or the runtime would keep it subscribed for nobody
     // (release, then subscription) or let go of it for a moment.
-    CancelPairs(subscribeList_, unsubscribeList_);
-    if (client_) {
-        client_->Unsubscribe(unsubscribeList_);
-        client_->Subscribe(subscribeList_);
+    CancelPairs(m_subscribeList, m_unsubscribeList);
+    if (m_client) {
+        m_client->Unsubscribe(m_unsubscribeList);
+        m_client->Subscribe(m_subscribeList);
     }
-    unsubscribeList_.clear();
-    subscribeList_.clear();
+    m_unsubscribeList.clear();
+    m_subscribeList.clear();
 }

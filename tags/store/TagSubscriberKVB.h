@@ -23,15 +23,15 @@ public:
     // are emptied whatever the answers.
     void Commit() override;
 
-    const kq::Core::DataList& GetPendingSubscribes() const { return subscribeList_; }
-    const kq::Core::DataList& GetPendingUnsubscribes() const { return unsubscribeList_; }
+    const kq::Core::DataList& GetPendingSubscribes() const { return m_subscribeList; }
+    const kq::Core::DataList& GetPendingUnsubscribes() const { return m_unsubscribeList; }
 
 protected:
     void DoSubscribe(Value* value) override;
     void DoUnsubscribe(Value* value) override;
 
 private:
-    boost::shared_ptr<Tag::Rpc::ClientAbs> client_;
-    kq::Core::DataList subscribeList_;
-    kq::Core::DataList unsubscribeList_;
+    boost::shared_ptr<Tag::Rpc::ClientAbs> m_client;
+    kq::Core::DataList m_subscribeList;
+    kq::Core::DataList m_unsubscribeList;
 };

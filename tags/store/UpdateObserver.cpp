@@ -29,13 +29,13 @@ void PostRefreshSwitch(void (*operation)())
 
 }  // namespace
 
-UpdateObserver::UpdateObserver() : deferralCount_(0), self_(new UpdateObserver*(this)) {}
+UpdateObserver::UpdateObserver() : m_deferralCount(0), m_self(new UpdateObserver*(this)) {}
 
 UpdateObserver::~UpdateObserver() = default;
 
 void UpdateObserver::NotifyValueChanged(DataModel::DataAbs* data)
 {
-    const boost::weak_ptr<UpdateObserver*> token = self_;
+    const boost::weak_ptr<UpdateObserver*> token = m_self;
     KPN::Utility::WorkQueue::Instance().Post([token, data] { DeliverIfAlive(token, data); });
 }
 
@@ -45,24 +45,24 @@ void UpdateObserver::PostEndUpdate() { PostRefreshSwitch(&DrawRenderer::EnableRe
 
 void UpdateObserver::DeliverValueChanged(DataModel::DataAbs* data)
 {
-    if (deferralCount_ > 0) {
-        auto at = std::lower_bound(pending_.begin(), pending_.end(), data);
-        if (at == pending_.end() || *at != data)
-            pending_.insert(at, data);
+    if (m_deferralCount > 0) {
+        auto at = std::lower_bound(m_pending.begin(), m_pending.end(), data);
+        if (at == m_pending.end() || *at != data)
+            m_pending.insert(at, data);
         return;
     }
     Deliver(data);
 }
 
-void UpdateObserver::BeginDeferral() { ++deferralCount_; }
+void UpdateObserver::BeginDeferral() { ++m_deferralCount; }
 
 void UpdateObserver::EndDeferral()
 {
-    if (deferralCount_ == 0 || --deferralCount_ > 0)
+    if (m_deferralCount == 0 || --m_deferralCount > 0)
         return;
     std::vector<DataModel::DataAbs*> pending;
-    pending.swap(pending_);
-    const boost::weak_ptr<UpdateObserver*> token = self_;
+    pending.swap(m_pending);
+    const boost::weak_ptr<UpdateObserver*> token = m_self;
     for (DataModel::DataAbs* data : pending) {
         // A reaction may destroy this observer; stop then.
         if (token.expired())

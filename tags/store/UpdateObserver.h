@@ -34,7 +34,7 @@ public:
     void BeginDeferral();
     void EndDeferral();
 
-    std::uint32_t GetDeferralCount() const { return deferralCount_; }
+    std::uint32_t GetDeferralCount() const { return m_deferralCount; }
 
     // DataModel::ObserverAbs: the data objects' calls.
     void OnValueChanged(DataModel::DataAbs* data) override { NotifyValueChanged(data); }
@@ -56,8 +56,8 @@ protected:
 private:
     void Deliver(DataModel::DataAbs* data);
 
-    std::vector<DataModel::DataAbs*> pending_;
-    std::uint32_t deferralCount_;
+    std::vector<DataModel::DataAbs*> m_pending;
+    std::uint32_t m_deferralCount;
     // Liveness token: posted items hold it weakly.
-    boost::shared_ptr<UpdateObserver*> self_;
+    boost::shared_ptr<UpdateObserver*> m_self;
 };

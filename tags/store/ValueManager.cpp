@@ -42,31 +42,31 @@ CannotSetValueToBucket::CannotSetValueToBucket(std::uint32_t tagId)
 }
 
 ValueManager::ValueIterator::ValueIterator(BucketList::const_iterator bucket, BucketList::const_iterator end)
-    : bucket_(bucket), end_(end)
+    : m_bucket(bucket), m_end(end)
 {
     SkipEmpty();
 }
 
 ValueManager::ValueIterator& ValueManager::ValueIterator::operator++()
 {
-    ++slot_;
+    ++m_slot;
     SkipEmpty();
     return *this;
 }
 
 void ValueManager::ValueIterator::SkipEmpty()
 {
-    while (bucket_ != end_) {
-        if (slot_ >= bucket_->GetCount()) {
-            ++bucket_;
-            slot_ = 0;
+    while (m_bucket != m_end) {
+        if (m_slot >= m_bucket->GetCount()) {
+            ++m_bucket;
+            m_slot = 0;
             continue;
         }
-        if (bucket_->GetSlot(slot_))
+        if (m_bucket->GetSlot(m_slot))
             return;
-        ++slot_;
+        ++m_slot;
     }
-    slot_ = 0;
+    m_slot = 0;
 }
 
 ValueManager::ValueManager()
@@ -77,18 +77,18 @@ ValueManager::ValueManager()
 ValueManager::~ValueManager()
 {
     // The callbacks may still look values up, so they run before anything goes.
-    for (auto& callback : destructionCallbacks_)
+    for (auto& callback : m_destructionCallbacks)
         callback();
-    destructionCallbacks_.clear();
-    dataIndex_ = kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits>();
-    indexed_.store(false);
-    indexedData_.clear();
-    indexedIds_.clear();
-    for (EntryAbs* entry : entries_)
+    m_destructionCallbacks.clear();
+    m_dataIndex = kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits>();
+    m_indexed.store(false);
+    m_indexedData.clear();
+    m_indexedIds.clear();
+    for (EntryAbs* entry : m_entries)
         delete entry;
-    entries_.clear();
-    buckets_.clear();
-    arena_.Release();
+    m_entries.clear();
+    m_buckets.clear();
+    m_arena.Release();
     if (ValueStoreAbs::Installed() == this)
         ValueStoreAbs::Install(nullptr);
     Changed();
@@ -97,17 +97,17 @@ ValueManager::~ValueManager()
 void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size)
 {
     Changed();
-    buckets_.emplace_back(firstId, size);
+    m_buckets.emplace_back(firstId, size);
     ReserveIndex(size);
 }
 
 void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size)
 {
-    auto at = buckets_.begin();
-    for (std::int32_t step = 0; step < position && at != buckets_.end(); ++step)
+    auto at = m_buckets.begin();
+    for (std::int32_t step = 0; step < position && at != m_buckets.end(); ++step)
         ++at;
     Changed();
-    buckets_.emplace(at, firstId, size);
+    m_buckets.emplace(at, firstId, size);
     ReserveIndex(size);
 }
 
@@ -121,61 +121,61 @@ void ValueManager::ReserveIndex(std::size_t count)
 
 void ValueManager::ReserveDataIds(std::size_t count)
 {
-    const std::size_t needed = indexedData_.size() + count;
-    const std::size_t capacity = std::min(indexedData_.capacity(), indexedIds_.capacity());
+    const std::size_t needed = m_indexedData.size() + count;
+    const std::size_t capacity = std::min(m_indexedData.capacity(), m_indexedIds.capacity());
     if (needed <= capacity)
         return;
     const std::size_t room = std::max(needed, capacity * 2);
-    indexedData_.reserve(room);
-    indexedIds_.reserve(room);
+    m_indexedData.reserve(room);
+    m_indexedIds.reserve(room);
 }
 
 void ValueManager::Index(std::size_t position) const
 {
-    const DataModel::DataAbs* data = indexedData_[position];
+    const DataModel::DataAbs* data = m_indexedData[position];
     std::uint32_t& place =
-        dataIndex_.Probe(HashOf(data), [&](std::uint32_t at) { return indexedData_[at - 1] == data; });
+        m_dataIndex.Probe(HashOf(data), [&](std::uint32_t at) { return m_indexedData[at - 1] == data; });
     if (kq::Utility::PositionTraits::IsEmpty(place)) {
         place = static_cast<std::uint32_t>(position + 1);
-        dataIndex_.Added([this](std::uint32_t at) { return HashOf(indexedData_[at - 1]); });
-    } else if (indexedIds_[place - 1] != indexedIds_[position]) {
+        m_dataIndex.Added([this](std::uint32_t at) { return HashOf(m_indexedData[at - 1]); });
+    } else if (m_indexedIds[place - 1] != m_indexedIds[position]) {
         // A data object stored under a second id may now sit in two
         // slots: only the scan can then tell which comes first.
-        dataShared_ = true;
+        m_dataShared = true;
     }
 }
 
 void ValueManager::EnsureIndex() const
 {
-    if (indexed_.load(std::memory_order_acquire))
+    if (m_indexed.load(std::memory_order_acquire))
         return;
-    std::lock_guard<std::mutex> lock(indexMutex_);
-    if (indexed_.load(std::memory_order_relaxed))
+    std::lock_guard<std::mutex> lock(m_indexMutex);
+    if (m_indexed.load(std::memory_order_relaxed))
         return;
     // The pairs in the order they were stored: the first id of a data
     // object is the one the table keeps, as if each had been indexed when
     // it was stored.
-    dataIndex_.Reserve(indexedData_.size(), [this](std::uint32_t at) { return HashOf(indexedData_[at - 1]); });
+    m_dataIndex.Reserve(m_indexedData.size(), [this](std::uint32_t at) { return HashOf(m_indexedData[at - 1]); });
     constexpr std::size_t Ahead = 8;
-    for (std::size_t i = 0; i < indexedData_.size(); ++i) {
-        if (i + Ahead < indexedData_.size())
-            dataIndex_.Prefetch(HashOf(indexedData_[i + Ahead]));
+    for (std::size_t i = 0; i < m_indexedData.size(); ++i) {
+        if (i + Ahead < m_indexedData.size())
+            m_dataIndex.Prefetch(HashOf(m_indexedData[i + Ahead]));
         Index(i);
     }
-    indexed_.store(true, std::memory_order_release);
+    m_indexed.store(true, std::memory_order_release);
 }
 
 std::size_t ValueManager::FindDataId(const DataModel::DataAbs* data) const
 {
     EnsureIndex();
     const std::uint32_t* found =
-        dataIndex_.Find(HashOf(data), [&](std::uint32_t position) { return indexedData_[position - 1] == data; });
+        m_dataIndex.Find(HashOf(data), [&](std::uint32_t position) { return m_indexedData[position - 1] == data; });
     return found ? *found - 1 : NotIndexed;
 }
 
 const ValueManager::Bucket* ValueManager::FindBucket(std::uint32_t tagId) const
 {
-    for (const Bucket& bucket : buckets_)
+    for (const Bucket& bucket : m_buckets)
         if (bucket.Covers(tagId))
             return &bucket;
     return nullptr;
@@ -192,37 +192,37 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
         throw CannotSetValueToBucket(tagId);
     if (!data)
         return;
-    if (!indexed_.load(std::memory_order_acquire)) {
+    if (!m_indexed.load(std::memory_order_acquire)) {
         // Until the index is first asked, the pairs are only written down
         // (a load stores a value per tag and asks nothing).
         ReserveDataId();
-        indexedData_.push_back(data);
-        indexedIds_.push_back(tagId);
+        m_indexedData.push_back(data);
+        m_indexedIds.push_back(tagId);
         return;
     }
     const std::uint32_t* found =
-        dataIndex_.Find(HashOf(data), [&](std::uint32_t position) { return indexedData_[position - 1] == data; });
+        m_dataIndex.Find(HashOf(data), [&](std::uint32_t position) { return m_indexedData[position - 1] == data; });
     if (found) {
-        if (indexedIds_[*found - 1] != tagId)
-            dataShared_ = true;
+        if (m_indexedIds[*found - 1] != tagId)
+            m_dataShared = true;
         return;
     }
     // Both arrays get their room first: neither grows without the other.
     ReserveDataId();
-    indexedData_.push_back(data);
-    indexedIds_.push_back(tagId);
-    Index(indexedData_.size() - 1);
+    m_indexedData.push_back(data);
+    m_indexedIds.push_back(tagId);
+    Index(m_indexedData.size() - 1);
 }
 
 void ValueManager::Clear()
 {
     Changed();
-    buckets_.clear();
+    m_buckets.clear();
     // Every value made in the arena was stored in a bucket: none is left.
-    arena_.Release();
+    m_arena.Release();
 }
 
-void ValueManager::AppendEntry(EntryAbs* entry) { entries_.push_back(entry); }
+void ValueManager::AppendEntry(EntryAbs* entry) { m_entries.push_back(entry); }
 
 Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
 {
@@ -230,14 +230,14 @@ Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
     // slot still holds it and no other id ever got it, it is the one value
     // the scan would find; a data object the map never saw is in no slot.
     const std::size_t found = FindDataId(data);
-    if (!dataShared_) {
+    if (!m_dataShared) {
         if (found == NotIndexed)
             return nullptr;
-        Value* value = GetValue(indexedIds_[found]);
+        Value* value = GetValue(m_indexedIds[found]);
         if (value && static_cast<const Value*>(value)->GetData() == data)
             return value;
     }
-    for (const Bucket& bucket : buckets_)
+    for (const Bucket& bucket : m_buckets)
         if (Value* value = bucket.FindByData(data))
             return value;
     return nullptr;
@@ -245,7 +245,7 @@ Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
 
 Value* ValueManager::GetValue(std::uint32_t tagId) const
 {
-    for (const Bucket& bucket : buckets_)
+    for (const Bucket& bucket : m_buckets)
         if (bucket.Covers(tagId))
             return bucket.GetSlot(tagId - bucket.GetFirstId());
     return nullptr;
@@ -256,10 +256,10 @@ std::pair<bool, std::uint32_t> ValueManager::GetTagId(const DataModel::DataAbs* 
     const std::size_t found = FindDataId(data);
     if (found == NotIndexed)
         return {false, NoTagId};
-    return {true, indexedIds_[found]};
+    return {true, m_indexedIds[found]};
 }
 
-std::uint32_t ValueManager::GetBucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
+std::uint32_t ValueManager::GetBucketCount() const { return static_cast<std::uint32_t>(m_buckets.size()); }
 
 ValueManager* ValueManager::Instance()
 {
@@ -281,5 +281,5 @@ std::uint64_t ValueManager::GetChangeCount()
 
 void ValueManager::AddDestructionCallback(const boost::function<void()>& callback)
 {
-    destructionCallbacks_.push_back(callback);
+    m_destructionCallbacks.push_back(callback);
 }

@@ -64,7 +64,7 @@ public:
         ValueIterator() = default;
         ValueIterator(BucketList::const_iterator bucket, BucketList::const_iterator end);
 
-        Value* operator*() const { return bucket_->GetSlot(slot_); }
+        Value* operator*() const { return m_bucket->GetSlot(m_slot); }
         ValueIterator& operator++();
         ValueIterator operator++(int)
         {
@@ -74,16 +74,16 @@ public:
         }
         bool operator==(const ValueIterator& other) const
         {
-            return bucket_ == other.bucket_ && slot_ == other.slot_;
+            return m_bucket == other.m_bucket && m_slot == other.m_slot;
         }
         bool operator!=(const ValueIterator& other) const { return !(*this == other); }
 
     private:
         void SkipEmpty();
 
-        BucketList::const_iterator bucket_;
-        BucketList::const_iterator end_;
-        std::size_t slot_ = 0;
+        BucketList::const_iterator m_bucket;
+        BucketList::const_iterator m_end;
+        std::size_t m_slot = 0;
     };
 
     static constexpr std::uint32_t NoTagId = 0xFFFFFFFFu;
@@ -95,7 +95,7 @@ public:
     void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size) override;
     // The memory of the values a load makes; given back when the store is
     // cleared or goes.
-    ValueArena* GetArena() override { return &arena_; }
+    ValueArena* GetArena() override { return &m_arena; }
     // Throws CannotFindBucket (the value stays with the caller) or
     // CannotSetValueToBucket (the value is consumed).
     void SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value) override;
@@ -120,8 +120,8 @@ public:
     // looked up.
     static std::uint64_t GetChangeCount();
 
-    ValueIterator begin() const { return ValueIterator(buckets_.begin(), buckets_.end()); }
-    ValueIterator end() const { return ValueIterator(buckets_.end(), buckets_.end()); }
+    ValueIterator begin() const { return ValueIterator(m_buckets.begin(), m_buckets.end()); }
+    ValueIterator end() const { return ValueIterator(m_buckets.end(), m_buckets.end()); }
 
     ValueManager(const ValueManager&) = delete;
     ValueManager& operator=(const ValueManager&) = delete;
@@ -143,16 +143,16 @@ private:
     // reserves for all of its values at once).
     void ReserveDataId()
     {
-        if (indexedData_.size() == indexedData_.capacity() || indexedIds_.size() == indexedIds_.capacity())
+        if (m_indexedData.size() == m_indexedData.capacity() || m_indexedIds.size() == m_indexedIds.capacity())
             ReserveDataIds(1);
     }
     // The data ids and the map from data object to them, for `count` more.
     void ReserveIndex(std::size_t count);
 
     // Before the buckets, so that it goes after their values.
-    ValueArena arena_;
-    BucketList buckets_;
-    std::vector<EntryAbs*> entries_;
+    ValueArena m_arena;
+    BucketList m_buckets;
+    std::vector<EntryAbs*> m_entries;
     // The reverse index: each data object and the id it was stored under,
     // side by side in the order they were stored (twelve bytes per tag,
     // where one array of pairs pads them to sixteen), and an open table of
@@ -162,13 +162,13 @@ private:
     // load stores every tag's value and asks nothing); from then on each
     // store enters its pair at once, and only a new data object's pair is
     // kept.
-    std::vector<const DataModel::DataAbs*> indexedData_;
-    std::vector<std::uint32_t> indexedIds_;
-    mutable kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits> dataIndex_;
+    std::vector<const DataModel::DataAbs*> m_indexedData;
+    std::vector<std::uint32_t> m_indexedIds;
+    mutable kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits> m_dataIndex;
     // Readers on several threads may ask first: the table is made once.
-    mutable std::mutex indexMutex_;
-    mutable std::atomic<bool> indexed_{false};
+    mutable std::mutex m_indexMutex;
+    mutable std::atomic<bool> m_indexed{false};
     // Set once a data object was stored under two different ids.
-    mutable bool dataShared_ = false;
-    std::vector<boost::function<void()>> destructionCallbacks_;
+    mutable bool m_dataShared = false;
+    std::vector<boost::function<void()>> m_destructionCallbacks;
 };

@@ -11,7 +11,7 @@ namespace SystemValue {
 class BoolValue : public NumericValue<bool>, public Info {
 public:
     BoolValue(std::uint8_t functionId, ProjectAbs* project, DataModel::Data<bool>* shown = nullptr)
-        : NumericValue<bool>(false), Info(functionId, project), shown_(shown)
+        : NumericValue<bool>(false), Info(functionId, project), m_shown(shown)
     {
     }
 
@@ -19,18 +19,18 @@ public:
     void Activate() override { MarkActivated(); }
     const DataModel::DataAbs* GetData() const override
     {
-        return shown_ != nullptr ? shown_ : NumericValue<bool>::GetData();
+        return m_shown != nullptr ? m_shown : NumericValue<bool>::GetData();
     }
-    DataModel::DataAbs* GetData() override { return shown_ != nullptr ? shown_ : NumericValue<bool>::GetData(); }
-    bool Toggle() override { return shown_ != nullptr ? shown_->SetValue(!shown_->GetValue()) : NumericValue<bool>::Toggle(); }
+    DataModel::DataAbs* GetData() override { return m_shown != nullptr ? m_shown : NumericValue<bool>::GetData(); }
+    bool Toggle() override { return m_shown != nullptr ? m_shown->SetValue(!m_shown->GetValue()) : NumericValue<bool>::Toggle(); }
     void Reset() override { Write(false); }
 
 protected:
-    bool Write(bool v) override { return shown_ != nullptr ? shown_->SetValue(v) : NumericValue<bool>::Write(v); }
-    bool Load() const override { return shown_ != nullptr ? shown_->GetValue() : NumericValue<bool>::Load(); }
+    bool Write(bool v) override { return m_shown != nullptr ? m_shown->SetValue(v) : NumericValue<bool>::Write(v); }
+    bool Load() const override { return m_shown != nullptr ? m_shown->GetValue() : NumericValue<bool>::Load(); }
 
 private:
-    DataModel::Data<bool>* shown_;
+    DataModel::Data<bool>* m_shown;
 };
 
 }  // namespace SystemValue

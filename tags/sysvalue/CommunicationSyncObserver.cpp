@@ -10,25 +10,25 @@ CommunicationSyncObserver::CommunicationSyncObserver(CS::ServiceAbs* service,
                                                      boost::shared_ptr<detail::CommunicationSyncStatus> status,
                                                      std::function<Value*()> allSynced,
                                                      std::uint8_t communication, Value& watched)
-    : service_(service),
-      status_(std::move(status)),
-      allSynced_(std::move(allSynced)),
-      communication_(communication),
-      watched_(watched)
+    : m_service(service),
+      m_status(std::move(status)),
+      m_allSynced(std::move(allSynced)),
+      m_communication(communication),
+      m_watched(watched)
 {
 }
 
 void CommunicationSyncObserver::OnValueChanged(DataModel::DataAbs*)
 {
-    const bool synced = watched_.AsBool();
-    if (service_ != nullptr) {
-        service_->UpdateStatus(communication_, synced);
+    const bool synced = m_watched.AsBool();
+    if (m_service != nullptr) {
+        m_service->UpdateStatus(m_communication, synced);
     }
     if (synced) {
-        status_->MarkSynced(communication_);
+        m_status->MarkSynced(m_communication);
     }
-    if (status_->IsComplete()) {
-        Value* all = allSynced_ ? allSynced_() : nullptr;
+    if (m_status->IsComplete()) {
+        Value* all = m_allSynced ? m_allSynced() : nullptr;
         if (all != nullptr) {
             all->Set(synced);
         }

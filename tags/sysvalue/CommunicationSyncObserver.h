@@ -31,11 +31,11 @@ public:
     void OnEndUpdate(DataModel::DataAbs*) override {}
 
 private:
-    CS::ServiceAbs* service_;
-    boost::shared_ptr<detail::CommunicationSyncStatus> status_;
-    std::function<Value*()> allSynced_;
-    std::uint8_t communication_;
-    Value& watched_;
+    CS::ServiceAbs* m_service;
+    boost::shared_ptr<detail::CommunicationSyncStatus> m_status;
+    std::function<Value*()> m_allSynced;
+    std::uint8_t m_communication;
+    Value& m_watched;
 };
 
 }  // namespace SystemValue

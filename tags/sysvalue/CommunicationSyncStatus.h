@@ -18,8 +18,8 @@ public:
     bool IsComplete() const;
 
 private:
-    std::uint8_t count_;
-    std::uint8_t synced_;
+    std::uint8_t m_count;
+    std::uint8_t m_synced;
 };
 
 }  // namespace detail

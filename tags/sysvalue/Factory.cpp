@@ -39,9 +39,9 @@ void RegisterSpecial(unsigned n, Value& value)
 }  // namespace
 
 Factory::Factory(Sources sources)
-    : sources_(std::move(sources)),
-      syncStatus_(new detail::CommunicationSyncStatus(
-          sources_.project != nullptr ? sources_.project->GetCommunicationCount() : 0))
+    : m_sources(std::move(sources)),
+      m_syncStatus(new detail::CommunicationSyncStatus(
+          m_sources.project != nullptr ? m_sources.project->GetCommunicationCount() : 0))
 {
 }
 
@@ -49,7 +49,7 @@ Factory::~Factory() = default;
 
 void Factory::AddStatusBitObserver(Value& value, void (CS::ServiceAbs::*operation)(bool))
 {
-    CS::ServiceAbs* service = sources_.controlStatus;
+    CS::ServiceAbs* service = m_sources.controlStatus;
     if (service == nullptr) {
         return;
     }
@@ -59,34 +59,34 @@ void Factory::AddStatusBitObserver(Value& value, void (CS::ServiceAbs::*operatio
 
 std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId)
 {
-    ProjectAbs* project = sources_.project;
+    ProjectAbs* project = m_sources.project;
     if (functionId >= 0x60 && functionId <= 0x67) {
         const std::size_t n = functionId - 0x60u;
         DataModel::Data<bool>* shown =
-            n < sources_.connectionStates.size() ? sources_.connectionStates[n] : nullptr;
+            n < m_sources.connectionStates.size() ? m_sources.connectionStates[n] : nullptr;
         return std::unique_ptr<Value>(new BoolValue(functionId, project, shown));
     }
     std::unique_ptr<Value> value(new BoolValue(functionId, project));
     std::uint8_t flag = 0;
     switch (functionId) {
     case 0x12:
-        ReadFlag(sources_.readRemoteControlFlag, 0, flag);
+        ReadFlag(m_sources.readRemoteControlFlag, 0, flag);
         value->Set(flag != 0);
         break;
     case 0x13:
     case 0x14:
-        ReadFlag(sources_.readRemoteControlFlag, 1, flag);
+        ReadFlag(m_sources.readRemoteControlFlag, 1, flag);
         value->Set(flag != 0);
-        if (functionId == 0x14 && sources_.addEnableObserver) {
-            sources_.addEnableObserver(*value);
+        if (functionId == 0x14 && m_sources.addEnableObserver) {
+            m_sources.addEnableObserver(*value);
         }
         break;
     case 0x15:
     case 0x16:
-        ReadFlag(sources_.readRemoteControlFlag, 2, flag);
+        ReadFlag(m_sources.readRemoteControlFlag, 2, flag);
         value->Set(flag != 0);
-        if (functionId == 0x16 && sources_.addInputEnableObserver) {
-            sources_.addInputEnableObserver(*value);
+        if (functionId == 0x16 && m_sources.addInputEnableObserver) {
+            m_sources.addInputEnableObserver(*value);
         }
         break;
     case 0x80:
@@ -108,7 +108,7 @@ std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId)
         if (functionId >= 0x71 && functionId <= 0x78) {
             Value& watched = *value;
             value->GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new CommunicationSyncObserver(
-                sources_.controlStatus, syncStatus_,
+                m_sources.controlStatus, m_syncStatus,
                 [project]() { return project != nullptr ? project->FindSystemValue(0x70) : nullptr; },
                 std::uint8_t(functionId - 0x71), watched)));
         }
@@ -119,15 +119,15 @@ std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId)
 
 std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId)
 {
-    std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, sources_.project, sources_.numbers));
+    std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, m_sources.project, m_sources.numbers));
     std::uint8_t part = 0;
     switch (functionId) {
     case 0x17:
-        ReadFlag(sources_.readBoardRegisterPart, 3, part);
+        ReadFlag(m_sources.readBoardRegisterPart, 3, part);
         value->Set(static_cast<unsigned int>(part));
         break;
     case 0x18:
-        ReadFlag(sources_.readBoardRegisterPart, 0, part);
+        ReadFlag(m_sources.readBoardRegisterPart, 0, part);
         value->Set(static_cast<unsigned int>(part & 0x01));
         break;
     case 0x19:
@@ -150,7 +150,7 @@ std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId)
 
 std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId)
 {
-    std::unique_ptr<Value> value(new TextValue(functionId, sources_.project, sources_.texts));
+    std::unique_ptr<Value> value(new TextValue(functionId, m_sources.project, m_sources.texts));
     if (functionId >= 48 && functionId <= 55) {
         RegisterSpecial<kq::Core::Tag::Special::CommunicationStatusTag>(functionId - 48u, *value);
     }
@@ -160,7 +160,7 @@ std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId)
 std::unique_ptr<Value> Factory::CreateUInt16(std::uint8_t functionId)
 {
     KPN::DeSer::Tag::CheckUInt16SystemValueId(functionId);
-    return std::unique_ptr<Value>(new UInt16Value(functionId, sources_.project, sources_.numbers));
+    return std::unique_ptr<Value>(new UInt16Value(functionId, m_sources.project, m_sources.numbers));
 }
 
 void FactoryKDX::InitWebProcessValue(Value& value)

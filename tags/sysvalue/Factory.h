@@ -64,19 +64,19 @@ public:
     std::unique_ptr<Value> CreateString(std::uint8_t functionId) override;
     std::unique_ptr<Value> CreateUInt16(std::uint8_t functionId) override;
 
-    const boost::shared_ptr<detail::CommunicationSyncStatus>& GetSyncStatus() const { return syncStatus_; }
+    const boost::shared_ptr<detail::CommunicationSyncStatus>& GetSyncStatus() const { return m_syncStatus; }
 
 protected:
     virtual void InitWebProcessValue(Value& value) = 0;
     virtual void PostCreation_WebUserCount(Value&) const {}
 
-    const Sources& GetSources() const { return sources_; }
+    const Sources& GetSources() const { return m_sources; }
 
 private:
     void AddStatusBitObserver(Value& value, void (CS::ServiceAbs::*operation)(bool));
 
-    Sources sources_;
-    boost::shared_ptr<detail::CommunicationSyncStatus> syncStatus_;
+    Sources m_sources;
+    boost::shared_ptr<detail::CommunicationSyncStatus> m_syncStatus;
 };
 
 class FactoryKDX : public Factory {

@@ -12,21 +12,21 @@ namespace SystemValue {
 
 class Info {
 public:
-    Info(std::uint8_t functionId, ProjectAbs* project) : functionId_(functionId), project_(project) {}
+    Info(std::uint8_t functionId, ProjectAbs* project) : m_functionId(functionId), m_project(project) {}
     virtual ~Info() = default;
 
-    std::uint8_t GetFunctionId() const { return functionId_; }
-    ProjectAbs* GetProject() const { return project_; }
+    std::uint8_t GetFunctionId() const { return m_functionId; }
+    ProjectAbs* GetProject() const { return m_project; }
     virtual void Activate() = 0;
-    bool IsActivated() const { return activated_; }
+    bool IsActivated() const { return m_activated; }
 
 protected:
-    void MarkActivated() { activated_ = true; }
+    void MarkActivated() { m_activated = true; }
 
 private:
-    std::uint8_t functionId_;
-    ProjectAbs* project_;
-    bool activated_ = false;
+    std::uint8_t m_functionId;
+    ProjectAbs* m_project;
+    bool m_activated = false;
 };
 
 }  // namespace SystemValue

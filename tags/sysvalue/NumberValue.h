@@ -23,7 +23,7 @@ template <class T>
 class NumberValue : public NumericValue<T>, public Info {
 public:
     NumberValue(std::uint8_t functionId, ProjectAbs* project, NumberSource source = NumberSource())
-        : NumericValue<T>(T()), Info(functionId, project), source_(std::move(source))
+        : NumericValue<T>(T()), Info(functionId, project), m_source(std::move(source))
     {
     }
 
@@ -31,14 +31,14 @@ public:
     void Activate() override
     {
         std::uint32_t number = 0;
-        if (FetchNumber(GetFunctionId(), GetProject(), number) || (source_ && source_(GetFunctionId(), number))) {
+        if (FetchNumber(GetFunctionId(), GetProject(), number) || (m_source && m_source(GetFunctionId(), number))) {
             this->Set(static_cast<T>(number));
         }
         MarkActivated();
     }
 
 private:
-    NumberSource source_;
+    NumberSource m_source;
 };
 
 using UInt32Value = NumberValue<unsigned int>;

@@ -17,7 +17,7 @@ public:
     using Source = std::function<bool(std::uint8_t functionId, std::string& text)>;
 
     TextValue(std::uint8_t functionId, ProjectAbs* project, Source source = Source())
-        : StringValue(255, DataModel::StrEncoding::Utf8), Info(functionId, project), source_(std::move(source))
+        : StringValue(255, DataModel::StrEncoding::Utf8), Info(functionId, project), m_source(std::move(source))
     {
     }
 
@@ -25,14 +25,14 @@ public:
     void Activate() override
     {
         std::string text;
-        if (source_ && source_(GetFunctionId(), text)) {
+        if (m_source && m_source(GetFunctionId(), text)) {
             SetText(text);
         }
         MarkActivated();
     }
 
 private:
-    Source source_;
+    Source m_source;
 };
 
 }  // namespace SystemValue

@@ -12,17 +12,17 @@ namespace Tag {
 class ValueToMethodObserver : public DataModel::ObserverAbs {
 public:
     ValueToMethodObserver(std::function<void(bool)> method, Value& watched)
-        : method_(std::move(method)), watched_(watched)
+        : m_method(std::move(method)), m_watched(watched)
     {
     }
 
-    void OnValueChanged(DataModel::DataAbs*) override { method_(watched_.AsBool()); }
+    void OnValueChanged(DataModel::DataAbs*) override { m_method(m_watched.AsBool()); }
     void OnBeginUpdate(DataModel::DataAbs*) override {}
     void OnEndUpdate(DataModel::DataAbs*) override {}
 
 private:
-    std::function<void(bool)> method_;
-    Value& watched_;
+    std::function<void(bool)> m_method;
+    Value& m_watched;
 };
 
 }  // namespace Tag

@@ -14,22 +14,22 @@ DeviceDir::DeviceDir()
     char pattern[] = "/tmp/alarmtest.XXXXXX";
     if (!::mkdtemp(pattern))
         throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    m_path = pattern;
     const char* previous = std::getenv("KAVENO_DEVICE_DIR");
-    hadPrevious_ = previous != nullptr;
+    m_hadPrevious = previous != nullptr;
     if (previous)
-        previous_ = previous;
-    ::setenv("KAVENO_DEVICE_DIR", path_.c_str(), 1);
+        m_previous = previous;
+    ::setenv("KAVENO_DEVICE_DIR", m_path.c_str(), 1);
 }
 
 DeviceDir::~DeviceDir()
 {
-    if (hadPrevious_)
-        ::setenv("KAVENO_DEVICE_DIR", previous_.c_str(), 1);
+    if (m_hadPrevious)
+        ::setenv("KAVENO_DEVICE_DIR", m_previous.c_str(), 1);
     else
         ::unsetenv("KAVENO_DEVICE_DIR");
     boost::system::error_code ignored;
-    boost::filesystem::remove_all(path_, ignored);
+    boost::filesystem::remove_all(m_path, ignored);
 }
 
 TagStore::TagStore(std::uint32_t alarmCount)
@@ -39,14 +39,14 @@ TagStore::TagStore(std::uint32_t alarmCount)
         bit->alarmNumber = static_cast<std::uint16_t>(k);
         bit->textId = 100 + k;
         bit->definitionWord2 = 10 + k;
-        values_[Base + k] = std::move(bit);
+        m_values[Base + k] = std::move(bit);
     }
 }
 
 Value* TagStore::GetValue(std::uint32_t tagId) const
 {
-    const auto it = values_.find(tagId);
-    return it == values_.end() ? nullptr : it->second.get();
+    const auto it = m_values.find(tagId);
+    return it == m_values.end() ? nullptr : it->second.get();
 }
 
 void TagStore::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&&)

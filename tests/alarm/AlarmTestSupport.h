@@ -22,12 +22,12 @@ class DeviceDir {
 public:
     DeviceDir();
     ~DeviceDir();
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
 
 private:
-    std::string path_;
-    std::string previous_;
-    bool hadPrevious_;
+    std::string m_path;
+    std::string m_previous;
+    bool m_hadPrevious;
 };
 
 // A tag store of alarm tags (ids base .. base+count-1) and watched tags.
@@ -39,15 +39,15 @@ public:
     Value* GetValue(std::uint32_t tagId) const override;
     void SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value) override;
 
-    BitValue& Alarm(std::uint32_t number) { return *static_cast<BitValue*>(values_.at(Base + number).get()); }
+    BitValue& Alarm(std::uint32_t number) { return *static_cast<BitValue*>(m_values.at(Base + number).get()); }
     // Options: user-logged, needs acknowledge, kept in history, value formatted.
     void Configure(std::uint32_t number, bool logged, bool ack, bool kept, bool formatted = false,
                    std::uint8_t severity = 0);
     void Watch(std::uint32_t number, Value* watched) { Alarm(number).referencedValue = watched; }
-    void Remove(std::uint32_t number) { values_.erase(Base + number); }
+    void Remove(std::uint32_t number) { m_values.erase(Base + number); }
 
 private:
-    std::map<std::uint32_t, std::unique_ptr<Value>> values_;
+    std::map<std::uint32_t, std::unique_ptr<Value>> m_values;
 };
 
 // A window that accepts everything and records what the back-end does.

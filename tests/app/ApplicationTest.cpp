@@ -25,11 +25,11 @@ namespace {
 class ThrowingApp : public Application {
 public:
     enum Kind { DefaultShutDown, TextShutDown, StdError, Unknown, ArgumentsFail };
-    explicit ThrowingApp(Kind kind) : Application({"kdx"}, nullptr, 1), kind_(kind) {}
+    explicit ThrowingApp(Kind kind) : Application({"kdx"}, nullptr, 1), m_kind(kind) {}
 
 protected:
     bool CreateProgramArguments(int& exitCode) override {
-        switch (kind_) {
+        switch (m_kind) {
         case DefaultShutDown:
             throw ShutDownError();
         case TextShutDown:
@@ -46,7 +46,7 @@ protected:
     }
 
 private:
-    Kind kind_;
+    Kind m_kind;
 };
 
 class RunSequence : public ::testing::Test {
@@ -231,15 +231,15 @@ struct FixedPortModule : Q2Q::ModuleAbs {
 class WebStart : public Application {
 public:
     WebStart() : Application({"kdx"}, nullptr, 1) {
-        facade_.reset(new Project(false, false, false, false, &runtimeModeCode_));
-        facade_->SetProjectDirectory("/data/line/");
-        facade_->SetWebServerPort(8443);
-        facade_->SetWebAuxiliaryPort(9000);
+        m_facade.reset(new Project(false, false, false, false, &m_runtimeModeCode));
+        m_facade->SetProjectDirectory("/data/line/");
+        m_facade->SetWebServerPort(8443);
+        m_facade->SetWebAuxiliaryPort(9000);
     }
     ~WebStart() override { WebInterface::WebServerInstance::Stop(); }
     using Application::StartWebServer;
-    Project& Facade() { return *facade_; }
-    void GiveQ2QModule() { q2qModule_ = boost::make_shared<FixedPortModule>(); }
+    Project& Facade() { return *m_facade; }
+    void GiveQ2QModule() { m_q2qModule = boost::make_shared<FixedPortModule>(); }
 };
 
 TEST(WebServerStart, NothingWithoutARecord) {
@@ -323,7 +323,7 @@ struct RecordedWebProcess : WebInterface::KavenoWebServerNull {
 
 class WebProcessStart : public WebStart {
 public:
-    WebProcessStart() { runtimeMode_ = RTMode::KVB; }
+    WebProcessStart() { m_runtimeMode = RTMode::KVB; }
 };
 
 TEST(WebServerStart, WebProcessInitialisesItsServerObject) {

@@ -18,17 +18,17 @@ namespace {
 // the test asks for.
 class RaisingApp : public Application {
 public:
-    explicit RaisingApp(SystemMessage::Action action) : Application({"kdx"}, nullptr, 1), action_(action) {}
+    explicit RaisingApp(SystemMessage::Action action) : Application({"kdx"}, nullptr, 1), m_action(action) {}
 
 protected:
     bool CreateProgramArguments(int& exitCode) override {
-        SystemMessage::Error("Boot failed", action_);
+        SystemMessage::Error("Boot failed", m_action);
         exitCode = 4;
         return false;
     }
 
 private:
-    SystemMessage::Action action_;
+    SystemMessage::Action m_action;
 };
 
 class FatalBoxOverlay : public ::testing::Test {

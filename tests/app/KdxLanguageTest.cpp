@@ -76,28 +76,28 @@ TEST_F(KdxLanguage, TheProjectsLanguageTextsAreLoadedAtStart) {
 // Watches a folder and tells which files in it were opened.
 class OpenedFiles {
 public:
-    explicit OpenedFiles(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
-        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    explicit OpenedFiles(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK)) {
+        if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), IN_OPEN);
     }
     ~OpenedFiles() {
-        if (fd_ >= 0) ::close(fd_);
+        if (m_fd >= 0) ::close(m_fd);
     }
     bool Saw(const std::string& name) {
         alignas(inotify_event) char buffer[4096];
         ssize_t got = 0;
-        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
             for (char* p = buffer; p < buffer + got;) {
                 const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len != 0) seen_.push_back(event->name);
+                if (event->len != 0) m_seen.push_back(event->name);
                 p += sizeof(inotify_event) + event->len;
             }
         }
-        return std::find(seen_.begin(), seen_.end(), name) != seen_.end();
+        return std::find(m_seen.begin(), m_seen.end(), name) != m_seen.end();
     }
 
 private:
-    int fd_;
-    std::vector<std::string> seen_;
+    int m_fd;
+    std::vector<std::string> m_seen;
 };
 
 // The language change at start reads the system message texts and the key

@@ -103,23 +103,23 @@ namespace {
 // where the process may not mount.
 class ReadOnlyFolder {
 public:
-    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
+    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder) {
         const std::string quoted = "'" + folder + "'";
-        mounted_ = std::system(("mount --bind " + quoted + " " + quoted + " 2>/dev/null").c_str()) == 0;
-        if (mounted_ && std::system(("mount -o remount,ro,bind " + quoted + " 2>/dev/null").c_str()) != 0) {
+        m_mounted = std::system(("mount --bind " + quoted + " " + quoted + " 2>/dev/null").c_str()) == 0;
+        if (m_mounted && std::system(("mount -o remount,ro,bind " + quoted + " 2>/dev/null").c_str()) != 0) {
             Unmount();
         }
     }
     ~ReadOnlyFolder() { Unmount(); }
-    bool Ok() const { return mounted_; }
+    bool Ok() const { return m_mounted; }
 
 private:
     void Unmount() {
-        if (mounted_) std::system(("umount '" + folder_ + "' 2>/dev/null").c_str());
-        mounted_ = false;
+        if (m_mounted) std::system(("umount '" + m_folder + "' 2>/dev/null").c_str());
+        m_mounted = false;
     }
-    std::string folder_;
-    bool mounted_ = false;
+    std::string m_folder;
+    bool m_mounted = false;
 };
 
 }  // namespace

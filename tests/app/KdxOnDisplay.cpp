@@ -7,11 +7,11 @@
 namespace AppTest {
 
 KdxOnDisplay::KdxOnDisplay(const std::string& prefix, bool clicks)
-    : KdxDirs(prefix), plc(work), prefix_(prefix), clicks_(clicks) {}
+    : KdxDirs(prefix), plc(work), m_prefix(prefix), m_clicks(clicks) {}
 
 void KdxOnDisplay::SetUp() {
     if (!Fixtures::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb missing";
-    if (clicks_ && std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    if (m_clicks && std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
     display.reset(new Fixtures::VirtualDisplay);
     ASSERT_TRUE(display->Ok()) << "no virtual display";
     logPath = work + "/kdx.log";
@@ -86,7 +86,7 @@ bool KdxOnDisplay::Watch(const std::string& name, int timeoutMs, const std::func
         if (check(last)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < end);
-    const std::string path = ::testing::TempDir() + prefix_ + "-" + name + ".png";
+    const std::string path = ::testing::TempDir() + m_prefix + "-" + name + ".png";
     if (Fixtures::SavePng(last, path)) ADD_FAILURE() << "screenshot kept: " << path;
     return false;
 }

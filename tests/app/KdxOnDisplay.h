@@ -65,8 +65,8 @@ protected:
     std::string logPath;
 
 private:
-    std::string prefix_;
-    bool clicks_;
+    std::string m_prefix;
+    bool m_clicks;
 };
 
 }  // namespace AppTest

@@ -53,8 +53,8 @@ bool WaitFor(int timeoutMs, const std::function<bool()>& predicate) {
 KdxProcess::KdxProcess(const std::vector<std::string>& args, const std::string& outputDir,
                        const std::vector<std::string>& extraEnv) {
     const std::string tag = std::to_string(getpid()) + "-" + std::to_string(++g_sequence);
-    out_ = outputDir + "/kdx-" + tag + ".out";
-    err_ = outputDir + "/kdx-" + tag + ".err";
+    m_out = outputDir + "/kdx-" + tag + ".out";
+    m_err = outputDir + "/kdx-" + tag + ".err";
     std::vector<std::string> argv = {KdxPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
@@ -83,47 +83,47 @@ KdxProcess::KdxProcess(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     // Whatever the program writes beside itself stays in the test's directory.
     posix_spawn_file_actions_addchdir_np(&actions, outputDir.c_str());
-    if (posix_spawn(&pid_, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) pid_ = -1;
+    if (posix_spawn(&m_pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 
 KdxProcess::~KdxProcess() {
-    if (pid_ > 0 && status_ < 0) {
-        kill(pid_, SIGKILL);
+    if (m_pid > 0 && m_status < 0) {
+        kill(m_pid, SIGKILL);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        waitpid(m_pid, &status, 0);
     }
 }
 
 int KdxProcess::Wait(int timeoutMs) {
-    if (status_ >= 0) return status_;
-    if (pid_ <= 0) return -1;
+    if (m_status >= 0) return m_status;
+    if (m_pid <= 0) return -1;
     WaitFor(timeoutMs, [this] { return !IsRunning(); });
-    return status_;
+    return m_status;
 }
 
 bool KdxProcess::IsRunning() {
-    if (status_ >= 0 || pid_ <= 0) return false;
+    if (m_status >= 0 || m_pid <= 0) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return false;
     }
     return true;
 }
 
 void KdxProcess::Terminate() {
-    if (IsRunning()) kill(pid_, SIGTERM);
+    if (IsRunning()) kill(m_pid, SIGTERM);
 }
 
-std::string KdxProcess::Stdout() const { return ReadFile(out_); }
-std::string KdxProcess::Stderr() const { return ReadFile(err_); }
+std::string KdxProcess::Stdout() const { return ReadFile(m_out); }
+std::string KdxProcess::Stderr() const { return ReadFile(m_err); }
 
-std::vector<TcpSocket> KdxProcess::Sockets() const { return SocketsOf(pid_); }
+std::vector<TcpSocket> KdxProcess::Sockets() const { return SocketsOf(m_pid); }
 
 std::vector<TcpSocket> SocketsOf(pid_t pid) {
     std::set<unsigned long> inodes;

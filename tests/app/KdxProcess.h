@@ -30,7 +30,7 @@ public:
     KdxProcess(const KdxProcess&) = delete;
     KdxProcess& operator=(const KdxProcess&) = delete;
 
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return m_pid; }
     // The exit code, or -1 when the process did not end within the limit.
     int Wait(int timeoutMs = 20000);
     bool IsRunning();
@@ -40,9 +40,9 @@ public:
     std::vector<TcpSocket> Sockets() const;
 
 private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-    std::string out_, err_;
+    pid_t m_pid = -1;
+    int m_status = -1;
+    std::string m_out, m_err;
 };
 
 // The TCP sockets a process holds.

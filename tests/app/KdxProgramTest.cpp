@@ -606,31 +606,31 @@ namespace {
 class RawPeer {
 public:
     ~RawPeer() {
-        if (fd_ >= 0) close(fd_);
+        if (m_fd >= 0) close(m_fd);
     }
     bool Connect(uint16_t port) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = Loopback(port);
-        return connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        return connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     // Listens on an ephemeral loopback port; returns it.
     uint16_t Listen() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = Loopback(0);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 1);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_listener, 1);
         socklen_t size = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
         return ntohs(address.sin_port);
     }
     // Accepts the peer and reads the key it shows first.
     bool AcceptWithKey(const std::vector<unsigned char>& key) {
-        fd_ = accept(listener_, nullptr, nullptr);
-        close(listener_);
+        m_fd = accept(m_listener, nullptr, nullptr);
+        close(m_listener);
         std::vector<unsigned char> got(key.size());
         size_t at = 0;
-        while (fd_ >= 0 && at < got.size()) {
-            const ssize_t n = read(fd_, got.data() + at, got.size() - at);
+        while (m_fd >= 0 && at < got.size()) {
+            const ssize_t n = read(m_fd, got.data() + at, got.size() - at);
             if (n <= 0) return false;
             at += size_t(n);
         }
@@ -639,7 +639,7 @@ public:
     void Send(const std::vector<unsigned char>& bytes) {
         size_t at = 0;
         while (at < bytes.size()) {
-            const ssize_t n = write(fd_, bytes.data() + at, bytes.size() - at);
+            const ssize_t n = write(m_fd, bytes.data() + at, bytes.size() - at);
             if (n <= 0) return;
             at += size_t(n);
         }
@@ -670,10 +670,10 @@ private:
     bool ReadExactly(std::vector<unsigned char>& bytes, std::chrono::steady_clock::time_point end) {
         size_t at = 0;
         while (at < bytes.size()) {
-            pollfd ready{fd_, POLLIN, 0};
+            pollfd ready{m_fd, POLLIN, 0};
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) return false;
-            const ssize_t n = read(fd_, bytes.data() + at, bytes.size() - at);
+            const ssize_t n = read(m_fd, bytes.data() + at, bytes.size() - at);
             if (n <= 0) return false;
             at += size_t(n);
         }
@@ -686,8 +686,8 @@ private:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         return address;
     }
-    int fd_ = -1;
-    int listener_ = -1;
+    int m_fd = -1;
+    int m_listener = -1;
 };
 
 std::string Missing(uint8_t id) { return "non-existing service " + std::to_string(unsigned(id)); }

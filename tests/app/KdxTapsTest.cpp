@@ -54,16 +54,16 @@ public:
                 for (volatile unsigned long n = 0;; n = n + 1) {
                 }
             }
-            if (pid > 0) pids_.push_back(pid);
+            if (pid > 0) m_pids.push_back(pid);
         }
     }
     ~Load() {
-        for (pid_t pid : pids_) ::kill(pid, SIGKILL);
-        for (pid_t pid : pids_) ::waitpid(pid, nullptr, 0);
+        for (pid_t pid : m_pids) ::kill(pid, SIGKILL);
+        for (pid_t pid : m_pids) ::waitpid(pid, nullptr, 0);
     }
 
 private:
-    std::vector<pid_t> pids_;
+    std::vector<pid_t> m_pids;
 };
 
 class KdxTaps : public AppTest::KdxOnDisplay {

@@ -96,28 +96,28 @@ std::atomic<int> g_slowServersDestroyed{0};
 
 class SlowServer : public HttpServerAbs {
 public:
-    SlowServer() : thread_([this] {
-        while (!released_.load()) {
-            ++reads_;  // uses the server's own state
+    SlowServer() : m_thread([this] {
+        while (!m_released.load()) {
+            ++m_reads;  // uses the server's own state
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }) {}
     ~SlowServer() override {
         ++g_slowServersDestroyed;
-        released_.store(1);
-        thread_.join();
+        m_released.store(1);
+        m_thread.join();
     }
     bool Stop(uint32_t) override { return false; }  // the thread did not end in time
     void Configure(const std::string&, const std::string&, uint32_t) override {}
     bool Start(VisuServiceAbs*, uint16_t, const std::string&, const std::string&, const std::string&) override {
         return true;
     }
-    void Release() { released_.store(1); }
+    void Release() { m_released.store(1); }
 
 private:
-    std::atomic<int> released_{0};
-    std::atomic<long> reads_{0};
-    std::thread thread_;
+    std::atomic<int> m_released{0};
+    std::atomic<long> m_reads{0};
+    std::thread m_thread;
 };
 
 TEST_F(WebServerRecord, ServerOutlivingTheWaitIsNotDestroyed) {

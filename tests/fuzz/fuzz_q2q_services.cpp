@@ -67,7 +67,7 @@ const std::uint32_t kPayloadCap = 64 * 1024;
 // with the dispatcher the reader uses; whatever they send is dropped.
 class DroppingIO : public Q2Q::BAsio::detail::IOAbs {
 public:
-    explicit DroppingIO(Q2Q::detail::ServiceHandlerDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+    explicit DroppingIO(Q2Q::detail::ServiceHandlerDispatcher& dispatcher) : m_dispatcher(dispatcher) {}
     void Start() override {}
     void WriteTo(int, const unsigned char*, std::size_t) override {}
     void Write(const unsigned char*, std::size_t) override {}
@@ -76,16 +76,16 @@ public:
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
     void RegisterServiceHandler(uint8_t id, const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler) override
     {
-        dispatcher_.Register(id, handler);
+        m_dispatcher.Register(id, handler);
     }
-    void UnregisterServiceHandler(uint8_t id) override { dispatcher_.Unregister(id); }
+    void UnregisterServiceHandler(uint8_t id) override { m_dispatcher.Unregister(id); }
     void AddConnectHandler(const boost::function<void(int)>&) override {}
     void AddCloseHandler(const boost::function<void(int)>&) override {}
     uint32_t GetThreadId() override { return 0; }
     uint16_t GetPort() override { return 0; }
 
 private:
-    Q2Q::detail::ServiceHandlerDispatcher& dispatcher_;
+    Q2Q::detail::ServiceHandlerDispatcher& m_dispatcher;
 };
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)

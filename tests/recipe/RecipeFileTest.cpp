@@ -32,13 +32,13 @@ public:
 class RecipeFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        messages_ = RecipeTest::RecordMessages();
-        store_.InsertBucket(0, 1, 10);
-        store_.SetValue(1, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<int>(0)));
-        store_.SetValue(2, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<float>(0)));
-        store_.SetValue(3, KPN::Utility::OptionalOwner<Value>::Own(new StringValue(8, DataModel::StrEncoding::Utf8)));
-        store_.SetValue(4, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<double>(0)));
-        ValueStoreAbs::Install(&store_);
+        m_messages = RecipeTest::RecordMessages();
+        m_store.InsertBucket(0, 1, 10);
+        m_store.SetValue(1, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<int>(0)));
+        m_store.SetValue(2, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<float>(0)));
+        m_store.SetValue(3, KPN::Utility::OptionalOwner<Value>::Own(new StringValue(8, DataModel::StrEncoding::Utf8)));
+        m_store.SetValue(4, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<double>(0)));
+        ValueStoreAbs::Install(&m_store);
 
         Fixtures::RecipeElementFileSpec spec;
         spec.entryCount = 3;
@@ -49,37 +49,37 @@ protected:
         // to 8, "a", "b", "c", "d" and an empty one.
         spec.dataLineLength = 2 + 9 + 12 + 15 + 9 + 26 + 1;
         spec.headerLineLength = 2 + 9 + 2 * 4 + 1;
-        Fixtures::WriteBytes(dir_.File("R.ref"), Fixtures::RecipeElementFileBytes(spec));
-        ASSERT_TRUE(file_.ReadElementFile(dir_.File("R.ref"), Recipe::ReferenceElementFile));
-        file_.BuildColumns(true);
+        Fixtures::WriteBytes(m_dir.File("R.ref"), Fixtures::RecipeElementFileBytes(spec));
+        ASSERT_TRUE(m_file.ReadElementFile(m_dir.File("R.ref"), Recipe::ReferenceElementFile));
+        m_file.BuildColumns(true);
     }
     void TearDown() override {
         ValueStoreAbs::Install(nullptr);
         Tag::CommunicationAccess::Instance().SetAssignAndSyncWrite(nullptr);
     }
-    Value& Tag(std::uint32_t id) { return *store_.GetValue(id); }
+    Value& Tag(std::uint32_t id) { return *m_store.GetValue(id); }
     std::string DataFile() {
-        const std::string path = dir_.File("R.tab");
+        const std::string path = m_dir.File("R.tab");
         Fixtures::WriteRecipeDataFile(path, {});
-        EXPECT_TRUE(file_.CreateDataFile(path));
+        EXPECT_TRUE(m_file.CreateDataFile(path));
         return path;
     }
 
-    boost::shared_ptr<RecipeTest::Recorder> messages_;
-    Fixtures::TestValueStore store_;
-    RecipeTest::TempDir dir_;
-    RecipeFile file_;
+    boost::shared_ptr<RecipeTest::Recorder> m_messages;
+    Fixtures::TestValueStore m_store;
+    RecipeTest::TempDir m_dir;
+    RecipeFile m_file;
 };
 
 TEST_F(RecipeFileTest, ColumnsFollowTheTagsPresentInTheProcess) {
     // The element without a tag is left out; the one whose tag is missing
     // gets an empty, zero-width column.
-    ASSERT_EQ(7u, file_.GetColumnCount());
-    EXPECT_EQ((std::vector<std::uint32_t>{1, 8, 11, 14, 8, 25, 0}), file_.ColumnWidths(true));
-    EXPECT_EQ("", file_.Column(6).GetTitle());
-    EXPECT_FALSE(file_.Column(6).IsTagBound());
-    EXPECT_TRUE(file_.Column(4).IsString());
-    EXPECT_EQ(file_.GetExpectedDataFileSize(), 2u * file_.GetHeaderLineLength() + 3u * 2u * file_.GetDataLineLength());
+    ASSERT_EQ(7u, m_file.GetColumnCount());
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 8, 11, 14, 8, 25, 0}), m_file.ColumnWidths(true));
+    EXPECT_EQ("", m_file.Column(6).GetTitle());
+    EXPECT_FALSE(m_file.Column(6).IsTagBound());
+    EXPECT_TRUE(m_file.Column(4).IsString());
+    EXPECT_EQ(m_file.GetExpectedDataFileSize(), 2u * m_file.GetHeaderLineLength() + 3u * 2u * m_file.GetDataLineLength());
 }
 
 TEST_F(RecipeFileTest, CreatedDataFileHasTheHeaderAndOneFixedLinePerEntry) {
@@ -88,7 +88,7 @@ TEST_F(RecipeFileTest, CreatedDataFileHasTheHeaderAndOneFixedLinePerEntry) {
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("*\tR       \ta\tb\tc\td\t\t", lines[0]);
     EXPECT_EQ(" \t        \t          0\t 0.0000000e+00\t        \t 0.00000000000000000e+000\t\t", lines[1]);
-    EXPECT_EQ(file_.GetExpectedDataFileSize(), Fixtures::ReadBytes(path).size() - 2);
+    EXPECT_EQ(m_file.GetExpectedDataFileSize(), Fixtures::ReadBytes(path).size() - 2);
 }
 
 TEST_F(RecipeFileTest, SavedEntryIsWrittenInPlaceAndReadsBackIntoTheTags) {
@@ -97,26 +97,26 @@ TEST_F(RecipeFileTest, SavedEntryIsWrittenInPlaceAndReadsBackIntoTheTags) {
     Tag(2).Set(1234.568f);
     static_cast<StringValue&>(Tag(3)).SetText("x\ty");
     Tag(4).Set(0.5);
-    file_.SetAllValues(false);
-    file_.SetName("Mix\r\nA_too_long");
-    file_.SetProtection(true);
+    m_file.SetAllValues(false);
+    m_file.SetName("Mix\r\nA_too_long");
+    m_file.SetProtection(true);
     {
         KPN::Utility::FileStream stream;
         ASSERT_TRUE(stream.Open(path, KPN::Utility::FileStream::ModeModify));
-        ASSERT_TRUE(file_.WriteEntry(stream, 1));
+        ASSERT_TRUE(m_file.WriteEntry(stream, 1));
         ASSERT_TRUE(stream.Close());
     }
     const auto lines = Fixtures::ReadRecipeDataFile(path);
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ("*\tMix  A_t\t        -42\t 1.2345680e+03\tx y     \t 5.00000000000000000e-001\t\t", lines[2]);
     EXPECT_EQ(lines[1].size(), lines[2].size());
-    EXPECT_TRUE(file_.CheckLineLayout(lines[2], true));
+    EXPECT_TRUE(m_file.CheckLineLayout(lines[2], true));
 
     Tag(1).Set(0);
     Tag(2).Set(0.0f);
     Tag(4).Set(0.0);
     RecipeFile other;
-    ASSERT_TRUE(other.ReadElementFile(dir_.File("R.ref"), Recipe::ReferenceElementFile));
+    ASSERT_TRUE(other.ReadElementFile(m_dir.File("R.ref"), Recipe::ReferenceElementFile));
     other.BuildColumns(true);
     KPN::Utility::FileStream stream;
     ASSERT_TRUE(stream.Open(path, KPN::Utility::FileStream::ModeRead));
@@ -139,17 +139,17 @@ TEST_F(RecipeFileTest, SavedEntryIsWrittenInPlaceAndReadsBackIntoTheTags) {
 }
 
 TEST_F(RecipeFileTest, CellsThatDoNotParseTakeTheirDefaultAndOnlyTheLastColumnMayLackItsTab) {
-    const std::string path = dir_.File("R.tab");
+    const std::string path = m_dir.File("R.tab");
     Fixtures::WriteRecipeDataFile(path, {"head", " \tok\tabc\t1.5\tq\t2\t", " \tno tabs at all"});
     KPN::Utility::FileStream stream;
     ASSERT_TRUE(stream.Open(path, KPN::Utility::FileStream::ModeRead));
     std::string header;
     ASSERT_TRUE(stream.ReadLine(header));
-    ASSERT_TRUE(file_.ReadEntry(stream, -1, RecipeFile::AllColumns));
-    EXPECT_EQ(0, file_.Column(2).GetValue()->GetInt32());
-    EXPECT_DOUBLE_EQ(1.5, file_.Column(3).GetValue()->GetDouble());
-    EXPECT_DOUBLE_EQ(2.0, file_.Column(5).GetValue()->GetDouble());
-    EXPECT_FALSE(file_.ReadEntry(stream, -1, RecipeFile::AllColumns));
+    ASSERT_TRUE(m_file.ReadEntry(stream, -1, RecipeFile::AllColumns));
+    EXPECT_EQ(0, m_file.Column(2).GetValue()->GetInt32());
+    EXPECT_DOUBLE_EQ(1.5, m_file.Column(3).GetValue()->GetDouble());
+    EXPECT_DOUBLE_EQ(2.0, m_file.Column(5).GetValue()->GetDouble());
+    EXPECT_FALSE(m_file.ReadEntry(stream, -1, RecipeFile::AllColumns));
 }
 
 TEST_F(RecipeFileTest, CopyNamesFollowTheRoomOfTheNameColumn) {
@@ -161,9 +161,9 @@ TEST_F(RecipeFileTest, CopyNamesFollowTheRoomOfTheNameColumn) {
         Fixtures::RecipeElementFileSpec spec;
         spec.entryCount = 100;
         spec.maxNameLength = c.maxLength;
-        Fixtures::WriteBytes(dir_.File("C.ref"), Fixtures::RecipeElementFileBytes(spec));
+        Fixtures::WriteBytes(m_dir.File("C.ref"), Fixtures::RecipeElementFileBytes(spec));
         RecipeFile copy;
-        ASSERT_TRUE(copy.ReadElementFile(dir_.File("C.ref"), Recipe::ReferenceElementFile));
+        ASSERT_TRUE(copy.ReadElementFile(m_dir.File("C.ref"), Recipe::ReferenceElementFile));
         copy.BuildColumns(true);
         copy.SetName("Mix");
         copy.MakeCopyName(true, 7);
@@ -203,9 +203,9 @@ TEST_F(RecipeFileTest, EntryCarriedOverByKeyKeepsNameFlagAndMatchingValues) {
     spec.entryCount = 3;
     spec.maxNameLength = 4;
     spec.elements = {{"b", 2, 11, 255, 2}, {"a", 1, 5, 255, 1}, {"x", 4, 12, 255, 9}};
-    Fixtures::WriteBytes(dir_.File("R.act"), Fixtures::RecipeElementFileBytes(spec));
+    Fixtures::WriteBytes(m_dir.File("R.act"), Fixtures::RecipeElementFileBytes(spec));
     RecipeFile old;
-    ASSERT_TRUE(old.ReadElementFile(dir_.File("R.act"), Recipe::ActiveElementFile));
+    ASSERT_TRUE(old.ReadElementFile(m_dir.File("R.act"), Recipe::ActiveElementFile));
     old.BuildColumns(false);
     old.SetName("Mix");
     old.SetProtection(true);
@@ -213,22 +213,22 @@ TEST_F(RecipeFileTest, EntryCarriedOverByKeyKeepsNameFlagAndMatchingValues) {
     old.Column(3).Parse("17");
     old.Column(4).Parse("9.0");
 
-    file_.SetAllValues(true);
-    file_.CarryEntryFrom(old, true);
+    m_file.SetAllValues(true);
+    m_file.CarryEntryFrom(old, true);
     std::string name;
-    file_.GetEntryName(name, false);
+    m_file.GetEntryName(name, false);
     EXPECT_EQ("Mix", name);
-    EXPECT_TRUE(file_.GetProtection());
-    EXPECT_EQ(17, file_.Column(2).GetValue()->GetInt32());
-    EXPECT_DOUBLE_EQ(2.5, file_.Column(3).GetValue()->GetDouble());
-    EXPECT_DOUBLE_EQ(0.0, file_.Column(5).GetValue()->GetDouble());  // d has no partner
+    EXPECT_TRUE(m_file.GetProtection());
+    EXPECT_EQ(17, m_file.Column(2).GetValue()->GetInt32());
+    EXPECT_DOUBLE_EQ(2.5, m_file.Column(3).GetValue()->GetDouble());
+    EXPECT_DOUBLE_EQ(0.0, m_file.Column(5).GetValue()->GetDouble());  // d has no partner
 
     Recipe::RecipeElement renamed = old.Elements()[2];
     renamed.name = "D";
     renamed.dataType = 12;
-    EXPECT_FALSE(file_.AdoptTagIdByKey(renamed));
+    EXPECT_FALSE(m_file.AdoptTagIdByKey(renamed));
     EXPECT_EQ(-1, renamed.tagId);
-    EXPECT_TRUE(file_.AdoptTagIdByName(renamed, old));
+    EXPECT_TRUE(m_file.AdoptTagIdByName(renamed, old));
     EXPECT_EQ(4, renamed.tagId);
     EXPECT_EQ(4, renamed.key[0]);
 }

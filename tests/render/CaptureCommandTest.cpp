@@ -211,7 +211,7 @@ TEST_F(PixelTest, ScreenSavedAsBmpRoundTrips)
     char tmpl[] = "/tmp/kaveno-screen-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     const std::string path = dir + "/screen.bmp";
-    ASSERT_TRUE(model_->Wrapper().SaveScreenAsBmp(path));
+    ASSERT_TRUE(m_model->Wrapper().SaveScreenAsBmp(path));
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), {});
     std::remove(path.c_str());
@@ -222,9 +222,9 @@ TEST_F(PixelTest, ScreenSavedAsBmpRoundTrips)
     ASSERT_TRUE(KPN::Utility::WriteBmpHeader(header, W, H, 24));
     EXPECT_EQ(std::vector<uint8_t>(header, header + 66), std::vector<uint8_t>(f.begin(), f.begin() + 66));
     // Blue, green, red per pixel; the first file row is the bottom row.
-    ctx_.Read();
+    m_ctx.Read();
     for (int x : {5, 150}) {
-        const RndTest::Rgba c = ctx_.At(x, H - 1);
+        const RndTest::Rgba c = m_ctx.At(x, H - 1);
         EXPECT_EQ(c.b, f[66 + x * 3]);
         EXPECT_EQ(c.g, f[66 + x * 3 + 1]);
         EXPECT_EQ(c.r, f[66 + x * 3 + 2]);

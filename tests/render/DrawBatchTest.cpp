@@ -45,9 +45,9 @@ protected:
     // screen in the same starting state.
     std::vector<uint8_t> Drawn(const std::function<void()>& draw, bool inFrame, bool kitState)
     {
-        ctx_.Clear(0, 0, 0, 1);
+        m_ctx.Clear(0, 0, 0, 1);
         DrawRenderer::SetCliprect(Rect());
-        model_->Wrapper().SetupGL();
+        m_model->Wrapper().SetupGL();
         if (kitState) KitFrameState();
         if (inFrame) {
             DrawBatch::Frame frame;
@@ -56,8 +56,8 @@ protected:
             draw();
         }
         EXPECT_FALSE(DrawBatch::Pending());
-        ctx_.Read();
-        return ctx_.Pixels();
+        m_ctx.Read();
+        return m_ctx.Pixels();
     }
 
     // Both ways, compared pixel by pixel; returns the flushes of the frame.
@@ -208,7 +208,7 @@ TEST_F(DrawBatchTest, ShapesOfOneStateGoAsOneDrawInTheirOrder)
     }
     EXPECT_EQ(DrawBatch::FlushCount() - before, 1u);
     EXPECT_FALSE(DrawBatch::Pending());
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_TRUE(Lit(15, 15, red));
     EXPECT_TRUE(Lit(22, 40, green));
     EXPECT_TRUE(Lit(40, 40, RndTest::Rgba{0x30, 0x60, 0xFF, 255}));

@@ -63,11 +63,11 @@ protected:
     void SetUp() override
     {
         ResetRendererModel();
-        model_ = boost::make_shared<RecordingModel>();
-        ASSERT_TRUE(SetRendererModel(model_));
+        m_model = boost::make_shared<RecordingModel>();
+        ASSERT_TRUE(SetRendererModel(m_model));
     }
     void TearDown() override { ResetRendererModel(); }
-    boost::shared_ptr<RecordingModel> model_;
+    boost::shared_ptr<RecordingModel> m_model;
 };
 
 const Fixed One = Fx::One;
@@ -79,11 +79,11 @@ TEST_F(DrawRendererTest, InstallsOnceAndResets)
     EXPECT_NE(nullptr, DrawRenderer::Instance());
     EXPECT_NE(nullptr, TextRenderer::Instance());
     EXPECT_FALSE(SetRendererModel(boost::make_shared<NullModel>()));
-    EXPECT_EQ(model_, GetRendererModel());
+    EXPECT_EQ(m_model, GetRendererModel());
     ResetRendererModel();
     EXPECT_EQ(nullptr, DrawRenderer::Instance());
     EXPECT_EQ(nullptr, TextRenderer::Instance());
-    EXPECT_TRUE(SetRendererModel(model_));
+    EXPECT_TRUE(SetRendererModel(m_model));
 }
 
 TEST_F(DrawRendererTest, StyledLineWithoutStyleOrCapsIsAPlainLine)
@@ -94,22 +94,22 @@ TEST_F(DrawRendererTest, StyledLineWithoutStyleOrCapsIsAPlainLine)
     } cases[] = {{0, 0, 0, "DrawLine"}, {1, 0, 0, "DrawStyledLine"}, {0, 2, 0, "DrawStyledLine"},
                  {0, 0, 5, "DrawStyledLine"}};
     for (const Case& c : cases) {
-        model_->calls.clear();
+        m_model->calls.clear();
         DrawRenderer::DrawStyledLine(0, 0, 10 * One, 0, c.dash, c.start, c.end, 0xFF00FF00, 2 * One);
-        ASSERT_EQ(3u, model_->calls.size());
-        EXPECT_EQ("SetLineWidth 131072", model_->calls[0]);
-        EXPECT_EQ("SetColor 4278255360", model_->calls[1]);
-        EXPECT_EQ(c.expected, model_->calls[2]);
+        ASSERT_EQ(3u, m_model->calls.size());
+        EXPECT_EQ("SetLineWidth 131072", m_model->calls[0]);
+        EXPECT_EQ("SetColor 4278255360", m_model->calls[1]);
+        EXPECT_EQ(c.expected, m_model->calls[2]);
     }
 }
 
 TEST_F(DrawRendererTest, FillRectLeavesTheLineWidthAlone)
 {
     DrawRenderer::FillRect(0, 0, One, One, 0xFF112233);
-    EXPECT_EQ((std::vector<std::string>{"SetColor 4279312947", "FillRect"}), model_->calls);
-    model_->calls.clear();
+    EXPECT_EQ((std::vector<std::string>{"SetColor 4279312947", "FillRect"}), m_model->calls);
+    m_model->calls.clear();
     DrawRenderer::DrawRect(0, 0, One, One, 0xFF112233, 3 * One);
-    EXPECT_EQ((std::vector<std::string>{"SetLineWidth 196608", "SetColor 4279312947", "DrawRect"}), model_->calls);
+    EXPECT_EQ((std::vector<std::string>{"SetLineWidth 196608", "SetColor 4279312947", "DrawRect"}), m_model->calls);
 }
 
 TEST_F(DrawRendererTest, ImagePositionsAreRoundedSizesAreNot)
@@ -117,45 +117,45 @@ TEST_F(DrawRendererTest, ImagePositionsAreRoundedSizesAreNot)
     DrawRenderer::BlitImageInRect(1, Rect(Fx::FromFloat(10.5), Fx::FromFloat(3.25), Fx::FromFloat(30.75),
                                           Fx::FromFloat(13.25)),
                                   true, 255);
-    EXPECT_EQ((std::vector<Fixed>{11 * One, 3 * One, Fx::FromFloat(20.25), 10 * One}), model_->blit);
+    EXPECT_EQ((std::vector<Fixed>{11 * One, 3 * One, Fx::FromFloat(20.25), 10 * One}), m_model->blit);
 
     DrawRenderer::BlitImagePart(1, Rect(Fx::FromFloat(1.9), Fx::FromFloat(2.5), Fx::FromFloat(5.9), Fx::FromFloat(8)),
                                 Rect(Fx::FromFloat(4.5), Fx::FromFloat(4.4), Fx::FromFloat(9), Fx::FromFloat(9.4)),
                                 128);
     EXPECT_EQ((std::vector<Fixed>{1, 2, 4, 5, 5 * One, 4 * One, Fx::FromFloat(4.5), 5 * One, 0, Fx::Half, Fx::Half}),
-              model_->blit);
+              m_model->blit);
 }
 
 TEST_F(DrawRendererTest, IntersectCliprectReturnsThePreviousClip)
 {
-    model_->clip = PixelRect(0, 0, 100, 100);
+    m_model->clip = PixelRect(0, 0, 100, 100);
     Rect previous;
     DrawRenderer::IntersectCliprect(PixelRect(50, 50, 200, 200), previous);
     EXPECT_EQ(PixelRect(0, 0, 100, 100), previous);
-    EXPECT_EQ(PixelRect(50, 50, 100, 100), model_->clip);
+    EXPECT_EQ(PixelRect(50, 50, 100, 100), m_model->clip);
     DrawRenderer::IntersectCliprect(PixelRect(300, 300, 400, 400), previous);
-    EXPECT_FALSE(model_->clip.IsValid());
+    EXPECT_FALSE(m_model->clip.IsValid());
 }
 
 TEST_F(DrawRendererTest, TextOperationsSelectTheFontFirst)
 {
-    model_->textWidth = 30 * One;
-    model_->textHeight = 12 * One;
-    model_->metric = 2;
+    m_model->textWidth = 30 * One;
+    m_model->textHeight = 12 * One;
+    m_model->metric = 2;
     EXPECT_EQ(30 * One, TextRenderer::GetTextWidth(4, Text("abc")));
-    EXPECT_EQ("SetFont 4", model_->calls[0]);
+    EXPECT_EQ("SetFont 4", m_model->calls[0]);
     EXPECT_EQ(10 * One, TextRenderer::GetAverageCharWidth(4, Text("abc")));
     EXPECT_EQ(14 * One, TextRenderer::GetFontHeight(4));
-    model_->calls.clear();
+    m_model->calls.clear();
     TextRenderer::DrawText(0, 0, Text("x"), 9, 0xFF000000);
-    EXPECT_EQ((std::vector<std::string>{"SetFont 9", "SetColor 4278190080", "DrawText"}), model_->calls);
+    EXPECT_EQ((std::vector<std::string>{"SetFont 9", "SetColor 4278190080", "DrawText"}), m_model->calls);
 }
 
 TEST_F(DrawRendererTest, AverageCharWidthOfAnEmptyTextIsZero)
 {
-    model_->textWidth = 0;
+    m_model->textWidth = 0;
     EXPECT_EQ(0, TextRenderer::GetAverageCharWidth(1, Text("")));
-    model_->textWidth = 25 * One;
+    m_model->textWidth = 25 * One;
     EXPECT_EQ(0, TextRenderer::GetAverageCharWidth(1, Text("")));
     // 25 px over 2 characters is 12.5, rounded half up.
     EXPECT_EQ(13 * One, TextRenderer::GetAverageCharWidth(1, Text("ab")));

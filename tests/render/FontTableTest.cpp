@@ -35,16 +35,16 @@ struct SettingsFile {
 
 class FakeFontReader : public TextTableReader {
 public:
-    explicit FakeFontReader(std::map<std::string, SettingsFile>* files) : files_(files) {}
+    explicit FakeFontReader(std::map<std::string, SettingsFile>* files) : m_files(files) {}
     bool Load(const std::string& path) override {
-        auto it = files_->find(path);
-        file_ = it == files_->end() ? nullptr : &it->second;
-        return file_ != nullptr;
+        auto it = m_files->find(path);
+        m_file = it == m_files->end() ? nullptr : &it->second;
+        return m_file != nullptr;
     }
     bool ReadFileVersion(unsigned& major, unsigned& minor) override {
         major = 2;
         minor = 0;
-        return file_->versionReadable;
+        return m_file->versionReadable;
     }
     bool ReadSystemKeyboard(std::string&) override { return false; }
     bool ReadText(int, uint32_t&, std::string&, bool& end) override {
@@ -52,15 +52,15 @@ public:
         return false;
     }
     void ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic) override {
-        fontId = file_->printFont;
-        size = file_->printSize;
-        bold = file_->printBold;
-        italic = file_->printItalic;
+        fontId = m_file->printFont;
+        size = m_file->printSize;
+        bold = m_file->printBold;
+        italic = m_file->printItalic;
     }
     bool ReadFont(uint32_t& id, std::string& face, std::string& file, uint32_t& factor, bool& regular, bool& bold,
                   bool& italic) override {
-        if (next_ >= file_->fonts.size()) return false;
-        const FontEntry& e = file_->fonts[next_++];
+        if (m_next >= m_file->fonts.size()) return false;
+        const FontEntry& e = m_file->fonts[m_next++];
         id = e.id;
         face = e.face;
         file = e.file;
@@ -73,9 +73,9 @@ public:
     void Close() override {}
 
 private:
-    std::map<std::string, SettingsFile>* files_;
-    SettingsFile* file_ = nullptr;
-    size_t next_ = 0;
+    std::map<std::string, SettingsFile>* m_files;
+    SettingsFile* m_file = nullptr;
+    size_t m_next = 0;
 };
 
 class Services : public Ux::RunnerGUIServices {

@@ -9,19 +9,19 @@
 
 namespace RndTest {
 
-GLTestContext::GLTestContext(int width, int height) : width_(width), height_(height)
+GLTestContext::GLTestContext(int width, int height) : m_width(width), m_height(height)
 {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay)
-        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display_ == EGL_NO_DISPLAY) {
-        error_ = "no surfaceless EGL display";
+        m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (m_display == EGL_NO_DISPLAY) {
+        m_error = "no surfaceless EGL display";
         return;
     }
     EGLint major = 0, minor = 0;
-    if (!eglInitialize(display_, &major, &minor)) {
-        error_ = "eglInitialize failed";
+    if (!eglInitialize(m_display, &major, &minor)) {
+        m_error = "eglInitialize failed";
         return;
     }
     const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
@@ -29,29 +29,29 @@ GLTestContext::GLTestContext(int width, int height) : width_(width), height_(hei
                                  EGL_STENCIL_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(display_, attributes, &config, 1, &count) || count < 1) {
-        error_ = "no pbuffer config";
+    if (!eglChooseConfig(m_display, attributes, &config, 1, &count) || count < 1) {
+        m_error = "no pbuffer config";
         return;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-    context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
+    m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttributes);
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    surface_ = eglCreatePbufferSurface(display_, config, surfaceAttributes);
-    if (context_ == EGL_NO_CONTEXT || surface_ == EGL_NO_SURFACE ||
-        !eglMakeCurrent(display_, surface_, surface_, context_)) {
-        error_ = "no OpenGL ES 1.1 context";
+    m_surface = eglCreatePbufferSurface(m_display, config, surfaceAttributes);
+    if (m_context == EGL_NO_CONTEXT || m_surface == EGL_NO_SURFACE ||
+        !eglMakeCurrent(m_display, m_surface, m_surface, m_context)) {
+        m_error = "no OpenGL ES 1.1 context";
         return;
     }
-    ok_ = true;
+    m_ok = true;
 }
 
 GLTestContext::~GLTestContext()
 {
-    if (display_ == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+    if (m_display == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (m_surface != EGL_NO_SURFACE) eglDestroySurface(m_display, m_surface);
+    if (m_context != EGL_NO_CONTEXT) eglDestroyContext(m_display, m_context);
 }
 
 void GLTestContext::Clear(float r, float g, float b, float a)
@@ -64,18 +64,18 @@ void GLTestContext::Clear(float r, float g, float b, float a)
 void GLTestContext::Read()
 {
     glFinish();
-    std::vector<uint8_t> raw(static_cast<size_t>(width_) * height_ * 4);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    pixels_.resize(raw.size());
-    const size_t row = static_cast<size_t>(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-        std::copy(raw.begin() + (height_ - 1 - y) * row, raw.begin() + (height_ - y) * row, pixels_.begin() + y * row);
+    std::vector<uint8_t> raw(static_cast<size_t>(m_width) * m_height * 4);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    m_pixels.resize(raw.size());
+    const size_t row = static_cast<size_t>(m_width) * 4;
+    for (int y = 0; y < m_height; ++y)
+        std::copy(raw.begin() + (m_height - 1 - y) * row, raw.begin() + (m_height - y) * row, m_pixels.begin() + y * row);
 }
 
 Rgba GLTestContext::At(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return {};
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty()) return {};
+    const uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -94,7 +94,7 @@ int GLTestContext::CountIn(int x1, int y1, int x2, int y2, const Rgba& c, int to
     return n;
 }
 
-int GLTestContext::Count(const Rgba& c, int tolerance) const { return CountIn(0, 0, width_, height_, c, tolerance); }
+int GLTestContext::Count(const Rgba& c, int tolerance) const { return CountIn(0, 0, m_width, m_height, c, tolerance); }
 
 bool GLTestContext::SavePng(const std::string& path) const
 {
@@ -108,11 +108,11 @@ bool GLTestContext::SavePng(const std::string& path) const
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height_; ++y)
-        png_write_row(png, const_cast<png_bytep>(&pixels_[static_cast<size_t>(y) * width_ * 4]));
+    for (int y = 0; y < m_height; ++y)
+        png_write_row(png, const_cast<png_bytep>(&m_pixels[static_cast<size_t>(y) * m_width * 4]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);

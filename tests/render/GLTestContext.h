@@ -18,10 +18,10 @@ class GLTestContext {
 public:
     GLTestContext(int width, int height);
     ~GLTestContext();
-    bool Ok() const { return ok_; }
-    const std::string& Error() const { return error_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    bool Ok() const { return m_ok; }
+    const std::string& Error() const { return m_error; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
     void Clear(float r, float g, float b, float a);
     // Reads the frame with row 0 at the top (screen coordinates).
@@ -32,18 +32,18 @@ public:
     int CountIn(int x1, int y1, int x2, int y2, const Rgba& c, int tolerance = 8) const;
     bool Near(int x, int y, const Rgba& c, int tolerance = 8) const;
     // The last read frame, RGBA, row 0 at the top.
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<uint8_t>& Pixels() const { return m_pixels; }
     // Writes the last read frame as PNG.
     bool SavePng(const std::string& path) const;
 
 private:
-    int width_, height_;
-    bool ok_ = false;
-    std::string error_;
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-    std::vector<uint8_t> pixels_;
+    int m_width, m_height;
+    bool m_ok = false;
+    std::string m_error;
+    EGLDisplay m_display = EGL_NO_DISPLAY;
+    EGLContext m_context = EGL_NO_CONTEXT;
+    EGLSurface m_surface = EGL_NO_SURFACE;
+    std::vector<uint8_t> m_pixels;
 };
 
 // Directory for images of failed pixel tests (created on demand).

@@ -40,8 +40,8 @@ class GlyphAtlasTest : public PixelTest {
 protected:
     const Mask& Get(int id, int width, int height)
     {
-        auto it = masks_.find(id);
-        if (it == masks_.end()) it = masks_.emplace(id, MakeMask(id, width, height)).first;
+        auto it = m_masks.find(id);
+        if (it == m_masks.end()) it = m_masks.emplace(id, MakeMask(id, width, height)).first;
         return it->second;
     }
 
@@ -54,7 +54,7 @@ protected:
             for (const auto& run : runs) {
                 std::vector<CGfxWrap::AlphaMask> glyphs;
                 for (const Placed& p : run) {
-                    const Mask& m = masks_.at(p.id);
+                    const Mask& m = m_masks.at(p.id);
                     CGfxWrap::AlphaMask g;
                     g.x = p.x;
                     g.y = p.y;
@@ -67,7 +67,7 @@ protected:
                 kit.DrawAlphaMasks(glyphs.data(), glyphs.size());
             }
         });
-        ctx_.Read();
+        m_ctx.Read();
     }
 
     // The frame holds exactly the glyphs (each pixel's red its coverage, as
@@ -77,7 +77,7 @@ protected:
         std::vector<int> expected(static_cast<size_t>(W) * H, 0);
         for (const auto& run : runs)
             for (const Placed& p : run) {
-                const Mask& m = masks_.at(p.id);
+                const Mask& m = m_masks.at(p.id);
                 for (int row = 0; row < m.height; ++row)
                     for (int col = 0; col < m.width; ++col) {
                         const int x = p.x + col, y = p.y + row;
@@ -88,7 +88,7 @@ protected:
         int wrong = 0;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const RndTest::Rgba c = ctx_.At(x, y);
+                const RndTest::Rgba c = m_ctx.At(x, y);
                 const int e = expected[static_cast<size_t>(y) * W + x];
                 if (c.r != e || c.g != e || c.b != e) ++wrong;
             }
@@ -110,7 +110,7 @@ protected:
 
     static bool Named(unsigned name) { return glIsTexture(name) == GL_TRUE; }
 
-    std::map<int, Mask> masks_;
+    std::map<int, Mask> m_masks;
 };
 
 } // namespace
@@ -191,14 +191,14 @@ TEST_F(GlyphAtlasTest, PagesGivenUpForNewGlyphsAreRefilledAndDrawRight)
 
     // One text with more glyphs than two pages hold: drawn whole all the
     // same, the pages given up while the text is drawn.
-    std::vector<Placed> long_;
+    std::vector<Placed> m_long;
     for (int i = 0; i < 3 * 576; ++i) {
         Get(10000 + i, 20, 20);
-        long_.push_back({10000 + i, -1000, -1000});
+        m_long.push_back({10000 + i, -1000, -1000});
     }
     const std::vector<Placed> visible = Grid(10000 + 3 * 576 - perFrame, perFrame, 20, 20);
-    long_.insert(long_.end(), visible.begin(), visible.end());
-    Frame(kit, {long_});
+    m_long.insert(m_long.end(), visible.begin(), visible.end());
+    Frame(kit, {m_long});
     EXPECT_EQ(0, Wrong({visible}));
     EXPECT_LE(kit.GetGlyphPageTextures().size(), 2u);
 }

@@ -49,7 +49,7 @@ TEST_F(KitFrameTest, ModelAndKitShareTheFrame)
         kit.SetForegroundColor(0xFFFFFFFF);
         kit.FilledRect(F(120), F(10), F(160), F(30));
     });
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_TRUE(Lit(30, 20, red));
     EXPECT_TRUE(Dark(30, 130));
     EXPECT_TRUE(Lit(50, 60, green));
@@ -74,7 +74,7 @@ TEST_F(KitFrameTest, TextsThroughTheKitFontWrapper)
         TextRenderer::DrawObject(plain);
         TextRenderer::DrawObjectRotated(turned, 90);
     });
-    ctx_.Read();
+    m_ctx.Read();
     // Upright text in the top left; the turned one runs downwards around
     // the centre (150, 80) of its owner.
     EXPECT_GT(In(10, 10, 70, 40, white, 100), 40);
@@ -104,7 +104,7 @@ TEST_F(KitFrameTest, ImagesWholeStretchedAndInParts)
         // Unstretched: the image's own 4 x 2 pixels.
         DrawRenderer::BlitImageInRect(5, PixelRect(10, 100, 90, 140), false, 255);
     });
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_TRUE(Lit(20, 30, red));
     EXPECT_TRUE(Lit(80, 30, green));
     // The kit filters linearly: only the first columns blend with the

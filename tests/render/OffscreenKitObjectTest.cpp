@@ -22,23 +22,23 @@ namespace {
 class Filled : public CGUIObject {
 public:
     Filled(CGUICompositeObject* parent, int x, int y, int w, int h, GUIColor_t colour, int overhang = 0)
-        : CGUIObject(parent, eC_FromInt(x), eC_FromInt(y), eC_FromInt(w), eC_FromInt(h)), colour_(colour),
-          overhang_(overhang)
+        : CGUIObject(parent, eC_FromInt(x), eC_FromInt(y), eC_FromInt(w), eC_FromInt(h)), m_colour(colour),
+          m_overhang(overhang)
     {
     }
     eC_Bool DoDraw() override
     {
         CGfxWrap* gfx = CGfxWrap::Instance();
         const CGUIRect r = GetAbsRect();
-        const eC_Value o = eC_FromInt(overhang_);
-        gfx->SetForegroundColor(colour_);
+        const eC_Value o = eC_FromInt(m_overhang);
+        gfx->SetForegroundColor(m_colour);
         gfx->FilledRect(r.GetX1() - o, r.GetY1() - o, r.GetX2() + o, r.GetY2() + o);
         return true;
     }
 
 private:
-    GUIColor_t colour_;
-    int overhang_;
+    GUIColor_t m_colour;
+    int m_overhang;
 };
 
 class OffscreenKitObjectTest : public PixelTest {
@@ -47,13 +47,13 @@ protected:
     {
         PixelTest::SetUp();
         if (IsSkipped()) return;
-        kit_.reset(new CGfxWrapGL(W, H));
-        gui_.reset(new CGUI(0, 0, eC_FromInt(W), eC_FromInt(H)));
+        m_kit.reset(new CGfxWrapGL(W, H));
+        m_gui.reset(new CGUI(0, 0, eC_FromInt(W), eC_FromInt(H)));
     }
     void TearDown() override
     {
-        gui_.reset();
-        kit_.reset();
+        m_gui.reset();
+        m_kit.reset();
         PixelTest::TearDown();
     }
     // The pixel of the page read bottom row first, as "r,g,b".
@@ -63,8 +63,8 @@ protected:
         return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
     }
 
-    std::unique_ptr<CGfxWrapGL> kit_;
-    std::unique_ptr<CGUI> gui_;
+    std::unique_ptr<CGfxWrapGL> m_kit;
+    std::unique_ptr<CGUI> m_gui;
 };
 
 } // namespace
@@ -78,8 +78,8 @@ TEST_F(OffscreenKitObjectTest, APageOutsideTheTreeIsDrawnAtItsPlaceOnPaper)
     new Filled(&page, 0, 0, 30, 20, 0xFFFF0000, 50);
     new Filled(&page, 100, 60, 20, 20, 0xFF0000FF);
     page.SetInvisible(true);
-    kit_->ResetInvalidation();
-    const unsigned frames = kit_->GetFrameCount();
+    m_kit->ResetInvalidation();
+    const unsigned frames = m_kit->GetFrameCount();
 
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgba;
@@ -96,13 +96,13 @@ TEST_F(OffscreenKitObjectTest, APageOutsideTheTreeIsDrawnAtItsPlaceOnPaper)
     for (const Case& c : cases) EXPECT_EQ(c.colour, At(rgba, width, height, c.x, c.y)) << c.x << "," << c.y;
 
     // The screen saw nothing of it.
-    EXPECT_EQ(frames, kit_->GetFrameCount());
-    EXPECT_FALSE(kit_->IsInvalidated());
+    EXPECT_EQ(frames, m_kit->GetFrameCount());
+    EXPECT_FALSE(m_kit->IsInvalidated());
     EXPECT_TRUE(page.IsInvisible());
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     EXPECT_EQ(0, bound);
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_EQ(0, In(0, 0, W, H, red, 10));
 }
 

@@ -26,44 +26,44 @@ protected:
 
     void SetUp() override
     {
-        if (!ctx_.Ok()) GTEST_SKIP() << "no off-screen OpenGL ES context: " << ctx_.Error();
+        if (!m_ctx.Ok()) GTEST_SKIP() << "no off-screen OpenGL ES context: " << m_ctx.Error();
         Rnd::ResetRendererModel();
-        model_ = boost::make_shared<Rnd::PlatformModel>(W, H);
-        Rnd::ConfigureFrames(model_->Wrapper(), Rnd::FrameSettings());
-        Rnd::SetRendererModel(model_);
+        m_model = boost::make_shared<Rnd::PlatformModel>(W, H);
+        Rnd::ConfigureFrames(m_model->Wrapper(), Rnd::FrameSettings());
+        Rnd::SetRendererModel(m_model);
         Rnd::ContextManager::Instance().Init(std::this_thread::get_id());
-        ctx_.Clear(0, 0, 0, 1);
+        m_ctx.Clear(0, 0, 0, 1);
     }
 
     void TearDown() override
     {
-        if (!ctx_.Ok()) return;
+        if (!m_ctx.Ok()) return;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         if (HasFailure() || std::getenv("KAVENO_RENDER_SAVE_ALL")) {
-            ctx_.Read();
+            m_ctx.Read();
             const std::string path =
                 FailureImageDir() + "/" + info->test_suite_name() + "." + info->name() + ".png";
-            ctx_.SavePng(path);
+            m_ctx.SavePng(path);
             if (HasFailure()) std::printf("frame saved as %s\n", path.c_str());
         }
         Rnd::ResetRendererModel();
-        model_.reset();
+        m_model.reset();
         Rnd::GLContextState::Instance().ClearTables();
     }
 
     // Pixel count of a colour in a rectangle (end exclusive).
     int In(int x1, int y1, int x2, int y2, const Rgba& c, int tolerance = 40)
     {
-        return ctx_.CountIn(x1, y1, x2, y2, c, tolerance);
+        return m_ctx.CountIn(x1, y1, x2, y2, c, tolerance);
     }
-    bool Lit(int x, int y, const Rgba& c, int tolerance = 40) { return ctx_.Near(x, y, c, tolerance); }
-    bool Dark(int x, int y) { return ctx_.Near(x, y, black, 20); }
+    bool Lit(int x, int y, const Rgba& c, int tolerance = 40) { return m_ctx.Near(x, y, c, tolerance); }
+    bool Dark(int x, int y) { return m_ctx.Near(x, y, black, 20); }
 
     static Rnd::Fixed F(double v) { return Rnd::Fx::FromFloat(v); }
     static Rnd::FxPoint P(double x, double y) { return {F(x), F(y)}; }
 
-    GLTestContext ctx_{W, H};
-    boost::shared_ptr<Rnd::PlatformModel> model_;
+    GLTestContext m_ctx{W, H};
+    boost::shared_ptr<Rnd::PlatformModel> m_model;
 };
 
 // A text object stand-in: an owner box and what the rotation asked of it;

@@ -20,7 +20,7 @@ TEST_F(PixelTest, OnePixelLinesCoverExactlyTheirPixels)
 {
     DrawRenderer::DrawLine(F(10), F(5), F(20), F(5), White, F(1));
     DrawRenderer::DrawLine(F(40), F(5), F(40), F(15), White, F(1));
-    ctx_.Read();
+    m_ctx.Read();
     for (int x = 10; x <= 20; ++x) EXPECT_TRUE(Lit(x, 5, white)) << x;
     EXPECT_TRUE(Dark(9, 5));
     EXPECT_TRUE(Dark(21, 5));
@@ -41,13 +41,13 @@ TEST_F(PixelTest, LinesOfEveryWidthHaveThatThickness)
         DrawRenderer::DrawLine(F(x), F(20), F(x + 20), F(20), White, F(widths[i]));
         DrawRenderer::DrawLine(F(x), F(60), F(x + 20), F(60 + 15), White, F(widths[i]));
     }
-    ctx_.Read();
+    m_ctx.Read();
     for (int i = 0; i < 6; ++i) {
         const int x = 15 + i * 30 + 10;
-        const int h = ctx_.CountIn(x, 0, x + 1, 40, white, 100);
+        const int h = m_ctx.CountIn(x, 0, x + 1, 40, white, 100);
         EXPECT_NEAR(widths[i], h, 1.0) << "width " << widths[i];
         // The slanted copy is drawn too and has no gaps along its length.
-        EXPECT_GT(ctx_.CountIn(x - 10, 45, x + 11, 95, white, 100), 10) << widths[i];
+        EXPECT_GT(m_ctx.CountIn(x - 10, 45, x + 11, 95, white, 100), 10) << widths[i];
     }
 }
 
@@ -56,9 +56,9 @@ TEST_F(PixelTest, SmoothHalfPixelLineIsHalfTransparent)
     DrawRenderer::SetSmoothLines(1);
     DrawRenderer::DrawLine(F(10), F(30), F(150), F(30), White, F(0.5));
     DrawRenderer::SetSmoothLines(0);
-    ctx_.Read();
+    m_ctx.Read();
     int peak = 0;
-    for (int y = 25; y < 35; ++y) peak = std::max<int>(peak, ctx_.At(80, y).r);
+    for (int y = 25; y < 35; ++y) peak = std::max<int>(peak, m_ctx.At(80, y).r);
     EXPECT_NEAR(127, peak, 12);
 }
 
@@ -72,16 +72,16 @@ TEST_F(PixelTest, DashStylesAlternateDashesAndGaps)
     // Style 3 at width 3: 9 px dashes, 3 px gaps.
     const int style3 = 3;
     DrawRenderer::DrawStyledLine(F(10), F(50), F(70), F(50), style3, none, none, White, F(3));
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_TRUE(Lit(12, 10, white));
     EXPECT_TRUE(Dark(17, 10));
     EXPECT_TRUE(Lit(22, 10, white));
     EXPECT_TRUE(Dark(27, 10));
-    EXPECT_GT(ctx_.CountIn(10, 29, 12, 32, white, 100), 0);
-    EXPECT_EQ(0, ctx_.CountIn(13, 28, 17, 33, white, 100));
-    EXPECT_GT(ctx_.CountIn(18, 29, 20, 32, white, 100), 0);
+    EXPECT_GT(m_ctx.CountIn(10, 29, 12, 32, white, 100), 0);
+    EXPECT_EQ(0, m_ctx.CountIn(13, 28, 17, 33, white, 100));
+    EXPECT_GT(m_ctx.CountIn(18, 29, 20, 32, white, 100), 0);
     EXPECT_TRUE(Lit(14, 50, white));
-    EXPECT_EQ(0, ctx_.CountIn(20, 45, 21, 55, white, 60));
+    EXPECT_EQ(0, m_ctx.CountIn(20, 45, 21, 55, white, 60));
     EXPECT_TRUE(Lit(26, 50, white));
 }
 
@@ -90,9 +90,9 @@ TEST_F(PixelTest, DashesThinnerThanAPixelDrawSolid)
     const int style1 = 1, style4 = 4, none = 0;
     DrawRenderer::DrawStyledLine(F(10), F(20), F(100), F(20), style1, none, none, White, F(0.5));
     DrawRenderer::DrawStyledLine(F(10), F(40), F(100), F(40), style4, none, none, White, F(0.9));
-    ctx_.Read();
-    EXPECT_GE(ctx_.CountIn(10, 18, 101, 23, white, 100), 80);
-    EXPECT_GE(ctx_.CountIn(10, 38, 101, 43, white, 100), 80);
+    m_ctx.Read();
+    EXPECT_GE(m_ctx.CountIn(10, 18, 101, 23, white, 100), 80);
+    EXPECT_GE(m_ctx.CountIn(10, 38, 101, 43, white, 100), 80);
 }
 
 TEST_F(PixelTest, CapsSitAtTheEndsOfTheLine)
@@ -100,7 +100,7 @@ TEST_F(PixelTest, CapsSitAtTheEndsOfTheLine)
     const int none = 0, arrow = 1, block = 3, diamond = 4, dot = 5;
     DrawRenderer::DrawStyledLine(F(20), F(20), F(120), F(20), none, arrow, dot, White, F(1));
     DrawRenderer::DrawStyledLine(F(20), F(60), F(120), F(60), none, block, diamond, White, F(2));
-    ctx_.Read();
+    m_ctx.Read();
     // Arrow: 10 px long, 9 px wide, tip at x = 20.
     EXPECT_TRUE(Lit(28, 23, white));
     EXPECT_TRUE(Lit(28, 17, white));
@@ -110,7 +110,7 @@ TEST_F(PixelTest, CapsSitAtTheEndsOfTheLine)
     EXPECT_TRUE(Lit(115, 16, white));
     EXPECT_TRUE(Dark(121, 16));
     // Block of 5w x 5w at the start of the wide line.
-    EXPECT_GE(ctx_.CountIn(20, 55, 30, 65, white, 60), 80);
+    EXPECT_GE(m_ctx.CountIn(20, 55, 30, 65, white, 60), 80);
     // Diamond: its widest point 5w*sqrt(2)/2 back from the end.
     EXPECT_TRUE(Lit(113, 55, white));
     EXPECT_TRUE(Dark(119, 55));
@@ -123,7 +123,7 @@ TEST_F(PixelTest, ArcsPiesAndEllipses)
     DrawRenderer::DrawArc(F(10), F(10), F(70), F(70), filled, a0, a90, Red, F(1));
     DrawRenderer::DrawArc(F(100), F(10), F(160), F(70), open, a0, a360, Green, F(3));
     DrawRenderer::DrawFilledEllipse(PixelRect(20, 90, 120, 140), F(2), Red, White);
-    ctx_.Read();
+    m_ctx.Read();
     // Pie in the top-right quarter (90 degrees points up).
     EXPECT_TRUE(Lit(55, 25, red));
     EXPECT_TRUE(Dark(25, 55));
@@ -159,7 +159,7 @@ TEST_F(PixelTest, FilledArcsCoverTheSamePixelsAsTheirFan)
         SCOPED_TRACE(c.x);
         for (int smooth = 0; smooth < 2; ++smooth) {
             // As drawn by the renderer ...
-            ctx_.Clear(0, 0, 0, 1);
+            m_ctx.Clear(0, 0, 0, 1);
             RenderPrimitiveGL arc;
             arc.SetClientArray(true);
             const Rect box(F(c.x), F(c.y), F(c.x + c.w), F(c.y + c.h));
@@ -167,15 +167,15 @@ TEST_F(PixelTest, FilledArcsCoverTheSamePixelsAsTheirFan)
                                      Fx::FromInt(c.end), F(c.rotation)));
             arc.SetSmooth(smooth != 0);
             arc.SetPixelGrid(true); // as the model's arcs: one unit per pixel here
-            model_->Wrapper().SetColor(halfBlue);
+            m_model->Wrapper().SetColor(halfBlue);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            model_->Wrapper().DrawPrimitive(arc);
-            ctx_.Read();
-            const std::vector<uint8_t> runs = ctx_.Pixels();
+            m_model->Wrapper().DrawPrimitive(arc);
+            m_ctx.Read();
+            const std::vector<uint8_t> runs = m_ctx.Pixels();
 
             // ... and its points as the fan they were built as.
-            ctx_.Clear(0, 0, 0, 1);
+            m_ctx.Clear(0, 0, 0, 1);
             const FxPoint* pts = nullptr;
             ASSERT_TRUE(arc.GetPointBuffer(pts));
             RenderPrimitiveGL fan;
@@ -184,12 +184,12 @@ TEST_F(PixelTest, FilledArcsCoverTheSamePixelsAsTheirFan)
             fan.SetSmooth(smooth != 0);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            model_->Wrapper().DrawPrimitive(fan);
+            m_model->Wrapper().DrawPrimitive(fan);
             glDisable(GL_BLEND);
-            ctx_.Read();
+            m_ctx.Read();
             EXPECT_EQ(KindTriangleFan, fan.DrawMode());
             EXPECT_GT(W * H - In(0, 0, W, H, black, 0), 10); // something was drawn
-            EXPECT_TRUE(runs == ctx_.Pixels());
+            EXPECT_TRUE(runs == m_ctx.Pixels());
             if (arc.DrawMode() == KindTriangles) ++asRuns;
         }
     }
@@ -201,7 +201,7 @@ TEST_F(PixelTest, FilledArcsOffThePixelGridKeepEveryTriangle)
     // Under a model-view shifted by a fraction of a pixel the pixel centres
     // are elsewhere: the model's arcs draw every triangle of their runs.
     auto draw = [&](bool asFan) -> std::vector<uint8_t> {
-        ctx_.Clear(0, 0, 0, 1);
+        m_ctx.Clear(0, 0, 0, 1);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glTranslatef(0.37f, 0.21f, 0);
@@ -222,13 +222,13 @@ TEST_F(PixelTest, FilledArcsOffThePixelGridKeepEveryTriangle)
             RenderPrimitiveGL fan;
             fan.SetClientArray(true);
             EXPECT_TRUE(fan.SetPoints(pts, arc.GetPointCount(), KindTriangleFan));
-            model_->Wrapper().SetColor(0x803060FF);
-            model_->Wrapper().DrawPrimitive(fan);
+            m_model->Wrapper().SetColor(0x803060FF);
+            m_model->Wrapper().DrawPrimitive(fan);
         }
         glDisable(GL_BLEND);
         glPopMatrix();
-        ctx_.Read();
-        return ctx_.Pixels();
+        m_ctx.Read();
+        return m_ctx.Pixels();
     };
     const std::vector<uint8_t> runs = draw(false);
     const std::vector<uint8_t> fan = draw(true);
@@ -240,7 +240,7 @@ TEST_F(PixelTest, RoundedRectangles)
 {
     DrawRenderer::DrawFilledRoundRect(PixelRect(20, 20, 120, 80), F(15), F(15), White, Red, F(2));
     DrawRenderer::DrawRoundRect(PixelRect(130, 20, 190, 80), F(10), F(10), Green, F(1));
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_TRUE(Lit(70, 50, red));
     EXPECT_TRUE(Lit(70, 21, white, 80));
     EXPECT_TRUE(Dark(21, 21)); // the corner is rounded away
@@ -263,7 +263,7 @@ TEST_F(PixelTest, ConcavePolygonsFillByTheEvenOddRule)
     // An L-shaped concave polygon with a thick outline.
     const FxPoint ell[6] = {P(140, 20), P(190, 20), P(190, 40), P(160, 40), P(160, 120), P(140, 120)};
     DrawRenderer::DrawPolygon(PixelRect(140, 20, 190, 120), ell, 6, F(1), Green, White);
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_TRUE(Dark(70, 75));          // centre pentagon
     EXPECT_TRUE(Lit(70, 32, red));      // top tip
     EXPECT_TRUE(Lit(35, 62, red));      // left arm
@@ -276,7 +276,7 @@ TEST_F(PixelTest, ConvexPolygonWithThickOutline)
 {
     const FxPoint tri[3] = {P(20, 20), P(120, 20), P(20, 120)};
     DrawRenderer::DrawConvexPolygon(PixelRect(20, 20, 120, 120), tri, 3, F(8), Red, White);
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_TRUE(Lit(40, 40, red));
     EXPECT_TRUE(Lit(70, 20, white));
     EXPECT_TRUE(Dark(110, 110));
@@ -290,7 +290,7 @@ TEST_F(PixelTest, ThickPolylinesJoinTheirSegments)
     DrawRenderer::DrawPolyline(Rect(), zig, 5, Green, F(8), 0);
     const FxPoint thin[3] = {P(20, 60), P(60, 60), P(60, 100)};
     DrawRenderer::DrawPolyline(Rect(), thin, 3, Red, F(3), 0);
-    ctx_.Read();
+    m_ctx.Read();
     // The outer miter corner is filled, the inside is not.
     EXPECT_TRUE(Lit(103, 17, white));
     EXPECT_TRUE(Lit(60, 20, white));
@@ -306,11 +306,11 @@ TEST_F(PixelTest, FilledAndOutlinedRectanglesAndFrames)
     DrawRenderer::FillRect(F(10), F(10), F(50), F(30), Red);
     DrawRenderer::DrawRect(F(60), F(10), F(100), F(40), Green, F(3));
     DrawRenderer::DrawFrame(PixelRect(110, 10, 170, 50), 1);
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_EQ(40 * 20, In(10, 10, 50, 30, red));
     EXPECT_TRUE(Dark(8, 20));
     EXPECT_TRUE(Dark(30, 32));
-    EXPECT_EQ(3, ctx_.CountIn(80, 8, 81, 20, green));
+    EXPECT_EQ(3, m_ctx.CountIn(80, 8, 81, 20, green));
     EXPECT_TRUE(Lit(60, 25, green));
     EXPECT_TRUE(Dark(80, 25));
     // Raised frame: black outline, white top-left, grey bottom-right.
@@ -328,7 +328,7 @@ TEST_F(PixelTest, ClipRectangleLimitsDrawing)
     DrawRenderer::IntersectCliprect(PixelRect(20, 20, 60, 60), previous);
     DrawRenderer::DrawRect(F(0), F(0), F(100), F(100), White, F(30));
     DrawRenderer::SetCliprect(previous);
-    ctx_.Read();
+    m_ctx.Read();
     // Only the part of the 30 px band inside the clip is drawn.
     EXPECT_EQ(40 * 40 - 30 * 30, In(0, 0, W, H, white));
     EXPECT_TRUE(Lit(25, 25, white));
@@ -360,7 +360,7 @@ TEST_F(PixelTest, RotatedTextTurnsClockwiseAboutTheOwnerCentre)
 {
     BarText text;
     TextRenderer::DrawObjectRotated(text, 90);
-    ctx_.Read();
+    m_ctx.Read();
     // The bar along the top edge now runs down the right side of the
     // turned box: x 110..120, y 20..100.
     EXPECT_TRUE(Lit(115, 40, white));
@@ -375,7 +375,7 @@ TEST_F(PixelTest, HalfTurnKeepsTheLayout)
 {
     BarText text;
     TextRenderer::DrawObjectRotated(text, 180);
-    ctx_.Read();
+    m_ctx.Read();
     // Turned about (100, 70): the bar ends up along the bottom right.
     EXPECT_TRUE(Lit(140, 85, white));
     EXPECT_TRUE(Dark(60, 55));
@@ -397,7 +397,7 @@ TEST_F(PixelTest, NullModelLeavesTheScreenUntouched)
     SetRendererModel(boost::make_shared<NullModel>());
     DrawRenderer::FillRect(F(0), F(0), F(200), F(150), White);
     DrawRenderer::DrawLine(F(0), F(0), F(200), F(150), White, F(5));
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_EQ(W * H, In(0, 0, W, H, black, 0));
 }
 
@@ -415,12 +415,12 @@ TEST_F(PixelTest, OffscreenLayerIsBlendedOntoTheScreen)
     layer.EndRender();
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(W, viewport[2]);
-    model_->Wrapper().PushScreenProjection();
+    m_model->Wrapper().PushScreenProjection();
     layer.Draw(F(10), F(20));
-    model_->Wrapper().PopProjection();
+    m_model->Wrapper().PopProjection();
     layer.Release();
     EXPECT_EQ(0u, layer.Texture());
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_EQ(100 * 50, In(10, 20, 110, 70, red, 10));
     EXPECT_TRUE(Dark(9, 30));
     EXPECT_TRUE(Dark(50, 71));
@@ -449,12 +449,12 @@ TEST_F(PixelTest, PrimitivesDrawTheSameUnderTheKitsFrameProjection)
     // The model's own start-up projection: every primitive pushes the
     // screen projection.
     drawOneOfEach();
-    ctx_.Read();
-    const std::vector<uint8_t> own = ctx_.Pixels();
+    m_ctx.Read();
+    const std::vector<uint8_t> own = m_ctx.Pixels();
 
     // The GUI kit's frame projection maps x and y the same way, so the
     // primitives use it as it is.
-    ctx_.Clear(0, 0, 0, 1);
+    m_ctx.Clear(0, 0, 0, 1);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrthof(0, W, H, 0, -1, 1);
@@ -463,7 +463,7 @@ TEST_F(PixelTest, PrimitivesDrawTheSameUnderTheKitsFrameProjection)
     GLint depth = 0;
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
     EXPECT_EQ(1, depth);
-    ctx_.Read();
+    m_ctx.Read();
     EXPECT_GT(W * H - In(0, 0, W, H, black, 0), 3000); // something was drawn
-    EXPECT_TRUE(own == ctx_.Pixels());
+    EXPECT_TRUE(own == m_ctx.Pixels());
 }

@@ -139,42 +139,42 @@ std::vector<std::string>& RecordingGL::Calls()
 
 RecordingGL::RecordingGL()
 {
-#define RND_SET(ret, name, params, args) table_.name = &Rec_##name;
+#define RND_SET(ret, name, params, args) m_table.name = &Rec_##name;
     RND_GL_FUNCTIONS(RND_SET)
 #undef RND_SET
-    table_.eglGetProcAddress = &RecProcAddress;
-    table_.glGenTextures = [](GLsizei n, GLuint* ids) {
+    m_table.eglGetProcAddress = &RecProcAddress;
+    m_table.glGenTextures = [](GLsizei n, GLuint* ids) {
         Record("glGenTextures", n);
         for (GLsizei i = 0; i < n; ++i) ids[i] = static_cast<GLuint>(20 + i);
     };
-    table_.glGenBuffers = [](GLsizei n, GLuint* ids) {
+    m_table.glGenBuffers = [](GLsizei n, GLuint* ids) {
         Record("glGenBuffers", n);
         for (GLsizei i = 0; i < n; ++i) ids[i] = static_cast<GLuint>(30 + i);
     };
     // The current colour, as glColor sets it and glGetFloatv reads it back.
-    table_.glColor4ub = [](GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
+    m_table.glColor4ub = [](GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
         Record("glColor4ub", r, g, b, a);
         const GLubyte c[4] = {r, g, b, a};
         for (int i = 0; i < 4; ++i) CurrentColour()[i] = c[i] / 255.0f;
     };
-    table_.glColor4f = [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    m_table.glColor4f = [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
         Record("glColor4f", r, g, b, a);
         const GLfloat c[4] = {r, g, b, a};
         for (int i = 0; i < 4; ++i) CurrentColour()[i] = c[i];
     };
-    table_.glGetFloatv = [](GLenum n, GLfloat* v) {
+    m_table.glGetFloatv = [](GLenum n, GLfloat* v) {
         Record("glGetFloatv", n, v);
         if (n == GL_CURRENT_COLOR) std::copy(CurrentColour(), CurrentColour() + 4, v);
     };
-    table_.glVertexPointer = [](GLint n, GLenum t, GLsizei stride, const void* p) {
+    m_table.glVertexPointer = [](GLint n, GLenum t, GLsizei stride, const void* p) {
         Record("glVertexPointer", n, t, stride, p);
         VertexState() = {n, t, p};
     };
-    table_.glColorPointer = [](GLint n, GLenum t, GLsizei stride, const void* p) {
+    m_table.glColorPointer = [](GLint n, GLenum t, GLsizei stride, const void* p) {
         Record("glColorPointer", n, t, stride, p);
         ColourState() = {n, t, p};
     };
-    table_.glDrawArrays = [](GLenum m, GLint first, GLsizei count) {
+    m_table.glDrawArrays = [](GLenum m, GLint first, GLsizei count) {
         Record("glDrawArrays", m, first, count);
         const VertexPointer& v = VertexState();
         std::vector<double>& out = RecordingGL::LastVertices();
@@ -209,10 +209,10 @@ RecordingGL::RecordingGL()
     VertexState() = {};
     ColourState() = {};
     FramebufferStatus() = GL_FRAMEBUFFER_COMPLETE_OES;
-    previous_ = Rnd::GLFunctions::Install(&table_);
+    m_previous = Rnd::GLFunctions::Install(&m_table);
 }
 
-RecordingGL::~RecordingGL() { Rnd::GLFunctions::Install(previous_); }
+RecordingGL::~RecordingGL() { Rnd::GLFunctions::Install(m_previous); }
 
 std::vector<std::string> RecordingGL::Matching(const std::string& prefix)
 {

@@ -35,11 +35,11 @@ public:
     static size_t CountOf(const std::string& prefix) { return Matching(prefix).size(); }
     // The index of the first call starting with prefix at or after from; -1 if none.
     static int Find(const std::string& prefix, size_t from = 0);
-    Rnd::GLFunctions& Table() { return table_; }
+    Rnd::GLFunctions& Table() { return m_table; }
 
 private:
-    Rnd::GLFunctions table_;
-    const Rnd::GLFunctions* previous_;
+    Rnd::GLFunctions m_table;
+    const Rnd::GLFunctions* m_previous;
 };
 
 } // namespace RndTest

@@ -26,9 +26,9 @@ double AsSent(double v) { return VertexFloat(Fx::FromFloat(v)); }
 
 class PlatformModelTest : public ::testing::Test {
 protected:
-    RecordingGL recording_;
-    PlatformModel model_{200, 100};
-    RendererModelPlatformImpl& wrapper() { return model_.Wrapper(); }
+    RecordingGL m_recording;
+    PlatformModel m_model{200, 100};
+    RendererModelPlatformImpl& wrapper() { return m_model.Wrapper(); }
 
     void SetUp() override
     {
@@ -97,19 +97,19 @@ TEST(NullModel, AcceptsAndDropsEveryCall)
 TEST_F(PlatformModelTest, ColourAlphaIsScaledByTheGlobalOpacity)
 {
     wrapper().SetGlobalOpacity(Fx::Half);
-    model_.SetColor(0x80FF0000);
-    EXPECT_EQ(0x40FF0000u, model_.GetColor());
+    m_model.SetColor(0x80FF0000);
+    EXPECT_EQ(0x40FF0000u, m_model.GetColor());
     const uint8_t r = 1, g = 2, b = 3, a = 200;
-    model_.SetForegroundColor(r, g, b, a);
-    EXPECT_EQ(0xC8010203u, model_.GetColor());
+    m_model.SetForegroundColor(r, g, b, a);
+    EXPECT_EQ(0xC8010203u, m_model.GetColor());
 }
 
 TEST_F(PlatformModelTest, FrameWidthsAndStyles)
 {
-    EXPECT_EQ(3 * One, model_.GetFrameWidth(0));
-    EXPECT_EQ(3 * One, model_.GetFrameWidth(1));
-    EXPECT_EQ(One, model_.GetFrameWidth(2));
-    EXPECT_EQ(0, model_.GetFrameWidth(3));
+    EXPECT_EQ(3 * One, m_model.GetFrameWidth(0));
+    EXPECT_EQ(3 * One, m_model.GetFrameWidth(1));
+    EXPECT_EQ(One, m_model.GetFrameWidth(2));
+    EXPECT_EQ(0, m_model.GetFrameWidth(3));
 
     // The outline ring (10 vertices), the bottom-right and the top-left
     // bevels (6 each) are one strip with a colour per vertex, the pieces
@@ -123,7 +123,7 @@ TEST_F(PlatformModelTest, FrameWidthsAndStyles)
     const std::string outline = "0 0 0 255", bottomRight = "128 128 128 255", topLeft = "255 255 255 255";
     for (int style : {3, 1}) {
         RecordingGL::Clear();
-        model_.DrawFrame(PixelRect(10, 10, 50, 30), style);
+        m_model.DrawFrame(PixelRect(10, 10, 50, 30), style);
         ASSERT_EQ(1u, RecordingGL::Draws().size());
         const RecordingGL::Draw& d = RecordingGL::Draws()[0];
         ASSERT_EQ(10 + 2 + 6 + 2 + 6, d.count);
@@ -136,7 +136,7 @@ TEST_F(PlatformModelTest, FrameWidthsAndStyles)
     }
 
     RecordingGL::Clear();
-    model_.DrawFrame(PixelRect(10, 10, 50, 30), 2);
+    m_model.DrawFrame(PixelRect(10, 10, 50, 30), 2);
     ASSERT_EQ(1u, RecordingGL::Draws().size());
     EXPECT_EQ(6 + 2 + 6, RecordingGL::Draws()[0].count); // no outer band
 }
@@ -145,12 +145,12 @@ TEST_F(PlatformModelTest, MoreThanFiftyInvalidationsBecomeOneFullRedraw)
 {
     std::vector<Rect> redrawn;
     wrapper().SetRedrawHook([&](const Rect& r) { redrawn.push_back(r); });
-    for (int i = 0; i < 50; ++i) model_.InvalidateRect(PixelRect(i * 3, 0, i * 3 + 2, 2));
-    model_.Refresh();
+    for (int i = 0; i < 50; ++i) m_model.InvalidateRect(PixelRect(i * 3, 0, i * 3 + 2, 2));
+    m_model.Refresh();
     EXPECT_EQ(50u, redrawn.size());
     redrawn.clear();
-    for (int i = 0; i < 51; ++i) model_.InvalidateRect(PixelRect(i * 3, 0, i * 3 + 2, 2));
-    model_.Refresh();
+    for (int i = 0; i < 51; ++i) m_model.InvalidateRect(PixelRect(i * 3, 0, i * 3 + 2, 2));
+    m_model.Refresh();
     ASSERT_EQ(1u, redrawn.size());
     EXPECT_EQ(PixelRect(0, 0, 200, 100), redrawn[0]);
 }
@@ -159,12 +159,12 @@ TEST_F(PlatformModelTest, DisabledRefreshKeepsTheInvalidatedAreas)
 {
     int redraws = 0;
     wrapper().SetRedrawHook([&](const Rect&) { ++redraws; });
-    model_.InvalidateRect(PixelRect(0, 0, 5, 5));
-    model_.DisableRefresh();
-    model_.Refresh();
+    m_model.InvalidateRect(PixelRect(0, 0, 5, 5));
+    m_model.DisableRefresh();
+    m_model.Refresh();
     EXPECT_EQ(0, redraws);
-    model_.EnableRefresh();
-    model_.Refresh();
+    m_model.EnableRefresh();
+    m_model.Refresh();
     EXPECT_EQ(1, redraws);
     EXPECT_TRUE(wrapper().Invalidated().empty());
 }
@@ -172,15 +172,15 @@ TEST_F(PlatformModelTest, DisabledRefreshKeepsTheInvalidatedAreas)
 TEST_F(PlatformModelTest, RedrawsAreCountedOncePerSecondOnlyWhenTheChannelIsOn)
 {
     std::vector<std::string> lines;
-    model_.Refresh(); // channel off: nothing counted
+    m_model.Refresh(); // channel off: nothing counted
     RenderLog::SetLogSink([](int level, const std::string& c) { return level <= LogTest && c == "Redraws"; },
                           [&](int level, const std::string&, const std::string& t) {
                               EXPECT_EQ(LogTest, level);
                               lines.push_back(t);
                           });
-    model_.Refresh();
-    model_.Refresh();
-    model_.Refresh();
+    m_model.Refresh();
+    m_model.Refresh();
+    m_model.Refresh();
     RenderLog::SetLogSink(nullptr, nullptr);
     ASSERT_EQ(1u, lines.size()); // the first report, then quiet for a second
     EXPECT_EQ("1\n", lines[0]);
@@ -188,23 +188,23 @@ TEST_F(PlatformModelTest, RedrawsAreCountedOncePerSecondOnlyWhenTheChannelIsOn)
 
 TEST_F(PlatformModelTest, OverlappingInvalidationsMerge)
 {
-    model_.InvalidateRect(PixelRect(0, 0, 10, 10));
-    model_.InvalidateRect(PixelRect(5, 5, 20, 20));
-    model_.InvalidateRect(PixelRect(50, 50, 60, 60));
+    m_model.InvalidateRect(PixelRect(0, 0, 10, 10));
+    m_model.InvalidateRect(PixelRect(5, 5, 20, 20));
+    m_model.InvalidateRect(PixelRect(50, 50, 60, 60));
     ASSERT_EQ(2u, wrapper().Invalidated().size());
     EXPECT_EQ(PixelRect(0, 0, 20, 20), wrapper().Invalidated()[0]);
 }
 
 TEST_F(PlatformModelTest, ThinLinesGetTheirLastPixel)
 {
-    model_.SetLineWidth(One);
-    model_.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
+    m_model.SetLineWidth(One);
+    m_model.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
     ASSERT_EQ(1u, RecordingGL::Draws().size());
     EXPECT_EQ(GLenum(GL_LINES), RecordingGL::Draws()[0].mode);
     EXPECT_EQ((std::vector<double>{AsSent(10.5), AsSent(5.5), AsSent(21.5), AsSent(5.5)}),
               RecordingGL::Draws()[0].vertices);
     RecordingGL::Clear();
-    model_.DrawLine(10 * One, 5 * One, 10 * One, 15 * One);
+    m_model.DrawLine(10 * One, 5 * One, 10 * One, 15 * One);
     const auto& v = RecordingGL::Draws()[0].vertices;
     EXPECT_DOUBLE_EQ(AsSent(10.5), v[2]);
     EXPECT_NEAR(15.6, v[3], 0.001);
@@ -212,14 +212,14 @@ TEST_F(PlatformModelTest, ThinLinesGetTheirLastPixel)
 
 TEST_F(PlatformModelTest, ZeroWidthDrawsNothing)
 {
-    model_.SetLineWidth(0);
+    m_model.SetLineWidth(0);
     RecordingGL::Clear();
     const FxPoint pts[2] = {{0, 0}, {10 * One, 0}};
-    model_.DrawLine(0, 0, 10 * One, 0);
-    model_.DrawRect(0, 0, 10 * One, 10 * One);
-    model_.DrawPolyline(Rect(), pts, 2, 0);
-    model_.DrawLineStrip(pts, 2);
-    model_.DrawArc(0, 0, 10 * One, 10 * One, 0, 0, 90);
+    m_model.DrawLine(0, 0, 10 * One, 0);
+    m_model.DrawRect(0, 0, 10 * One, 10 * One);
+    m_model.DrawPolyline(Rect(), pts, 2, 0);
+    m_model.DrawLineStrip(pts, 2);
+    m_model.DrawArc(0, 0, 10 * One, 10 * One, 0, 0, 90);
     EXPECT_TRUE(RecordingGL::Draws().empty());
 }
 
@@ -227,8 +227,8 @@ TEST_F(PlatformModelTest, WideLinesUseTheExactNormalAndCapsFromThreePixels)
 {
     const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
     const Fixed x2 = Fx::FromFloat(10 + 40 * c), y2 = Fx::FromFloat(10 + 40 * s);
-    model_.SetLineWidth(3 * One);
-    model_.DrawLine(10 * One, 10 * One, x2, y2);
+    m_model.SetLineWidth(3 * One);
+    m_model.DrawLine(10 * One, 10 * One, x2, y2);
     // One strip: the body's 8 vertices, then each end piece's 6, each
     // joined by two repeated vertices (triangles without area).
     ASSERT_EQ(1u, RecordingGL::Draws().size());
@@ -241,17 +241,17 @@ TEST_F(PlatformModelTest, WideLinesUseTheExactNormalAndCapsFromThreePixels)
     EXPECT_TRUE(same(15, 16));
     EXPECT_TRUE(same(17, 18));
     RecordingGL::Clear();
-    model_.SetLineWidth(Fx::FromFloat(2.9));
-    model_.DrawLine(10 * One, 10 * One, x2, y2);
+    m_model.SetLineWidth(Fx::FromFloat(2.9));
+    m_model.DrawLine(10 * One, 10 * One, x2, y2);
     ASSERT_EQ(1u, RecordingGL::Draws().size());
     EXPECT_EQ(8, RecordingGL::Draws()[0].count);
 }
 
 TEST_F(PlatformModelTest, LineDrawsSetTheirWidthTrianglesLeaveItAlone)
 {
-    model_.SetLineWidth(One);
+    m_model.SetLineWidth(One);
     EXPECT_EQ(0u, RecordingGL::CountOf("glLineWidth"));
-    model_.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
+    m_model.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
     const int thin = RecordingGL::Find("glDrawArrays(1,");
     ASSERT_GE(thin, 0);
     EXPECT_GE(RecordingGL::Find("glLineWidthx(65536)"), 0);
@@ -259,19 +259,19 @@ TEST_F(PlatformModelTest, LineDrawsSetTheirWidthTrianglesLeaveItAlone)
 
     // Stroked lines are triangles: the GL width does not follow.
     RecordingGL::Clear();
-    model_.SetLineWidth(2 * One);
-    model_.DrawRoundRect(Rect(10 * One, 10 * One, 60 * One, 40 * One), 8 * One, 8 * One);
-    model_.DrawRect(10 * One, 10 * One, 60 * One, 40 * One);
+    m_model.SetLineWidth(2 * One);
+    m_model.DrawRoundRect(Rect(10 * One, 10 * One, 60 * One, 40 * One), 8 * One, 8 * One);
+    m_model.DrawRect(10 * One, 10 * One, 60 * One, 40 * One);
     const FxPoint wide[3] = {{0, 0}, {30 * One, 0}, {30 * One, 30 * One}};
-    model_.SetLineWidth(8 * One);
-    model_.DrawPolyline(Rect(), wide, 3, 0);
+    m_model.SetLineWidth(8 * One);
+    m_model.DrawPolyline(Rect(), wide, 3, 0);
     EXPECT_FALSE(RecordingGL::Draws().empty());
     EXPECT_EQ(0u, RecordingGL::CountOf("glLineWidth"));
 
     // An outline of its own width sets it for its line loop only.
     RecordingGL::Clear();
     const FxPoint tri[3] = {{0, 0}, {30 * One, 0}, {15 * One, 20 * One}};
-    model_.DrawConvexPolygon(Rect(), tri, 3, 2 * One, 0xFF00FF00, 0xFFFFFFFF);
+    m_model.DrawConvexPolygon(Rect(), tri, 3, 2 * One, 0xFF00FF00, 0xFFFFFFFF);
     const int loop = RecordingGL::Find("glDrawArrays(2,");
     ASSERT_GE(loop, 0);
     EXPECT_EQ(1u, RecordingGL::CountOf("glLineWidth"));
@@ -279,8 +279,8 @@ TEST_F(PlatformModelTest, LineDrawsSetTheirWidthTrianglesLeaveItAlone)
 
     // A thin polyline is a line strip of its own width.
     RecordingGL::Clear();
-    model_.SetLineWidth(3 * One);
-    model_.DrawPolyline(Rect(), wide, 3, 0);
+    m_model.SetLineWidth(3 * One);
+    m_model.DrawPolyline(Rect(), wide, 3, 0);
     const int strip = RecordingGL::Find("glDrawArrays(3,");
     ASSERT_GE(strip, 0);
     EXPECT_LT(RecordingGL::Find("glLineWidth(3)"), strip);
@@ -291,13 +291,13 @@ TEST_F(PlatformModelTest, LineDrawsSetTheirWidthTrianglesLeaveItAlone)
 
 TEST_F(PlatformModelTest, DrawsTakeTheCurrentColourAsAColourArray)
 {
-    model_.SetColor(0xFF102030);
-    model_.SetLineWidth(One);
-    model_.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
-    model_.FillRect(One, One, 5 * One, 5 * One);
+    m_model.SetColor(0xFF102030);
+    m_model.SetLineWidth(One);
+    m_model.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
+    m_model.FillRect(One, One, 5 * One, 5 * One);
     const FxPoint wide[3] = {{0, 0}, {30 * One, 0}, {30 * One, 30 * One}};
-    model_.SetLineWidth(8 * One);
-    model_.DrawPolyline(Rect(), wide, 3, 0);
+    m_model.SetLineWidth(8 * One);
+    m_model.DrawPolyline(Rect(), wide, 3, 0);
     ASSERT_EQ(2u, RecordingGL::Draws().size());
     ASSERT_EQ(1u, RecordingGL::CountOf("glDrawElements"));
     // Each draw: the colour read back, the array enabled and disabled again.
@@ -317,13 +317,13 @@ TEST_F(PlatformModelTest, ColourArraysHoldEachDrawsOwnColour)
         bool outline;
     } draws[] = {{0xFF102030, false}, {0xFF102030, true}, {0xFF102030, false}, {0x80405060, true},
                  {0x80405060, false}, {0xFF102030, true}, {0xFFFFFFFF, false}};
-    model_.SetLineWidth(2 * One);
+    m_model.SetLineWidth(2 * One);
     for (const auto& d : draws) {
-        model_.SetColor(d.colour);
+        m_model.SetColor(d.colour);
         if (d.outline)
-            model_.DrawRect(One, One, 30 * One, 20 * One); // 10 vertices
+            m_model.DrawRect(One, One, 30 * One, 20 * One); // 10 vertices
         else
-            model_.FillRect(One, One, 5 * One, 5 * One); // 4 vertices
+            m_model.FillRect(One, One, 5 * One, 5 * One); // 4 vertices
     }
     const std::vector<RecordingGL::Draw>& recorded = RecordingGL::Draws();
     ASSERT_EQ(sizeof draws / sizeof draws[0], recorded.size());
@@ -356,8 +356,8 @@ TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
     };
     for (const Case& c : cases) {
         RecordingGL::Clear();
-        model_.SetLineWidth(Fx::FromFloat(c.width));
-        model_.DrawStyledLine(10 * One, 50 * One, 50 * One, 50 * One, c.style, 0, 0);
+        m_model.SetLineWidth(Fx::FromFloat(c.width));
+        m_model.DrawStyledLine(10 * One, 50 * One, 50 * One, 50 * One, c.style, 0, 0);
         // The dashes of one line come in one draw: thin ones as segments,
         // smooth ones as eight-vertex pieces of one strip, joined by
         // repeated vertices.
@@ -387,9 +387,9 @@ TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
 
 TEST_F(PlatformModelTest, ArrowCapOfAOnePixelLine)
 {
-    model_.SetColor(0xFFFFFFFF);
-    model_.SetLineWidth(One);
-    model_.DrawStyledLine(20 * One, 50 * One, 100 * One, 50 * One, 0, 1, 0);
+    m_model.SetColor(0xFFFFFFFF);
+    m_model.SetLineWidth(One);
+    m_model.DrawStyledLine(20 * One, 50 * One, 100 * One, 50 * One, 0, 1, 0);
     const auto fans = DrawsOf(GL_TRIANGLE_FAN);
     ASSERT_EQ(1u, fans.size());
     EXPECT_EQ((std::vector<double>{AsSent(20), AsSent(50), AsSent(30), AsSent(54.5), AsSent(30), AsSent(45.5)}),
@@ -400,9 +400,9 @@ TEST_F(PlatformModelTest, ArrowCapOfAOnePixelLine)
     EXPECT_DOUBLE_EQ(AsSent(30.5), lines[0].vertices[0]);
     // Clip and line width are back.
     Rect clip;
-    model_.GetCliprect(clip);
+    m_model.GetCliprect(clip);
     EXPECT_FALSE(clip.IsValid());
-    EXPECT_EQ(One, model_.GetLineWidth());
+    EXPECT_EQ(One, m_model.GetLineWidth());
 }
 
 TEST_F(PlatformModelTest, PolygonFillRendersIntoAFramebufferWithItsOwnViewport)
@@ -410,7 +410,7 @@ TEST_F(PlatformModelTest, PolygonFillRendersIntoAFramebufferWithItsOwnViewport)
     GLContextState& state = GLContextState::Instance();
     state.framebuffers.Fill();
     const FxPoint pts[3] = {{10 * One, 10 * One}, {60 * One, 10 * One}, {10 * One, 40 * One}};
-    model_.DrawPolygon(PixelRect(10, 10, 60, 40), pts, 3, 0, 0xFFFF0000, 0);
+    m_model.DrawPolygon(PixelRect(10, 10, 60, 40), pts, 3, 0, 0xFFFF0000, 0);
     EXPECT_EQ(1u, RecordingGL::CountOf("glTexImage2D(3553, 0, 6408, 64, 32"));
     const int bind = RecordingGL::Find("glBindFramebufferOES(36160, 7)");
     ASSERT_GE(bind, 0);
@@ -628,14 +628,14 @@ TEST_F(PlatformModelTest, ShapesDrawnOnceMakeNoBufferObjects)
     // Arcs, ellipses and rounded rectangles of the model are drawn once
     // each: from client memory, never through a buffer made and deleted
     // for that one draw.
-    model_.SetLineWidth(2 * One);
+    m_model.SetLineWidth(2 * One);
     const Rect r = PixelRect(10, 10, 60, 40);
-    model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, true, 0, 270);
-    model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, false, 0, 360);
-    model_.DrawRoundRect(r, 8 * One, 8 * One);
-    model_.DrawFilledRoundRect(r, 8 * One, 8 * One, 0xFF000000, 0xFFFFFFFF);
+    m_model.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, true, 0, 270);
+    m_model.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, false, 0, 360);
+    m_model.DrawRoundRect(r, 8 * One, 8 * One);
+    m_model.DrawFilledRoundRect(r, 8 * One, 8 * One, 0xFF000000, 0xFFFFFFFF);
     const FxPoint strip[3] = {{0, 0}, {10 * One, 5 * One}, {20 * One, 0}};
-    model_.DrawLineStrip(strip, 3);
+    m_model.DrawLineStrip(strip, 3);
     EXPECT_EQ(0u, RecordingGL::CountOf("glGenBuffers"));
     EXPECT_EQ(0u, RecordingGL::CountOf("glBufferData"));
     EXPECT_EQ(0u, RecordingGL::CountOf("glBindBuffer"));
@@ -655,11 +655,11 @@ TEST_F(PlatformModelTest, ArcsAndRoundedRectanglesAreBuiltOncePerShape)
     const Rect r = PixelRect(10, 10, 60, 40);
     auto draw = [&](Fixed width, int endAngle) {
         RecordingGL::Clear();
-        model_.SetLineWidth(width);
-        model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, true, 0, endAngle);
-        model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, false, 0, endAngle);
-        model_.DrawRoundRect(r, 8 * One, 8 * One);
-        model_.DrawFilledRoundRect(r, 8 * One, 8 * One, 0xFF000000, 0xFFFFFFFF);
+        m_model.SetLineWidth(width);
+        m_model.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, true, 0, endAngle);
+        m_model.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, false, 0, endAngle);
+        m_model.DrawRoundRect(r, 8 * One, 8 * One);
+        m_model.DrawFilledRoundRect(r, 8 * One, 8 * One, 0xFF000000, 0xFFFFFFFF);
         std::vector<std::vector<double>> vertices;
         for (const RecordingGL::Draw& d : RecordingGL::Draws()) vertices.push_back(d.vertices);
         return vertices;

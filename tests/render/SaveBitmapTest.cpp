@@ -28,17 +28,17 @@ protected:
     void SetUp() override
     {
         char tmpl[] = "/tmp/kaveno-bmp-XXXXXX";
-        dir_ = mkdtemp(tmpl);
+        m_dir = mkdtemp(tmpl);
         Rnd::RenderLog::SetMessageSink(
-            [this](int number, const std::string& text, int) { messages_.push_back({number, text}); });
+            [this](int number, const std::string& text, int) { m_messages.push_back({number, text}); });
     }
     void TearDown() override
     {
         Rnd::RenderLog::SetMessageSink(nullptr);
-        std::system(("rm -rf '" + dir_ + "'").c_str());
+        std::system(("rm -rf '" + m_dir + "'").c_str());
     }
-    std::string dir_;
-    std::vector<std::pair<int, std::string>> messages_;
+    std::string m_dir;
+    std::vector<std::pair<int, std::string>> m_messages;
 };
 
 } // namespace
@@ -46,7 +46,7 @@ protected:
 TEST_F(SaveBitmapTest, HeaderBytesOfTheWrittenFiles)
 {
     std::vector<uint8_t> px(3 * 2 * 4, 0);
-    const std::string path = dir_ + "/h.bmp";
+    const std::string path = m_dir + "/h.bmp";
     ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 24, px.data(), path, false));
     const auto h = ReadAll(path);
     ASSERT_EQ(90u, h.size());
@@ -80,7 +80,7 @@ TEST_F(SaveBitmapTest, TwentyFourBitRowsArePaddedAndKeepTheirOrder)
 {
     std::vector<uint8_t> px(3 * 2 * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i + 1);
-    const std::string path = dir_ + "/a.bmp";
+    const std::string path = m_dir + "/a.bmp";
     ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 24, px.data(), path, false));
     const auto f = ReadAll(path);
     ASSERT_EQ(90u, f.size());
@@ -97,7 +97,7 @@ TEST_F(SaveBitmapTest, ThirtyTwoBitRowsAreWrittenWhole)
 {
     std::vector<uint8_t> px(2 * 2 * 4);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i);
-    const std::string path = dir_ + "/b.bmp";
+    const std::string path = m_dir + "/b.bmp";
     ASSERT_TRUE(KPN::Utility::SaveBitmap(2, 2, 32, px.data(), path, true));
     const auto f = ReadAll(path);
     ASSERT_EQ(66u + 16u, f.size());
@@ -108,21 +108,21 @@ TEST_F(SaveBitmapTest, ThirtyTwoBitRowsAreWrittenWhole)
 TEST_F(SaveBitmapTest, UnsupportedDepthWritesNothing)
 {
     std::vector<uint8_t> px(16);
-    const std::string path = dir_ + "/c.bmp";
+    const std::string path = m_dir + "/c.bmp";
     EXPECT_FALSE(KPN::Utility::SaveBitmap(2, 2, 16, px.data(), path, false));
     EXPECT_NE(0, access(path.c_str(), F_OK));
-    ASSERT_EQ(1u, messages_.size());
-    EXPECT_EQ("Save Bitmap (BMP) is supported for 24bpp or 32bpp only !", messages_[0].second);
+    ASSERT_EQ(1u, m_messages.size());
+    EXPECT_EQ("Save Bitmap (BMP) is supported for 24bpp or 32bpp only !", m_messages[0].second);
 }
 
 TEST_F(SaveBitmapTest, DirectoryOrMissingFolderIsACannotWriteFile)
 {
     std::vector<uint8_t> px(16);
-    EXPECT_FALSE(KPN::Utility::SaveBitmap(2, 2, 24, px.data(), dir_, false));
-    EXPECT_FALSE(KPN::Utility::SaveBitmap(2, 2, 24, px.data(), dir_ + "/missing/x.bmp", false));
-    ASSERT_EQ(2u, messages_.size());
-    EXPECT_EQ(Rnd::MsgCannotWriteFile, messages_[0].first);
-    EXPECT_EQ(dir_, messages_[0].second);
+    EXPECT_FALSE(KPN::Utility::SaveBitmap(2, 2, 24, px.data(), m_dir, false));
+    EXPECT_FALSE(KPN::Utility::SaveBitmap(2, 2, 24, px.data(), m_dir + "/missing/x.bmp", false));
+    ASSERT_EQ(2u, m_messages.size());
+    EXPECT_EQ(Rnd::MsgCannotWriteFile, m_messages[0].first);
+    EXPECT_EQ(m_dir, m_messages[0].second);
 }
 
 TEST_F(SaveBitmapTest, APictureSavedAgainReplacesTheOldOneWhole)
@@ -131,7 +131,7 @@ TEST_F(SaveBitmapTest, APictureSavedAgainReplacesTheOldOneWhole)
     // way leaves it as it was. A reader that has it open still reads it
     // whole after the new one took its name, and the name keeps its mode.
     std::vector<uint8_t> first(3 * 2 * 4, 0x11), second(3 * 2 * 4, 0x22);
-    const std::string path = dir_ + "/again.bmp";
+    const std::string path = m_dir + "/again.bmp";
     ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 24, first.data(), path, false));
     ASSERT_EQ(0, ::chmod(path.c_str(), 0640));
     const std::vector<uint8_t> old = ReadAll(path);
@@ -147,5 +147,5 @@ TEST_F(SaveBitmapTest, APictureSavedAgainReplacesTheOldOneWhole)
     struct stat info;
     ASSERT_EQ(0, ::stat(path.c_str(), &info));
     EXPECT_EQ(0640u, info.st_mode & 0777u);
-    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(m_messages.empty());
 }

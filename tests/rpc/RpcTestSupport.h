@@ -55,8 +55,8 @@ public:
 
 private:
     void Record(int connection, const unsigned char* b, std::size_t n);
-    std::mutex lock_;
-    std::vector<std::pair<int, Bytes> > sent_;
+    std::mutex m_lock;
+    std::vector<std::pair<int, Bytes> > m_sent;
 };
 
 // Makes sure this process and the peers it starts share one session key.
@@ -66,14 +66,14 @@ void EnsureSessionKey();
 class PeerProcess {
 public:
     explicit PeerProcess(const std::vector<std::string>& args = std::vector<std::string>());
-    uint16_t Port() const { return port_; }
-    LineLog& Output() { return child_.Output(); }
+    uint16_t Port() const { return m_port; }
+    LineLog& Output() { return m_child.Output(); }
     // Waits for the process to end; its exit status, or -1 on time-out.
-    int WaitExit(int timeoutMs) { return child_.WaitExit(timeoutMs); }
+    int WaitExit(int timeoutMs) { return m_child.WaitExit(timeoutMs); }
 
 private:
-    TestSupport::ChildProcess child_;
-    uint16_t port_;
+    TestSupport::ChildProcess m_child;
+    uint16_t m_port;
 };
 
 // A blocking loopback socket with receive time-outs.
@@ -87,8 +87,8 @@ public:
     bool WaitClosed(int timeoutMs = 3000);
 
 private:
-    boost::asio::io_context io_;
-    boost::asio::ip::tcp::socket socket_;
+    boost::asio::io_context m_io;
+    boost::asio::ip::tcp::socket m_socket;
 };
 
 } // namespace RpcTest

@@ -423,7 +423,7 @@ int SendMixed(Q2Q::RpcClient& client, uint8_t sender, uint32_t sequence, bool no
 class MixedReceiver : public Q2Q::ServiceHandlerAbs {
 public:
     explicit MixedReceiver(std::size_t expected, SizeOfFrame sizeOf = &MixedSize)
-        : sizeOf_(sizeOf), expected_(expected)
+        : m_sizeOf(sizeOf), m_expected(expected)
     {
     }
     bool Handle(int, Q2Q::Token, boost::asio::const_buffer payload) override
@@ -434,24 +434,24 @@ public:
         reader.Read8(sender);
         reader.Read32(sequence);
         const unsigned char* bytes = static_cast<const unsigned char*>(payload.data());
-        bool whole = payload.size() == sizeOf_(sequence);
+        bool whole = payload.size() == m_sizeOf(sequence);
         for (std::size_t i = 0; whole && i < payload.size(); ++i)
             whole = bytes[i] == static_cast<unsigned char>(sequence + i);
-        std::lock_guard<std::mutex> guard(lock_);
-        if (!whole || sequence != next_[sender])
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!whole || sequence != m_next[sender])
             log.Add("bad frame " + std::to_string(sender) + "/" + std::to_string(sequence));
-        next_[sender] = sequence + 1;
-        if (++received_ == expected_)
+        m_next[sender] = sequence + 1;
+        if (++m_received == m_expected)
             log.Add("all received");
         return true;
     }
     RpcTest::LineLog log;
 
 private:
-    SizeOfFrame sizeOf_;
-    std::mutex lock_;
-    std::map<uint8_t, uint32_t> next_;
-    std::size_t received_ = 0, expected_;
+    SizeOfFrame m_sizeOf;
+    std::mutex m_lock;
+    std::map<uint8_t, uint32_t> m_next;
+    std::size_t m_received = 0, m_expected;
 };
 
 } // namespace

@@ -112,24 +112,24 @@ Sample Measure(pid_t pid, long changes) {
 // file, the runtime's status word comes back in the record file.
 class Plc {
 public:
-    explicit Plc(const std::string& work) : control_(work + "plc-control.ini"), record_(work + "plc-record.txt") {}
+    explicit Plc(const std::string& work) : m_control(work + "plc-control.ini"), m_record(work + "plc-record.txt") {}
     std::vector<std::string> CommLines() const {
-        std::vector<std::string> lines = {"UpdateCycle=20", "ControlFile=" + control_, "RecordFile=" + record_,
+        std::vector<std::string> lines = {"UpdateCycle=20", "ControlFile=" + m_control, "RecordFile=" + m_record,
                                           "Value.Run=1", "Value.Speed=5"};
         for (const char* word : {"CW0", "CW1", "CW2", "SW0", "SW1", "SW2"}) lines.push_back(std::string("Value.") + word + "=0");
         return lines;
     }
     void Write(const std::string& lines) const {
-        const std::string temporary = control_ + ".new";
+        const std::string temporary = m_control + ".new";
         std::ofstream(temporary) << lines;
-        std::rename(temporary.c_str(), control_.c_str());
+        std::rename(temporary.c_str(), m_control.c_str());
     }
     // Waits until the runtime's last write of SW0 has the screen bit as asked.
     bool WaitForScreenBit(bool set, int timeoutMs) {
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
         while (Clock::now() < end) {
             ReadNewWrites();
-            if (((status_ & 0x1000) != 0) == set && status_ >= 0) return true;
+            if (((m_status & 0x1000) != 0) == set && m_status >= 0) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
@@ -137,18 +137,18 @@ public:
 
 private:
     void ReadNewWrites() {
-        std::ifstream in(record_);
-        in.seekg(offset_);
+        std::ifstream in(m_record);
+        in.seekg(m_offset);
         static const std::string prefix = "write SW0=";
         for (std::string line; std::getline(in, line);) {
             if (in.eof()) break;  // a line still being written
-            offset_ = in.tellg();
-            if (line.compare(0, prefix.size(), prefix) == 0) status_ = std::atol(line.c_str() + prefix.size());
+            m_offset = in.tellg();
+            if (line.compare(0, prefix.size(), prefix) == 0) m_status = std::atol(line.c_str() + prefix.size());
         }
     }
-    std::string control_, record_;
-    std::streamoff offset_ = 0;
-    long status_ = -1;
+    std::string m_control, m_record;
+    std::streamoff m_offset = 0;
+    long m_status = -1;
 };
 
 void WriteProject(const std::string& project, const Plc& plc) {

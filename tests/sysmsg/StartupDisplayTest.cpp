@@ -15,12 +15,12 @@ namespace {
 
 class RecordingLog : public SystemMessage::BootErrorLogAbs {
 public:
-    explicit RecordingLog(std::vector<std::string>& events) : events_(events) {}
-    void ShowOnce() override { events_.push_back("show"); }
-    void AddLine(const std::string& text) override { events_.push_back("line " + text); }
+    explicit RecordingLog(std::vector<std::string>& events) : m_events(events) {}
+    void ShowOnce() override { m_events.push_back("show"); }
+    void AddLine(const std::string& text) override { m_events.push_back("line " + text); }
 
 private:
-    std::vector<std::string>& events_;
+    std::vector<std::string>& m_events;
 };
 
 class StartupDisplayTest : public ::testing::Test {

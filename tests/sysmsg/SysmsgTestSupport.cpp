@@ -43,10 +43,10 @@ TempDir::TempDir()
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data()))
         throw std::runtime_error("mkdtemp failed");
-    path_ = buffer.data();
+    m_path = buffer.data();
 }
 
-TempDir::~TempDir() { RemoveTree(path_); }
+TempDir::~TempDir() { RemoveTree(m_path); }
 
 void TempDir::Write(const std::string& name, const std::string& bytes) const
 {
@@ -63,7 +63,7 @@ std::string TempDir::Read(const std::string& name) const
 std::vector<std::string> TempDir::List() const
 {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(path_.c_str())) {
+    if (DIR* dir = opendir(m_path.c_str())) {
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")

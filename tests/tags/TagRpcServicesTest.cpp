@@ -185,13 +185,13 @@ public:
 
 class FakeControlStatus : public Tag::ControlStatusAbs {
 public:
-    explicit FakeControlStatus(int& resets) : resets_(resets) {}
+    explicit FakeControlStatus(int& resets) : m_resets(resets) {}
     void OnConnectionStatusChanged(std::uint8_t) override {}
-    void ResetModifierReferences() override { ++resets_; }
+    void ResetModifierReferences() override { ++m_resets; }
     std::unique_ptr<Tag::StatusAggregateAbs> CreateStatusAggregate() override { return std::unique_ptr<Tag::StatusAggregateAbs>(new FakeAggregate); }
 
 private:
-    int& resets_;
+    int& m_resets;
 };
 
 class TagRpcServicesTest : public tagtest::TagsFixture {

@@ -17,11 +17,11 @@ using KPN::Utility::OptionalOwner;
 // A value that tells when it is deleted, to follow ownership.
 class TracedValue : public NumericValue<bool> {
 public:
-    explicit TracedValue(int* deletions) : deletions_(deletions) {}
-    ~TracedValue() override { ++*deletions_; }
+    explicit TracedValue(int* deletions) : m_deletions(deletions) {}
+    ~TracedValue() override { ++*m_deletions; }
 
 private:
-    int* deletions_;
+    int* m_deletions;
 };
 
 OptionalOwner<Value> Owned(Value* value) { return OptionalOwner<Value>::Own(value); }

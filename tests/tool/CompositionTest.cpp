@@ -141,17 +141,17 @@ public:
     template <class T>
     void AddObject(const std::string& name, const T* product)
     {
-        products_.push_back({name, product ? Demangle(typeid(*product).name()) : std::string()});
+        m_products.push_back({name, product ? Demangle(typeid(*product).name()) : std::string()});
     }
     template <class P>
     void Add(const std::string& name, const P& product)
     {
         AddObject(name, product.get());
     }
-    const std::vector<Product>& Products() const { return products_; }
+    const std::vector<Product>& Products() const { return m_products; }
 
 private:
-    std::vector<Product> products_;
+    std::vector<Product> m_products;
 };
 
 int runtimeMode = 0;
@@ -308,7 +308,7 @@ protected:
     // see the environment as it was.
     void TearDown() override
     {
-        for (const auto& variable : saved_) {
+        for (const auto& variable : m_saved) {
             if (variable.second.first)
                 setenv(variable.first.c_str(), variable.second.second.c_str(), 1);
             else
@@ -318,7 +318,7 @@ protected:
     void Set(const std::string& name, const std::string& value)
     {
         const char* old = std::getenv(name.c_str());
-        saved_[name] = {old != nullptr, old ? old : ""};
+        m_saved[name] = {old != nullptr, old ? old : ""};
         setenv(name.c_str(), value.c_str(), 1);
     }
 
@@ -345,7 +345,7 @@ protected:
     }
 
     Fixtures::TempDir device;
-    std::map<std::string, std::pair<bool, std::string>> saved_;
+    std::map<std::string, std::pair<bool, std::string>> m_saved;
 };
 
 TEST_F(ProductionComposition, EveryRuntimeModeComposesWhatIsBuilt)

@@ -33,18 +33,18 @@ public:
     {
         if (id != 20)
             return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        threads_.push_back(std::this_thread::get_id());
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.push_back(std::this_thread::get_id());
     }
     std::vector<std::thread::id> Threads()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return threads_;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_threads;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<std::thread::id> threads_;
+    std::mutex m_mutex;
+    std::vector<std::thread::id> m_threads;
 };
 
 int runtimeMode = 0;

@@ -48,12 +48,12 @@ public:
 
 class FakeEnvironment : public Trend::GraphEnvironmentAbs {
 public:
-    explicit FakeEnvironment(const std::string& dir) : dir_(dir)
+    explicit FakeEnvironment(const std::string& dir) : m_dir(dir)
     {
         static std::atomic<int> counter{0};
-        prefix_ = "kaveno-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-";
-        clock_.ticks = [this] { return std::uint32_t(now.load()); };
-        clock_.utcMs = [this] { return utcBase + now.load(); };
+        m_prefix = "kaveno-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-";
+        m_clock.ticks = [this] { return std::uint32_t(now.load()); };
+        m_clock.utcMs = [this] { return utcBase + now.load(); };
     }
     ValueStoreAbs& GetValueStore() override { return store; }
     std::string GetProjectText(std::uint32_t id) const override
@@ -61,7 +61,7 @@ public:
         auto it = texts.find(id);
         return it == texts.end() ? std::string() : it->second;
     }
-    std::string GetProjectDirectory() const override { return dir_; }
+    std::string GetProjectDirectory() const override { return m_dir; }
     bool HasDataPath() const override { return !dataPath.empty(); }
     std::string GetDataPath() const override { return dataPath; }
     bool GetGraphRunning(std::uint16_t s) const override { return running.count(s) && running.at(s); }
@@ -74,16 +74,16 @@ public:
         return !bootMedium.empty() && path.compare(0, bootMedium.size(), bootMedium) == 0;
     }
     void ConfirmGraphAction(std::uint16_t id, std::uint16_t action) override { confirmations.emplace_back(id, action); }
-    std::string GetSharedMemoryPrefix() const override { return prefix_; }
-    void SetSharedMemoryPrefix(const std::string& prefix) { prefix_ = prefix; }
-    void UseSystemClock() { clock_ = Trend::Clock::System(); }
-    const Trend::Clock& GetClock() const override { return clock_; }
+    std::string GetSharedMemoryPrefix() const override { return m_prefix; }
+    void SetSharedMemoryPrefix(const std::string& prefix) { m_prefix = prefix; }
+    void UseSystemClock() { m_clock = Trend::Clock::System(); }
+    const Trend::Clock& GetClock() const override { return m_clock; }
 
     // Tag ids from 1; returns the id.
     template <class T>
     std::uint32_t AddTag(T initial)
     {
-        const std::uint32_t id = next_++;
+        const std::uint32_t id = m_next++;
         store.InsertBucket(0, id, 1);
         store.SetValue(id, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<T>(initial)));
         return id;
@@ -96,7 +96,7 @@ public:
     }
     std::uint32_t AddStringTag()
     {
-        const std::uint32_t id = next_++;
+        const std::uint32_t id = m_next++;
         store.InsertBucket(0, id, 1);
         store.SetValue(id, KPN::Utility::OptionalOwner<Value>::Own(new StringValue(40, DataModel::StrEncoding::Utf8)));
         return id;
@@ -113,9 +113,9 @@ public:
     std::uint64_t utcBase = 13354121229000ull;
 
 private:
-    std::string dir_, prefix_;
-    Trend::Clock clock_;
-    std::uint32_t next_ = 1;
+    std::string m_dir, m_prefix;
+    Trend::Clock m_clock;
+    std::uint32_t m_next = 1;
 };
 
 inline std::string MakeTempDir()

@@ -37,9 +37,9 @@ TEST(PathFunctions, Predicates) {
 class DirectoryTest : public FileTestDir {
  protected:
   void Touch(const std::string& name, const std::string& text = "", time_t mtime = 1000000000) {
-    WriteText(root_ + "/" + name, text);
+    WriteText(m_root + "/" + name, text);
     struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
-    ::utimensat(AT_FDCWD, (root_ + "/" + name).c_str(), times, 0);
+    ::utimensat(AT_FDCWD, (m_root + "/" + name).c_str(), times, 0);
   }
   std::vector<std::string> Names(const Directory& d) {
     std::vector<std::string> names;
@@ -54,11 +54,11 @@ TEST_F(DirectoryTest, CreatePathStopsAtAnAbsentStorageRoot) {
   ASSERT_EQ(::mkdir((wince::DeviceRoot() + "/StorageCard").c_str(), 0777), 0);
   EXPECT_TRUE(CreatePath("\\StorageCard\\logs\\2024\\"));
   EXPECT_TRUE(IsDirectory("\\storagecard\\LOGS\\2024"));
-  EXPECT_TRUE(CreatePath(root_ + "/a/b/c"));
-  EXPECT_TRUE(IsDirectory(root_ + "/a/b/c"));
+  EXPECT_TRUE(CreatePath(m_root + "/a/b/c"));
+  EXPECT_TRUE(IsDirectory(m_root + "/a/b/c"));
   EXPECT_TRUE(CreatePath(""));
   Touch("file");
-  EXPECT_FALSE(CreatePath(root_ + "/file/sub"));
+  EXPECT_FALSE(CreatePath(m_root + "/file/sub"));
 }
 
 TEST_F(DirectoryTest, ListsSortedWithoutDuplicates) {
@@ -66,19 +66,19 @@ TEST_F(DirectoryTest, ListsSortedWithoutDuplicates) {
   Touch("A.csv");
   Touch("c.txt");
   Touch("ab.csv");
-  ASSERT_EQ(::mkdir((root_ + "/Sub.csv").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((m_root + "/Sub.csv").c_str(), 0777), 0);
   Directory d;
-  ASSERT_TRUE(d.OpenAndList(root_, {"*.csv", "a*", "none*"}, false));
+  ASSERT_TRUE(d.OpenAndList(m_root, {"*.csv", "a*", "none*"}, false));
   EXPECT_EQ(Names(d), (std::vector<std::string>{"A.csv", "ab.csv", "b.csv"}));
-  ASSERT_TRUE(d.OpenAndList(root_, {"*.csv"}, true));
+  ASSERT_TRUE(d.OpenAndList(m_root, {"*.csv"}, true));
   EXPECT_EQ(Names(d), (std::vector<std::string>{"A.csv", "ab.csv", "b.csv", "Sub.csv"}));
   EXPECT_TRUE(d.GetEntries()[3].isDirectory);
   EXPECT_TRUE(d.Contains("b.csv"));
   EXPECT_FALSE(d.Contains("B.csv"));
-  ASSERT_TRUE(d.OpenAndList(root_, {"nothing*"}, true));
+  ASSERT_TRUE(d.OpenAndList(m_root, {"nothing*"}, true));
   EXPECT_TRUE(d.GetEntries().empty());
-  EXPECT_FALSE(d.OpenAndList(root_ + "/missing", {"*"}, true));
-  EXPECT_FALSE(d.Open(root_ + "/c.txt"));
+  EXPECT_FALSE(d.OpenAndList(m_root + "/missing", {"*"}, true));
+  EXPECT_FALSE(d.Open(m_root + "/c.txt"));
   EXPECT_FALSE(d.IsOpened());
 }
 
@@ -88,7 +88,7 @@ TEST_F(DirectoryTest, SortsByNameOrTime) {
   Touch("c", "", 200);
   Touch("ab", "", 100);
   Directory d;
-  ASSERT_TRUE(d.OpenAndList(root_, {"*"}, false));
+  ASSERT_TRUE(d.OpenAndList(m_root, {"*"}, false));
   typedef std::vector<std::string> V;
   struct Case { bool ascending, byName; V order; } cases[] = {
       {true, true, V{"a", "ab", "b", "c"}},
@@ -106,48 +106,48 @@ TEST_F(DirectoryTest, DeletesThroughTheListing) {
   Touch("x.log");
   Touch("y.log");
   Directory opened;
-  ASSERT_TRUE(opened.Open(root_));
+  ASSERT_TRUE(opened.Open(m_root));
   EXPECT_TRUE(opened.DeleteFile("x.log"));
-  EXPECT_FALSE(Exists(root_ + "/x.log"));
+  EXPECT_FALSE(Exists(m_root + "/x.log"));
   EXPECT_TRUE(opened.GetEntries().empty());
   Directory listed;
-  ASSERT_TRUE(listed.OpenAndList(root_, {"*.log"}, false));
+  ASSERT_TRUE(listed.OpenAndList(m_root, {"*.log"}, false));
   EXPECT_TRUE(listed.DeleteFile("y.log"));
   EXPECT_TRUE(listed.GetEntries().empty());
   EXPECT_FALSE(listed.DeleteFile("y.log"));
   Directory closed;
   Touch("z.log");
   EXPECT_FALSE(closed.DeleteFile("z.log"));
-  EXPECT_TRUE(Exists(root_ + "/z.log"));
+  EXPECT_TRUE(Exists(m_root + "/z.log"));
 }
 
 TEST_F(DirectoryTest, SizeOfATreeNeverFollowsDirectoryLinks) {
-  ASSERT_TRUE(CreatePath(root_ + "/tree/sub/deeper"));
-  WriteText(root_ + "/tree/a.bin", std::string(100, 'a'));
-  WriteText(root_ + "/tree/sub/b.bin", std::string(20, 'b'));
-  WriteText(root_ + "/tree/sub/deeper/c.txt", std::string(3, 'c'));
+  ASSERT_TRUE(CreatePath(m_root + "/tree/sub/deeper"));
+  WriteText(m_root + "/tree/a.bin", std::string(100, 'a'));
+  WriteText(m_root + "/tree/sub/b.bin", std::string(20, 'b'));
+  WriteText(m_root + "/tree/sub/deeper/c.txt", std::string(3, 'c'));
   // A link back up the tree would make a walker that follows it loop.
-  ASSERT_EQ(::symlink((root_ + "/tree").c_str(), (root_ + "/tree/sub/loop").c_str()), 0);
-  ASSERT_EQ(::symlink((root_ + "/tree/a.bin").c_str(), (root_ + "/tree/sub/filelink.bin").c_str()), 0);
-  EXPECT_EQ(GetDirectorySize(root_ + "/tree", "*.*", false), 223u);
-  EXPECT_EQ(GetDirectorySize(root_ + "\\tree/", "*.*", true), 223u);
+  ASSERT_EQ(::symlink((m_root + "/tree").c_str(), (m_root + "/tree/sub/loop").c_str()), 0);
+  ASSERT_EQ(::symlink((m_root + "/tree/a.bin").c_str(), (m_root + "/tree/sub/filelink.bin").c_str()), 0);
+  EXPECT_EQ(GetDirectorySize(m_root + "/tree", "*.*", false), 223u);
+  EXPECT_EQ(GetDirectorySize(m_root + "\\tree/", "*.*", true), 223u);
   EXPECT_EQ(GetDirectorySize("", "*.*", false), 0u);
-  EXPECT_EQ(GetDirectorySize(root_ + "/missing", "*.*", false), 0u);
+  EXPECT_EQ(GetDirectorySize(m_root + "/missing", "*.*", false), 0u);
   Directory d;
-  ASSERT_TRUE(d.OpenAndList(root_ + "/tree/sub", {"*"}, true));
+  ASSERT_TRUE(d.OpenAndList(m_root + "/tree/sub", {"*"}, true));
   EXPECT_EQ(Names(d), (std::vector<std::string>{"b.bin", "deeper", "filelink.bin"}));
 }
 
 TEST_F(DirectoryTest, OpensCFiles) {
-  FILE* f = OpenCFile(root_ + "/\xC3\xA9.txt", "wb");
+  FILE* f = OpenCFile(m_root + "/\xC3\xA9.txt", "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("x", f);
   std::fclose(f);
-  f = OpenCFile(root_ + "\\\xC3\xA9.TXT", "rb");
+  f = OpenCFile(m_root + "\\\xC3\xA9.TXT", "rb");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::fgetc(f), 'x');
   std::fclose(f);
-  EXPECT_EQ(OpenCFile(root_ + "/missing", "rb"), nullptr);
+  EXPECT_EQ(OpenCFile(m_root + "/missing", "rb"), nullptr);
 }
 
 }  // namespace

@@ -39,28 +39,28 @@ TEST(FileFunctions, PathSplitting) {
 class FileFunctionsTest : public FileTestDir {};
 
 TEST_F(FileFunctionsTest, FilesOnDisk) {
-  const std::string a = root_ + "/A.txt";
+  const std::string a = m_root + "/A.txt";
   EXPECT_FALSE(PathExists(a));
   CreateEmptyFile(a);
-  EXPECT_TRUE(PathExists(root_ + "\\a.TXT"));
-  EXPECT_TRUE(PathExists(root_));
+  EXPECT_TRUE(PathExists(m_root + "\\a.TXT"));
+  EXPECT_TRUE(PathExists(m_root));
   EXPECT_EQ(GetFileSizeByStream(a), 0);
   WriteText(a, "12345");
-  EXPECT_EQ(GetFileSizeByStream(root_ + "/a.txt"), 5);
-  EXPECT_EQ(GetFileSizeByStream(root_ + "/none"), 0);
-  EXPECT_TRUE(CopyFile(a, root_ + "/b.txt"));
+  EXPECT_EQ(GetFileSizeByStream(m_root + "/a.txt"), 5);
+  EXPECT_EQ(GetFileSizeByStream(m_root + "/none"), 0);
+  EXPECT_TRUE(CopyFile(a, m_root + "/b.txt"));
   WriteText(a, "x");
-  EXPECT_TRUE(CopyFile(a, root_ + "/b.txt"));  // overwrites
-  EXPECT_EQ(ReadText(root_ + "/b.txt"), "x");
-  CreateEmptyFile(root_ + "/b.txt");
-  EXPECT_EQ(ReadText(root_ + "/b.txt"), "");
-  EXPECT_TRUE(Utils::System::DeleteFile(root_ + "/B.TXT"));
-  EXPECT_FALSE(Utils::System::DeleteFile(root_ + "/b.txt"));
-  EXPECT_FALSE(CopyFile(root_ + "/none", root_ + "/c.txt"));
+  EXPECT_TRUE(CopyFile(a, m_root + "/b.txt"));  // overwrites
+  EXPECT_EQ(ReadText(m_root + "/b.txt"), "x");
+  CreateEmptyFile(m_root + "/b.txt");
+  EXPECT_EQ(ReadText(m_root + "/b.txt"), "");
+  EXPECT_TRUE(Utils::System::DeleteFile(m_root + "/B.TXT"));
+  EXPECT_FALSE(Utils::System::DeleteFile(m_root + "/b.txt"));
+  EXPECT_FALSE(CopyFile(m_root + "/none", m_root + "/c.txt"));
 }
 
 TEST_F(FileFunctionsTest, ReplacingWriteKeepsTheOldFileUnlessTheWriterSucceeds) {
-  const std::string file = root_ + "/state.ini";
+  const std::string file = m_root + "/state.ini";
   WriteText(file, "old");
   const auto writes = [](const char* text, bool answer) {
     return [text, answer](std::ostream& out) {
@@ -78,13 +78,13 @@ TEST_F(FileFunctionsTest, ReplacingWriteKeepsTheOldFileUnlessTheWriterSucceeds) 
   EXPECT_TRUE(WriteFileReplacing(file, writes("new", true)));
   EXPECT_EQ(ReadText(file), "new");
   EXPECT_FALSE(Exists(file + ".tmp"));
-  EXPECT_FALSE(WriteFileReplacing(root_ + "/missing/state.ini", writes("x", true)));
+  EXPECT_FALSE(WriteFileReplacing(m_root + "/missing/state.ini", writes("x", true)));
 }
 
 TEST_F(FileFunctionsTest, ModificationTime) {
   ::setenv("TZ", "UTC0", 1);
   tzset();
-  const std::string path = root_ + "/t.txt";
+  const std::string path = m_root + "/t.txt";
   WriteText(path, "x");
   struct timespec times[2] = {{1589704215, 0}, {1589704215, 0}};  // 2020-05-17 08:30:15 UTC
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -97,21 +97,21 @@ TEST_F(FileFunctionsTest, ModificationTime) {
   EXPECT_EQ(t.second, 15);
   EXPECT_EQ(t.milliseconds, 0);
   EXPECT_EQ(t.dayOfWeek, 0);
-  const ClockTime missing = GetFileModificationTime(root_ + "/missing");
+  const ClockTime missing = GetFileModificationTime(m_root + "/missing");
   const uint16_t* fields = &missing.milliseconds;
   for (int i = 0; i < 8; ++i) EXPECT_EQ(fields[i], 0) << i;
 }
 
 TEST_F(FileFunctionsTest, ListDirectory) {
   std::vector<std::string> names;
-  ASSERT_EQ(::mkdir((root_ + "/empty").c_str(), 0777), 0);
-  EXPECT_TRUE(ListDirectory(root_ + "/empty", names));
+  ASSERT_EQ(::mkdir((m_root + "/empty").c_str(), 0777), 0);
+  EXPECT_TRUE(ListDirectory(m_root + "/empty", names));
   EXPECT_TRUE(names.empty());
-  EXPECT_FALSE(ListDirectory(root_ + "/missing", names));
+  EXPECT_FALSE(ListDirectory(m_root + "/missing", names));
   EXPECT_FALSE(ListDirectory("/" + std::string(256, 'x'), names));
-  WriteText(root_ + "/f1", "");
+  WriteText(m_root + "/f1", "");
   names.push_back("kept");
-  EXPECT_TRUE(ListDirectory(root_ + "/", names));
+  EXPECT_TRUE(ListDirectory(m_root + "/", names));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"empty", "f1", "kept"}));
 }

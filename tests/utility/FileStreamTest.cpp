@@ -11,7 +11,7 @@ namespace {
 
 class FileStreamTest : public FileTestDir {
  protected:
-  std::string Path(const std::string& name) const { return root_ + "/" + name; }
+  std::string Path(const std::string& name) const { return m_root + "/" + name; }
   std::string Make(const std::string& name, const std::string& bytes) const {
     WriteText(Path(name), bytes);
     return Path(name);

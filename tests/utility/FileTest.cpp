@@ -12,7 +12,7 @@ TEST_F(FileTest, OpenFlagsAndPositions) {
   File f;
   EXPECT_TRUE(f.IsInvalid());
   EXPECT_FALSE(f.IsEof());  // nothing to measure
-  const std::string path = root_ + "/f.bin";
+  const std::string path = m_root + "/f.bin";
   EXPECT_FALSE(f.Open(path, File::kRead | File::kOpenExisting));
   ASSERT_TRUE(f.Open(path, File::kRead | File::kWrite | File::kCreateAlways));
   EXPECT_EQ(f.GetPath(), path);
@@ -40,7 +40,7 @@ TEST_F(FileTest, OpenFlagsAndPositions) {
   EXPECT_TRUE(f.Tell(position));
   EXPECT_EQ(position, 6u);
   // A failed open replaces the held handle all the same.
-  EXPECT_FALSE(f.Open(root_ + "/missing", File::kRead | File::kOpenExisting));
+  EXPECT_FALSE(f.Open(m_root + "/missing", File::kRead | File::kOpenExisting));
   EXPECT_TRUE(f.IsInvalid());
   EXPECT_EQ(f.GetPath(), path);
   EXPECT_FALSE(f.Write("x", 1));
@@ -48,13 +48,13 @@ TEST_F(FileTest, OpenFlagsAndPositions) {
 }
 
 TEST_F(FileTest, ReadOnlyHandlesRefuseWrites) {
-  WriteText(root_ + "/r.txt", "data");
+  WriteText(m_root + "/r.txt", "data");
   File f;
-  ASSERT_TRUE(f.Open(root_ + "/r.txt", File::kRead | File::kOpenExisting | File::kShareRead));
+  ASSERT_TRUE(f.Open(m_root + "/r.txt", File::kRead | File::kOpenExisting | File::kShareRead));
   EXPECT_FALSE(f.Write("x", 1));
   File other;
-  EXPECT_TRUE(other.Open(root_ + "/r.txt", File::kRead | File::kOpenExisting | File::kShareRead));
-  EXPECT_FALSE(other.Open(root_ + "/r.txt", File::kRead | File::kWrite | File::kOpenExisting));
+  EXPECT_TRUE(other.Open(m_root + "/r.txt", File::kRead | File::kOpenExisting | File::kShareRead));
+  EXPECT_FALSE(other.Open(m_root + "/r.txt", File::kRead | File::kWrite | File::kOpenExisting));
 }
 
 }  // namespace

@@ -24,35 +24,35 @@ class SleeperProgram {
  public:
   SleeperProgram() {
     char pattern[] = "/tmp/kvn-process-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    name_ = "KvnSleep" + std::to_string(getpid());
-    path_ = dir_ + "/" + name_;
+    m_dir = mkdtemp(pattern);
+    m_name = "KvnSleep" + std::to_string(getpid());
+    m_path = m_dir + "/" + m_name;
     std::ifstream in("/bin/sleep", std::ios::binary);
-    std::ofstream out(path_, std::ios::binary);
+    std::ofstream out(m_path, std::ios::binary);
     out << in.rdbuf();
     out.close();
-    chmod(path_.c_str(), 0755);
+    chmod(m_path.c_str(), 0755);
   }
   ~SleeperProgram() {
-    for (pid_t pid : started_) {
+    for (pid_t pid : m_started) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
+    unlink(m_path.c_str());
+    rmdir(m_dir.c_str());
   }
   pid_t Start() {
-    const uint32_t pid = wince::SpawnProcess(path_, {name_, "30"}, "");
+    const uint32_t pid = wince::SpawnProcess(m_path, {m_name, "30"}, "");
     EXPECT_NE(pid, 0u);
-    started_.push_back(pid_t(pid));
+    m_started.push_back(pid_t(pid));
     return pid_t(pid);
   }
-  const std::string& Name() const { return name_; }
-  const std::string& Dir() const { return dir_; }
+  const std::string& Name() const { return m_name; }
+  const std::string& Dir() const { return m_dir; }
 
  private:
-  std::string dir_, name_, path_;
-  std::vector<pid_t> started_;
+  std::string m_dir, m_name, m_path;
+  std::vector<pid_t> m_started;
 };
 
 // The signal that ended a child, 0 while it runs (after a grace time).

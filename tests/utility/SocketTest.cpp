@@ -21,33 +21,33 @@ namespace {
 class LoopbackPort {
  public:
   explicit LoopbackPort(bool listening) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     socklen_t size = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
+    m_port = ntohs(address.sin_port);
     if (listening) {
-      EXPECT_EQ(::listen(fd_, 128), 0);
+      EXPECT_EQ(::listen(m_fd, 128), 0);
     }
   }
   ~LoopbackPort() {
-    for (int peer : accepted_) ::close(peer);
-    ::close(fd_);
+    for (int peer : m_accepted) ::close(peer);
+    ::close(m_fd);
   }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return m_port; }
   int Accept() {
-    const int peer = ::accept(fd_, nullptr, nullptr);
-    accepted_.push_back(peer);
+    const int peer = ::accept(m_fd, nullptr, nullptr);
+    m_accepted.push_back(peer);
     return peer;
   }
 
  private:
-  int fd_;
-  uint16_t port_;
-  std::vector<int> accepted_;
+  int m_fd;
+  uint16_t m_port;
+  std::vector<int> m_accepted;
 };
 
 }  // namespace

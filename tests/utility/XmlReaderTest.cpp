@@ -165,22 +165,22 @@ namespace {
 // Watches a folder and tells whether any file in it was opened.
 class OpenWatch {
 public:
-    explicit OpenWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
-        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS);
+    explicit OpenWatch(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK)) {
+        if (m_fd >= 0) inotify_add_watch(m_fd, folder.c_str(), IN_OPEN | IN_ACCESS);
     }
     ~OpenWatch() {
-        if (fd_ >= 0) close(fd_);
+        if (m_fd >= 0) close(m_fd);
     }
-    bool Valid() const { return fd_ >= 0; }
+    bool Valid() const { return m_fd >= 0; }
     bool SawOpen() {
         char buffer[4096];
         bool seen = false;
-        while (read(fd_, buffer, sizeof buffer) > 0) seen = true;
+        while (read(m_fd, buffer, sizeof buffer) > 0) seen = true;
         return seen;
     }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 } // namespace

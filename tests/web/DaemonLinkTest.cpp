@@ -31,7 +31,7 @@ using namespace WebInterface;
 // bytes and counts what it saw (service thread; read under the lock).
 class EchoHandler : public LwsHandlerAbs {
 public:
-    explicit EchoHandler(LwsServer& server) : server_(server), assembler_(1 << 20) {
+    explicit EchoHandler(LwsServer& server) : m_server(server), m_assembler(1 << 20) {
         protocolIds = {kDaemonLinkProtocolId};
     }
     bool OnEstablished(int, lws* wsi, void*, void* in, std::size_t, bool& handled) override {
@@ -41,7 +41,7 @@ public:
         lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI);
         std::lock_guard<std::mutex> guard(lock);
         paths.push_back(path);
-        link_ = LinkConnection::CreateWsServerSide(wsi, 0, server_.GetWriteBuffer(), 4096);
+        m_link = LinkConnection::CreateWsServerSide(wsi, 0, m_server.GetWriteBuffer(), 4096);
         return true;
     }
     bool OnReceive(int, bool binary, lws* wsi, void*, void* in, std::size_t len, bool& handled) override {
@@ -51,24 +51,24 @@ public:
             ++frames;
         }
         const bool last = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
-        if (assembler_.Add(static_cast<const std::uint8_t*>(in), len, last) == MessageAssembler::kComplete) {
+        if (m_assembler.Add(static_cast<const std::uint8_t*>(in), len, last) == MessageAssembler::kComplete) {
             std::lock_guard<std::mutex> guard(lock);
-            whole.emplace_back(assembler_.Data(), assembler_.Data() + assembler_.Length());
-            link_->Send(WsMessage::Copy(std::uint32_t(assembler_.Length()), assembler_.Data(),
+            whole.emplace_back(m_assembler.Data(), m_assembler.Data() + m_assembler.Length());
+            m_link->Send(WsMessage::Copy(std::uint32_t(m_assembler.Length()), m_assembler.Data(),
                                         binary ? WsMessage::kBinary : WsMessage::kText));
         }
         return true;
     }
     bool OnWriteable(int, lws* wsi, void*, void*, std::size_t, bool& handled) override {
         handled = true;
-        if (link_ && !link_->Flush()) RequestWritable(wsi);
+        if (m_link && !m_link->Flush()) RequestWritable(wsi);
         return true;
     }
     bool OnClosed(int, lws*, void*, void*, std::size_t, bool& handled) override {
         handled = true;
         std::lock_guard<std::mutex> guard(lock);
         ++closes;
-        if (link_) static_cast<WsProtocolHandler*>(link_->GetHandler())->DetachWsi();
+        if (m_link) static_cast<WsProtocolHandler*>(m_link->GetHandler())->DetachWsi();
         return false;
     }
     std::mutex lock;
@@ -78,9 +78,9 @@ public:
     int closes = 0;
 
 private:
-    LwsServer& server_;
-    MessageAssembler assembler_;
-    std::unique_ptr<LinkConnection> link_;
+    LwsServer& m_server;
+    MessageAssembler m_assembler;
+    std::unique_ptr<LinkConnection> m_link;
 };
 
 struct LinkPort : VisuServiceAbs {

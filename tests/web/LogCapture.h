@@ -16,8 +16,8 @@ public:
     LogCapture() {
         KPN::Utility::LogLine::SetReportingLevel(kq::Logger::Log::Debug);
         kq::Logger::OutputPolicy::Dynamic::SetSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> guard(lock_);
-            lines_.push_back(line);
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_lines.push_back(line);
         });
     }
     ~LogCapture() {
@@ -26,17 +26,17 @@ public:
     }
     // Lines that contain the text.
     std::vector<std::string> Matching(const std::string& text) const {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(m_lock);
         std::vector<std::string> found;
-        for (const std::string& line : lines_)
+        for (const std::string& line : m_lines)
             if (line.find(text) != std::string::npos) found.push_back(line);
         return found;
     }
     bool Has(const std::string& text) const { return !Matching(text).empty(); }
 
 private:
-    mutable std::mutex lock_;
-    std::vector<std::string> lines_;
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_lines;
 };
 
 } // namespace WebTest

@@ -52,22 +52,22 @@ bool WaitUntil(int timeoutMs, const std::function<bool()>& condition) {
 class PathHandler : public LwsHandlerAbs {
 public:
     PathHandler(LwsServer& server, std::string name, std::vector<std::string> paths)
-        : server_(server), name_(std::move(name)), paths_(std::move(paths)) {
+        : m_server(server), m_name(std::move(name)), m_paths(std::move(paths)) {
         protocolIds = {kHttpProtocolId};
     }
     bool OnHttp(int, lws* wsi, void*, void* in, std::size_t len, bool& handled) override {
         const std::string url(static_cast<const char*>(in), len);
-        if (std::find(paths_.begin(), paths_.end(), url) == paths_.end()) return true;
+        if (std::find(m_paths.begin(), m_paths.end(), url) == m_paths.end()) return true;
         handled = true;
-        return server_.SendHttpResponse(wsi, name_ + " " + url, "text/plain", 200) && !CompleteTransaction(wsi);
+        return m_server.SendHttpResponse(wsi, m_name + " " + url, "text/plain", 200) && !CompleteTransaction(wsi);
     }
     void OnService() override { ++services; }
     std::atomic<int> services{0};
 
 private:
-    LwsServer& server_;
-    std::string name_;
-    std::vector<std::string> paths_;
+    LwsServer& m_server;
+    std::string m_name;
+    std::vector<std::string> m_paths;
 };
 
 // The web visualisation's side as far as the server asks it: its link port.

@@ -30,15 +30,15 @@ public:
     // Connects to 127.0.0.1:port from the given loopback address (the
     // system's choice when empty); nonBlocking leaves the connect under way.
     explicit RawSocket(std::uint16_t port, const std::string& from = "", bool nonBlocking = false) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
-        if (fd_ < 0) return;
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0);
+        if (m_fd < 0) return;
         const int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (!from.empty()) {
             sockaddr_in local{};
             local.sin_family = AF_INET;
             ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
                 Reset();
                 return;
             }
@@ -47,81 +47,81 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
             Reset();
     }
     ~RawSocket() { Reset(); }
     RawSocket(const RawSocket&) = delete;
     RawSocket& operator=(const RawSocket&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
 
     bool Send(const std::string& bytes) {
         std::size_t done = 0;
-        while (fd_ >= 0 && done < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        while (m_fd >= 0 && done < bytes.size()) {
+            const ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd p{fd_, POLLOUT, 0};
+                pollfd p{m_fd, POLLOUT, 0};
                 if (::poll(&p, 1, 2000) <= 0) return false;
                 continue;
             }
             if (n <= 0) return false;
             done += std::size_t(n);
         }
-        return fd_ >= 0;
+        return m_fd >= 0;
     }
 
     // Reads until the bytes so far satisfy the condition, the peer closes
     // or the time runs out; everything read stays in Received().
     bool ReadUntil(const std::function<bool(const std::string&)>& done, int timeoutMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done(received_)) {
-            if (closed_ || fd_ < 0) return false;
+        while (!done(m_received)) {
+            if (m_closed || m_fd < 0) return false;
             const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      end - std::chrono::steady_clock::now()).count());
             if (left <= 0) return false;
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p{m_fd, POLLIN, 0};
             if (::poll(&p, 1, left) <= 0) continue;
             char buffer[65536];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n > 0) received_.append(buffer, std::size_t(n));
-            else if (n == 0 || (errno != EAGAIN && errno != EINTR)) closed_ = true;
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) m_received.append(buffer, std::size_t(n));
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR)) m_closed = true;
         }
         return true;
     }
     // Takes what has arrived without waiting; false once the peer closed.
     bool Drain() {
-        while (fd_ >= 0 && !closed_) {
+        while (m_fd >= 0 && !m_closed) {
             char buffer[65536];
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n > 0) {
-                received_.append(buffer, std::size_t(n));
+                m_received.append(buffer, std::size_t(n));
                 continue;
             }
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) closed_ = true;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) m_closed = true;
             break;
         }
-        return !closed_;
+        return !m_closed;
     }
     // Waits until the peer closes (true) or the time runs out.
     bool WaitClosed(int timeoutMs) {
         ReadUntil([](const std::string&) { return false; }, timeoutMs);
-        return closed_;
+        return m_closed;
     }
-    bool PeerClosed() const { return closed_; }
-    const std::string& Received() const { return received_; }
-    void Clear() { received_.clear(); }
+    bool PeerClosed() const { return m_closed; }
+    const std::string& Received() const { return m_received; }
+    void Clear() { m_received.clear(); }
 
 private:
     void Reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
     }
 
-    int fd_ = -1;
-    bool closed_ = false;
-    std::string received_;
+    int m_fd = -1;
+    bool m_closed = false;
+    std::string m_received;
 };
 
 // One HTTP answer: its status and body (by its content length).

@@ -20,8 +20,8 @@ class InstalledValues {
 public:
     InstalledValues()
     {
-        store_.InsertBucket(0, 0, 4096);
-        ValueStoreAbs::Install(&store_);
+        m_store.InsertBucket(0, 0, 4096);
+        ValueStoreAbs::Install(&m_store);
     }
     ~InstalledValues() { ValueStoreAbs::Install(nullptr); }
     InstalledValues(const InstalledValues&) = delete;
@@ -31,7 +31,7 @@ public:
     V* Add(std::uint32_t tagId, std::unique_ptr<V> value)
     {
         V* raw = value.get();
-        store_.SetValue(tagId, KPN::Utility::OptionalOwner<Value>::Own(value.release()));
+        m_store.SetValue(tagId, KPN::Utility::OptionalOwner<Value>::Own(value.release()));
         return raw;
     }
     template <class T>
@@ -46,7 +46,7 @@ public:
     BitValue* Bit(std::uint32_t tagId) { return Add(tagId, std::make_unique<BitValue>(false)); }
 
 private:
-    Fixtures::TestValueStore store_;
+    Fixtures::TestValueStore m_store;
 };
 
 }  // namespace WebTest

@@ -13,12 +13,12 @@ namespace Rpc {
 
 bool Client::Send(const Request& request, Q2Q::detail::ResponseWaiter& waiter)
 {
-    if (!rpc_)
+    if (!m_rpc)
         return false;
     int call = Q2Q::CallNoTransport;
     try {
         const std::size_t size = 1 + Q2Q::detail::SizeOfFields([&request](auto& f) { RequestFields(f, request); });
-        call = rpc_->Call(ServiceId, size,
+        call = m_rpc->Call(ServiceId, size,
                           [&request](Q2Q::detail::MarshallWriter& writer) {
                               writer.Write8(request.operation);
                               Q2Q::detail::FieldWriter fields(writer);

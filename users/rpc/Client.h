@@ -19,7 +19,7 @@ namespace Rpc {
 
 class Client {
 public:
-    explicit Client(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : rpc_(rpc) {}
+    explicit Client(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
 
     bool DeserializeUsers(UserListReply& reply);
     std::uint8_t ResetBadLogins(std::uint32_t user);
@@ -44,7 +44,7 @@ private:
     bool Call(const Request& request, Result& result);
     std::uint8_t CallForByte(const Request& request);
 
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
 };
 
 }  // namespace Rpc

@@ -13,7 +13,7 @@ namespace Rpc {
 
 int Server::Notify(int except, const Notification& notification)
 {
-    if (!rpc_)
+    if (!m_rpc)
         return Q2Q::CallNoTransport;
     const auto payload = [&notification](Q2Q::detail::MarshallWriter& writer) {
         writer.Write8(notification.operation);
@@ -23,8 +23,8 @@ int Server::Notify(int except, const Notification& notification)
     try {
         const std::size_t size =
             1 + Q2Q::detail::SizeOfFields([&notification](auto& f) { NotificationFields(f, notification); });
-        return except == Everyone ? rpc_->Notify(ServiceId, size, payload)
-                                  : rpc_->NotifyAllBut(except, ServiceId, size, payload);
+        return except == Everyone ? m_rpc->Notify(ServiceId, size, payload)
+                                  : m_rpc->NotifyAllBut(except, ServiceId, size, payload);
     } catch (const std::exception& e) {
         KPN_LOG(kq::Logger::Log::Error, "Usermanagement")
             << "User management notification " << unsigned(notification.operation) << " not sent: " << e.what()
@@ -36,10 +36,10 @@ int Server::Notify(int except, const Notification& notification)
 template <class FieldList>
 int Server::Answer(int connection, Q2Q::Token token, const FieldList& fieldList)
 {
-    if (!rpc_)
+    if (!m_rpc)
         return Q2Q::CallNoTransport;
     try {
-        return rpc_->SendTo(connection, Q2Q::detail::CompletionServiceId, token.Value(),
+        return m_rpc->SendTo(connection, Q2Q::detail::CompletionServiceId, token.Value(),
                             Q2Q::detail::SizeOfFields(fieldList), [&fieldList](Q2Q::detail::MarshallWriter& writer) {
                                 Q2Q::detail::FieldWriter fields(writer);
                                 fieldList(fields);
@@ -133,7 +133,7 @@ int Server::ChangeLanguage(std::uint32_t user, std::uint8_t language, int except
 
 int Server::AnswerByte(int connection, Q2Q::Token token, std::uint8_t value)
 {
-    return rpc_ ? rpc_->SendCompletionByte(connection, token, value) : int(Q2Q::CallNoTransport);
+    return m_rpc ? m_rpc->SendCompletionByte(connection, token, value) : int(Q2Q::CallNoTransport);
 }
 
 int Server::AnswerUsers(int connection, Q2Q::Token token, const UserListReply& reply)

@@ -22,7 +22,7 @@ class Server {
 public:
     static const int Everyone = -1;
 
-    explicit Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : rpc_(rpc) {}
+    explicit Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
 
     // 0 when written, 2 when not.
     int ResetBadLogins(std::uint32_t user, int except = Everyone);
@@ -48,7 +48,7 @@ private:
     template <class FieldList>
     int Answer(int connection, Q2Q::Token token, const FieldList& fieldList);
 
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
+    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
 };
 
 }  // namespace Rpc

@@ -51,7 +51,7 @@ bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::co
             << "User management request " << unsigned(request.operation) << " " << refused << "; dropped\n";
         return true;
     }
-    const boost::shared_ptr<Server> server = server_;
+    const boost::shared_ptr<Server> server = m_server;
     KPN::Utility::WorkQueue::Instance().Post([server, connection, token, request]() mutable {
         ExecuteRequest(*server, connection, token, request);
     });

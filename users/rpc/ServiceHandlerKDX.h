@@ -17,13 +17,13 @@ class Server;
 
 class ServiceHandlerKDX : public Q2Q::ServiceHandlerAbs {
 public:
-    explicit ServiceHandlerKDX(const boost::shared_ptr<Server>& server) : server_(server) {}
+    explicit ServiceHandlerKDX(const boost::shared_ptr<Server>& server) : m_server(server) {}
     // A truncated request, one of an id the runtime does not serve and the
     // login request are dropped with a log line; nothing is answered then.
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
 private:
-    boost::shared_ptr<Server> server_;
+    boost::shared_ptr<Server> m_server;
 };
 
 // Reads a request's fields after the operation byte; false for an id the

@@ -104,23 +104,23 @@ int ApiRequestHandler::LiveClientBlocks() {
 
 ApiRequestHandler::ApiRequestHandler(const boost::shared_ptr<ApiService>& owner, LwsServer& server,
                                      std::uint32_t bufferSize, const std::string& path)
-    : owner_(owner),
-      server_(server),
-      buffer_(server.GetWriteBuffer()),
-      bufferSize_(bufferSize),
-      path_(path) {
+    : m_owner(owner),
+      m_server(server),
+      m_buffer(server.GetWriteBuffer()),
+      m_bufferSize(bufferSize),
+      m_path(path) {
     protocolIds = {kHttpProtocolId, kHypProtocolId, kMqttProtocolId};
 }
 
-ApiRequestHandler::~ApiRequestHandler() { sessions_.clear(); }
+ApiRequestHandler::~ApiRequestHandler() { m_sessions.clear(); }
 
-ClientService& ApiRequestHandler::GetClientService() { return owner_->CreateClientService(bufferSize_); }
+ClientService& ApiRequestHandler::GetClientService() { return m_owner->CreateClientService(m_bufferSize); }
 
 boost::shared_ptr<HypClient> ApiRequestHandler::SessionOf(int id, void* user) const {
     void* pointer = SlotPointer(user);
     if (!pointer) return boost::shared_ptr<HypClient>();
     if (id == kHypProtocolId) {
-        for (const boost::shared_ptr<HypClient>& session : sessions_)
+        for (const boost::shared_ptr<HypClient>& session : m_sessions)
             if (session.get() == pointer) return session;
         return boost::shared_ptr<HypClient>();
     }
@@ -136,23 +136,23 @@ void ApiRequestHandler::Forget(int id, void* user, const boost::shared_ptr<HypCl
         transport->SetState(TransportHandler::kClosed);
         transport->DetachWsi();
     }
-    sessions_.erase(std::remove(sessions_.begin(), sessions_.end(), session), sessions_.end());
-    sessionCount_.store(sessions_.size());
+    m_sessions.erase(std::remove(m_sessions.begin(), m_sessions.end(), session), m_sessions.end());
+    m_sessionCount.store(m_sessions.size());
 }
 
 bool ApiRequestHandler::OnEstablished(int id, lws* wsi, void* user, void*, std::size_t, bool& handled) {
     if (id != kHypProtocolId) return true;
     handled = true;
-    boost::shared_ptr<HypClient> session = boost::make_shared<HypClient>(*owner_, hypDescriptor_, buffer_, bufferSize_);
+    boost::shared_ptr<HypClient> session = boost::make_shared<HypClient>(*m_owner, m_hypDescriptor, m_buffer, m_bufferSize);
     std::unique_ptr<LinkConnection> connection =
-        LinkConnection::CreateWsServerSide(wsi, server_.GetPort(), buffer_, kFragmentSize);
-    static_cast<WsProtocolHandler*>(connection->GetHandler())->SetMessageLimit(server_.GetMaxRequestBody());
+        LinkConnection::CreateWsServerSide(wsi, m_server.GetPort(), m_buffer, kFragmentSize);
+    static_cast<WsProtocolHandler*>(connection->GetHandler())->SetMessageLimit(m_server.GetMaxRequestBody());
     connection->SetOnMessage([raw = session.get()](WsMessage& message, LinkConnection&) { raw->OnMessage(message); });
     session->SetConnection(std::move(connection));
-    const boost::shared_ptr<ServiceWaker> waker = server_.GetWaker();
+    const boost::shared_ptr<ServiceWaker> waker = m_server.GetWaker();
     session->SetWake([waker] { waker->Wake(); });
-    sessions_.push_back(session);
-    sessionCount_.store(sessions_.size());
+    m_sessions.push_back(session);
+    m_sessionCount.store(m_sessions.size());
     SetSlot(user, session.get());
     return true;
 }
@@ -227,7 +227,7 @@ bool ApiRequestHandler::OnReceive(int id, bool binary, lws* wsi, void* user, voi
 
 bool ApiRequestHandler::RefuseBody(lws* wsi) {
     // The body is not read: the connection ends after the answer.
-    server_.SendHttpResponse(wsi, "Request body too large", "text/plain", HTTP_STATUS_REQ_ENTITY_TOO_LARGE, true);
+    m_server.SendHttpResponse(wsi, "Request body too large", "text/plain", HTTP_STATUS_REQ_ENTITY_TOO_LARGE, true);
     return false;
 }
 
@@ -236,29 +236,29 @@ bool ApiRequestHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::size
     HttpSessionData* record = HttpSessionData::Get(user);
     if (!record) return false;
     // The path exactly: no other letter case, no query part.
-    if (!in || std::string(static_cast<const char*>(in), len) != path_ || HasQuery(wsi)) return true;
+    if (!in || std::string(static_cast<const char*>(in), len) != m_path || HasQuery(wsi)) return true;
     handled = true;
     record->text.assign(static_cast<const char*>(in), len);
     record->count = std::uint32_t(len);
     if (IsPostRequest(wsi)) {
         char length[24] = {0};
         if (lws_hdr_copy(wsi, length, sizeof length, WSI_TOKEN_HTTP_CONTENT_LENGTH) > 0 &&
-            std::strtoull(length, nullptr, 10) > server_.GetMaxRequestBody())
+            std::strtoull(length, nullptr, 10) > m_server.GetMaxRequestBody())
             return RefuseBody(wsi);
         return true;
     }
     // The connection is kept for the next request, as HTTP/1.1 has it; a
     // request pipelined behind this one is answered next.
-    return server_.SendHttpResponse(wsi, "test result", "text/html", HTTP_STATUS_OK) && !CompleteTransaction(wsi);
+    return m_server.SendHttpResponse(wsi, "test result", "text/html", HTTP_STATUS_OK) && !CompleteTransaction(wsi);
 }
 
 bool ApiRequestHandler::OnHttpBody(int id, lws* wsi, void* user, void* in, std::size_t len, bool& handled) {
     if (id != kHttpProtocolId) return true;
     HttpSessionData* record = HttpSessionData::Get(user);
     if (!record) return false;
-    if (record->text.compare(0, record->count, path_) != 0 || record->count != path_.size()) return true;
+    if (record->text.compare(0, record->count, m_path) != 0 || record->count != m_path.size()) return true;
     handled = true;
-    if (record->text.size() - record->count + len > server_.GetMaxRequestBody()) return RefuseBody(wsi);
+    if (record->text.size() - record->count + len > m_server.GetMaxRequestBody()) return RefuseBody(wsi);
     if (in && len) record->text.append(static_cast<const char*>(in), len);
     return true;
 }
@@ -267,18 +267,18 @@ bool ApiRequestHandler::OnHttpBodyCompletion(int id, lws* wsi, void* user, void*
     if (id != kHttpProtocolId) return true;
     HttpSessionData* record = HttpSessionData::Get(user);
     if (!record) return false;
-    if (record->text.compare(0, record->count, path_) != 0 || record->count != path_.size()) return true;
+    if (record->text.compare(0, record->count, m_path) != 0 || record->count != m_path.size()) return true;
     handled = true;
     if (record->text.size() < record->count) return false;
     ApiReply reply;
-    owner_->ProcessRequest(record->text.substr(record->count), reply);
-    if (!server_.SendHttpResponse(wsi, reply.body, "text/html", std::uint32_t(reply.status))) return false;
+    m_owner->ProcessRequest(record->text.substr(record->count), reply);
+    if (!m_server.SendHttpResponse(wsi, reply.body, "text/html", std::uint32_t(reply.status))) return false;
     return !CompleteTransaction(wsi);
 }
 
 void ApiRequestHandler::KeepTagsCurrent() {
-    tagsKept_ = true;
-    HypTagTree* tree = owner_->GetTagTree().get();
+    m_tagsKept = true;
+    HypTagTree* tree = m_owner->GetTagTree().get();
     ValueStoreAbs* store = ValueStoreAbs::Installed();
     if (!tree || !store) return;
     TagSubscriber& subscriber = TagSubscriber::Instance();
@@ -289,28 +289,28 @@ void ApiRequestHandler::KeepTagsCurrent() {
 }
 
 void ApiRequestHandler::OnService() {
-    if (!tagsKept_) KeepTagsCurrent();
-    if (const boost::shared_ptr<MqttManagerAbs>& mqtt = owner_->GetMqttManager()) mqtt->Service();
-    if (closeRequested_.exchange(0) != 0)
-        for (const boost::shared_ptr<HypClient>& session : sessions_) session->Close(nullptr);
+    if (!m_tagsKept) KeepTagsCurrent();
+    if (const boost::shared_ptr<MqttManagerAbs>& mqtt = m_owner->GetMqttManager()) mqtt->Service();
+    if (m_closeRequested.exchange(0) != 0)
+        for (const boost::shared_ptr<HypClient>& session : m_sessions) session->Close(nullptr);
     // A pass may end sessions (their connections close later, in the
     // server's callbacks), never the list itself.
-    const std::vector<boost::shared_ptr<HypClient>> sessions = sessions_;
+    const std::vector<boost::shared_ptr<HypClient>> sessions = m_sessions;
     for (const boost::shared_ptr<HypClient>& session : sessions) session->Service();
 }
 
 void ApiRequestHandler::CloseSessions() {
-    closeRequested_.store(1);
-    server_.Wake();
+    m_closeRequested.store(1);
+    m_server.Wake();
 }
 
 boost::shared_ptr<HypClient> ApiRequestHandler::CreateWsSession(const ProtocolDescriptor& descriptor,
                                                                 const std::string& address, const std::string& path,
                                                                 const std::string& protocol, const std::string& host,
                                                                 std::uint16_t port, int tls) {
-    boost::shared_ptr<HypClient> session = boost::make_shared<HypClient>(*owner_, descriptor, buffer_, bufferSize_);
+    boost::shared_ptr<HypClient> session = boost::make_shared<HypClient>(*m_owner, descriptor, m_buffer, m_bufferSize);
     ClientBlock* block = NewBlock(session);
-    std::unique_ptr<LinkConnection> connection = server_.ConnectClient(
+    std::unique_ptr<LinkConnection> connection = m_server.ConnectClient(
         block, [raw = session.get()](WsMessage& message, LinkConnection&) { raw->OnMessage(message); }, address, path,
         protocol, host, port, tls);
     if (!connection) {
@@ -318,7 +318,7 @@ boost::shared_ptr<HypClient> ApiRequestHandler::CreateWsSession(const ProtocolDe
         return boost::shared_ptr<HypClient>();
     }
     session->SetConnection(std::move(connection));
-    const boost::shared_ptr<ServiceWaker> waker = server_.GetWaker();
+    const boost::shared_ptr<ServiceWaker> waker = m_server.GetWaker();
     session->SetWake([waker] { waker->Wake(); });
     return session;
 }

@@ -52,8 +52,8 @@ public:
 
     // The owner's service of TCP protocol sessions.
     ClientService& GetClientService();
-    const boost::shared_ptr<ApiService>& GetOwner() const { return owner_; }
-    std::size_t SessionCount() const { return sessionCount_.load(); }
+    const boost::shared_ptr<ApiService>& GetOwner() const { return m_owner; }
+    std::size_t SessionCount() const { return m_sessionCount.load(); }
     // Client-connect blocks alive in the process.
     static int LiveClientBlocks();
 
@@ -66,16 +66,16 @@ private:
     void Forget(int id, void* user, const boost::shared_ptr<HypClient>& session);
     bool RefuseBody(lws* wsi);
 
-    boost::shared_ptr<ApiService> owner_;
-    LwsServer& server_;
-    unsigned char* buffer_;
-    std::uint32_t bufferSize_;
-    std::string path_;
-    std::vector<boost::shared_ptr<HypClient>> sessions_;
-    ProtocolDescriptor hypDescriptor_;
-    std::atomic<int> closeRequested_{0};
-    std::atomic<std::size_t> sessionCount_{0};
-    bool tagsKept_ = false;
+    boost::shared_ptr<ApiService> m_owner;
+    LwsServer& m_server;
+    unsigned char* m_buffer;
+    std::uint32_t m_bufferSize;
+    std::string m_path;
+    std::vector<boost::shared_ptr<HypClient>> m_sessions;
+    ProtocolDescriptor m_hypDescriptor;
+    std::atomic<int> m_closeRequested{0};
+    std::atomic<std::size_t> m_sessionCount{0};
+    bool m_tagsKept = false;
 };
 
 } // namespace WebInterface

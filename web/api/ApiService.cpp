@@ -44,22 +44,22 @@ boost::shared_ptr<ApiRequestHandler> ApiService::CreateRequestHandler(LwsServer&
 {
     const boost::shared_ptr<ApiRequestHandler> handler =
         boost::make_shared<ApiRequestHandler>(shared_from_this(), server, std::uint32_t(LwsServer::kSendBufferSize), path);
-    requestHandler_ = handler;
+    m_requestHandler = handler;
     return handler;
 }
 
 ClientService& ApiService::CreateClientService(std::uint32_t bufferSize)
 {
-    if (!clientService_)
-        clientService_.reset(new ClientService(*this, bufferSize));
-    return *clientService_;
+    if (!m_clientService)
+        m_clientService.reset(new ClientService(*this, bufferSize));
+    return *m_clientService;
 }
 
 bool ApiService::Init(const WebSettings& settings)
 {
-    tagTree_ = settings.tagTree;
-    if (tagTree_)
-        tagTree_->SetWriteHook(&WriteToPlc);
+    m_tagTree = settings.tagTree;
+    if (m_tagTree)
+        m_tagTree->SetWriteHook(&WriteToPlc);
     if (settings.mqttEnabled && settings.mqttConfiguration) {
         const boost::shared_ptr<MqttManager> mqtt = boost::make_shared<MqttManager>(*this);
         const bool ready = mqtt->Init(settings.mqttConfiguration);
@@ -71,20 +71,20 @@ bool ApiService::Init(const WebSettings& settings)
 
 void ApiService::Stop()
 {
-    if (mqttManager_)
-        mqttManager_->Stop();
-    if (const boost::shared_ptr<ApiRequestHandler> handler = requestHandler_.lock())
+    if (m_mqttManager)
+        m_mqttManager->Stop();
+    if (const boost::shared_ptr<ApiRequestHandler> handler = m_requestHandler.lock())
         handler->CloseSessions();
-    if (clientService_)
-        clientService_->Stop();
+    if (m_clientService)
+        m_clientService->Stop();
 }
 
-std::uint32_t ApiService::GetMqttMessageCount() const { return mqttManager_ ? mqttManager_->GetMessageCount() : 0; }
+std::uint32_t ApiService::GetMqttMessageCount() const { return m_mqttManager ? m_mqttManager->GetMessageCount() : 0; }
 
 void ApiService::PublishMqttMessage(std::uint32_t n)
 {
-    if (mqttManager_)
-        mqttManager_->SendMessage(n);
+    if (m_mqttManager)
+        m_mqttManager->SendMessage(n);
 }
 
 void ApiService::ProcessRequest(const std::string& body, ApiReply& reply) const

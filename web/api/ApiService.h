@@ -65,7 +65,7 @@ public:
     // Stops the MQTT broker connections, closes the hyp sessions, then
     // stops the client service (waiting for its thread). Any thread.
     void Stop() override;
-    bool HasMqttClient() const override { return mqttManager_ != nullptr; }
+    bool HasMqttClient() const override { return m_mqttManager != nullptr; }
     std::uint32_t GetMqttMessageCount() const override;
     void PublishMqttMessage(std::uint32_t n) override;
 
@@ -73,21 +73,21 @@ public:
     void ProcessRequest(const std::string& body, ApiReply& reply) const;
 
     // Empty before Init.
-    const boost::shared_ptr<HypTagTree>& GetTagTree() const { return tagTree_; }
+    const boost::shared_ptr<HypTagTree>& GetTagTree() const { return m_tagTree; }
     // Empty when there is none, or once the server has let it go.
-    boost::shared_ptr<ApiRequestHandler> GetRequestHandler() const { return requestHandler_.lock(); }
+    boost::shared_ptr<ApiRequestHandler> GetRequestHandler() const { return m_requestHandler.lock(); }
     // Null before CreateClientService.
-    ClientService* GetClientService() const { return clientService_.get(); }
+    ClientService* GetClientService() const { return m_clientService.get(); }
     // The process's MQTT broker connections (Init sets them when the
     // settings enable MQTT); empty without MQTT.
-    void SetMqttManager(const boost::shared_ptr<MqttManagerAbs>& manager) { mqttManager_ = manager; }
-    const boost::shared_ptr<MqttManagerAbs>& GetMqttManager() const { return mqttManager_; }
+    void SetMqttManager(const boost::shared_ptr<MqttManagerAbs>& manager) { m_mqttManager = manager; }
+    const boost::shared_ptr<MqttManagerAbs>& GetMqttManager() const { return m_mqttManager; }
 
 private:
-    boost::shared_ptr<HypTagTree> tagTree_;
-    boost::weak_ptr<ApiRequestHandler> requestHandler_;
-    std::unique_ptr<ClientService> clientService_;
-    boost::shared_ptr<MqttManagerAbs> mqttManager_;
+    boost::shared_ptr<HypTagTree> m_tagTree;
+    boost::weak_ptr<ApiRequestHandler> m_requestHandler;
+    std::unique_ptr<ClientService> m_clientService;
+    boost::shared_ptr<MqttManagerAbs> m_mqttManager;
 };
 
 }  // namespace WebInterface

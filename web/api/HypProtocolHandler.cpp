@@ -56,11 +56,11 @@ int HypProtocolHandler::Login(std::uint16_t count, const std::uint8_t* data, std
     position += 2;
     if (length - position < keyLength) return kMalformed;
     const std::string key(reinterpret_cast<const char*>(data + position), keyLength);
-    if (!session_.CheckApiKey(profile, key)) return kLoginFailed;
+    if (!m_session.CheckApiKey(profile, key)) return kLoginFailed;
     std::unique_ptr<WsMessage> reply(new WsMessage(4));
     Put16(reply->GetData(), kLogin);
     Put16(reply->GetData() + 2, 1);
-    session_.Send(std::move(reply));
+    m_session.Send(std::move(reply));
     return kComplete;
 }
 
@@ -70,8 +70,8 @@ int HypProtocolHandler::Run(std::uint16_t type, std::uint16_t count, const std::
     std::vector<std::uint32_t> ids(count);
     for (std::size_t i = 0; i < count; ++i) ids[i] = U32(data + 4 + 4 * i);
     std::size_t position = 4 + 4 * std::size_t(count);
-    HypTagTree* tree = session_.GetTree();
-    const std::int32_t profile = session_.GetProfile().index;
+    HypTagTree* tree = m_session.GetTree();
+    const std::int32_t profile = m_session.GetProfile().index;
     std::set<std::uint32_t> failed;
     switch (type) {
     case kRead:
@@ -92,10 +92,10 @@ int HypProtocolHandler::Run(std::uint16_t type, std::uint16_t count, const std::
         break;
     case kSubscribe:
         for (std::uint32_t id : ids)
-            if (!session_.SubscribeTree(id)) failed.insert(id);
+            if (!m_session.SubscribeTree(id)) failed.insert(id);
         break;
     case kUnsubscribe:
-        for (std::uint32_t id : ids) session_.UnsubscribeTree(id);
+        for (std::uint32_t id : ids) m_session.UnsubscribeTree(id);
         break;
     }
     if (!failed.empty()) SendIdList(kFailed, failed);
@@ -108,7 +108,7 @@ bool HypProtocolHandler::SendChangedValues(const NodeSet& nodes, bool types) {
 }
 
 bool HypProtocolHandler::SendValue(std::uint32_t nodeId, bool types) {
-    HypTagTree* tree = session_.GetTree();
+    HypTagTree* tree = m_session.GetTree();
     const HypTagNode* node = tree ? tree->FindNode(nodeId) : nullptr;
     if (!node) {
         // Nothing to read: an empty reply, then the id that gave nothing.
@@ -123,8 +123,8 @@ bool HypProtocolHandler::SendValue(std::uint32_t nodeId, bool types) {
 }
 
 void HypProtocolHandler::SendValues(const NodeSet& nodes, bool types) {
-    HypTagTree* tree = session_.GetTree();
-    const std::int32_t profile = session_.GetProfile().index;
+    HypTagTree* tree = m_session.GetTree();
+    const std::int32_t profile = m_session.GetProfile().index;
     HypResponseValues values;
     HypTagTree::ReportedIds reported;
     std::set<std::uint32_t> failed;
@@ -141,7 +141,7 @@ void HypProtocolHandler::SendValues(const NodeSet& nodes, bool types) {
         if (values.Size() == before && !seen) failed.insert(node->id);
     }
     for (const HypResponseValues::Message& message : values.Serialize(types))
-        session_.Send(WsMessage::Copy(std::uint32_t(message.size()), message.data()));
+        m_session.Send(WsMessage::Copy(std::uint32_t(message.size()), message.data()));
     if (!failed.empty()) SendIdList(kNoValue, failed);
 }
 
@@ -155,7 +155,7 @@ void HypProtocolHandler::SendIdList(std::uint16_t code, const std::set<std::uint
         Put16(p, code);
         Put16(p + 2, std::uint16_t(n));
         for (std::size_t i = 0; i < n; ++i, ++next) Put32(p + 4 * (i + 1), *next);
-        session_.Send(std::move(message));
+        m_session.Send(std::move(message));
         left -= n;
     }
 }

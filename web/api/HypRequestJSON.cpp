@@ -99,48 +99,48 @@ bool NestsDeeperThan(const char* p, int depth)
 
 }  // namespace
 
-HypResponseJSON::HypResponseJSON(ApiReply& reply) : reply_(reply), writer_(text_)
+HypResponseJSON::HypResponseJSON(ApiReply& reply) : m_reply(reply), m_writer(m_text)
 {
     // Room for a few hundred numeric values before the text has to grow.
-    text_.Reserve(8192);
-    writer_.StartObject();
-    writer_.Key("values");
-    writer_.StartArray();
+    m_text.Reserve(8192);
+    m_writer.StartObject();
+    m_writer.Key("values");
+    m_writer.StartArray();
 }
 
 void HypResponseJSON::SetError(const std::string& message)
 {
-    reply_.status = 400;
-    reply_.body = message;
-    finished_ = true;
+    m_reply.status = 400;
+    m_reply.body = message;
+    m_finished = true;
 }
 
 void HypResponseJSON::AddValue(std::uint32_t id, const Value* value)
 {
-    if (value && WriteKeyedValueJson(writer_, text_, id, *value))
+    if (value && WriteKeyedValueJson(m_writer, m_text, id, *value))
         return;
     SetError("Not supported tag type of tag: " + std::to_string(id));
-    writer_.StartObject();
-    writer_.Key("key", 3);
-    writer_.Uint(id);
-    writer_.Key("val", 3);
-    writer_.Null();
-    writer_.EndObject();
+    m_writer.StartObject();
+    m_writer.Key("key", 3);
+    m_writer.Uint(id);
+    m_writer.Key("val", 3);
+    m_writer.Null();
+    m_writer.EndObject();
 }
 
 void HypResponseJSON::Finish()
 {
-    if (finished_)
+    if (m_finished)
         return;
-    finished_ = true;
-    writer_.EndArray();
-    writer_.EndObject();
-    reply_.status = 200;
-    reply_.body.assign(text_.GetString(), text_.GetSize());
+    m_finished = true;
+    m_writer.EndArray();
+    m_writer.EndObject();
+    m_reply.status = 200;
+    m_reply.body.assign(m_text.GetString(), m_text.GetSize());
 }
 
 HypRequestJSON::HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply)
-    : owner_(owner), response_(reply)
+    : m_owner(owner), m_response(reply)
 {
     Process(body);
 }
@@ -154,12 +154,12 @@ void HypRequestJSON::Process(const std::string& body)
     // offsets the replies give (it reads what the recursive parser reads).
     const bool deep = NestsDeeperThan(body.c_str(), RecursiveDepth);
     if (!deep)
-        document_.Parse(body.c_str());
-    if (deep || document_.HasParseError())
-        document_.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
-    if (document_.HasParseError()) {
-        response_.SetError(std::string("Invalid JSON format. ") + rapidjson::GetParseError_En(document_.GetParseError()) +
-                           " (" + std::to_string(document_.GetErrorOffset()) + ")");
+        m_document.Parse(body.c_str());
+    if (deep || m_document.HasParseError())
+        m_document.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
+    if (m_document.HasParseError()) {
+        m_response.SetError(std::string("Invalid JSON format. ") + rapidjson::GetParseError_En(m_document.GetParseError()) +
+                           " (" + std::to_string(m_document.GetErrorOffset()) + ")");
         return;
     }
     if (Authenticate() && ProcessGet())
@@ -168,10 +168,10 @@ void HypRequestJSON::Process(const std::string& body)
 
 const rapidjson::Value* HypRequestJSON::Member(const char* name) const
 {
-    if (!document_.IsObject())
+    if (!m_document.IsObject())
         return nullptr;
-    const auto member = document_.FindMember(name);
-    return member == document_.MemberEnd() ? nullptr : &member->value;
+    const auto member = m_document.FindMember(name);
+    return member == m_document.MemberEnd() ? nullptr : &member->value;
 }
 
 bool HypRequestJSON::Authenticate()
@@ -179,17 +179,17 @@ bool HypRequestJSON::Authenticate()
     const rapidjson::Value* key = Member("key");
     const rapidjson::Value* profile = Member("profile");
     if (!key || !key->IsString()) {
-        response_.SetError("API key missing or invalid.");
+        m_response.SetError("API key missing or invalid.");
         return false;
     }
     if (!profile || !profile->IsString()) {
-        response_.SetError("Profile name is missing or invalid.");
+        m_response.SetError("Profile name is missing or invalid.");
         return false;
     }
-    const boost::shared_ptr<HypTagTree>& tree = owner_.GetTagTree();
+    const boost::shared_ptr<HypTagTree>& tree = m_owner.GetTagTree();
     // Both texts end at their first NUL character.
-    if (!tree || !tree->CheckApiKey(profile->GetString(), key->GetString(), profile_)) {
-        response_.SetError("Invalid API key");
+    if (!tree || !tree->CheckApiKey(profile->GetString(), key->GetString(), m_profile)) {
+        m_response.SetError("Invalid API key");
         return false;
     }
     return true;
@@ -201,21 +201,21 @@ bool HypRequestJSON::ProcessGet()
     if (!get)
         return true;
     if (!get->IsArray()) {
-        response_.SetError("The 'get' key needs to be an array of numeric tag ids.");
+        m_response.SetError("The 'get' key needs to be an array of numeric tag ids.");
         return false;
     }
     const rapidjson::SizeType count = get->Size();
     for (rapidjson::SizeType i = 0; i < count; ++i) {
         if (!(*get)[i].IsInt()) {
-            response_.SetError("Invalid tag id to get on index: " + std::to_string(i));
+            m_response.SetError("Invalid tag id to get on index: " + std::to_string(i));
             return false;
         }
     }
-    const HypTagTree& tree = *owner_.GetTagTree();
+    const HypTagTree& tree = *m_owner.GetTagTree();
     const HypTagTree::ValueCallback report =
-        boost::bind(&HypResponseJSON::AddValue, &response_, boost::placeholders::_1, boost::placeholders::_2);
+        boost::bind(&HypResponseJSON::AddValue, &m_response, boost::placeholders::_1, boost::placeholders::_2);
     for (rapidjson::SizeType i = 0; i < count; ++i)
-        tree.GetValues(std::uint32_t((*get)[i].GetInt()), profile_.index, report, response_.Reported());
+        tree.GetValues(std::uint32_t((*get)[i].GetInt()), m_profile.index, report, m_response.Reported());
     return true;
 }
 
@@ -225,7 +225,7 @@ bool HypRequestJSON::ProcessSet()
     if (!set)
         return true;
     if (!set->IsObject()) {
-        response_.SetError("The 'set' key needs to have value object with id:value pairs.");
+        m_response.SetError("The 'set' key needs to have value object with id:value pairs.");
         return false;
     }
     // Ascending ids; a repeated id keeps its last value.
@@ -234,7 +234,7 @@ bool HypRequestJSON::ProcessSet()
     for (auto member = set->MemberBegin(); member != set->MemberEnd(); ++member) {
         std::uint32_t id = 0;
         if (!ParseTagId(member->name, id)) {
-            response_.SetError("The 'set' key needs to be an (integer) hyp tag's id.");
+            m_response.SetError("The 'set' key needs to be an (integer) hyp tag's id.");
             return false;
         }
         writes.emplace_back(id, &member->value);
@@ -249,7 +249,7 @@ bool HypRequestJSON::ProcessSet()
         if (i + 1 < writes.size() && writes[i + 1].first == write.first)
             continue;
         if (!SetTagValue(write.first, *write.second)) {
-            response_.SetError("Failed to set value of tag  withID: " + std::to_string(write.first));
+            m_response.SetError("Failed to set value of tag  withID: " + std::to_string(write.first));
             allWritten = false;
         }
     }
@@ -258,8 +258,8 @@ bool HypRequestJSON::ProcessSet()
 
 bool HypRequestJSON::SetTagValue(std::uint32_t id, const rapidjson::Value& json)
 {
-    const HypTagTree& tree = *owner_.GetTagTree();
-    Value* value = tree.GetWritableValue(id, profile_.index);
+    const HypTagTree& tree = *m_owner.GetTagTree();
+    Value* value = tree.GetWritableValue(id, m_profile.index);
     if (!value || !SetValueFromJson(json, *value))
         return false;
     tree.ValueWritten(*value);

@@ -36,14 +36,14 @@ public:
     // The success text, unless an error was recorded.
     void Finish();
 
-    HypTagTree::ReportedIds& Reported() { return reported_; }
+    HypTagTree::ReportedIds& Reported() { return m_reported; }
 
 private:
-    ApiReply& reply_;
-    rapidjson::StringBuffer text_;
-    rapidjson::Writer<rapidjson::StringBuffer> writer_;
-    bool finished_ = false;
-    HypTagTree::ReportedIds reported_;
+    ApiReply& m_reply;
+    rapidjson::StringBuffer m_text;
+    rapidjson::Writer<rapidjson::StringBuffer> m_writer;
+    bool m_finished = false;
+    HypTagTree::ReportedIds m_reported;
 };
 
 class HypRequestJSON {
@@ -52,7 +52,7 @@ public:
     // reply.
     HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply);
 
-    HypResponseJSON& Response() { return response_; }
+    HypResponseJSON& Response() { return m_response; }
 
     bool Authenticate();
     bool ProcessGet();
@@ -63,10 +63,10 @@ private:
     bool SetTagValue(std::uint32_t id, const rapidjson::Value& json);
     const rapidjson::Value* Member(const char* name) const;
 
-    const ApiService& owner_;
-    HypResponseJSON response_;
-    HypProfile profile_;
-    rapidjson::Document document_;
+    const ApiService& m_owner;
+    HypResponseJSON m_response;
+    HypProfile m_profile;
+    rapidjson::Document m_document;
 };
 
 }  // namespace WebInterface

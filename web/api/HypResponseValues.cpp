@@ -11,11 +11,11 @@ namespace {
 
 class BigEndianWriter {
 public:
-    explicit BigEndianWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    explicit BigEndianWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
     void U16(std::uint16_t v)
     {
-        out_[at_++] = std::uint8_t(v >> 8);
-        out_[at_++] = std::uint8_t(v);
+        m_out[m_at++] = std::uint8_t(v >> 8);
+        m_out[m_at++] = std::uint8_t(v);
     }
     void U32(std::uint32_t v)
     {
@@ -29,13 +29,13 @@ public:
     }
     void Bytes(const std::string& text)
     {
-        std::memcpy(out_.data() + at_, text.data(), text.size());
-        at_ += text.size();
+        std::memcpy(m_out.data() + m_at, text.data(), text.size());
+        m_at += text.size();
     }
 
 private:
-    std::vector<std::uint8_t>& out_;
-    std::size_t at_ = 0;
+    std::vector<std::uint8_t>& m_out;
+    std::size_t m_at = 0;
 };
 
 std::uint32_t FloatBits(float f)
@@ -108,7 +108,7 @@ void HypResponseValues::AddValue(std::uint32_t id, const Value* value)
         entry.text = value->ToString();
         entry.size = std::uint32_t(8 + (entry.text.size() + 3) / 4 * 4);
     }
-    entries_.push_back(std::move(entry));
+    m_entries.push_back(std::move(entry));
 }
 
 std::vector<HypResponseValues::Message> HypResponseValues::Serialize(bool types) const
@@ -116,10 +116,10 @@ std::vector<HypResponseValues::Message> HypResponseValues::Serialize(bool types)
     std::vector<Message> messages;
     std::size_t first = 0;
     do {
-        const std::size_t count = std::min(MaxEntriesPerMessage, entries_.size() - first);
+        const std::size_t count = std::min(MaxEntriesPerMessage, m_entries.size() - first);
         messages.push_back(SerializeRange(types, first, count));
         first += count;
-    } while (first < entries_.size());
+    } while (first < m_entries.size());
     return messages;
 }
 
@@ -127,15 +127,15 @@ HypResponseValues::Message HypResponseValues::SerializeRange(bool types, std::si
 {
     std::size_t length = 4;
     for (std::size_t i = first; i < first + count; ++i)
-        length += types ? 8 : entries_[i].size;
+        length += types ? 8 : m_entries[i].size;
     Message message(length, 0);
     BigEndianWriter out(message);
     out.U16(types ? TypesKind : ValuesKind);
     out.U16(std::uint16_t(count));
     for (std::size_t i = first; i < first + count; ++i)
-        out.U32(entries_[i].id);
+        out.U32(m_entries[i].id);
     for (std::size_t i = first; i < first + count; ++i) {
-        const Entry& entry = entries_[i];
+        const Entry& entry = m_entries[i];
         if (types)
             out.U32(entry.type);
         else if (entry.value)

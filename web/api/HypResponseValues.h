@@ -51,8 +51,8 @@ public:
     // too).
     std::vector<Message> Serialize(bool types) const;
 
-    std::size_t Size() const { return entries_.size(); }
-    bool Empty() const { return entries_.empty(); }
+    std::size_t Size() const { return m_entries.size(); }
+    bool Empty() const { return m_entries.empty(); }
 
 private:
     struct Entry {
@@ -65,7 +65,7 @@ private:
     };
     Message SerializeRange(bool types, std::size_t first, std::size_t count) const;
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> m_entries;
 };
 
 }  // namespace WebInterface

@@ -47,25 +47,25 @@ public:
     // connects), then ends the thread; waits without limit. For good: the
     // service makes no session afterwards.
     void Stop();
-    bool IsRunning() const { return thread_ != nullptr && running_.load() != 0; }
+    bool IsRunning() const { return m_thread != nullptr && m_running.load() != 0; }
     // Sessions the thread drives now (for the thread's own checks and tests).
     std::size_t ActiveCount() const;
 
 private:
-    // Under lock_.
+    // Under m_lock.
     void StartLocked();
     void Run();
 
-    ApiService& owner_;
-    std::vector<boost::shared_ptr<HypClient>> active_;
-    std::vector<boost::shared_ptr<HypClient>> pending_;
-    std::vector<KPN::Utility::Socket*> sockets_;
-    std::vector<unsigned char> buffer_;
-    std::unique_ptr<KPN::Utility::ThreadHandle> thread_;
-    std::atomic<int> running_{1};
-    std::atomic<int> stopRequested_{0};
-    std::atomic<std::size_t> activeCount_{0};
-    mutable std::mutex lock_;
+    ApiService& m_owner;
+    std::vector<boost::shared_ptr<HypClient>> m_active;
+    std::vector<boost::shared_ptr<HypClient>> m_pending;
+    std::vector<KPN::Utility::Socket*> m_sockets;
+    std::vector<unsigned char> m_buffer;
+    std::unique_ptr<KPN::Utility::ThreadHandle> m_thread;
+    std::atomic<int> m_running{1};
+    std::atomic<int> m_stopRequested{0};
+    std::atomic<std::size_t> m_activeCount{0};
+    mutable std::mutex m_lock;
 };
 
 } // namespace WebInterface

@@ -26,16 +26,16 @@ constexpr std::uint32_t kFragmentSize = 4096;
 } // namespace
 
 DaemonLinkClient::DaemonLinkClient(std::uint16_t port, const std::string& path)
-    : WsProtocolHandler(port, nullptr, kFragmentSize), path_(path), ownBuffer_(LwsServer::kWritePadding + kFragmentSize, 0) {
-    writeBuffer_ = ownBuffer_.data();
-    if (keepAliveTimeoutMs_ < kMinKeepAliveTimeoutMs) keepAliveTimeoutMs_ = kMinKeepAliveTimeoutMs;
+    : WsProtocolHandler(port, nullptr, kFragmentSize), m_path(path), m_ownBuffer(LwsServer::kWritePadding + kFragmentSize, 0) {
+    m_writeBuffer = m_ownBuffer.data();
+    if (m_keepAliveTimeoutMs < kMinKeepAliveTimeoutMs) m_keepAliveTimeoutMs = kMinKeepAliveTimeoutMs;
 }
 
 DaemonLinkClient::~DaemonLinkClient() { DestroyContext(); }
 
 bool DaemonLinkClient::Attach(LinkConnection& owner) {
     TransportHandler::Attach(owner);
-    state_ = kConnecting;
+    m_state = kConnecting;
     InstallLwsLogSink();
     lws_context_creation_info info;
     std::memset(&info, 0, sizeof info);
@@ -45,22 +45,22 @@ bool DaemonLinkClient::Attach(LinkConnection& owner) {
     info.uid = -1;
     info.user = this;
     info.timeout_secs = 40;
-    context_ = lws_create_context(&info);
-    if (!context_) {
+    m_context = lws_create_context(&info);
+    if (!m_context) {
         Close(nullptr);
         return false;
     }
     lws_client_connect_info connect;
     std::memset(&connect, 0, sizeof connect);
-    connect.context = context_;
+    connect.context = m_context;
     connect.address = "127.0.0.1";
-    connect.port = port_;
+    connect.port = m_port;
     connect.ssl_connection = 0;
-    connect.path = path_.c_str();
+    connect.path = m_path.c_str();
     connect.host = "kvb";
     connect.origin = "127.0.0.1";
     connect.protocol = "daemon-kvb-protocol";
-    connect.pwsi = &wsi_;
+    connect.pwsi = &m_wsi;
     if (!lws_client_connect_via_info(&connect)) {
         Close(nullptr);
         return false;
@@ -78,13 +78,13 @@ int DaemonLinkClient::OnEvent(lws* wsi, int reason, void* in, std::size_t len) {
     switch (reason) {
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to connect to the Daemon!\n";
-        wsi_ = nullptr;
+        m_wsi = nullptr;
         Close(nullptr);
         return -1;
     case LWS_CALLBACK_CLIENT_ESTABLISHED:
         NoteKeepAlive();
-        wsi_ = wsi;
-        state_ = kConnected;
+        m_wsi = wsi;
+        m_state = kConnected;
         RequestWritable(wsi);
         RestartIdleTimer();
         KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Connected to the Daemon!\n";
@@ -92,7 +92,7 @@ int DaemonLinkClient::OnEvent(lws* wsi, int reason, void* in, std::size_t len) {
     case LWS_CALLBACK_CLOSED:
     case LWS_CALLBACK_CLIENT_CLOSED:
         KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Daemon disconnected!\n";
-        wsi_ = nullptr;
+        m_wsi = nullptr;
         Close(nullptr);
         return -1;
     case LWS_CALLBACK_CLIENT_RECEIVE: {
@@ -103,7 +103,7 @@ int DaemonLinkClient::OnEvent(lws* wsi, int reason, void* in, std::size_t len) {
     }
     case LWS_CALLBACK_CLIENT_WRITEABLE:
         // A closed link closes the connection (with its reason, if any).
-        if (closed_) return -1;
+        if (m_closed) return -1;
         if (!Flush()) RequestWritable(wsi);
         return 0;
     default: return 0;
@@ -111,20 +111,20 @@ int DaemonLinkClient::OnEvent(lws* wsi, int reason, void* in, std::size_t len) {
 }
 
 bool DaemonLinkClient::Service() {
-    if (!closed_ && context_) {
+    if (!m_closed && m_context) {
         // libwebsockets waits for the next event; the caller paces the
         // passes, so this one only takes what is there.
-        lws_cancel_service(context_);
-        lws_service(context_, 0);
+        lws_cancel_service(m_context);
+        lws_service(m_context, 0);
     }
-    if (!closed_ && IsTimedOut()) {
+    if (!m_closed && IsTimedOut()) {
         KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "Connection to daemon timeout!\n";
         Close(nullptr);
         // The context goes on the next pass.
         return true;
     }
-    if (!closed_) return true;
-    if (context_) {
+    if (!m_closed) return true;
+    if (m_context) {
         KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Connection closed. Destroying context!\n";
         DestroyContext();
     }
@@ -132,10 +132,10 @@ bool DaemonLinkClient::Service() {
 }
 
 void DaemonLinkClient::DestroyContext() {
-    if (!context_) return;
-    lws_context* context = context_;
-    context_ = nullptr;
-    wsi_ = nullptr;
+    if (!m_context) return;
+    lws_context* context = m_context;
+    m_context = nullptr;
+    m_wsi = nullptr;
     lws_context_destroy(context);
 }
 

@@ -25,7 +25,7 @@ public:
     // One service pass; false once the link has closed.
     bool Service() override;
 
-    bool HasContext() const { return context_ != nullptr; }
+    bool HasContext() const { return m_context != nullptr; }
     // The client protocol's callback.
     static int Callback(lws* wsi, int reason, void* user, void* in, std::size_t len);
 
@@ -33,10 +33,10 @@ private:
     int OnEvent(lws* wsi, int reason, void* in, std::size_t len);
     void DestroyContext();
 
-    std::string path_;
-    lws_context* context_ = nullptr;
-    std::vector<unsigned char> ownBuffer_;
-    std::unique_ptr<MessageAssembler> assembler_;
+    std::string m_path;
+    lws_context* m_context = nullptr;
+    std::vector<unsigned char> m_ownBuffer;
+    std::unique_ptr<MessageAssembler> m_assembler;
 };
 
 } // namespace WebInterface

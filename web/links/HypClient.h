@@ -52,37 +52,37 @@ public:
     // Logs the session into the profile when the key is the profile's.
     bool CheckApiKey(const std::string& profile, const std::string& key);
 
-    const HypProfile& GetProfile() const { return profile_; }
+    const HypProfile& GetProfile() const { return m_profile; }
     // Null before the interface has its tree.
     HypTagTree* GetTree() const;
-    LinkConnection* GetConnection() const { return connection_.get(); }
+    LinkConnection* GetConnection() const { return m_connection.get(); }
     void SetConnection(std::unique_ptr<LinkConnection> connection);
-    ProtocolHandlerAbs* GetHandler() const { return handler_.get(); }
-    std::uint32_t GetKind() const { return kind_; }
-    unsigned char* GetBuffer() const { return buffer_; }
-    std::uint32_t GetBufferSize() const { return bufferSize_; }
-    const std::set<std::uint32_t>& GetSubscribed() const { return subscribed_; }
+    ProtocolHandlerAbs* GetHandler() const { return m_handler.get(); }
+    std::uint32_t GetKind() const { return m_kind; }
+    unsigned char* GetBuffer() const { return m_buffer; }
+    std::uint32_t GetBufferSize() const { return m_bufferSize; }
+    const std::set<std::uint32_t>& GetSubscribed() const { return m_subscribed; }
     // Called when a watched tag changed, to have the session serviced soon.
-    void SetWake(const boost::function<void()>& wake) { wake_ = wake; }
+    void SetWake(const boost::function<void()>& wake) { m_wake = wake; }
 
 private:
     void UpdateWatched();
 
-    ApiService& owner_;
-    unsigned char* buffer_;
-    std::uint32_t bufferSize_;
-    std::unique_ptr<LinkConnection> connection_;
-    std::unique_ptr<ProtocolHandlerAbs> handler_;
-    HypProfile profile_;
+    ApiService& m_owner;
+    unsigned char* m_buffer;
+    std::uint32_t m_bufferSize;
+    std::unique_ptr<LinkConnection> m_connection;
+    std::unique_ptr<ProtocolHandlerAbs> m_handler;
+    HypProfile m_profile;
     // Changed by the session's own thread only.
-    std::set<std::uint32_t> subscribed_;
+    std::set<std::uint32_t> m_subscribed;
     // A copy for the notifications of other threads, under the lock.
-    std::set<std::uint32_t> watched_;
-    NodeSet changed_;
-    std::vector<std::unique_ptr<WsMessage>> outbox_;
-    std::mutex lock_;
-    std::uint32_t kind_;
-    boost::function<void()> wake_;
+    std::set<std::uint32_t> m_watched;
+    NodeSet m_changed;
+    std::vector<std::unique_ptr<WsMessage>> m_outbox;
+    std::mutex m_lock;
+    std::uint32_t m_kind;
+    boost::function<void()> m_wake;
 };
 
 } // namespace WebInterface

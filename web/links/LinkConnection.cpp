@@ -9,14 +9,14 @@
 namespace WebInterface {
 
 LinkConnection::~LinkConnection() {
-    nameCallback_.clear();
-    handler_.reset();
+    m_nameCallback.clear();
+    m_handler.reset();
 }
 
 void LinkConnection::SetHandler(std::unique_ptr<TransportHandler> handler) {
-    handler_ = std::move(handler);
-    if (handler_)
-        handler_->SetMessageCallback(
+    m_handler = std::move(handler);
+    if (m_handler)
+        m_handler->SetMessageCallback(
             [this](WsMessage& message, LinkConnection& connection) { OnMessage(message, connection); });
 }
 
@@ -56,46 +56,46 @@ std::unique_ptr<LinkConnection> LinkConnection::CreateDaemonLink(std::uint16_t p
 }
 
 void LinkConnection::OnMessage(WsMessage& message, LinkConnection& connection) {
-    if (onMessage_) onMessage_(message, connection);
+    if (m_onMessage) m_onMessage(message, connection);
 }
 
-bool LinkConnection::Send(std::unique_ptr<WsMessage> message) { return handler_ && handler_->Send(std::move(message)); }
+bool LinkConnection::Send(std::unique_ptr<WsMessage> message) { return m_handler && m_handler->Send(std::move(message)); }
 
 void LinkConnection::SendKeepAlive() {
-    if (handler_) handler_->SendKeepAlive();
+    if (m_handler) m_handler->SendKeepAlive();
 }
 
 bool LinkConnection::Service() {
-    if (handler_ && handler_->Service()) return true;
-    if (onClose_) onClose_(*this);
+    if (m_handler && m_handler->Service()) return true;
+    if (m_onClose) m_onClose(*this);
     return false;
 }
 
-bool LinkConnection::HasPending() const { return handler_ && handler_->HasPending(); }
+bool LinkConnection::HasPending() const { return m_handler && m_handler->HasPending(); }
 
 std::uint32_t LinkConnection::Receive(std::uint8_t* buffer, std::uint32_t length) {
-    return handler_ ? handler_->Receive(buffer, length) : 0;
+    return m_handler ? m_handler->Receive(buffer, length) : 0;
 }
 
-bool LinkConnection::Flush() { return handler_ && handler_->Flush(); }
+bool LinkConnection::Flush() { return m_handler && m_handler->Flush(); }
 
 void LinkConnection::Close(std::unique_ptr<CloseReason> reason) {
-    if (handler_) handler_->Close(std::move(reason));
+    if (m_handler) m_handler->Close(std::move(reason));
 }
 
 void LinkConnection::SetIdleTimeout(std::uint32_t seconds) {
-    if (handler_) handler_->SetIdleTimeout(seconds);
+    if (m_handler) m_handler->SetIdleTimeout(seconds);
 }
 
 void LinkConnection::RaiseSilenceTimeout(std::uint32_t seconds) {
-    if (!handler_) return;
+    if (!m_handler) return;
     const std::uint64_t ms = std::uint64_t(seconds) * 1000;
-    if (ms > handler_->GetKeepAliveTimeoutMs()) handler_->SetKeepAliveTimeoutMs(std::uint32_t(ms));
+    if (ms > m_handler->GetKeepAliveTimeoutMs()) m_handler->SetKeepAliveTimeoutMs(std::uint32_t(ms));
 }
 
 void LinkConnection::SetName(const std::string& name) {
-    name_ = name;
-    if (nameCallback_) nameCallback_(name_);
+    m_name = name;
+    if (m_nameCallback) m_nameCallback(m_name);
 }
 
 } // namespace WebInterface

@@ -55,22 +55,22 @@ public:
     // Raises, never lowers, the longest silence allowed since the last
     // keep-alive.
     void RaiseSilenceTimeout(std::uint32_t seconds);
-    void SetNameCallback(const NameCallback& callback) { nameCallback_ = callback; }
+    void SetNameCallback(const NameCallback& callback) { m_nameCallback = callback; }
     void SetName(const std::string& name);
-    const std::string& GetName() const { return name_; }
+    const std::string& GetName() const { return m_name; }
 
-    void SetOnClose(const CloseFunction& f) { onClose_ = f; }
-    void SetOnMessage(const MessageFunction& f) { onMessage_ = f; }
-    TransportHandler* GetHandler() const { return handler_.get(); }
+    void SetOnClose(const CloseFunction& f) { m_onClose = f; }
+    void SetOnMessage(const MessageFunction& f) { m_onMessage = f; }
+    TransportHandler* GetHandler() const { return m_handler.get(); }
     // Takes the handler over and routes its messages to OnMessage.
     void SetHandler(std::unique_ptr<TransportHandler> handler);
 
 private:
-    CloseFunction onClose_;
-    MessageFunction onMessage_;
-    std::unique_ptr<TransportHandler> handler_;
-    std::string name_;
-    NameCallback nameCallback_;
+    CloseFunction m_onClose;
+    MessageFunction m_onMessage;
+    std::unique_ptr<TransportHandler> m_handler;
+    std::string m_name;
+    NameCallback m_nameCallback;
 };
 
 } // namespace WebInterface

@@ -7,8 +7,8 @@ namespace WebInterface {
 
 bool NodeOrder::operator()(const HypTagNode* a, const HypTagNode* b) const { return a->id < b->id; }
 
-void ProtocolHandlerAbs::Close(std::unique_ptr<CloseReason> reason) { session_.Close(std::move(reason)); }
+void ProtocolHandlerAbs::Close(std::unique_ptr<CloseReason> reason) { m_session.Close(std::move(reason)); }
 
-void ProtocolHandlerAbs::Enqueue(std::unique_ptr<WsMessage> packet) { session_.Enqueue(std::move(packet)); }
+void ProtocolHandlerAbs::Enqueue(std::unique_ptr<WsMessage> packet) { m_session.Enqueue(std::move(packet)); }
 
 } // namespace WebInterface

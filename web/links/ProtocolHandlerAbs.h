@@ -35,7 +35,7 @@ typedef std::set<const HypTagNode*, NodeOrder> NodeSet;
 class ProtocolHandlerAbs {
 public:
     ProtocolHandlerAbs(HypClient& session, const ProtocolDescriptor& descriptor)
-        : session_(session), descriptor_(descriptor) {}
+        : m_session(session), m_descriptor(descriptor) {}
     virtual ~ProtocolHandlerAbs() {}
 
     // At the start of every service pass of the session.
@@ -63,8 +63,8 @@ public:
     void Enqueue(std::unique_ptr<WsMessage> packet);
 
 protected:
-    HypClient& session_;
-    const ProtocolDescriptor& descriptor_;
+    HypClient& m_session;
+    const ProtocolDescriptor& m_descriptor;
 };
 
 } // namespace WebInterface

@@ -24,26 +24,26 @@ public:
     bool Flush() override;
     std::uint32_t Receive(std::uint8_t* buffer, std::uint32_t length) override;
     void Close(std::unique_ptr<CloseReason> reason) override;
-    bool HasPending() const override { return !queue_.empty(); }
+    bool HasPending() const override { return !m_queue.empty(); }
 
-    KPN::Utility::Socket& GetSocket() { return socket_; }
-    const std::string& GetHost() const { return host_; }
+    KPN::Utility::Socket& GetSocket() { return m_socket; }
+    const std::string& GetHost() const { return m_host; }
 
 private:
     struct Entry {
         std::uint32_t sent;
         std::unique_ptr<WsMessage> message;
     };
-    KPN::Utility::Socket socket_;
-    std::deque<Entry> queue_;
+    KPN::Utility::Socket m_socket;
+    std::deque<Entry> m_queue;
     // What a read of the socket brought beyond what its caller asked for,
-    // from receiveAt_ to receiveFill_: the next Receive takes it first. The
+    // from m_receiveAt to m_receiveFill: the next Receive takes it first. The
     // link's owner reads until Receive brings no more (the socket's
     // readiness tells nothing of what waits here).
-    std::vector<std::uint8_t> receiveBuffer_;
-    std::uint32_t receiveAt_ = 0;
-    std::uint32_t receiveFill_ = 0;
-    std::string host_;
+    std::vector<std::uint8_t> m_receiveBuffer;
+    std::uint32_t m_receiveAt = 0;
+    std::uint32_t m_receiveFill = 0;
+    std::string m_host;
 };
 
 } // namespace WebInterface

@@ -4,20 +4,20 @@
 
 namespace WebInterface {
 
-TransportHandler::TransportHandler(std::uint16_t port) : port_(port) {}
+TransportHandler::TransportHandler(std::uint16_t port) : m_port(port) {}
 
 TransportHandler::~TransportHandler() {}
 
 bool TransportHandler::Attach(LinkConnection& owner) {
-    owner_ = &owner;
+    m_owner = &owner;
     return true;
 }
 
-void TransportHandler::NoteKeepAlive() { lastKeepAliveMs_ = KPN::Utility::GetTickCount(); }
+void TransportHandler::NoteKeepAlive() { m_lastKeepAliveMs = KPN::Utility::GetTickCount(); }
 
 void TransportHandler::SendKeepAlive() {
     NoteKeepAlive();
-    Send(WsMessage::Copy(std::uint32_t(keepAliveText_.size()), keepAliveText_.data(), WsMessage::kText));
+    Send(WsMessage::Copy(std::uint32_t(m_keepAliveText.size()), m_keepAliveText.data(), WsMessage::kText));
 }
 
 bool TransportHandler::SendBytes(const std::string& text) {
@@ -25,29 +25,29 @@ bool TransportHandler::SendBytes(const std::string& text) {
 }
 
 void TransportHandler::Close(std::unique_ptr<CloseReason> reason) {
-    closeReason_ = std::move(reason);
-    closed_ = true;
+    m_closeReason = std::move(reason);
+    m_closed = true;
 }
 
-void TransportHandler::RestartIdleTimer() { lastActivityMs_ = KPN::Utility::GetTickCount(); }
+void TransportHandler::RestartIdleTimer() { m_lastActivityMs = KPN::Utility::GetTickCount(); }
 
 void TransportHandler::SetIdleTimeout(std::uint32_t seconds) {
     RestartIdleTimer();
-    idleTimeoutS_ = seconds;
+    m_idleTimeoutS = seconds;
 }
 
 bool TransportHandler::IsTimedOut() {
-    if (state_ != kConnected) return false;
+    if (m_state != kConnected) return false;
     const std::uint32_t now = KPN::Utility::GetTickCount();
     // A counter that wrapped starts the stored ticks over.
-    if (now < lastKeepAliveMs_) lastKeepAliveMs_ = 0;
-    if (now < lastActivityMs_) lastActivityMs_ = 0;
-    if (keepAliveTimeoutMs_ != 0 && now - lastKeepAliveMs_ > keepAliveTimeoutMs_) return true;
-    return idleTimeoutS_ != 0 && now - lastActivityMs_ > std::uint64_t(idleTimeoutS_) * 1000;
+    if (now < m_lastKeepAliveMs) m_lastKeepAliveMs = 0;
+    if (now < m_lastActivityMs) m_lastActivityMs = 0;
+    if (m_keepAliveTimeoutMs != 0 && now - m_lastKeepAliveMs > m_keepAliveTimeoutMs) return true;
+    return m_idleTimeoutS != 0 && now - m_lastActivityMs > std::uint64_t(m_idleTimeoutS) * 1000;
 }
 
 void TransportHandler::Deliver(WsMessage& message) {
-    if (messageCallback_ && owner_) messageCallback_(message, *owner_);
+    if (m_messageCallback && m_owner) m_messageCallback(message, *m_owner);
 }
 
 } // namespace WebInterface

@@ -50,34 +50,34 @@ public:
     // keep-alive, or longer than the idle time-out since the last activity.
     bool IsTimedOut();
 
-    void SetMessageCallback(const MessageCallback& callback) { messageCallback_ = callback; }
-    std::uint32_t GetState() const { return state_; }
-    void SetState(std::uint32_t state) { state_ = state; }
-    bool IsClosed() const { return closed_; }
-    const CloseReason* GetCloseReason() const { return closeReason_.get(); }
-    std::uint32_t GetKeepAliveTimeoutMs() const { return keepAliveTimeoutMs_; }
-    void SetKeepAliveTimeoutMs(std::uint32_t ms) { keepAliveTimeoutMs_ = ms; }
-    std::uint32_t GetIdleTimeoutS() const { return idleTimeoutS_; }
-    std::uint16_t GetPort() const { return port_; }
-    LinkConnection* GetOwner() const { return owner_; }
+    void SetMessageCallback(const MessageCallback& callback) { m_messageCallback = callback; }
+    std::uint32_t GetState() const { return m_state; }
+    void SetState(std::uint32_t state) { m_state = state; }
+    bool IsClosed() const { return m_closed; }
+    const CloseReason* GetCloseReason() const { return m_closeReason.get(); }
+    std::uint32_t GetKeepAliveTimeoutMs() const { return m_keepAliveTimeoutMs; }
+    void SetKeepAliveTimeoutMs(std::uint32_t ms) { m_keepAliveTimeoutMs = ms; }
+    std::uint32_t GetIdleTimeoutS() const { return m_idleTimeoutS; }
+    std::uint16_t GetPort() const { return m_port; }
+    LinkConnection* GetOwner() const { return m_owner; }
 
 protected:
     void Deliver(WsMessage& message);
     void NoteKeepAlive();
 
-    MessageCallback messageCallback_;
+    MessageCallback m_messageCallback;
     // Read by other threads (an MQTT broker connection watches its TCP
     // session's state from the web server's service thread).
-    std::atomic<std::uint32_t> state_{kNew};
-    LinkConnection* owner_ = nullptr;
-    bool closed_ = false;
-    std::unique_ptr<CloseReason> closeReason_;
-    std::uint32_t lastKeepAliveMs_ = 0;
-    std::uint32_t lastActivityMs_ = 0;
-    std::uint32_t idleTimeoutS_ = 0;
-    std::string keepAliveText_ = "PONG";
-    std::uint32_t keepAliveTimeoutMs_ = 0;
-    std::uint16_t port_;
+    std::atomic<std::uint32_t> m_state{kNew};
+    LinkConnection* m_owner = nullptr;
+    bool m_closed = false;
+    std::unique_ptr<CloseReason> m_closeReason;
+    std::uint32_t m_lastKeepAliveMs = 0;
+    std::uint32_t m_lastActivityMs = 0;
+    std::uint32_t m_idleTimeoutS = 0;
+    std::string m_keepAliveText = "PONG";
+    std::uint32_t m_keepAliveTimeoutMs = 0;
+    std::uint16_t m_port;
 };
 
 } // namespace WebInterface

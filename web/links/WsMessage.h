@@ -25,18 +25,18 @@ public:
     // A new message that owns a copy of the bytes.
     static std::unique_ptr<WsMessage> Copy(std::uint32_t length, const void* source, std::uint32_t opcode = kBinary);
 
-    std::uint32_t GetLength() const { return length_; }
-    std::uint8_t* GetData() { return data_; }
-    const std::uint8_t* GetData() const { return data_; }
-    bool IsOwned() const { return owned_; }
-    std::uint32_t GetOpcode() const { return opcode_; }
-    bool IsBinary() const { return opcode_ == kBinary; }
+    std::uint32_t GetLength() const { return m_length; }
+    std::uint8_t* GetData() { return m_data; }
+    const std::uint8_t* GetData() const { return m_data; }
+    bool IsOwned() const { return m_owned; }
+    std::uint32_t GetOpcode() const { return m_opcode; }
+    bool IsBinary() const { return m_opcode == kBinary; }
 
 private:
-    std::uint32_t length_;
-    std::uint8_t* data_;
-    bool owned_;
-    std::uint32_t opcode_;
+    std::uint32_t m_length;
+    std::uint8_t* m_data;
+    bool m_owned;
+    std::uint32_t m_opcode;
 };
 
 } // namespace WebInterface

@@ -39,24 +39,24 @@ public:
     std::uint32_t Receive(std::uint8_t* buffer, std::uint32_t length) override;
     // Hands a given reason to libwebsockets and has the connection closed.
     void Close(std::unique_ptr<CloseReason> reason) override;
-    bool HasPending() const override { return !queue_.empty(); }
+    bool HasPending() const override { return !m_queue.empty(); }
 
     // An accepted connection.
     bool AttachWsi(LinkConnection& owner, lws* wsi);
     // An outgoing connection; false when libwebsockets makes none.
     virtual bool Connect(LinkConnection& owner, lws_client_connect_info& info);
     // The connection is gone: nothing may touch it any more.
-    void DetachWsi() { wsi_ = nullptr; }
-    lws* GetWsi() const { return wsi_; }
-    void SetWsi(lws* wsi) { wsi_ = wsi; }
+    void DetachWsi() { m_wsi = nullptr; }
+    lws* GetWsi() const { return m_wsi; }
+    void SetWsi(lws* wsi) { m_wsi = wsi; }
 
     // Received bytes of a byte-stream protocol.
     void AppendReceived(const std::uint8_t* data, std::size_t length);
-    std::size_t ReceivedCount() const { return received_.size(); }
+    std::size_t ReceivedCount() const { return m_received.size(); }
 
-    std::uint32_t GetFragmentSize() const { return fragmentSize_; }
+    std::uint32_t GetFragmentSize() const { return m_fragmentSize; }
     // Where the frames of a received message come together.
-    MessageAssembler& Incoming() { return *incoming_; }
+    MessageAssembler& Incoming() { return *m_incoming; }
     void SetMessageLimit(std::size_t bytes);
 
 protected:
@@ -66,12 +66,12 @@ protected:
     virtual void AskWritable();
     virtual void HandOverCloseReason(const CloseReason& reason);
 
-    std::deque<QueueEntry> queue_;
-    lws* wsi_ = nullptr;
-    unsigned char* writeBuffer_;
-    std::uint32_t fragmentSize_;
-    std::deque<std::uint8_t> received_;
-    std::unique_ptr<MessageAssembler> incoming_;
+    std::deque<QueueEntry> m_queue;
+    lws* m_wsi = nullptr;
+    unsigned char* m_writeBuffer;
+    std::uint32_t m_fragmentSize;
+    std::deque<std::uint8_t> m_received;
+    std::unique_ptr<MessageAssembler> m_incoming;
 };
 
 // Puts the frames of one received WebSocket message back together; a
@@ -79,19 +79,19 @@ protected:
 class MessageAssembler {
 public:
     enum Result { kIncomplete, kComplete, kTooBig };
-    explicit MessageAssembler(std::size_t limit) : limit_(limit) {}
+    explicit MessageAssembler(std::size_t limit) : m_limit(limit) {}
     // last: the final piece of the message. On kComplete, Data and Length
     // give the whole message until the next Add.
     Result Add(const std::uint8_t* data, std::size_t length, bool last);
-    const std::uint8_t* Data() const { return data_; }
-    std::size_t Length() const { return length_; }
+    const std::uint8_t* Data() const { return m_data; }
+    std::size_t Length() const { return m_length; }
 
 private:
-    std::size_t limit_;
-    std::vector<std::uint8_t> pieces_;
-    bool assembling_ = false;
-    const std::uint8_t* data_ = nullptr;
-    std::size_t length_ = 0;
+    std::size_t m_limit;
+    std::vector<std::uint8_t> m_pieces;
+    bool m_assembling = false;
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_length = 0;
 };
 
 } // namespace WebInterface

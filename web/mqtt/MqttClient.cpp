@@ -36,22 +36,22 @@ const char* ConnAckText(std::uint8_t code) {
 MqttClient::MqttClient(HypClient& session, const ProtocolDescriptor& descriptor, unsigned char* sendBuffer,
                        std::uint32_t sendBufferSize, std::uint32_t keepAliveMs)
     : ProtocolHandlerAbs(session, descriptor),
-      sendBuffer_(sendBuffer),
-      sendBufferSize_(sendBufferSize),
-      keepAliveMs_(keepAliveMs),
-      receiveBuffer_(kReceiveBufferSize) {
-    topicsByName_.reserve(11);
+      m_sendBuffer(sendBuffer),
+      m_sendBufferSize(sendBufferSize),
+      m_keepAliveMs(keepAliveMs),
+      m_receiveBuffer(kReceiveBufferSize) {
+    m_topicsByName.reserve(11);
 }
 
 MqttClient::~MqttClient() = default;
 
 std::uint16_t MqttClient::TakePacketId() {
-    std::uint16_t id = nextPacketId_.load();
+    std::uint16_t id = m_nextPacketId.load();
     std::uint16_t next;
     do {
         if (id == 0) id = 1;
         next = std::uint16_t(id + 1 == 0x10000 ? 1 : id + 1);
-    } while (!nextPacketId_.compare_exchange_weak(id, next));
+    } while (!m_nextPacketId.compare_exchange_weak(id, next));
     return id;
 }
 
@@ -63,7 +63,7 @@ bool MqttClient::SendSerialized(int length) {
         Close(nullptr);
         return false;
     }
-    return session_.Send(WsMessage::Copy(std::uint32_t(length), sendBuffer_));
+    return m_session.Send(WsMessage::Copy(std::uint32_t(length), m_sendBuffer));
 }
 
 bool MqttClient::OnConnected() {
@@ -73,7 +73,7 @@ bool MqttClient::OnConnected() {
     MqttPacket::ConnectOptions options;
     options.mqttVersion = kProtocolLevel;
     options.cleanSession = 1;
-    options.keepAliveInterval = std::uint16_t(keepAliveMs_ / 1000);
+    options.keepAliveInterval = std::uint16_t(m_keepAliveMs / 1000);
     // An empty id is sent too (as length 0): the broker decides.
     options.clientId = MqttPacket::String::FromC(info.clientId.c_str());
     if (!info.userName.empty()) options.userName = MqttPacket::String::FromC(info.userName.c_str());
@@ -89,18 +89,18 @@ bool MqttClient::OnConnected() {
         options.will.qos = std::uint8_t(will.messageQos);
         options.will.retained = will.retain ? 1 : 0;
     }
-    connected_.store(false);
-    receiveState_.reset();
-    SendSerialized(MqttPacket::SerializeConnect(sendBuffer_, std::int32_t(sendBufferSize_), options));
+    m_connected.store(false);
+    m_receiveState.reset();
+    SendSerialized(MqttPacket::SerializeConnect(m_sendBuffer, std::int32_t(m_sendBufferSize), options));
     return true;
 }
 
 void MqttClient::Tick() {
-    if (!connected_.load()) return;
+    if (!m_connected.load()) return;
     const std::uint32_t now = KPN::Utility::GetTickCount();
-    if (now - lastActivity_ < keepAliveMs_) return;
-    SendSerialized(MqttPacket::SerializePingRequest(sendBuffer_, std::int32_t(sendBufferSize_)));
-    lastActivity_ = now;
+    if (now - m_lastActivity < m_keepAliveMs) return;
+    SendSerialized(MqttPacket::SerializePingRequest(m_sendBuffer, std::int32_t(m_sendBufferSize)));
+    m_lastActivity = now;
 }
 
 void MqttClient::OnMessage(const WsMessage& message) {
@@ -111,7 +111,7 @@ void MqttClient::OnMessage(const WsMessage& message) {
     case MqttPacket::PubRec: OnPublishReceived(message); break;
     case MqttPacket::SubAck: OnSubscribeAck(message); break;
     case MqttPacket::UnsubAck: OnUnsubscribeAck(message); break;
-    case MqttPacket::PingResp: lastActivity_ = KPN::Utility::GetTickCount(); break;
+    case MqttPacket::PingResp: m_lastActivity = KPN::Utility::GetTickCount(); break;
     default: break;
     }
 }
@@ -122,14 +122,14 @@ void MqttClient::OnConnAck(const WsMessage& message) {
         return;
     MQTTBrokerConnection* broker = Broker();
     if (code != 0) {
-        refused_.store(true);
+        m_refused.store(true);
         if (broker) broker->ReportRefused(code, ConnAckText(code));
         Close(nullptr);
         return;
     }
     if (broker) broker->ReportAccepted();
-    lastActivity_ = KPN::Utility::GetTickCount();
-    connected_.store(true);
+    m_lastActivity = KPN::Utility::GetTickCount();
+    m_connected.store(true);
     SubscribeAll();
 }
 
@@ -147,11 +147,11 @@ void MqttClient::SubscribeAll() {
 void MqttClient::Subscribe(const boost::shared_ptr<TopicMQTT>& topic) {
     const MqttPacket::String filter = MqttPacket::String::FromC(topic->topic.c_str());
     const int qos = topic->qos;
-    if (!SendSerialized(MqttPacket::SerializeSubscribe(sendBuffer_, std::int32_t(sendBufferSize_), 0, topic->packetId,
+    if (!SendSerialized(MqttPacket::SerializeSubscribe(m_sendBuffer, std::int32_t(m_sendBufferSize), 0, topic->packetId,
                                                        1, &filter, &qos)))
         return;
-    subscriptions_.push_back(topic);
-    topicsByName_[topic->topic] = topic;
+    m_subscriptions.push_back(topic);
+    m_topicsByName[topic->topic] = topic;
 }
 
 void MqttClient::OnSubscribeAck(const WsMessage& message) {
@@ -161,7 +161,7 @@ void MqttClient::OnSubscribeAck(const WsMessage& message) {
                                             std::int32_t(message.GetLength())) != 1 ||
         packetId == 0 || count < 1)
         return;
-    for (const boost::shared_ptr<TopicMQTT>& topic : subscriptions_) {
+    for (const boost::shared_ptr<TopicMQTT>& topic : m_subscriptions) {
         if (topic->packetId != packetId) continue;
         topic->qos = code;
         topic->subscribed = code != MqttPacket::SubscribeFailure;
@@ -178,10 +178,10 @@ void MqttClient::OnUnsubscribeAck(const WsMessage& message) {
     if (MqttPacket::DeserializeUnsubscribeAck(packetId, message.GetData(), std::int32_t(message.GetLength())) != 1 ||
         packetId == 0)
         return;
-    for (auto it = subscriptions_.begin(); it != subscriptions_.end(); ++it) {
+    for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it) {
         if ((*it)->packetId != packetId) continue;
-        topicsByName_.erase((*it)->topic);
-        subscriptions_.erase(it);
+        m_topicsByName.erase((*it)->topic);
+        m_subscriptions.erase(it);
         return;
     }
 }
@@ -200,7 +200,7 @@ void MqttClient::OnPublish(const WsMessage& message) {
         broker->OnMessageReceived(std::string(topic.lenString.data, std::size_t(topic.lenString.length)), payload,
                                   std::size_t(payloadLength));
     if (qos == 1)
-        SendSerialized(MqttPacket::SerializeAck(sendBuffer_, std::int32_t(sendBufferSize_), MqttPacket::PubAck, 0,
+        SendSerialized(MqttPacket::SerializeAck(m_sendBuffer, std::int32_t(m_sendBufferSize), MqttPacket::PubAck, 0,
                                                 packetId));
 }
 
@@ -210,7 +210,7 @@ void MqttClient::OnPublishReceived(const WsMessage& message) {
     std::uint16_t packetId = 0;
     if (MqttPacket::DeserializeAck(type, dup, packetId, message.GetData(), std::int32_t(message.GetLength())) != 1)
         return;
-    SendSerialized(MqttPacket::SerializeAck(sendBuffer_, std::int32_t(sendBufferSize_), MqttPacket::PubRel, 0, packetId));
+    SendSerialized(MqttPacket::SerializeAck(m_sendBuffer, std::int32_t(m_sendBufferSize), MqttPacket::PubRel, 0, packetId));
 }
 
 void MqttClient::OnReadable(LinkConnection& connection) {
@@ -221,10 +221,10 @@ void MqttClient::OnReadable(LinkConnection& connection) {
 }
 
 bool MqttClient::ReadStep(LinkConnection& connection) {
-    if (!receiveState_) receiveState_.reset(new ReceiveState);
-    ReceiveState& state = *receiveState_;
-    std::uint8_t* buffer = receiveBuffer_.data();
-    const std::uint32_t size = std::uint32_t(receiveBuffer_.size());
+    if (!m_receiveState) m_receiveState.reset(new ReceiveState);
+    ReceiveState& state = *m_receiveState;
+    std::uint8_t* buffer = m_receiveBuffer.data();
+    const std::uint32_t size = std::uint32_t(m_receiveBuffer.size());
     if (!state.headerRead) {
         if (connection.Receive(buffer + state.bytesRead, 1) != 1) return false;
         state.headerRead = true;
@@ -234,7 +234,7 @@ bool MqttClient::ReadStep(LinkConnection& connection) {
         if (state.lengthBytes == 4) {
             // A fifth length byte: the stream cannot be framed any more.
             KPN_LOG(kq::Logger::Log::Error, kChannel) << "A malformed MQTT packet length closes the session.\n";
-            receiveState_.reset();
+            m_receiveState.reset();
             Close(nullptr);
             return false;
         }
@@ -260,7 +260,7 @@ bool MqttClient::ReadStep(LinkConnection& connection) {
     }
     const bool oversize = state.oversize;
     const std::uint32_t length = state.bytesRead;
-    receiveState_.reset();
+    m_receiveState.reset();
     if (!oversize) {
         WsMessage message(WsMessage::Borrow(), buffer, length);
         OnMessage(message);

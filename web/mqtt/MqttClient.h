@@ -64,10 +64,10 @@ public:
     // cannot be encoded. QoS above 0 takes the next packet identifier.
     std::unique_ptr<WsMessage> BuildPublish(const MessageOptionsMqtt& options, const MqttPayloadParts& payload);
 
-    bool IsConnected() const { return connected_.load(); }
+    bool IsConnected() const { return m_connected.load(); }
     // The broker answered CONNECT with a refusal.
-    bool WasRefused() const { return refused_.load(); }
-    const std::vector<boost::shared_ptr<TopicMQTT>>& GetSubscriptions() const { return subscriptions_; }
+    bool WasRefused() const { return m_refused.load(); }
+    const std::vector<boost::shared_ptr<TopicMQTT>>& GetSubscriptions() const { return m_subscriptions; }
     // The next identifier, never 0 (atomic: publishes take it on the GUI
     // thread).
     std::uint16_t TakePacketId();
@@ -83,7 +83,7 @@ private:
         bool oversize = false;
     };
 
-    MQTTBrokerConnection* Broker() const { return descriptor_.broker; }
+    MQTTBrokerConnection* Broker() const { return m_descriptor.broker; }
     // Serialized into the send buffer (length or the serializer's failure):
     // straight to the session; a packet that does not fit closes it.
     bool SendSerialized(int length);
@@ -97,17 +97,17 @@ private:
     void OnPublish(const WsMessage& message);
     void OnPublishReceived(const WsMessage& message);
 
-    unsigned char* sendBuffer_;
-    std::uint32_t sendBufferSize_;
-    std::atomic<bool> connected_{false};
-    std::atomic<bool> refused_{false};
-    std::uint32_t lastActivity_ = 0;
-    std::uint32_t keepAliveMs_;
-    std::vector<boost::shared_ptr<TopicMQTT>> subscriptions_;
-    std::atomic<std::uint16_t> nextPacketId_{1};
-    std::unordered_map<std::string, boost::shared_ptr<TopicMQTT>> topicsByName_;
-    std::vector<std::uint8_t> receiveBuffer_;
-    std::unique_ptr<ReceiveState> receiveState_;
+    unsigned char* m_sendBuffer;
+    std::uint32_t m_sendBufferSize;
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_refused{false};
+    std::uint32_t m_lastActivity = 0;
+    std::uint32_t m_keepAliveMs;
+    std::vector<boost::shared_ptr<TopicMQTT>> m_subscriptions;
+    std::atomic<std::uint16_t> m_nextPacketId{1};
+    std::unordered_map<std::string, boost::shared_ptr<TopicMQTT>> m_topicsByName;
+    std::vector<std::uint8_t> m_receiveBuffer;
+    std::unique_ptr<ReceiveState> m_receiveState;
 };
 
 } // namespace WebInterface

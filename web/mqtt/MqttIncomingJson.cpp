@@ -60,7 +60,7 @@ bool CompareBool(MqttConstraintOperator op, const rapidjson::Value& received, T 
 }  // namespace
 
 MqttJsonContext::MqttJsonContext(const void* payload, std::size_t length)
-    : payload_(static_cast<const char*>(payload)), length_(length)
+    : m_payload(static_cast<const char*>(payload)), m_length(length)
 {
 }
 
@@ -68,38 +68,38 @@ MqttJsonContext::~MqttJsonContext() = default;
 
 const rapidjson::Document* MqttJsonContext::Parse()
 {
-    if (!parsed_) {
-        parsed_ = true;
+    if (!m_parsed) {
+        m_parsed = true;
         std::unique_ptr<rapidjson::Document> document(new rapidjson::Document());
         // Iterative: the nesting of a received payload must not decide how
         // deep this thread's stack goes.
-        document->Parse<rapidjson::kParseIterativeFlag>(payload_ ? payload_ : "", payload_ ? length_ : 0);
-        if (!document->HasParseError()) document_ = std::move(document);
+        document->Parse<rapidjson::kParseIterativeFlag>(m_payload ? m_payload : "", m_payload ? m_length : 0);
+        if (!document->HasParseError()) m_document = std::move(document);
     }
-    return document_.get();
+    return m_document.get();
 }
 
 const rapidjson::Value* MqttJsonContext::Lookup(const std::string& path)
 {
     const rapidjson::Document* document = Parse();
     if (!document) return nullptr;
-    const auto known = lookups_.find(path);
-    if (known != lookups_.end()) return known->second;
+    const auto known = m_lookups.find(path);
+    if (known != m_lookups.end()) return known->second;
     const rapidjson::Pointer pointer(path.data(), path.size());
     const rapidjson::Value* value = pointer.IsValid() ? pointer.Get(*document) : nullptr;
-    lookups_.emplace(path, value);
+    m_lookups.emplace(path, value);
     return value;
 }
 
 bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const
 {
-    const MqttDataKind kind = data_.kind;
-    const Value* tag = data_.tag;
+    const MqttDataKind kind = m_data.kind;
+    const Value* tag = m_data.tag;
     if (kind == MqttDataKind::Tag && !tag) return false;
-    const MqttConstraintOperator op = data_.op;
+    const MqttConstraintOperator op = m_data.op;
 
     if (op == MqttConstraintOperator::None) {
-        const bool expected = kind == MqttDataKind::Tag ? tag->AsBool() : std::int64_t(Bits(data_)) == 1;
+        const bool expected = kind == MqttDataKind::Tag ? tag->AsBool() : std::int64_t(Bits(m_data)) == 1;
         return (received != nullptr) == expected;
     }
     if (!received) return false;
@@ -107,7 +107,7 @@ bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const
     const bool fromTag = kind == MqttDataKind::Tag;
     if (kind == MqttDataKind::Text || (fromTag && tag->IsString())) {
         if (!received->IsString()) return false;
-        const std::string reference = fromTag ? tag->ToString() : data_.text;
+        const std::string reference = fromTag ? tag->ToString() : m_data.text;
         const int c = CompareBytes(received->GetString(), received->GetStringLength(), reference.data(),
                                    reference.size());
         return Compare(op, c, 0);
@@ -118,19 +118,19 @@ bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const
         if (fromTag) {
             reference = tag->AsDouble();
         } else {
-            const std::uint64_t bits = Bits(data_);
+            const std::uint64_t bits = Bits(m_data);
             std::memcpy(&reference, &bits, sizeof reference);
         }
         return Compare(op, received->GetDouble(), reference);
     }
     if (kind == MqttDataKind::Int64 || (fromTag && tag->IsNumeric() && tag->IsSigned())) {
-        const std::int64_t reference = fromTag ? tag->AsInt64() : std::int64_t(Bits(data_));
+        const std::int64_t reference = fromTag ? tag->AsInt64() : std::int64_t(Bits(m_data));
         if (received->IsInt64()) return Compare(op, received->GetInt64(), reference);
         if (received->IsBool()) return CompareBool(op, *received, reference);
         return false;
     }
     if (kind == MqttDataKind::UInt64 || (fromTag && IsUnsignedTag(*tag))) {
-        const std::uint64_t reference = fromTag ? tag->AsUInt64() : Bits(data_);
+        const std::uint64_t reference = fromTag ? tag->AsUInt64() : Bits(m_data);
         if (received->IsUint64()) return Compare(op, received->GetUint64(), reference);
         if (received->IsBool()) return CompareBool(op, *received, reference);
         return false;

@@ -34,24 +34,24 @@ public:
     const rapidjson::Value* Lookup(const std::string& path);
 
 private:
-    const char* payload_;
-    std::size_t length_;
-    bool parsed_ = false;
-    std::unique_ptr<rapidjson::Document> document_;
-    std::unordered_map<std::string, const rapidjson::Value*> lookups_;
+    const char* m_payload;
+    std::size_t m_length;
+    bool m_parsed = false;
+    std::unique_ptr<rapidjson::Document> m_document;
+    std::unordered_map<std::string, const rapidjson::Value*> m_lookups;
 };
 
 // A constraint of a path pair, evaluated against the received value.
 class MqttConstraintJSON {
 public:
-    explicit MqttConstraintJSON(const KPN::DeSer::MqttConstraint& data) : data_(data) {}
+    explicit MqttConstraintJSON(const KPN::DeSer::MqttConstraint& data) : m_data(data) {}
 
     // received: the value at the pair's path, null when there is none. A
     // reference tag that does not exist fails every constraint.
     bool Evaluate(const rapidjson::Value* received) const;
 
 private:
-    const KPN::DeSer::MqttConstraint& data_;
+    const KPN::DeSer::MqttConstraint& m_data;
 };
 
 // Writes one accepted value into the tag of the id.

@@ -52,52 +52,52 @@ void WriteToTagAndPlc(const rapidjson::Value& json, std::int32_t tagId) {
 } // namespace
 
 MQTTBrokerConnection::MQTTBrokerConnection(MqttManager& manager, const KPN::DeSer::MqttBrokerConnection& info)
-    : manager_(manager), info_(info) {
-    descriptor_.kind = ProtocolDescriptor::kMqtt;
-    descriptor_.broker = this;
-    messageInByTopic_.reserve(11);
-    for (const boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>& config : info_.subscriptions) {
+    : m_manager(manager), m_info(info) {
+    m_descriptor.kind = ProtocolDescriptor::kMqtt;
+    m_descriptor.broker = this;
+    m_messageInByTopic.reserve(11);
+    for (const boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>& config : m_info.subscriptions) {
         if (!config) continue;
-        messageInByTopic_.emplace(config->topic, config);
-        topics_.insert(config->topic);
+        m_messageInByTopic.emplace(config->topic, config);
+        m_topics.insert(config->topic);
     }
 }
 
 MQTTBrokerConnection::~MQTTBrokerConnection() {
     boost::shared_ptr<HypClient> session;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        session.swap(session_);
+        std::lock_guard<std::mutex> guard(m_lock);
+        session.swap(m_session);
     }
 }
 
 boost::shared_ptr<HypClient> MQTTBrokerConnection::GetSession() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return session_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_session;
 }
 
 bool MQTTBrokerConnection::Connect() {
-    const boost::shared_ptr<ApiRequestHandler> handler = manager_.GetOwner().GetRequestHandler();
+    const boost::shared_ptr<ApiRequestHandler> handler = m_manager.GetOwner().GetRequestHandler();
     boost::shared_ptr<HypClient> session;
-    switch (info_.connectionType) {
+    switch (m_info.connectionType) {
     case 1:
         if (handler)
-            session = handler->GetClientService().CreateTcpSession(descriptor_, info_.host, info_.port, kSocketWaitMs);
+            session = handler->GetClientService().CreateTcpSession(m_descriptor, m_info.host, m_info.port, kSocketWaitMs);
         break;
     case 0:
         // An empty path would make no request line.
         if (handler)
-            session = handler->CreateWsSession(descriptor_, info_.host,
-                                               info_.webSocketPath.empty() ? "/" : info_.webSocketPath, kSubprotocol,
-                                               info_.host, info_.port, 0);
+            session = handler->CreateWsSession(m_descriptor, m_info.host,
+                                               m_info.webSocketPath.empty() ? "/" : m_info.webSocketPath, kSubprotocol,
+                                               m_info.host, m_info.port, 0);
         break;
     default: throw std::runtime_error("Invalid connection type.");
     }
     boost::shared_ptr<HypClient> previous;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        previous.swap(session_);
-        session_ = session;
+        std::lock_guard<std::mutex> guard(m_lock);
+        previous.swap(m_session);
+        m_session = session;
     }
     return session != nullptr;
 }
@@ -114,31 +114,31 @@ void MQTTBrokerConnection::Service() {
                 // No CONNACK came: nothing answered at the address (a
                 // refusal was told by the client).
                 Report(LinkState::kAbsent, kq::Logger::Log::Warning, "cannot be reached");
-            std::lock_guard<std::mutex> guard(lock_);
-            if (session_ == session) session_.reset();
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_session == session) m_session.reset();
             session.reset();
         }
     }
     if (session) {
-        if (stopping_.load()) {
-            if (info_.connectionType == 0) session->Close(nullptr);
+        if (m_stopping.load()) {
+            if (m_info.connectionType == 0) session->Close(nullptr);
             return;
         }
         // The client service's thread drives TCP sessions, and only it.
-        if (info_.connectionType == 0) session->Service();
+        if (m_info.connectionType == 0) session->Service();
         return;
     }
     // A broker that cannot be reached is tried about ten times a second,
     // however often the service passes come.
-    if (stopping_.load()) return;
+    if (m_stopping.load()) return;
     const std::uint32_t now = KPN::Utility::GetTickCount();
-    if (attempted_ && now - lastAttemptMs_ < kRetryMs) return;
-    attempted_ = true;
-    lastAttemptMs_ = now;
+    if (m_attempted && now - m_lastAttemptMs < kRetryMs) return;
+    m_attempted = true;
+    m_lastAttemptMs = now;
     // A Stop on another thread waits for a connect under way; one that came
     // first leaves no connect to begin.
-    std::lock_guard<std::mutex> guard(connectLock_);
-    if (stopping_.load()) return;
+    std::lock_guard<std::mutex> guard(m_connectLock);
+    if (m_stopping.load()) return;
     Connect();
 }
 
@@ -152,16 +152,16 @@ void MQTTBrokerConnection::ReportRefused(std::uint8_t code, const char* text) {
 
 void MQTTBrokerConnection::Report(LinkState state, kq::Logger::Log::Level_t level, const std::string& line) {
     {
-        std::lock_guard<std::mutex> guard(stateLock_);
-        if (reported_ == state) return;
-        reported_ = state;
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (m_reported == state) return;
+        m_reported = state;
     }
-    KPN_LOG(level, kChannel) << "The MQTT broker " << info_.host << ":" << info_.port << " " << line << ".\n";
+    KPN_LOG(level, kChannel) << "The MQTT broker " << m_info.host << ":" << m_info.port << " " << line << ".\n";
 }
 
 void MQTTBrokerConnection::Stop() {
-    std::lock_guard<std::mutex> guard(connectLock_);
-    stopping_.store(true);
+    std::lock_guard<std::mutex> guard(m_connectLock);
+    m_stopping.store(true);
 }
 
 bool MQTTBrokerConnection::IsConnected() const {
@@ -177,7 +177,7 @@ bool MQTTBrokerConnection::Publish(const MessageOptionsMqtt& options, const KPN:
     TransportHandler* transport = TransportOf(session);
     if (!client || !transport || transport->GetState() != TransportHandler::kConnected || !client->IsConnected())
         return false;
-    std::unique_ptr<WsMessage> packet = client->BuildPublish(options, manager_.GetPayloadBuilder().Prepare(message));
+    std::unique_ptr<WsMessage> packet = client->BuildPublish(options, m_manager.GetPayloadBuilder().Prepare(message));
     if (!packet) {
         KPN_LOG(kq::Logger::Log::Error, kChannel) << "The MQTT message to \"" << options.topic
                                                   << "\" is too long to be sent.\n";
@@ -189,57 +189,57 @@ bool MQTTBrokerConnection::Publish(const MessageOptionsMqtt& options, const KPN:
 
 void MQTTBrokerConnection::OnMessageReceived(const std::string& topic, const std::uint8_t* payload,
                                              std::size_t length) {
-    const auto range = messageInByTopic_.equal_range(topic);
+    const auto range = m_messageInByTopic.equal_range(topic);
     if (range.first == range.second) return;
     MqttJsonContext context(payload, length);
     const MqttTagWriter write = [this](const rapidjson::Value& value, std::int32_t tagId) {
-        manager_.WriteTag(value, tagId);
+        m_manager.WriteTag(value, tagId);
     };
     for (auto it = range.first; it != range.second; ++it)
         if (it->second->message) ApplyMqttMessageIn(*it->second->message, context, write);
 }
 
-MqttManager::MqttManager(ApiService& owner) : owner_(owner), tagWriter_(&WriteToTagAndPlc) {}
+MqttManager::MqttManager(ApiService& owner) : m_owner(owner), m_tagWriter(&WriteToTagAndPlc) {}
 
 MqttManager::~MqttManager() {
     // The sessions go before what their handlers refer to.
-    brokers_.clear();
+    m_brokers.clear();
 }
 
 bool MqttManager::Init(const boost::shared_ptr<KPN::DeSer::MqttConfiguration>& configuration) {
-    configuration_ = configuration;
-    if (!configuration_) return true;
-    payloads_.reset(new MqttPayloadBuilder(*configuration_));
-    messageOuts_ = configuration_->messageOutConfigs;
-    for (const boost::shared_ptr<KPN::DeSer::MqttMessageOutConfig>& config : messageOuts_) {
+    m_configuration = configuration;
+    if (!m_configuration) return true;
+    m_payloads.reset(new MqttPayloadBuilder(*m_configuration));
+    m_messageOuts = m_configuration->messageOutConfigs;
+    for (const boost::shared_ptr<KPN::DeSer::MqttMessageOutConfig>& config : m_messageOuts) {
         MessageOptionsMqtt options;
         if (config) {
             options.topic = config->topic;
             options.messageQos = config->qos;
             options.retain = config->retain;
         }
-        options_.push_back(options);
+        m_options.push_back(options);
     }
-    for (const boost::shared_ptr<KPN::DeSer::MqttBrokerConnection>& info : configuration_->brokers)
-        if (info) brokers_.push_back(boost::shared_ptr<MQTTBrokerConnection>(new MQTTBrokerConnection(*this, *info)));
-    KPN_LOG(kq::Logger::Log::Info, kChannel) << "MQTT client with " << brokers_.size() << " broker connections.\n";
+    for (const boost::shared_ptr<KPN::DeSer::MqttBrokerConnection>& info : m_configuration->brokers)
+        if (info) m_brokers.push_back(boost::shared_ptr<MQTTBrokerConnection>(new MQTTBrokerConnection(*this, *info)));
+    KPN_LOG(kq::Logger::Log::Info, kChannel) << "MQTT client with " << m_brokers.size() << " broker connections.\n";
     return true;
 }
 
 void MqttManager::KeepPlaceholderTagsCurrent() {
-    tagsKept_ = true;
-    if (!configuration_ || !configuration_->sources.tag) return;
+    m_tagsKept = true;
+    if (!m_configuration || !m_configuration->sources.tag) return;
     TagSubscriber& subscriber = TagSubscriber::Instance();
     bool any = false;
-    for (const boost::shared_ptr<KPN::DeSer::MqttPlaceholder>& placeholder : configuration_->placeholders)
+    for (const boost::shared_ptr<KPN::DeSer::MqttPlaceholder>& placeholder : m_configuration->placeholders)
         if (placeholder && placeholder->kind == KPN::DeSer::MqttDataKind::Tag)
-            if (Value* value = configuration_->sources.tag(placeholder->low)) any = subscriber.Subscribe(value) || any;
+            if (Value* value = m_configuration->sources.tag(placeholder->low)) any = subscriber.Subscribe(value) || any;
     if (any) subscriber.Commit();
 }
 
 void MqttManager::Service() {
-    if (!tagsKept_) KeepPlaceholderTagsCurrent();
-    for (const boost::shared_ptr<MQTTBrokerConnection>& broker : brokers_) {
+    if (!m_tagsKept) KeepPlaceholderTagsCurrent();
+    for (const boost::shared_ptr<MQTTBrokerConnection>& broker : m_brokers) {
         try {
             broker->Service();
         } catch (const std::exception& error) {
@@ -252,31 +252,31 @@ void MqttManager::Service() {
 }
 
 void MqttManager::Stop() {
-    for (const boost::shared_ptr<MQTTBrokerConnection>& broker : brokers_) broker->Stop();
+    for (const boost::shared_ptr<MQTTBrokerConnection>& broker : m_brokers) broker->Stop();
 }
 
 const MessageOptionsMqtt* MqttManager::GetOptions(std::uint32_t index) const {
-    return index < options_.size() && messageOuts_[index] ? &options_[index] : nullptr;
+    return index < m_options.size() && m_messageOuts[index] ? &m_options[index] : nullptr;
 }
 
 bool MqttManager::SendMessage(std::uint32_t index) {
     const MessageOptionsMqtt* options = GetOptions(index);
-    if (!options || !messageOuts_[index]->message) return false;
-    const std::uint32_t broker = messageOuts_[index]->value;
-    if (broker >= brokers_.size()) return false;
-    return brokers_[broker]->Publish(*options, *messageOuts_[index]->message);
+    if (!options || !m_messageOuts[index]->message) return false;
+    const std::uint32_t broker = m_messageOuts[index]->value;
+    if (broker >= m_brokers.size()) return false;
+    return m_brokers[broker]->Publish(*options, *m_messageOuts[index]->message);
 }
 
 bool MqttManager::GetWill(std::uint32_t index, MessageOptionsMqtt& options, std::string& payload) {
     const MessageOptionsMqtt* will = GetOptions(index);
-    if (!will || !messageOuts_[index]->message || !payloads_) return false;
+    if (!will || !m_messageOuts[index]->message || !m_payloads) return false;
     options = *will;
-    payload = payloads_->Prepare(*messageOuts_[index]->message).ToString();
+    payload = m_payloads->Prepare(*m_messageOuts[index]->message).ToString();
     return true;
 }
 
 void MqttManager::WriteTag(const rapidjson::Value& value, std::int32_t tagId) const {
-    if (tagWriter_ && tagId != -1) tagWriter_(value, tagId);
+    if (m_tagWriter && tagId != -1) m_tagWriter(value, tagId);
 }
 
 } // namespace WebInterface

@@ -66,13 +66,13 @@ public:
     bool IsConnected() const;
     // The keep-alive period of the sessions made from now on: 20 s unless
     // a test takes a shorter one.
-    void SetKeepAliveMs(std::uint32_t ms) { keepAliveMs_.store(ms); }
-    std::uint32_t GetKeepAliveMs() const { return keepAliveMs_.load(); }
+    void SetKeepAliveMs(std::uint32_t ms) { m_keepAliveMs.store(ms); }
+    std::uint32_t GetKeepAliveMs() const { return m_keepAliveMs.load(); }
 
-    const KPN::DeSer::MqttBrokerConnection& GetInfo() const { return info_; }
+    const KPN::DeSer::MqttBrokerConnection& GetInfo() const { return m_info; }
     // Each topic once, in byte order.
-    const std::set<std::string>& GetTopics() const { return topics_; }
-    MqttManager& GetManager() const { return manager_; }
+    const std::set<std::string>& GetTopics() const { return m_topics; }
+    MqttManager& GetManager() const { return m_manager; }
     boost::shared_ptr<HypClient> GetSession() const;
 
     // What the log last said of the broker. A broker is tried again on
@@ -88,23 +88,23 @@ private:
     // Logs the line when the state differs from the one logged last.
     void Report(LinkState state, kq::Logger::Log::Level_t level, const std::string& line);
 
-    MqttManager& manager_;
-    KPN::DeSer::MqttBrokerConnection info_;
-    std::unordered_multimap<std::string, boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>> messageInByTopic_;
-    ProtocolDescriptor descriptor_;
-    std::set<std::string> topics_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<std::uint32_t> keepAliveMs_{MqttClient::kKeepAliveMs};
+    MqttManager& m_manager;
+    KPN::DeSer::MqttBrokerConnection m_info;
+    std::unordered_multimap<std::string, boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>> m_messageInByTopic;
+    ProtocolDescriptor m_descriptor;
+    std::set<std::string> m_topics;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<std::uint32_t> m_keepAliveMs{MqttClient::kKeepAliveMs};
     // Held by Stop and around a service pass's connect.
-    std::mutex connectLock_;
+    std::mutex m_connectLock;
     // Service thread only.
-    bool attempted_ = false;
-    std::uint32_t lastAttemptMs_ = 0;
+    bool m_attempted = false;
+    std::uint32_t m_lastAttemptMs = 0;
     // The session is replaced on the service thread and read by publishers.
-    mutable std::mutex lock_;
-    boost::shared_ptr<HypClient> session_;
-    mutable std::mutex stateLock_;
-    LinkState reported_ = LinkState::kUnknown;
+    mutable std::mutex m_lock;
+    boost::shared_ptr<HypClient> m_session;
+    mutable std::mutex m_stateLock;
+    LinkState m_reported = LinkState::kUnknown;
 };
 
 // Set as its ApiService's MQTT manager, which services and stops it.
@@ -126,22 +126,22 @@ public:
     // Publishes outgoing message number index (any thread): only while its
     // broker is connected; dropped otherwise. False when nothing was sent.
     bool SendMessage(std::uint32_t index) override;
-    std::uint32_t GetMessageCount() const override { return std::uint32_t(messageOuts_.size()); }
+    std::uint32_t GetMessageCount() const override { return std::uint32_t(m_messageOuts.size()); }
 
     // The will of a broker: false without one (or with an index outside
     // the outgoing messages).
     bool GetWill(std::uint32_t index, MessageOptionsMqtt& options, std::string& payload);
     // The options of outgoing message number index; null outside.
     const MessageOptionsMqtt* GetOptions(std::uint32_t index) const;
-    MqttPayloadBuilder& GetPayloadBuilder() { return *payloads_; }
+    MqttPayloadBuilder& GetPayloadBuilder() { return *m_payloads; }
     void WriteTag(const rapidjson::Value& value, std::int32_t tagId) const;
     // Tests: the writer of received values (the tag store and its PLCs
     // unless set).
-    void SetTagWriter(const TagWriter& writer) { tagWriter_ = writer; }
+    void SetTagWriter(const TagWriter& writer) { m_tagWriter = writer; }
 
-    ApiService& GetOwner() const { return owner_; }
-    std::size_t GetBrokerCount() const { return brokers_.size(); }
-    MQTTBrokerConnection& GetBroker(std::size_t i) const { return *brokers_[i]; }
+    ApiService& GetOwner() const { return m_owner; }
+    std::size_t GetBrokerCount() const { return m_brokers.size(); }
+    MQTTBrokerConnection& GetBroker(std::size_t i) const { return *m_brokers[i]; }
 
 private:
     // Once, on the service thread: the tags that payloads show are kept
@@ -149,14 +149,14 @@ private:
     // has.
     void KeepPlaceholderTagsCurrent();
 
-    ApiService& owner_;
-    bool tagsKept_ = false;
-    boost::shared_ptr<KPN::DeSer::MqttConfiguration> configuration_;
-    std::vector<boost::shared_ptr<MQTTBrokerConnection>> brokers_;
-    std::vector<boost::shared_ptr<KPN::DeSer::MqttMessageOutConfig>> messageOuts_;
-    std::vector<MessageOptionsMqtt> options_;
-    std::unique_ptr<MqttPayloadBuilder> payloads_;
-    TagWriter tagWriter_;
+    ApiService& m_owner;
+    bool m_tagsKept = false;
+    boost::shared_ptr<KPN::DeSer::MqttConfiguration> m_configuration;
+    std::vector<boost::shared_ptr<MQTTBrokerConnection>> m_brokers;
+    std::vector<boost::shared_ptr<KPN::DeSer::MqttMessageOutConfig>> m_messageOuts;
+    std::vector<MessageOptionsMqtt> m_options;
+    std::unique_ptr<MqttPayloadBuilder> m_payloads;
+    TagWriter m_tagWriter;
 };
 
 } // namespace WebInterface

@@ -69,10 +69,10 @@ MqttPlaceholderText::MqttPlaceholderText(const KPN::DeSer::MqttPlaceholder& plac
     if (placeholder.kind == MqttDataKind::Tag) {
         const Value* tag = sources.tag ? sources.tag(placeholder.low) : nullptr;
         if (tag)
-            formatter_.reset(new ValueFormatter(tag, kNumberFormat, nullptr, 0, kUnitDisplayMode));
+            m_formatter.reset(new ValueFormatter(tag, kNumberFormat, nullptr, 0, kUnitDisplayMode));
         return;
     }
-    formatter_.reset(new ValueFormatter(MakeConstant(placeholder, sources), kNumberFormat, nullptr, 0,
+    m_formatter.reset(new ValueFormatter(MakeConstant(placeholder, sources), kNumberFormat, nullptr, 0,
                                         kUnitDisplayMode));
 }
 
@@ -80,13 +80,13 @@ MqttPlaceholderText::~MqttPlaceholderText() = default;
 
 bool MqttPlaceholderText::HasValue() const
 {
-    return formatter_ && formatter_->HasValue();
+    return m_formatter && m_formatter->HasValue();
 }
 
 std::string MqttPlaceholderText::Format()
 {
     if (!HasValue()) return std::string();
-    const Value& value = *formatter_->GetValue();
+    const Value& value = *m_formatter->GetValue();
     if (value.IsFloatingPoint()) {
         // JSON has no number for infinities and NaN.
         if (!std::isfinite(value.AsDouble())) return "null";
@@ -94,7 +94,7 @@ std::string MqttPlaceholderText::Format()
         out << value;
         return out.str();
     }
-    const std::string& text = formatter_->GetText();
+    const std::string& text = m_formatter->GetText();
     return value.IsString() ? JsonString(text) : text;
 }
 
@@ -126,10 +126,10 @@ std::string MqttPayloadParts::ToString() const
 }
 
 MqttPayloadBuilder::MqttPayloadBuilder(const KPN::DeSer::MqttConfiguration& configuration)
-    : sources_(configuration.sources)
+    : m_sources(configuration.sources)
 {
     for (const auto& placeholder : configuration.placeholders)
-        placeholders_.emplace_back(placeholder ? new MqttPlaceholderText(*placeholder, sources_) : nullptr);
+        m_placeholders.emplace_back(placeholder ? new MqttPlaceholderText(*placeholder, m_sources) : nullptr);
 }
 
 MqttPayloadBuilder::~MqttPayloadBuilder() = default;
@@ -137,15 +137,15 @@ MqttPayloadBuilder::~MqttPayloadBuilder() = default;
 MqttPayloadParts MqttPayloadBuilder::Prepare(const KPN::DeSer::MqttMessageOut& message)
 {
     MqttPayloadParts parts;
-    if (sources_.text) parts.templateText = sources_.text(message.templateTextId);
+    if (m_sources.text) parts.templateText = m_sources.text(message.templateTextId);
     std::size_t previous = 0;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& reference : message.pairs) {
         const std::size_t offset = reference.first;
         const std::uint32_t index = reference.second;
         if (offset > parts.templateText.size() || offset < previous) continue;
-        if (index >= placeholders_.size() || !placeholders_[index] || !placeholders_[index]->HasValue()) continue;
-        parts.inserts.emplace_back(offset, placeholders_[index]->Format());
+        if (index >= m_placeholders.size() || !m_placeholders[index] || !m_placeholders[index]->HasValue()) continue;
+        parts.inserts.emplace_back(offset, m_placeholders[index]->Format());
         previous = offset;
     }
     return parts;

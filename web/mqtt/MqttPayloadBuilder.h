@@ -37,7 +37,7 @@ public:
     std::string Format();
 
 private:
-    std::unique_ptr<ValueFormatter> formatter_;
+    std::unique_ptr<ValueFormatter> m_formatter;
 };
 
 // A payload before it is written: its length is known first, so that the
@@ -66,10 +66,10 @@ public:
     MqttPayloadParts Prepare(const KPN::DeSer::MqttMessageOut& message);
 
 private:
-    KPN::DeSer::MqttSources sources_;
-    std::vector<std::unique_ptr<MqttPlaceholderText>> placeholders_;
+    KPN::DeSer::MqttSources m_sources;
+    std::vector<std::unique_ptr<MqttPlaceholderText>> m_placeholders;
     // The formatters keep their last text: one formatting at a time.
-    std::mutex mutex_;
+    std::mutex m_mutex;
 };
 
 }  // namespace WebInterface

@@ -153,12 +153,12 @@ std::string RedirectHost(const std::string& header, int socket) {
 }
 
 LwsServer::LwsServer()
-    : writeBuffer_(LWS_PRE + kSendBufferSize, 0),
-      timer_(new Timer),
-      waker_(boost::make_shared<ServiceWaker>()),
-      peers_(new PeerConnectionLimit(kConnectionsPerAddress)) {
-    std::memset(&timer_->entry, 0, sizeof timer_->entry);
-    timer_->server = this;
+    : m_writeBuffer(LWS_PRE + kSendBufferSize, 0),
+      m_timer(new Timer),
+      m_waker(boost::make_shared<ServiceWaker>()),
+      m_peers(new PeerConnectionLimit(kConnectionsPerAddress)) {
+    std::memset(&m_timer->entry, 0, sizeof m_timer->entry);
+    m_timer->server = this;
     ++g_liveServers;
 }
 
@@ -195,9 +195,9 @@ bool LwsServer::Configure(const WebSettings& settings) {
 }
 
 void LwsServer::SetMount(bool enabled, const std::string& mountPoint, const std::string& defaultDocument) {
-    mountEnabled_ = enabled;
-    mountPoint_ = mountPoint;
-    defaultDocument_ = defaultDocument;
+    m_mountEnabled = enabled;
+    m_mountPoint = mountPoint;
+    m_defaultDocument = defaultDocument;
 }
 
 void LwsServer::Configure(const std::string& certificate, const std::string& key, uint32_t redirect) {
@@ -205,46 +205,46 @@ void LwsServer::Configure(const std::string& certificate, const std::string& key
 }
 
 void LwsServer::SetTlsFiles(const std::string& certificate, const std::string& key, bool redirectToHttps) {
-    certificateFile_ = certificate;
-    privateKeyFile_ = key;
-    redirectToHttps_ = redirectToHttps;
+    m_certificateFile = certificate;
+    m_privateKeyFile = key;
+    m_redirectToHttps = redirectToHttps;
 }
 
 void LwsServer::AddHandler(const boost::shared_ptr<LwsHandlerAbs>& handler) {
     if (!handler) return;
-    handlers_.push_back(handler);
-    for (int id : handler->GetProtocolIds()) handlersByProtocol_.insert(std::make_pair(id, handler));
+    m_handlers.push_back(handler);
+    for (int id : handler->GetProtocolIds()) m_handlersByProtocol.insert(std::make_pair(id, handler));
 }
 
 bool LwsServer::Start(VisuServiceAbs* visu, uint16_t port, const std::string&, const std::string& wwwRoot,
                       const std::string&) {
-    if (threadRunning_.load() != 0) {
+    if (m_threadRunning.load() != 0) {
         KPN_LOG(kq::Logger::Log::Error, "Web") << "Web server is already running!\n";
         return false;
     }
     InstallLwsLogSink();
-    port_ = port;
-    mountOrigin_ = wwwRoot;
+    m_port = port;
+    m_mountOrigin = wwwRoot;
     if (!Initialize(visu)) {
         KPN_LOG(kq::Logger::Log::Error, "Web") << "Failed to initialize the web server.\n";
         return false;
     }
     // Without a handler there is nothing to serve and no context to service.
-    if (!context_) return true;
+    if (!m_context) return true;
     // Set before the thread exists, so that a Stop right after Start is
     // never undone by the thread's own start.
-    serviceLoop_.store(1);
-    threadRunning_.store(1);
-    thread_.reset();
+    m_serviceLoop.store(1);
+    m_threadRunning.store(1);
+    m_thread.reset();
     try {
-        thread_.reset(new KPN::Utility::ThreadHandle([this] { ServiceThread(); }));
+        m_thread.reset(new KPN::Utility::ThreadHandle([this] { ServiceThread(); }));
     } catch (const std::bad_alloc&) {
         KPN_LOG(kq::Logger::Log::Error, "Web") << "Error:unable to create thread.\n";
-        threadRunning_.store(0);
+        m_threadRunning.store(0);
         DestroyContext();
         return false;
     } catch (...) {
-        threadRunning_.store(0);
+        m_threadRunning.store(0);
         DestroyContext();
         throw;
     }
@@ -253,7 +253,7 @@ bool LwsServer::Start(VisuServiceAbs* visu, uint16_t port, const std::string&, c
 
 bool LwsServer::Initialize(VisuServiceAbs* visu) {
     KPN_LOG(kq::Logger::Log::Info, "Web") << "Initializing server...!\n";
-    if (handlers_.empty()) return true;
+    if (m_handlers.empty()) return true;
     if (!CreateWebContext() || !CreateDaemonContext(visu)) {
         DestroyContext();
         return false;
@@ -273,30 +273,30 @@ bool LwsServer::CreateWebContext() {
     // that one client sending its heads slowly cannot take them all.
     info.max_http_header_pool = kHeaderTables;
     info.timeout_secs_ah_idle = kHeadTimeoutSeconds;
-    context_ = lws_create_context(&info);
-    if (!context_) {
+    m_context = lws_create_context(&info);
+    if (!m_context) {
         ShowError("RodAziz: Failed to start the the web server. The redirect feature will be disabled.");
         KPN_LOG(kq::Logger::Log::Error, "Web") << "Failed to create web context!\n";
         return false;
     }
     ++g_liveContexts;
-    waker_->SetContext(context_);
-    info.port = port_;
+    m_waker->SetContext(m_context);
+    info.port = m_port;
     info.iface = nullptr;
     info.vhost_name = "web";
     info.protocols = kWebProtocols;
     info.options |= LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
     if (tls) {
-        info.ssl_cert_filepath = certificateFile_.c_str();
-        info.ssl_private_key_filepath = privateKeyFile_.c_str();
+        info.ssl_cert_filepath = m_certificateFile.c_str();
+        info.ssl_private_key_filepath = m_privateKeyFile.c_str();
         info.ssl_cipher_list = kCipherList;
         info.ssl_options_set = SSL_OP_NO_SSLv3 | SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1;
         // Every handler speaks HTTP/1.1.
         info.alpn = "http/1.1";
     }
-    webHost_ = lws_create_vhost(context_, &info);
-    if (!webHost_) {
-        ShowError(PortInUseText("the web server", unsigned(port_), "The RodAziz will be disabled."));
+    m_webHost = lws_create_vhost(m_context, &info);
+    if (!m_webHost) {
+        ShowError(PortInUseText("the web server", unsigned(m_port), "The RodAziz will be disabled."));
         KPN_LOG(kq::Logger::Log::Error, "Web") << "Failed to create CLIENT<->DAEMON context!\n";
         return false;
     }
@@ -317,23 +317,23 @@ bool LwsServer::CreateDaemonContext(VisuServiceAbs* visu) {
     info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND | LWS_SERVER_OPTION_DISABLE_IPV6;
     info.timeout_secs_ah_idle = kHeadTimeoutSeconds;
     info.user = this;
-    daemonHost_ = lws_create_vhost(context_, &info);
-    if (!daemonHost_) {
+    m_daemonHost = lws_create_vhost(m_context, &info);
+    if (!m_daemonHost) {
         ShowError(PortInUseText("the web server", unsigned(info.port), "The RodAziz will be disabled."));
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to create DAEMON<->KVB context!\n";
         return false;
     }
-    const int port = lws_get_vhost_listen_port(daemonHost_);
+    const int port = lws_get_vhost_listen_port(m_daemonHost);
     visu->SetDaemonLinkPort(uint16_t(port));
     info.port = port;
     info.iface = "::1";
     info.vhost_name = "daemon6";
     info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND | LWS_SERVER_OPTION_IPV6_V6ONLY_MODIFY |
                    LWS_SERVER_OPTION_IPV6_V6ONLY_VALUE;
-    daemonHost6_ = lws_create_vhost(context_, &info);
+    m_daemonHost6 = lws_create_vhost(m_context, &info);
     // A system without IPv6 loopback still has the link on IPv4, which is
     // the address the web visualisation processes use.
-    if (!daemonHost6_) {
+    if (!m_daemonHost6) {
         KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "The daemon link does not listen on ::1 port " << port << ".\n";
     }
     CreateRedirectContext();
@@ -341,31 +341,31 @@ bool LwsServer::CreateDaemonContext(VisuServiceAbs* visu) {
 }
 
 void LwsServer::CreateRedirectContext() {
-    if (!IsTlsOn() || !redirectToHttps_) return;
+    if (!IsTlsOn() || !m_redirectToHttps) return;
     lws_context_creation_info info;
     std::memset(&info, 0, sizeof info);
-    info.port = redirectPort_;
+    info.port = m_redirectPort;
     info.vhost_name = "redirect";
     info.protocols = kRedirectProtocols;
     info.gid = -1;
     info.uid = -1;
     info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
     info.user = this;
-    redirectHost_ = lws_create_vhost(context_, &info);
-    if (!redirectHost_) {
-        ShowError(PortInUseText("the redirect from HTTP to HTTPS", redirectPort_, "The redirect feature will be disabled."));
+    m_redirectHost = lws_create_vhost(m_context, &info);
+    if (!m_redirectHost) {
+        ShowError(PortInUseText("the redirect from HTTP to HTTPS", m_redirectPort, "The redirect feature will be disabled."));
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to create HTTP to HTTPS context!\n";
     }
 }
 
-uint16_t LwsServer::GetPort() const { return webHost_ ? uint16_t(lws_get_vhost_listen_port(webHost_)) : 0; }
+uint16_t LwsServer::GetPort() const { return m_webHost ? uint16_t(lws_get_vhost_listen_port(m_webHost)) : 0; }
 
 uint16_t LwsServer::GetRedirectListenPort() const {
-    return redirectHost_ ? uint16_t(lws_get_vhost_listen_port(redirectHost_)) : 0;
+    return m_redirectHost ? uint16_t(lws_get_vhost_listen_port(m_redirectHost)) : 0;
 }
 
 void LwsServer::ArmTimer() {
-    lws_sul_schedule(context_, 0, &timer_->entry,
+    lws_sul_schedule(m_context, 0, &m_timer->entry,
                      [](lws_sorted_usec_list_t* entry) { reinterpret_cast<Timer*>(entry)->server->ArmTimer(); },
                      kServicePeriod);
 }
@@ -373,50 +373,50 @@ void LwsServer::ArmTimer() {
 void LwsServer::ServiceThread() {
     KPN_LOG(kq::Logger::Log::Info, "Web") << "Starting server...!\n";
     ArmTimer();
-    while (serviceLoop_.load() != 0) {
-        lws_service(context_, 0);
-        ++passes_;
-        for (const boost::shared_ptr<LwsHandlerAbs>& handler : handlers_) handler->OnService();
+    while (m_serviceLoop.load() != 0) {
+        lws_service(m_context, 0);
+        ++m_passes;
+        for (const boost::shared_ptr<LwsHandlerAbs>& handler : m_handlers) handler->OnService();
         // A yield, not a sleep: a zero-length sleep still waits out the
         // timer slack (some 50 us) on every pass.
         std::this_thread::yield();
     }
-    lws_sul_cancel(&timer_->entry);
-    threadRunning_.store(0);
+    lws_sul_cancel(&m_timer->entry);
+    m_threadRunning.store(0);
 }
 
 void ServiceWaker::Wake() {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (context_) lws_cancel_service(context_);
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_context) lws_cancel_service(m_context);
 }
 
 void ServiceWaker::SetContext(lws_context* context) {
-    std::lock_guard<std::mutex> guard(lock_);
-    context_ = context;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_context = context;
 }
 
 bool LwsServer::Stop(uint32_t maxWaitMs) {
-    serviceLoop_.store(0);
-    if (thread_) {
+    m_serviceLoop.store(0);
+    if (m_thread) {
         Wake();
-        if (WaitForSingleObject(thread_->GetHandle(), maxWaitMs) != WAIT_OBJECT_0) return false;
-        thread_.reset();
+        if (WaitForSingleObject(m_thread->GetHandle(), maxWaitMs) != WAIT_OBJECT_0) return false;
+        m_thread.reset();
     }
     // The context goes while the handlers are still here, so that the
     // connections it closes reach their handlers; then the handlers go,
     // which also ends their references to this server.
     DestroyContext();
-    handlersByProtocol_.clear();
-    handlers_.clear();
+    m_handlersByProtocol.clear();
+    m_handlers.clear();
     return true;
 }
 
 void LwsServer::DestroyContext() {
-    if (!context_) return;
-    waker_->SetContext(nullptr);
-    lws_context_destroy(context_);
-    context_ = nullptr;
-    webHost_ = daemonHost_ = daemonHost6_ = redirectHost_ = nullptr;
+    if (!m_context) return;
+    m_waker->SetContext(nullptr);
+    lws_context_destroy(m_context);
+    m_context = nullptr;
+    m_webHost = m_daemonHost = m_daemonHost6 = m_redirectHost = nullptr;
     --g_liveContexts;
 }
 
@@ -435,19 +435,19 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
         // A new connection on one of the listening ports, before it takes
         // a header table; the input is its socket.
         const int socket = int(reinterpret_cast<std::intptr_t>(in));
-        if (peers_->Admit(socket)) return 0;
+        if (m_peers->Admit(socket)) return 0;
         const std::uint32_t now = KPN::Utility::GetTickCount();
-        if (!refusalLogged_ || now - lastRefusalLogMs_ >= kRefusalLogPeriodMs) {
-            refusalLogged_ = true;
-            lastRefusalLogMs_ = now;
+        if (!m_refusalLogged || now - m_lastRefusalLogMs >= kRefusalLogPeriodMs) {
+            m_refusalLogged = true;
+            m_lastRefusalLogMs = now;
             KPN_LOG(kq::Logger::Log::Warning, "Web")
                 << "A connection from " << GetPeerAddress(socket) << " is refused: that address holds "
-                << peers_->GetPerAddress() << " connections already.\n";
+                << m_peers->GetPerAddress() << " connections already.\n";
         }
         return 1;
     }
     if (reason == LWS_CALLBACK_CLOSED_HTTP || reason == LWS_CALLBACK_CLOSED || reason == LWS_CALLBACK_WSI_DESTROY)
-        completedAtBytes_.erase(wsi);
+        m_completedAtBytes.erase(wsi);
     const lws_protocols* protocol = lws_get_protocol(wsi);
     if (!protocol) return 0;
     if (reason == LWS_CALLBACK_HTTP) {
@@ -462,7 +462,7 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
     const int id = int(protocol->id);
     bool handled = false;
     bool result = true;
-    const auto range = handlersByProtocol_.equal_range(id);
+    const auto range = m_handlersByProtocol.equal_range(id);
     for (auto entry = range.first; entry != range.second && !handled; ++entry) {
         const boost::shared_ptr<LwsHandlerAbs> handler = entry->second;
         LwsHandlerAbs& h = *handler;
@@ -517,15 +517,15 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
 // body; the request before it has its answer already.
 void LwsServer::NoteCompletion(lws* wsi) {
     const std::int64_t taken = wince::BytesTakenFromSocket(GetSocket(wsi));
-    if (taken >= 0) completedAtBytes_[wsi] = taken;
-    else completedAtBytes_.erase(wsi);
+    if (taken >= 0) m_completedAtBytes[wsi] = taken;
+    else m_completedAtBytes.erase(wsi);
 }
 
 bool LwsServer::RefusePipelinedBody(lws* wsi) {
-    const auto completed = completedAtBytes_.find(wsi);
-    if (completed == completedAtBytes_.end()) return false;
+    const auto completed = m_completedAtBytes.find(wsi);
+    if (completed == m_completedAtBytes.end()) return false;
     const std::int64_t before = completed->second;
-    completedAtBytes_.erase(completed);
+    m_completedAtBytes.erase(completed);
     if (wince::BytesTakenFromSocket(GetSocket(wsi)) != before) return false;
     if (!IsPostRequest(wsi) && lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_CONTENT_LENGTH) <= 0 &&
         lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_TRANSFER_ENCODING) <= 0)
@@ -539,28 +539,28 @@ bool LwsServer::RefusePipelinedBody(lws* wsi) {
 }
 
 bool LwsServer::HandleMountedRequest(lws* wsi, void* in, std::size_t len, bool& handled) {
-    if (!mountEnabled_ || !in) return false;
+    if (!m_mountEnabled || !in) return false;
     std::string url(static_cast<const char*>(in), len);
-    if (url.compare(0, mountPoint_.size(), mountPoint_) != 0) return false;
+    if (url.compare(0, m_mountPoint.size(), m_mountPoint) != 0) return false;
     // "/app" does not take "/application.js".
-    if (url.size() > mountPoint_.size() && !mountPoint_.empty() && mountPoint_.back() != '/' &&
-        url[mountPoint_.size()] != '/')
+    if (url.size() > m_mountPoint.size() && !m_mountPoint.empty() && m_mountPoint.back() != '/' &&
+        url[m_mountPoint.size()] != '/')
         return false;
     handled = true;
-    url.erase(0, mountPoint_.size());
-    if (url.empty() || url == "/") url = defaultDocument_;
+    url.erase(0, m_mountPoint.size());
+    if (url.empty() || url == "/") url = m_defaultDocument;
     if (url.find("..") != std::string::npos) return false;
     if (url.empty() || url.front() != '/') url.insert(0, "/");
-    return ServeFile(wsi, mountOrigin_ + url, nullptr, 0);
+    return ServeFile(wsi, m_mountOrigin + url, nullptr, 0);
 }
 
 std::unique_ptr<LinkConnection> LwsServer::ConnectClient(
     void* block, const boost::function<void(WsMessage&, LinkConnection&)>& onMessage, const std::string& address,
     const std::string& path, const std::string& protocol, const std::string& host, uint16_t port, int tls) {
-    if (!context_ || !webHost_) return nullptr;
+    if (!m_context || !m_webHost) return nullptr;
     lws_client_connect_info info;
     std::memset(&info, 0, sizeof info);
-    info.context = context_;
+    info.context = m_context;
     info.address = address.c_str();
     info.port = port;
     info.ssl_connection = tls;
@@ -569,7 +569,7 @@ std::unique_ptr<LinkConnection> LwsServer::ConnectClient(
     info.origin = nullptr;
     info.protocol = protocol.c_str();
     info.ietf_version_or_minus_one = -1;
-    info.vhost = webHost_;
+    info.vhost = m_webHost;
     info.userdata = block;
     std::unique_ptr<LinkConnection> connection = LinkConnection::CreateWsClient(info, GetWriteBuffer(), kSendBufferSize);
     if (connection) connection->SetOnMessage(onMessage);
@@ -604,7 +604,7 @@ bool LwsServer::ServeFile(lws* wsi, const std::string& path, const char* extraHe
 
 bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status,
                                  bool closing) {
-    unsigned char* start = writeBuffer_.data() + LWS_PRE;
+    unsigned char* start = m_writeBuffer.data() + LWS_PRE;
     unsigned char* p = start;
     unsigned char* end = start + kSendBufferSize;
     static const unsigned char kOrigin[] = "access-control-allow-origin:";

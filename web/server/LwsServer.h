@@ -48,8 +48,8 @@ public:
     void SetContext(lws_context* context);
 
 private:
-    std::mutex lock_;
-    lws_context* context_ = nullptr;
+    std::mutex m_lock;
+    lws_context* m_context = nullptr;
 };
 
 class LwsServer : public HttpServerAbs {
@@ -86,8 +86,8 @@ public:
     // HttpServerAbs
     bool Stop(uint32_t maxWaitMs) override;
     void Configure(const std::string& certificate, const std::string& key, uint32_t redirect) override;
-    void SetRedirectPort(uint16_t port) override { redirectPort_ = port; }
-    void SetMaxRequestBody(uint32_t bytes) override { maxRequestBody_ = bytes; }
+    void SetRedirectPort(uint16_t port) override { m_redirectPort = port; }
+    void SetMaxRequestBody(uint32_t bytes) override { m_maxRequestBody = bytes; }
     // Only the www root is the server's: it is the folder of the mount.
     bool Start(VisuServiceAbs* visu, uint16_t port, const std::string& webRoot, const std::string& wwwRoot,
                const std::string& fontsRoot) override;
@@ -122,20 +122,20 @@ public:
     // system chose for port 0); 0 while it does not listen.
     uint16_t GetPort() const;
     uint16_t GetRedirectListenPort() const;
-    bool IsRunning() const { return threadRunning_.load() != 0; }
-    bool HasContext() const { return context_ != nullptr; }
-    bool IsTlsOn() const { return !certificateFile_.empty() && !privateKeyFile_.empty(); }
-    uint32_t GetMaxRequestBody() const { return maxRequestBody_; }
+    bool IsRunning() const { return m_threadRunning.load() != 0; }
+    bool HasContext() const { return m_context != nullptr; }
+    bool IsTlsOn() const { return !m_certificateFile.empty() && !m_privateKeyFile.empty(); }
+    uint32_t GetMaxRequestBody() const { return m_maxRequestBody; }
     // The buffer handlers write WebSocket frames from: kWritePadding bytes,
     // then kSendBufferSize bytes. Used on the service thread only.
-    unsigned char* GetWriteBuffer() { return writeBuffer_.data(); }
-    lws_context* GetContext() const { return context_; }
-    lws_vhost* GetWebHost() const { return webHost_; }
+    unsigned char* GetWriteBuffer() { return m_writeBuffer.data(); }
+    lws_context* GetContext() const { return m_context; }
+    lws_vhost* GetWebHost() const { return m_webHost; }
     // Wakes the service loop for a pass now (any thread).
-    void Wake() { waker_->Wake(); }
-    const boost::shared_ptr<ServiceWaker>& GetWaker() const { return waker_; }
+    void Wake() { m_waker->Wake(); }
+    const boost::shared_ptr<ServiceWaker>& GetWaker() const { return m_waker; }
     // Passes of the service loop so far.
-    uint64_t GetServicePasses() const { return passes_.load(); }
+    uint64_t GetServicePasses() const { return m_passes.load(); }
 
     // Servers alive in the process, and libwebsockets contexts they hold.
     static int LiveCount();
@@ -164,39 +164,39 @@ private:
     void ArmTimer();
     void DestroyContext();
 
-    std::string certificateFile_;
-    std::string privateKeyFile_;
-    bool redirectToHttps_ = true;
-    int port_ = 80;
-    uint16_t redirectPort_ = kDefaultRedirectPort;
-    uint32_t maxRequestBody_ = kDefaultMaxRequestBody;
-    std::atomic<int> threadRunning_{0};
-    std::atomic<int> serviceLoop_{1};
-    std::atomic<uint64_t> passes_{0};
-    std::vector<boost::shared_ptr<LwsHandlerAbs> > handlers_;
-    std::multimap<int, boost::shared_ptr<LwsHandlerAbs> > handlersByProtocol_;
-    lws_context* context_ = nullptr;
-    lws_vhost* webHost_ = nullptr;
-    lws_vhost* daemonHost_ = nullptr;
-    lws_vhost* daemonHost6_ = nullptr;
-    lws_vhost* redirectHost_ = nullptr;
-    std::vector<unsigned char> writeBuffer_;
-    std::unique_ptr<KPN::Utility::ThreadHandle> thread_;
-    std::unique_ptr<Timer> timer_;
-    boost::shared_ptr<ServiceWaker> waker_;
+    std::string m_certificateFile;
+    std::string m_privateKeyFile;
+    bool m_redirectToHttps = true;
+    int m_port = 80;
+    uint16_t m_redirectPort = kDefaultRedirectPort;
+    uint32_t m_maxRequestBody = kDefaultMaxRequestBody;
+    std::atomic<int> m_threadRunning{0};
+    std::atomic<int> m_serviceLoop{1};
+    std::atomic<uint64_t> m_passes{0};
+    std::vector<boost::shared_ptr<LwsHandlerAbs> > m_handlers;
+    std::multimap<int, boost::shared_ptr<LwsHandlerAbs> > m_handlersByProtocol;
+    lws_context* m_context = nullptr;
+    lws_vhost* m_webHost = nullptr;
+    lws_vhost* m_daemonHost = nullptr;
+    lws_vhost* m_daemonHost6 = nullptr;
+    lws_vhost* m_redirectHost = nullptr;
+    std::vector<unsigned char> m_writeBuffer;
+    std::unique_ptr<KPN::Utility::ThreadHandle> m_thread;
+    std::unique_ptr<Timer> m_timer;
+    boost::shared_ptr<ServiceWaker> m_waker;
     // Service thread only.
-    std::unique_ptr<PeerConnectionLimit> peers_;
+    std::unique_ptr<PeerConnectionLimit> m_peers;
     // The bytes each kept connection had taken from its socket when it
     // last completed a transaction: a request that is there without a
     // further read was sent before that answer, pipelined behind it.
-    std::map<lws*, std::int64_t> completedAtBytes_;
+    std::map<lws*, std::int64_t> m_completedAtBytes;
     static constexpr std::uint32_t kRefusalLogPeriodMs = 10000;
-    bool refusalLogged_ = false;
-    std::uint32_t lastRefusalLogMs_ = 0;
-    bool mountEnabled_ = false;
-    std::string mountPoint_;
-    std::string mountOrigin_;
-    std::string defaultDocument_;
+    bool m_refusalLogged = false;
+    std::uint32_t m_lastRefusalLogMs = 0;
+    bool m_mountEnabled = false;
+    std::string m_mountPoint;
+    std::string m_mountOrigin;
+    std::string m_defaultDocument;
 };
 
 // Connection helpers of the handlers.

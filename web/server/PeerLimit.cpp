@@ -17,9 +17,9 @@ bool SameFile(int socket, std::uint64_t device, std::uint64_t inode) {
 
 std::size_t PeerConnectionLimit::Prune(const std::string& address, int skip) {
     std::size_t held = 0;
-    for (auto entry = bySocket_.begin(); entry != bySocket_.end();) {
+    for (auto entry = m_bySocket.begin(); entry != m_bySocket.end();) {
         if (entry->first == skip || !SameFile(entry->first, entry->second.device, entry->second.inode)) {
-            entry = bySocket_.erase(entry);
+            entry = m_bySocket.erase(entry);
             continue;
         }
         if (entry->second.address == address) ++held;
@@ -33,8 +33,8 @@ bool PeerConnectionLimit::Admit(int socket) {
     if (!wince::DescriptorIdentity(socket, device, inode)) return false;
     const std::string address = GetPeerAddress(socket);
     // A descriptor the system hands out again was closed before.
-    if (Prune(address, socket) >= perAddress_) return false;
-    bySocket_[socket] = Entry{address, device, inode};
+    if (Prune(address, socket) >= m_perAddress) return false;
+    m_bySocket[socket] = Entry{address, device, inode};
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace WebInterface {
 
 class PeerConnectionLimit {
 public:
-    explicit PeerConnectionLimit(std::size_t perAddress) : perAddress_(perAddress) {}
+    explicit PeerConnectionLimit(std::size_t perAddress) : m_perAddress(perAddress) {}
 
     // Whether the newly accepted socket may be served; it counts for its
     // peer address from now on when it may. An IPv4 peer seen through an
@@ -23,7 +23,7 @@ public:
     bool Admit(int socket);
     // Open connections counted for the address (as GetPeerAddress writes it).
     std::size_t Held(const std::string& address);
-    std::size_t GetPerAddress() const { return perAddress_; }
+    std::size_t GetPerAddress() const { return m_perAddress; }
 
 private:
     struct Entry {
@@ -35,10 +35,10 @@ private:
     // now another file); the count of the address.
     std::size_t Prune(const std::string& address, int skip);
 
-    std::size_t perAddress_;
+    std::size_t m_perAddress;
     // By descriptor; the socket's own identity tells a descriptor that was
     // closed and taken again apart from the one counted.
-    std::unordered_map<int, Entry> bySocket_;
+    std::unordered_map<int, Entry> m_bySocket;
 };
 
 } // namespace WebInterface

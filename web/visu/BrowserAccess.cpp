@@ -178,11 +178,11 @@ bool IsSameOrigin(const std::string& origin, const std::string& host, bool tls) 
 bool LoginList::IsAuthenticated(const SessionId& id, const VisuConfigEntry& visu, bool consume, std::uint32_t now) {
     if (!visu.requiresLogin) return true;
     if (IsNil(id)) return false;
-    const std::size_t count = records_.size();
+    const std::size_t count = m_records.size();
     bool found = false;
-    for (auto r = records_.begin(); r != records_.end();) {
+    for (auto r = m_records.begin(); r != m_records.end();) {
         if (r->time != 0 && (now - r->time >= kExpiryMs || count > kMaxRecords)) {
-            r = records_.erase(r);
+            r = m_records.erase(r);
             continue;
         }
         if (r->id == id && r->urlKey == visu.urlKey) {
@@ -195,16 +195,16 @@ bool LoginList::IsAuthenticated(const SessionId& id, const VisuConfigEntry& visu
 }
 
 void LoginList::Add(const SessionId& id, const VisuConfigEntry& visu) {
-    for (Record& r : records_)
+    for (Record& r : m_records)
         if (r.id == id && r.urlKey == visu.urlKey) {
             r.time = 0;
             return;
         }
-    records_.push_back(Record{id, visu.urlKey, 0});
+    m_records.push_back(Record{id, visu.urlKey, 0});
 }
 
 void LoginList::Stamp(const SessionId& id, const VisuConfigEntry& visu, std::uint32_t now) {
-    for (Record& r : records_)
+    for (Record& r : m_records)
         if (r.id == id && r.urlKey == visu.urlKey) {
             // 0 means in use.
             r.time = now == 0 ? 1 : now;
@@ -213,7 +213,7 @@ void LoginList::Stamp(const SessionId& id, const VisuConfigEntry& visu, std::uin
 }
 
 void LoginList::Forget(const SessionId& id, const VisuConfigEntry& visu) {
-    records_.remove_if([&](const Record& r) { return r.id == id && r.urlKey == visu.urlKey; });
+    m_records.remove_if([&](const Record& r) { return r.id == id && r.urlKey == visu.urlKey; });
 }
 
 bool PasswordMatches(const std::string& password, const VisuConfigEntry& visu) {

@@ -67,7 +67,7 @@ public:
     // The browser's connection ended: the record's expiry starts.
     void Stamp(const SessionId& id, const VisuConfigEntry& visu, std::uint32_t nowMs);
     void Forget(const SessionId& id, const VisuConfigEntry& visu);
-    std::size_t Size() const { return records_.size(); }
+    std::size_t Size() const { return m_records.size(); }
 
 private:
     struct Record {
@@ -75,7 +75,7 @@ private:
         std::string urlKey;
         std::uint32_t time;
     };
-    std::list<Record> records_;
+    std::list<Record> m_records;
 };
 
 // The login check: the password's block (the user management's, encoding 1)

@@ -175,21 +175,21 @@ std::size_t TextBoxObject::Serialize(std::uint8_t* buffer, std::size_t p) const 
 
 void DrawObjectList::Add(std::unique_ptr<DrawObject> object) {
     if (!object) return;
-    if (!objects_.empty() && !object->IsDrawing() && objects_.back()->GetType() == object->GetType())
-        objects_.pop_back();
-    objects_.push_back(std::move(object));
+    if (!m_objects.empty() && !object->IsDrawing() && m_objects.back()->GetType() == object->GetType())
+        m_objects.pop_back();
+    m_objects.push_back(std::move(object));
 }
 
 std::unique_ptr<WsMessage> DrawObjectList::BuildPacket(std::uint16_t screenWidth, std::uint16_t screenHeight) const {
     std::size_t length = 8;
-    for (const auto& object : objects_) length += object->GetSize();
+    for (const auto& object : m_objects) length += object->GetSize();
     if (length > 0xFFFFFFFFu) return nullptr;
     std::unique_ptr<WsMessage> message(new WsMessage(std::uint32_t(length), WsMessage::kBinary));
     std::uint8_t* data = message->GetData();
     std::size_t p = PutU32(data, 0, kDrawData);
     p = PutU16(data, p, screenWidth);
     p = PutU16(data, p, screenHeight);
-    for (const auto& object : objects_) {
+    for (const auto& object : m_objects) {
         // An object that would write beyond the message stops the build.
         if (p + object->GetSize() > length) {
             p = length + 1;

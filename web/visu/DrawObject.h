@@ -205,17 +205,17 @@ public:
     // Takes the object; a state object replaces a directly preceding one of
     // its own type, so consecutive colour or clip changes collapse.
     void Add(std::unique_ptr<DrawObject> object);
-    void Clear() { objects_.clear(); }
-    bool Empty() const { return objects_.empty(); }
-    std::size_t Count() const { return objects_.size(); }
-    const std::list<std::unique_ptr<DrawObject> >& Objects() const { return objects_; }
+    void Clear() { m_objects.clear(); }
+    bool Empty() const { return m_objects.empty(); }
+    std::size_t Count() const { return m_objects.size(); }
+    const std::list<std::unique_ptr<DrawObject> >& Objects() const { return m_objects; }
     // One draw-data message of the pending objects for a screen of that
     // size; nothing (and an error in the log) when the written length is not
     // the computed one. The list stays as it is.
     std::unique_ptr<WsMessage> BuildPacket(std::uint16_t screenWidth, std::uint16_t screenHeight) const;
 
 private:
-    std::list<std::unique_ptr<DrawObject> > objects_;
+    std::list<std::unique_ptr<DrawObject> > m_objects;
 };
 
 } // namespace WebInterface

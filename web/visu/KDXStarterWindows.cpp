@@ -132,34 +132,34 @@ bool KDXStarterWindows::Start(const std::vector<std::string>& arguments, std::st
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Starting KDX.exe (in KVB mode) failed: " << errorText << "\n";
         return false;
     }
-    pid_ = pid;
-    started_ = true;
+    m_pid = pid;
+    m_started = true;
     return true;
 }
 
 KDXStarterWindows::State KDXStarterWindows::GetState(std::int32_t& exitCode) {
-    if (!started_) return kUnknown;
-    if (!reaped_) {
+    if (!m_started) return kUnknown;
+    if (!m_reaped) {
         int status = 0;
-        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        const pid_t r = waitpid(m_pid, &status, WNOHANG);
         if (r == 0) {
             exitCode = kStillActive;
             return kRunning;
         }
-        if (r != pid_) return kUnknown;
-        reaped_ = true;
-        exitCode_ = CodeOf(status);
+        if (r != m_pid) return kUnknown;
+        m_reaped = true;
+        m_exitCode = CodeOf(status);
     }
-    exitCode = exitCode_;
+    exitCode = m_exitCode;
     return kEnded;
 }
 
 KDXStarterWindows::~KDXStarterWindows() {
-    if (!started_ || reaped_) return;
+    if (!m_started || m_reaped) return;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (waitpid(m_pid, &status, WNOHANG) == 0) {
         std::lock_guard<std::mutex> guard(Lock());
-        Orphans().push_back(pid_);
+        Orphans().push_back(m_pid);
     }
 }
 

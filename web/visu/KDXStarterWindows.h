@@ -42,10 +42,10 @@ public:
     // code (a signal's number + 128 for a process that a signal ended).
     State GetState(std::int32_t& exitCode);
 
-    void SetPerClientLogPort(bool on) { perClientLogPort_ = on; }
-    bool GetPerClientLogPort() const { return perClientLogPort_; }
-    bool IsStarted() const { return started_; }
-    pid_t GetPid() const { return pid_; }
+    void SetPerClientLogPort(bool on) { m_perClientLogPort = on; }
+    bool GetPerClientLogPort() const { return m_perClientLogPort; }
+    bool IsStarted() const { return m_started; }
+    pid_t GetPid() const { return m_pid; }
 
     // The program that Start runs; tests start a stand-in.
     static void SetExecutable(const std::string& path);
@@ -54,11 +54,11 @@ public:
     static void ReapOrphans();
 
 private:
-    bool started_ = false;
-    bool perClientLogPort_ = false;
-    bool reaped_ = false;
-    std::int32_t exitCode_ = 0;
-    pid_t pid_ = -1;
+    bool m_started = false;
+    bool m_perClientLogPort = false;
+    bool m_reaped = false;
+    std::int32_t m_exitCode = 0;
+    pid_t m_pid = -1;
 };
 
 } // namespace WebInterface

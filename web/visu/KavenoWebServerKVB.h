@@ -36,7 +36,7 @@ public:
     bool SetUpClient(const std::string& visuName, ProjectAbs& project, std::uint16_t clientPort) override;
     void SetConnectionCallback(const boost::function<void(const std::string&)>& callback) override;
     bool StartClient() override { return WaitUntilReady(); }
-    void SetWindow(HWND window) override { window_ = window; }
+    void SetWindow(HWND window) override { m_window = window; }
     bool Initialize() override { return IsConnected(); }
     // The link's idle and silence time-outs in seconds.
     void SetSessionSettings(std::uint32_t idleSeconds, std::uint16_t silenceSeconds) override;
@@ -52,14 +52,14 @@ public:
     bool Service(std::uint32_t timeoutMs);
     void SetIdleTimeout(std::uint32_t seconds);
     void SetSilenceTimeout(std::uint32_t seconds);
-    void SetAppStateCallback(const std::function<void(const std::string&)>& callback) { appStateCallback_ = callback; }
+    void SetAppStateCallback(const std::function<void(const std::string&)>& callback) { m_appStateCallback = callback; }
     // The runtime's language: a change tells the browser (StateChanged).
     void SetState(std::uint8_t value);
 
     // What the web renderer calls. The clip of the renderer, read before
     // every object and font, goes out when it changed.
     void SetClipSource(const std::function<void(std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2)>& source) {
-        clipSource_ = source;
+        m_clipSource = source;
     }
     void AddDrawingObject(std::unique_ptr<DrawObject> object);
     void SetFont(std::int32_t fontId, bool italic, bool bold, std::uint16_t size);
@@ -71,15 +71,15 @@ public:
     void SetScreen(std::uint16_t width, std::uint16_t height,
                    const std::function<void(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)>& invalidate);
     // Called on the GUI thread when the link is gone; the process ends.
-    void SetLinkLostHandler(const std::function<void()>& handler) { linkLost_ = handler; }
+    void SetLinkLostHandler(const std::function<void()>& handler) { m_linkLost = handler; }
 
-    std::uint32_t GetFrameInterval() const { return frameInterval_; }
-    bool IsStreaming() const { return streaming_; }
-    std::uint8_t GetProcessNumber() const { return processNumber_; }
-    std::uint8_t GetClientNumber() const override { return processNumber_; }
-    const SessionId& GetProcessId() const { return processId_; }
-    const DrawObjectList& Pending() const { return pending_; }
-    WebRequests& Requests() { return *requests_; }
+    std::uint32_t GetFrameInterval() const { return m_frameInterval; }
+    bool IsStreaming() const { return m_streaming; }
+    std::uint8_t GetProcessNumber() const { return m_processNumber; }
+    std::uint8_t GetClientNumber() const override { return m_processNumber; }
+    const SessionId& GetProcessId() const { return m_processId; }
+    const DrawObjectList& Pending() const { return m_pending; }
+    WebRequests& Requests() { return *m_requests; }
     // The input handlers, for tests without a link.
     void OnMessage(WsMessage& message, LinkConnection& link);
 
@@ -89,32 +89,32 @@ private:
     void HandleBinary(const std::uint8_t* data, std::size_t length, LinkConnection& link);
     void DropLink();
 
-    DrawObjectList pending_;
-    std::unique_ptr<LinkConnection> link_;
-    std::unique_ptr<WebRequests> requests_;
-    boost::function<void(const std::string&)> nameCallback_;
-    std::function<void(const std::string&)> appStateCallback_;
-    std::function<void(std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t&)> clipSource_;
-    std::function<void(std::int32_t, std::int32_t, std::int32_t, std::int32_t)> invalidate_;
-    std::function<void()> linkLost_;
-    std::int32_t lastClip_[4] = {0, 0, 0, 0};
-    std::uint16_t stateValue_ = 0xFFFF;
-    std::int32_t lastFontId_ = -1;
-    bool lastItalic_ = false, lastBold_ = false;
-    std::uint16_t lastFontSize_ = 12;
-    std::uint32_t frameInterval_ = kFrameIntervalMs;
-    std::uint32_t savedFrameInterval_ = kFrameIntervalMs;
-    bool streaming_ = true;
-    bool ready_ = false;
-    bool timeoutsApplied_ = false;
-    bool linkClosed_ = false;
-    std::uint32_t received_ = 0;
-    std::uint32_t idleTimeout_ = 0;
-    std::uint32_t silenceTimeout_ = 0;
-    SessionId processId_{};
-    std::uint8_t processNumber_ = 0;
-    HWND window_ = nullptr;
-    std::uint16_t screenWidth_ = 0, screenHeight_ = 0;
+    DrawObjectList m_pending;
+    std::unique_ptr<LinkConnection> m_link;
+    std::unique_ptr<WebRequests> m_requests;
+    boost::function<void(const std::string&)> m_nameCallback;
+    std::function<void(const std::string&)> m_appStateCallback;
+    std::function<void(std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t&)> m_clipSource;
+    std::function<void(std::int32_t, std::int32_t, std::int32_t, std::int32_t)> m_invalidate;
+    std::function<void()> m_linkLost;
+    std::int32_t m_lastClip[4] = {0, 0, 0, 0};
+    std::uint16_t m_stateValue = 0xFFFF;
+    std::int32_t m_lastFontId = -1;
+    bool m_lastItalic = false, m_lastBold = false;
+    std::uint16_t m_lastFontSize = 12;
+    std::uint32_t m_frameInterval = kFrameIntervalMs;
+    std::uint32_t m_savedFrameInterval = kFrameIntervalMs;
+    bool m_streaming = true;
+    bool m_ready = false;
+    bool m_timeoutsApplied = false;
+    bool m_linkClosed = false;
+    std::uint32_t m_received = 0;
+    std::uint32_t m_idleTimeout = 0;
+    std::uint32_t m_silenceTimeout = 0;
+    SessionId m_processId{};
+    std::uint8_t m_processNumber = 0;
+    HWND m_window = nullptr;
+    std::uint16_t m_screenWidth = 0, m_screenHeight = 0;
 };
 
 } // namespace WebInterface

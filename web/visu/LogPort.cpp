@@ -51,7 +51,7 @@ std::uint16_t RewriteLogPort(std::string& commandLine, std::uint8_t clientNumber
 std::size_t ExitCodeCloseReason::WriteText(char* buffer, std::size_t size) const {
     if (!buffer || size == 0) return 0;
     char text[16];
-    const int n = std::snprintf(text, sizeof text, "%d", int(exitCode_));
+    const int n = std::snprintf(text, sizeof text, "%d", int(m_exitCode));
     std::size_t length = n < 0 ? 0 : std::size_t(n);
     if (length > size) length = size;
     if (length > kMaxTextLength) length = kMaxTextLength;

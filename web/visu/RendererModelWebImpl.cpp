@@ -33,80 +33,80 @@ std::uint16_t U16(std::int32_t v) { return std::uint16_t(v & 0xFFFF); }
 // its angles are not turned.
 class WebPrimitive : public Rnd::RenderPrimitiveAbs {
 public:
-    explicit WebPrimitive(RendererModelWebImpl& model) : model_(model) {}
+    explicit WebPrimitive(RendererModelWebImpl& model) : m_model(model) {}
     bool SetPoints(const FxPoint* points, std::uint32_t count, int kind) override {
-        points_.assign(points, points + count);
-        kind_ = kind;
+        m_points.assign(points, points + count);
+        m_kind = kind;
         Transform();
         return true;
     }
     bool Allocate(std::uint32_t count) override {
-        points_.resize(count);
+        m_points.resize(count);
         Transform();
         return true;
     }
     bool BuildArc(const Rect& rect, std::uint32_t, bool filled, Fixed lineWidth, Fixed start, Fixed end, Fixed) override {
-        points_ = {FxPoint{rect.GetX1(), rect.GetY1()}, FxPoint{rect.GetX2(), rect.GetY2()}};
-        kind_ = Rnd::KindEllipse;
-        filled_ = filled;
-        lineWidth_ = lineWidth;
-        start_ = start;
-        end_ = end;
+        m_points = {FxPoint{rect.GetX1(), rect.GetY1()}, FxPoint{rect.GetX2(), rect.GetY2()}};
+        m_kind = Rnd::KindEllipse;
+        m_filled = filled;
+        m_lineWidth = lineWidth;
+        m_start = start;
+        m_end = end;
         Transform();
         return true;
     }
     void SetTranslation(const FxPoint& point) override {
-        translation_ = point;
+        m_translation = point;
         Transform();
     }
     void SetRotation(const Rnd::FxMatrix2& matrix) override {
-        matrix_ = matrix;
+        m_matrix = matrix;
         Transform();
     }
     void SetRotationAndTranslation(const Rnd::FxMatrix2& matrix, const FxPoint& point) override {
-        matrix_ = matrix;
-        translation_ = point;
+        m_matrix = matrix;
+        m_translation = point;
         Transform();
     }
     void SetSmooth(bool) override {}
-    void SetThinLines(bool flag) override { thin_ = flag; }
-    bool GetThinLines() const override { return thin_; }
-    void SetLineWidth(Fixed width) override { lineWidth_ = width; }
-    void GetKind(int& kind) const override { kind = kind_; }
+    void SetThinLines(bool flag) override { m_thin = flag; }
+    bool GetThinLines() const override { return m_thin; }
+    void SetLineWidth(Fixed width) override { m_lineWidth = width; }
+    void GetKind(int& kind) const override { kind = m_kind; }
     bool GetPoints(std::vector<FxPoint>& points) const override {
-        points = moved_;
-        return !moved_.empty();
+        points = m_moved;
+        return !m_moved.empty();
     }
-    std::uint16_t GetPointCount() const override { return std::uint16_t(points_.size()); }
-    bool IsFilled() const override { return filled_; }
-    void Draw() override { model_.DrawPrimitive(*this); }
+    std::uint16_t GetPointCount() const override { return std::uint16_t(m_points.size()); }
+    bool IsFilled() const override { return m_filled; }
+    void Draw() override { m_model.DrawPrimitive(*this); }
     bool GetPointBuffer(const FxPoint*& points) const override {
-        points = points_.data();
-        return !points_.empty();
+        points = m_points.data();
+        return !m_points.empty();
     }
     void Invalidate() override { Transform(); }
-    void SetKind(int kind) override { kind_ = kind; }
-    Fixed StartAngle() const { return start_; }
-    Fixed EndAngle() const { return end_; }
+    void SetKind(int kind) override { m_kind = kind; }
+    Fixed StartAngle() const { return m_start; }
+    Fixed EndAngle() const { return m_end; }
 
 private:
     static Fixed Times(Fixed a, Fixed b) { return Fixed((std::int64_t(a) * std::int64_t(b)) >> 16); }
     void Transform() {
-        moved_.resize(points_.size());
-        for (std::size_t i = 0; i < points_.size(); ++i) {
-            const FxPoint& p = points_[i];
-            moved_[i] = FxPoint{translation_.x + Times(matrix_.a, p.x) + Times(matrix_.b, p.y),
-                                translation_.y + Times(matrix_.c, p.x) + Times(matrix_.d, p.y)};
+        m_moved.resize(m_points.size());
+        for (std::size_t i = 0; i < m_points.size(); ++i) {
+            const FxPoint& p = m_points[i];
+            m_moved[i] = FxPoint{m_translation.x + Times(m_matrix.a, p.x) + Times(m_matrix.b, p.y),
+                                m_translation.y + Times(m_matrix.c, p.x) + Times(m_matrix.d, p.y)};
         }
     }
 
-    RendererModelWebImpl& model_;
-    std::vector<FxPoint> points_, moved_;
-    Rnd::FxMatrix2 matrix_;
-    FxPoint translation_{0, 0};
-    int kind_ = Rnd::KindLineStrip;
-    bool filled_ = false, thin_ = false;
-    Fixed lineWidth_ = Rnd::Fx::One, start_ = 0, end_ = 360 << 16;
+    RendererModelWebImpl& m_model;
+    std::vector<FxPoint> m_points, m_moved;
+    Rnd::FxMatrix2 m_matrix;
+    FxPoint m_translation{0, 0};
+    int m_kind = Rnd::KindLineStrip;
+    bool m_filled = false, m_thin = false;
+    Fixed m_lineWidth = Rnd::Fx::One, m_start = 0, m_end = 360 << 16;
 };
 
 } // namespace
@@ -115,91 +115,91 @@ private:
 // draw through it into records too, and its frames are paced.
 class RendererModelWebImpl::KitGraphics : public CGfxWrap {
 public:
-    KitGraphics(RendererModelWebImpl& model, unsigned width, unsigned height) : CGfxWrap(width, height), model_(model) {}
+    KitGraphics(RendererModelWebImpl& model, unsigned width, unsigned height) : CGfxWrap(width, height), m_model(model) {}
 
     bool Refresh(const std::function<void(const CGUIRect&)>& drawTree) override {
-        return model_.PacedFrame([this, &drawTree] { return CGfxWrap::Refresh(drawTree); });
+        return m_model.PacedFrame([this, &drawTree] { return CGfxWrap::Refresh(drawTree); });
     }
     void SetCliprect(const CGUIRect& clip) override {
         CGfxWrap::SetCliprect(clip);
-        model_.clip_ = clip;
+        m_model.m_clip = clip;
     }
     void FilledRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override {
-        model_.Colour(GetForegroundColor());
-        model_.RectRecord(x1, y1, x2, y2, true, 0, 0);
+        m_model.Colour(GetForegroundColor());
+        m_model.RectRecord(x1, y1, x2, y2, true, 0, 0);
     }
     void Rect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2, const eC_Value& w) override {
-        model_.Colour(GetForegroundColor());
-        const Fixed saved = model_.SetLineWidth(w);
-        model_.DrawRect(x1, y1, x2, y2);
-        model_.SetLineWidth(saved);
+        m_model.Colour(GetForegroundColor());
+        const Fixed saved = m_model.SetLineWidth(w);
+        m_model.DrawRect(x1, y1, x2, y2);
+        m_model.SetLineWidth(saved);
     }
     void Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2, const eC_Value& w) override {
-        model_.Colour(GetForegroundColor());
-        const Fixed saved = model_.SetLineWidth(w);
-        model_.DrawLine(x1, y1, x2, y2);
-        model_.SetLineWidth(saved);
+        m_model.Colour(GetForegroundColor());
+        const Fixed saved = m_model.SetLineWidth(w);
+        m_model.DrawLine(x1, y1, x2, y2);
+        m_model.SetLineWidth(saved);
     }
     void FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override {
-        model_.Colour(GetForegroundColor());
-        model_.EllipseRecord(x1, y1, x2, y2, true, 0, 360);
+        m_model.Colour(GetForegroundColor());
+        m_model.EllipseRecord(x1, y1, x2, y2, true, 0, 360);
     }
     void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& w, const eC_Value& h,
                  unsigned char alpha) override {
-        model_.BlitImageExt(id, 0, 0, int(GetImgWidth(id)), int(GetImgHeight(id)), x, y, w, h, alpha, 0, Rnd::Fx::Half,
+        m_model.BlitImageExt(id, 0, 0, int(GetImgWidth(id)), int(GetImgHeight(id)), x, y, w, h, alpha, 0, Rnd::Fx::Half,
                             Rnd::Fx::Half);
     }
     void BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh, const eC_Value& x, const eC_Value& y,
                      const eC_Value& w, const eC_Value& h, unsigned char alpha) override {
-        model_.BlitImageExt(id, sx, sy, sw, sh, x, y, w, h, alpha, 0, Rnd::Fx::Half, Rnd::Fx::Half);
+        m_model.BlitImageExt(id, sx, sy, sw, sh, x, y, w, h, alpha, 0, Rnd::Fx::Half, Rnd::Fx::Half);
     }
 
 private:
-    RendererModelWebImpl& model_;
+    RendererModelWebImpl& m_model;
 };
 
 RendererModelWebImpl::RendererModelWebImpl(KavenoWebServerKVB& server, std::uint32_t width, std::uint32_t height)
-    : server_(server), kit_(new KitGraphics(*this, width, height)),
-      now_([] { return KPN::Utility::GetTickCount(); }), sleep_([](std::uint32_t ms) { KPN::Utility::Sleep(ms); }) {
+    : m_server(server), m_kit(new KitGraphics(*this, width, height)),
+      m_now([] { return KPN::Utility::GetTickCount(); }), m_sleep([](std::uint32_t ms) { KPN::Utility::Sleep(ms); }) {
     SetScreenSize(width, height);
-    clip_ = screenRect_;
-    server_.SetClipSource([this](std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
-        x1 = clip_.GetX1();
-        y1 = clip_.GetY1();
-        x2 = clip_.GetX2();
-        y2 = clip_.GetY2();
+    m_clip = m_screenRect;
+    m_server.SetClipSource([this](std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+        x1 = m_clip.GetX1();
+        y1 = m_clip.GetY1();
+        x2 = m_clip.GetX2();
+        y2 = m_clip.GetY2();
     });
-    server_.SetScreen(std::uint16_t(width), std::uint16_t(height),
+    m_server.SetScreen(std::uint16_t(width), std::uint16_t(height),
                       [this](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
                           InvalidateRect(Rect(x1, y1, x2, y2));
                       });
 }
 
 RendererModelWebImpl::~RendererModelWebImpl() {
-    server_.SetClipSource(nullptr);
-    server_.SetScreen(0, 0, nullptr);
+    m_server.SetClipSource(nullptr);
+    m_server.SetScreen(0, 0, nullptr);
 }
 
 void RendererModelWebImpl::SetClock(const std::function<std::uint32_t()>& now,
                                     const std::function<void(std::uint32_t)>& sleep) {
-    now_ = now;
-    sleep_ = sleep;
+    m_now = now;
+    m_sleep = sleep;
 }
 
 void RendererModelWebImpl::SetFrameStyles(const Rnd::FrameSettings& s) {
     auto px = [](std::int32_t v) { return Rnd::Fx::FromInt(v); };
-    frames_[0] = {px(s.value[1]), px(s.value[0]), s.colour[0], s.colour[4], s.colour[6]};
-    frames_[1] = {px(s.value[1]), px(s.value[0]), s.colour[1], s.colour[5], s.colour[7]};
-    frames_[2] = {0, px(s.value[2]), 0, s.colour[7], s.colour[5]};
+    m_frames[0] = {px(s.value[1]), px(s.value[0]), s.colour[0], s.colour[4], s.colour[6]};
+    m_frames[1] = {px(s.value[1]), px(s.value[0]), s.colour[1], s.colour[5], s.colour[7]};
+    m_frames[2] = {0, px(s.value[2]), 0, s.colour[7], s.colour[5]};
 }
 
-void RendererModelWebImpl::Add(std::unique_ptr<WebInterface::DrawObject> object) { server_.AddDrawingObject(std::move(object)); }
+void RendererModelWebImpl::Add(std::unique_ptr<WebInterface::DrawObject> object) { m_server.AddDrawingObject(std::move(object)); }
 
 void RendererModelWebImpl::Colour(std::uint32_t argb) { Add(ColorObject::FromArgb(argb)); }
 
 void RendererModelWebImpl::SetForegroundColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     GfxWrap::SetForegroundColor(r, g, b, a);
-    Colour(colour_);
+    Colour(m_colour);
 }
 
 void RendererModelWebImpl::ModelSetForegroundColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -207,13 +207,13 @@ void RendererModelWebImpl::ModelSetForegroundColor(std::uint8_t r, std::uint8_t 
 }
 
 void RendererModelWebImpl::LineRecord(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int style) {
-    if (lineWidth_ == 0) return;
+    if (m_lineWidth == 0) return;
     std::unique_ptr<LineObject> line(new LineObject);
     line->x1 = U16(Round(x1));
     line->y1 = U16(Round(y1));
     line->x2 = U16(Round(x2));
     line->y2 = U16(Round(y2));
-    line->lineWidth = U16(Round(lineWidth_));
+    line->lineWidth = U16(Round(m_lineWidth));
     line->style = U16(style);
     Add(std::move(line));
 }
@@ -225,7 +225,7 @@ void RendererModelWebImpl::RectRecord(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bo
     r->width = U16(Round(x2) - Round(x1));
     r->height = U16(Round(y2) - Round(y1));
     r->filled = filled ? 1 : 0;
-    r->lineWidth = U16(Round(lineWidth_));
+    r->lineWidth = U16(Round(m_lineWidth));
     r->radiusX = U16(Round(rx));
     r->radiusY = U16(Round(ry));
     Add(std::move(r));
@@ -238,7 +238,7 @@ void RendererModelWebImpl::EllipseRecord(Fixed x1, Fixed y1, Fixed x2, Fixed y2,
     a->width = U16(Round(x2) - Round(x1));
     a->height = U16(Round(y2) - Round(y1));
     a->filled = filled ? 1 : 0;
-    a->lineWidth = U16(Round(lineWidth_));
+    a->lineWidth = U16(Round(m_lineWidth));
     a->startAngle = U16(start);
     a->endAngle = U16(end);
     Add(std::move(a));
@@ -248,7 +248,7 @@ void RendererModelWebImpl::PolyRecord(const FxPoint* points, std::uint32_t count
     if (!points || count == 0) return;
     std::unique_ptr<PolylineObject> p(new PolylineObject);
     p->kind = kind;
-    p->lineWidth = U16(Round(lineWidth_));
+    p->lineWidth = U16(Round(m_lineWidth));
     p->fillColour = kind == PolylineObject::kOutlined ? fill : 0;
     count = std::min<std::uint32_t>(count, 0xFFFF);
     p->points.reserve(2 * std::size_t(count));
@@ -275,15 +275,15 @@ void RendererModelWebImpl::DrawPolygon(const Rect&, const FxPoint* points, std::
 }
 
 void RendererModelWebImpl::DrawPolyline(const Rect&, const FxPoint* points, std::uint32_t count, std::uint8_t) {
-    if (lineWidth_ != 0) PolyRecord(points, count, PolylineObject::kOpen, 0);
+    if (m_lineWidth != 0) PolyRecord(points, count, PolylineObject::kOpen, 0);
 }
 
 void RendererModelWebImpl::DrawLineStrip(const FxPoint* points, std::uint16_t count) {
-    if (lineWidth_ != 0) PolyRecord(points, count, PolylineObject::kStrip, 0);
+    if (m_lineWidth != 0) PolyRecord(points, count, PolylineObject::kStrip, 0);
 }
 
 void RendererModelWebImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2) {
-    if (lineWidth_ != 0) RectRecord(x1, y1, x2, y2, false, 0, 0);
+    if (m_lineWidth != 0) RectRecord(x1, y1, x2, y2, false, 0, 0);
 }
 
 void RendererModelWebImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2) { RectRecord(x1, y1, x2, y2, true, 0, 0); }
@@ -305,7 +305,7 @@ void RendererModelWebImpl::DrawEllipse(Fixed x1, Fixed y1, Fixed x2, Fixed y2, b
 
 void RendererModelWebImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, std::int32_t start,
                                    std::int32_t end) {
-    if (!filled && lineWidth_ == 0) return;
+    if (!filled && m_lineWidth == 0) return;
     EllipseRecord(x1, y1, x2, y2, filled, start, end);
 }
 
@@ -372,17 +372,17 @@ void RendererModelWebImpl::DrawPrimitive(Rnd::RenderPrimitiveAbs& primitive) {
         if (kind == Rnd::KindLineLoop) DrawLine(p[0].x, p[0].y, p[n - 1].x, p[n - 1].y);
         break;
     case Rnd::KindTriangles:
-        if (lineWidth_ == 0) break;
+        if (m_lineWidth == 0) break;
         for (std::size_t i = 0; i + 2 < n; i += 3) PolyRecord(&p[i], 3, PolylineObject::kFilled, 0);
         break;
     case Rnd::KindTriangleStrip:
         // The browser draws no strips: each step of the strip is one
         // triangle of its own.
-        if (lineWidth_ == 0) break;
+        if (m_lineWidth == 0) break;
         for (std::size_t i = 0; i + 2 < n; ++i) PolyRecord(&p[i], 3, PolylineObject::kFilled, 0);
         break;
     case Rnd::KindTriangleFan:
-        if (lineWidth_ != 0 && n >= 3) PolyRecord(p.data(), std::uint32_t(n), PolylineObject::kFilled, 0);
+        if (m_lineWidth != 0 && n >= 3) PolyRecord(p.data(), std::uint32_t(n), PolylineObject::kFilled, 0);
         break;
     case Rnd::KindEllipse: {
         if (n != 2) break;
@@ -396,17 +396,17 @@ void RendererModelWebImpl::DrawPrimitive(Rnd::RenderPrimitiveAbs& primitive) {
 }
 
 void RendererModelWebImpl::DrawFrame(const Rect& r, int style) {
-    if (!frameStylesSent_) {
-        frameStylesSent_ = true;
+    if (!m_frameStylesSent) {
+        m_frameStylesSent = true;
         std::unique_ptr<FrameStylesObject> s(new FrameStylesObject);
-        s->outerWidth0 = std::uint8_t(Round(frames_[0].outerWidth));
-        s->innerWidth0 = std::uint8_t(Round(frames_[0].innerWidth));
-        s->innerWidth2 = std::uint8_t(Round(frames_[2].innerWidth));
+        s->outerWidth0 = std::uint8_t(Round(m_frames[0].outerWidth));
+        s->innerWidth0 = std::uint8_t(Round(m_frames[0].innerWidth));
+        s->innerWidth2 = std::uint8_t(Round(m_frames[2].innerWidth));
         for (int i = 0; i < 2; ++i) {
             std::uint32_t* c = i == 0 ? s->colours0 : s->colours1;
-            c[0] = frames_[i].outerColour;
-            c[1] = frames_[i].topLeftColour;
-            c[2] = frames_[i].bottomRightColour;
+            c[0] = m_frames[i].outerColour;
+            c[1] = m_frames[i].topLeftColour;
+            c[2] = m_frames[i].bottomRightColour;
         }
         Add(std::move(s));
     }
@@ -421,7 +421,7 @@ void RendererModelWebImpl::DrawFrame(const Rect& r, int style) {
 
 Fixed RendererModelWebImpl::GetFrameWidth(int style) const {
     if (style < 0 || style > 2) return 0;
-    return frames_[style].outerWidth + frames_[style].innerWidth;
+    return m_frames[style].outerWidth + m_frames[style].innerWidth;
 }
 
 void RendererModelWebImpl::BlitImageExt(Rnd::ImageId id, std::int32_t sx, std::int32_t sy, std::int32_t sw,
@@ -430,8 +430,8 @@ void RendererModelWebImpl::BlitImageExt(Rnd::ImageId id, std::int32_t sx, std::i
     // An image whose file is missing or cannot be read has no size here:
     // the browser could show nothing of it either. The operator learns of
     // it once per image.
-    if (!kit_->IsImgLoaded(ImageResource_t(id))) {
-        if (invalidImages_.insert(std::int32_t(id)).second)
+    if (!m_kit->IsImgLoaded(ImageResource_t(id))) {
+        if (m_invalidImages.insert(std::int32_t(id)).second)
             SystemMessage::Error("Image with " + std::to_string(std::int32_t(id)) + " invalid",
                                  SystemMessage::ActionContinue);
         return;
@@ -464,38 +464,38 @@ void RendererModelWebImpl::BlitImage(Rnd::ImageId id, Fixed x, Fixed y, Fixed w,
 
 void RendererModelWebImpl::InvalidateRect(const Rect& rect) {
     GfxWrap::InvalidateRect(rect);
-    kit_->InvalidateRect(rect);
+    m_kit->InvalidateRect(rect);
 }
 
 void RendererModelWebImpl::Refresh() {
     if (CGUI* root = CGUI::Instance()) root->Redraw();
-    invalidated_.clear();
+    m_invalidated.clear();
 }
 
 void RendererModelWebImpl::BlitToWindow() {
-    if (CGUI* root = CGUI::Instance()) kit_->InvalidateRect(root->GetAbsRect());
+    if (CGUI* root = CGUI::Instance()) m_kit->InvalidateRect(root->GetAbsRect());
 }
 
 bool RendererModelWebImpl::PacedFrame(const std::function<bool()>& drawFrame) {
-    if (!server_.IsConnected()) return false;
-    std::uint32_t now = now_();
-    if (framed_) {
-        const std::uint32_t since = now - lastFrameTime_;
+    if (!m_server.IsConnected()) return false;
+    std::uint32_t now = m_now();
+    if (m_framed) {
+        const std::uint32_t since = now - m_lastFrameTime;
         // A clock set back (a huge "since") draws at once.
-        if (since < 0x80000000u && since < server_.GetFrameInterval()) {
-            const std::uint32_t rest = server_.GetFrameInterval() - since;
+        if (since < 0x80000000u && since < m_server.GetFrameInterval()) {
+            const std::uint32_t rest = m_server.GetFrameInterval() - since;
             if (rest >= 10) {
-                server_.Service(0);
+                m_server.Service(0);
                 return false;
             }
-            sleep_(rest);
+            m_sleep(rest);
         }
     }
     bool drawn = false;
-    if (server_.IsStreaming()) {
+    if (m_server.IsStreaming()) {
         const auto start = std::chrono::steady_clock::now();
         drawn = drawFrame();
-        const std::size_t bytes = server_.Flush();
+        const std::size_t bytes = m_server.Flush();
         // What a frame costs the process: its drawing into objects, the
         // packet and its hand-over to the link.
         if (bytes) {
@@ -507,12 +507,12 @@ bool RendererModelWebImpl::PacedFrame(const std::function<bool()>& drawFrame) {
     } else {
         // Nothing is drawn while the browser does not look; its resumption
         // redraws everything, so what is invalid now need not wait.
-        kit_->ResetInvalidation();
-        server_.Flush();
+        m_kit->ResetInvalidation();
+        m_server.Flush();
     }
-    server_.Service(0);
-    lastFrameTime_ = now_();
-    framed_ = true;
+    m_server.Service(0);
+    m_lastFrameTime = m_now();
+    m_framed = true;
     return drawn;
 }
 
@@ -527,16 +527,16 @@ void FntWrapWebImpl::SetFont(FontResource_t id) {
             size = s.size;
         }
     }
-    server_.SetFont(std::int32_t(face), (style & 1) != 0, ((style >> 8) & 1) != 0, std::uint16_t(size & 0xFFFF));
+    m_server.SetFont(std::int32_t(face), (style & 1) != 0, ((style >> 8) & 1) != 0, std::uint16_t(size & 0xFFFF));
 }
 
 void FntWrapWebImpl::Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) {
-    server_.AddDrawingObject(ColorObject::FromArgb(color));
+    m_server.AddDrawingObject(ColorObject::FromArgb(color));
     std::unique_ptr<PlainTextObject> t(new PlainTextObject);
     t->x = std::uint16_t((x >> 16) & 0xFFFF);
     t->y = std::uint16_t((y >> 16) & 0xFFFF);
     t->text = text.ToUTF8();
-    server_.AddDrawingObject(std::move(t));
+    m_server.AddDrawingObject(std::move(t));
 }
 
 namespace {

@@ -80,7 +80,7 @@ public:
     void SetForegroundColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) override;
     void* GetDeviceContext() { return nullptr; }
     intptr_t PassThrough(intptr_t value) { return value; }
-    Rnd::Fixed ModelLineWidth() const { return lineWidth_; }
+    Rnd::Fixed ModelLineWidth() const { return m_lineWidth; }
     Rnd::Fixed GetFrameWidth(int style) const;
     void BlitImageExt(Rnd::ImageId id, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh, Rnd::Fixed dx,
                       Rnd::Fixed dy, Rnd::Fixed dw, Rnd::Fixed dh, std::uint8_t alpha, Rnd::Fixed angle,
@@ -94,7 +94,7 @@ public:
     bool PacedFrame(const std::function<bool()>& drawFrame);
     // The clock of the pacing, replaceable in tests.
     void SetClock(const std::function<std::uint32_t()>& now, const std::function<void(std::uint32_t)>& sleep);
-    KitGraphics* GetKitGraphics() const { return kit_.get(); }
+    KitGraphics* GetKitGraphics() const { return m_kit.get(); }
 
 private:
     void Add(std::unique_ptr<WebInterface::DrawObject> object);
@@ -105,21 +105,21 @@ private:
     void EllipseRecord(Rnd::Fixed x1, Rnd::Fixed y1, Rnd::Fixed x2, Rnd::Fixed y2, bool filled, int start, int end);
     void PolyRecord(const Rnd::FxPoint* points, std::uint32_t count, int kind, std::uint32_t fill);
 
-    KavenoWebServerKVB& server_;
-    std::unique_ptr<KitGraphics> kit_;
-    WebFrameStyle frames_[3];
-    bool frameStylesSent_ = false;
-    std::uint32_t lastFrameTime_ = 0;
-    bool framed_ = false;
-    std::function<std::uint32_t()> now_;
-    std::function<void(std::uint32_t)> sleep_;
+    KavenoWebServerKVB& m_server;
+    std::unique_ptr<KitGraphics> m_kit;
+    WebFrameStyle m_frames[3];
+    bool m_frameStylesSent = false;
+    std::uint32_t m_lastFrameTime = 0;
+    bool m_framed = false;
+    std::function<std::uint32_t()> m_now;
+    std::function<void(std::uint32_t)> m_sleep;
     // The images already reported as missing or broken.
-    std::set<std::int32_t> invalidImages_;
+    std::set<std::int32_t> m_invalidImages;
 };
 
 class FntWrapWebImpl : public CFntWrapFreeType {
 public:
-    explicit FntWrapWebImpl(KavenoWebServerKVB& server) : server_(server) {}
+    explicit FntWrapWebImpl(KavenoWebServerKVB& server) : m_server(server) {}
     // Selects the font and tells the web server the font table's face,
     // style and size of it.
     void SetFont(FontResource_t id) override;
@@ -127,7 +127,7 @@ public:
     void Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) override;
 
 private:
-    KavenoWebServerKVB& server_;
+    KavenoWebServerKVB& m_server;
 };
 
 typedef Rnd::RendererModelBase<RendererModelWebImpl> WebModel;

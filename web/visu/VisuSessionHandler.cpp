@@ -83,22 +83,22 @@ std::uint64_t AvailableMemoryBytes() {
 VisuSessionHandler::VisuSessionHandler() { protocolIds = {kHttpProtocolId, kDaemonLinkProtocolId, kControlProtocolId}; }
 
 VisuSessionHandler::~VisuSessionHandler() {
-    for (VisuConnection* c : connections_) delete c;
-    connections_.clear();
-    waiting_.clear();
+    for (VisuConnection* c : m_connections) delete c;
+    m_connections.clear();
+    m_waiting.clear();
 }
 
 void VisuSessionHandler::Configure(const Settings& s) {
-    rpcPort_ = s.q2qPort;
-    daemonLinkPort_ = s.port;
-    maxActive_ = s.maxActive;
-    memoryThresholdMb_ = s.memoryThresholdMb;
-    webRoot_ = s.webRoot;
-    fontRoot_ = s.fontsRoot;
+    m_rpcPort = s.q2qPort;
+    m_daemonLinkPort = s.port;
+    m_maxActive = s.maxActive;
+    m_memoryThresholdMb = s.memoryThresholdMb;
+    m_webRoot = s.webRoot;
+    m_fontRoot = s.fontsRoot;
 }
 
 bool VisuSessionHandler::LoadVisuConfig(const std::string& path) {
-    visus_.clear();
+    m_visus.clear();
     // A project that defines no visualisation has no table: the serving
     // runtime still runs (communication, alarms, the JSON interface) and
     // browsers find nothing to open. A table that is there but cannot be
@@ -109,20 +109,20 @@ bool VisuSessionHandler::LoadVisuConfig(const std::string& path) {
         return true;
     }
     std::string consumed = path;
-    if (ReadVisuConfig(consumed, visus_)) return true;
+    if (ReadVisuConfig(consumed, m_visus)) return true;
     KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "The visualisation table " << path << " cannot be read\n";
     return false;
 }
 
 void VisuSessionHandler::DisconnectAll() {
     // Called from other threads too: the service pass does the work.
-    disconnectAll_.store(true);
-    if (waker_) waker_->Wake();
+    m_disconnectAll.store(true);
+    if (m_waker) m_waker->Wake();
 }
 
 std::uint8_t VisuSessionHandler::FreeClientNumber() const {
     std::uint8_t candidate = 1;
-    for (const VisuConnection* c : connections_) {
+    for (const VisuConnection* c : m_connections) {
         if (c->clientNumber != candidate) break;
         if (candidate == 255) return 0;
         ++candidate;
@@ -168,12 +168,12 @@ bool VisuSessionHandler::AdmitBrowser(lws* wsi, void* user) {
         KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "C-D: Refused a connection from another origin: " << url << "\n";
         return false;
     }
-    const VisuConfigEntry* visu = FindVisu(visus_, url);
+    const VisuConfigEntry* visu = FindVisu(m_visus, url);
     if (!visu) {
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "C-D: FAILED TO FIND REQUESTED VISU: " << url << "\n";
         return false;
     }
-    if (!logins_.IsAuthenticated(session, *visu, true, Now())) {
+    if (!m_logins.IsAuthenticated(session, *visu, true, Now())) {
         KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "C-D: Failed to authenticate user for visu: " << url << "\n";
         return false;
     }
@@ -212,8 +212,8 @@ bool VisuSessionHandler::BrowserConnected(lws* wsi, void* user) {
     const std::string peer = PeerAddress(wsi);
     KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "C-D: Peer name:" << peer << "\n";
     if (!user) return false;
-    if (!waker_) {
-        if (LwsServer* server = ServerOf(wsi)) waker_ = server->GetWaker();
+    if (!m_waker) {
+        if (LwsServer* server = ServerOf(wsi)) m_waker = server->GetWaker();
     }
     SessionId session;
     std::memcpy(session.data(), user, session.size());
@@ -222,40 +222,40 @@ bool VisuSessionHandler::BrowserConnected(lws* wsi, void* user) {
     VisuConnection* c = owned.get();
     c->peerAddress = peer;
     c->sessionId = session;
-    c->visu = FindVisu(visus_, url);
+    c->visu = FindVisu(m_visus, url);
     c->browserSide.wsi = wsi;
-    c->starter.SetPerClientLogPort(perClientLogPort_);
+    c->starter.SetPerClientLogPort(m_perClientLogPort);
     c->clientNumber = FreeClientNumber();
     SlotOf(user) = owned.release();
     if (c->clientNumber == 0) {
         // Every number is taken: the connection is refused like one beyond
         // the limit, and takes no number of its own.
-        connections_.push_back(c);
+        m_connections.push_back(c);
         KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "C-D: No free client number!\n";
         CloseTowardBrowser(*c, std::unique_ptr<CloseReason>(new CloseReason(kLimitReached)));
         return true;
     }
-    const auto place = std::find_if(connections_.begin(), connections_.end(),
+    const auto place = std::find_if(m_connections.begin(), m_connections.end(),
                                     [c](const VisuConnection* o) { return o->clientNumber > c->clientNumber; });
-    connections_.insert(place, c);
+    m_connections.insert(place, c);
     const std::unique_ptr<WsMessage> identity = MakeProcessIdentity(session, c->clientNumber, peer);
     RelayMessage first;
     first.data.assign(identity->GetData(), identity->GetData() + identity->GetLength());
     c->processSide.queue.push_back(std::move(first));
 
-    if (activeCount_ >= maxActive_) {
+    if (m_activeCount >= m_maxActive) {
         KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "C-D: Maximum limit of active connections reached!\n";
         CloseTowardBrowser(*c, std::unique_ptr<CloseReason>(new CloseReason(kLimitReached)));
         return true;
     }
-    if (AvailableMemoryBytes() < std::uint64_t(memoryThresholdMb_) * 1048576u) {
+    if (AvailableMemoryBytes() < std::uint64_t(m_memoryThresholdMb) * 1048576u) {
         KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "C-D: Low memory threshold condition not fulfilled\n";
         CloseTowardBrowser(*c, std::unique_ptr<CloseReason>(new CloseReason(kCannotStart, "memory too low")));
         return true;
     }
     std::vector<std::string> args = KDXStarterWindows::BuildArguments(
-        daemonArguments_, daemonLinkPort_, c->visu ? c->visu->group : std::string(), c->visu ? c->visu->name : std::string(),
-        rpcPort_);
+        m_daemonArguments, m_daemonLinkPort, c->visu ? c->visu->group : std::string(), c->visu ? c->visu->name : std::string(),
+        m_rpcPort);
     if (c->starter.GetPerClientLogPort()) {
         const std::uint16_t port = KDXStarterWindows::RewriteLogPortArgument(args, c->clientNumber);
         if (port) {
@@ -267,9 +267,9 @@ bool VisuSessionHandler::BrowserConnected(lws* wsi, void* user) {
         CloseTowardBrowser(*c, std::unique_ptr<CloseReason>(new CloseReason(kCannotStart, error)));
         return true;
     }
-    ++activeCount_;
-    waiting_.push_back(c);
-    KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "C-D: Active connections " << activeCount_ << "\n";
+    ++m_activeCount;
+    m_waiting.push_back(c);
+    KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "C-D: Active connections " << m_activeCount << "\n";
     return true;
 }
 
@@ -279,7 +279,7 @@ bool VisuSessionHandler::ProcessConnected(lws* wsi, void* user) {
     std::string url(static_cast<const char*>(user));
     const std::string name = !url.empty() && url[0] == '/' ? url.substr(1) : url;
     const VisuConfigEntry* visu = nullptr;
-    for (const auto& entry : visus_)
+    for (const auto& entry : m_visus)
         if (entry.second.name == name) {
             visu = &entry.second;
             break;
@@ -289,15 +289,15 @@ bool VisuSessionHandler::ProcessConnected(lws* wsi, void* user) {
         KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "KVB started unknown visualization: " << url << "\n";
         return false;
     }
-    const auto found = std::find_if(waiting_.begin(), waiting_.end(), [visu](const VisuConnection* c) {
+    const auto found = std::find_if(m_waiting.begin(), m_waiting.end(), [visu](const VisuConnection* c) {
         return c->visu && c->visu->urlKey == visu->urlKey;
     });
-    if (found == waiting_.end()) {
+    if (found == m_waiting.end()) {
         KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "There is no waiting client!\n";
         return false;
     }
     VisuConnection* c = *found;
-    waiting_.erase(found);
+    m_waiting.erase(found);
     SlotOf(user) = c;
     c->processSide.wsi = wsi;
     RequestWritable(wsi);
@@ -412,30 +412,30 @@ bool VisuSessionHandler::OnClosed(int id, lws* wsi, void* user, void*, std::size
 
 void VisuSessionHandler::EndSession(VisuConnection* c) {
     KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Session ended: Removing session data!\n";
-    RemoveFirst(waiting_, c);
-    RemoveFirst(connections_, c);
+    RemoveFirst(m_waiting, c);
+    RemoveFirst(m_connections, c);
     if (c->starter.IsStarted()) {
-        if (activeCount_ > 0) --activeCount_;
-        KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Active connections " << activeCount_ << "\n";
+        if (m_activeCount > 0) --m_activeCount;
+        KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Active connections " << m_activeCount << "\n";
     }
     if (c->visu && c->visu->requiresLogin) {
-        if (c->browserCloseCode == kForgetLogin) logins_.Forget(c->sessionId, *c->visu);
-        else logins_.Stamp(c->sessionId, *c->visu, Now());
+        if (c->browserCloseCode == kForgetLogin) m_logins.Forget(c->sessionId, *c->visu);
+        else m_logins.Stamp(c->sessionId, *c->visu, Now());
     }
     delete c;
 }
 
 void VisuSessionHandler::OnService() {
-    if (disconnectAll_.exchange(false)) {
-        for (VisuConnection* c : connections_)
+    if (m_disconnectAll.exchange(false)) {
+        for (VisuConnection* c : m_connections)
             if (!c->closing && c->browserSide.wsi)
                 CloseTowardBrowser(*c, std::unique_ptr<CloseReason>(new CloseReason(kShutdown)));
     }
     const std::uint32_t now = Now();
-    if (now - lastServiceMs_ <= kWatchPeriodMs) return;
-    lastServiceMs_ = now;
+    if (now - m_lastServiceMs <= kWatchPeriodMs) return;
+    m_lastServiceMs = now;
     KDXStarterWindows::ReapOrphans();
-    for (VisuConnection* c : waiting_) {
+    for (VisuConnection* c : m_waiting) {
         std::int32_t code = 0;
         if (c->starter.GetState(code) != KDXStarterWindows::kEnded || c->closing) continue;
         if (code != 0) {
@@ -468,13 +468,13 @@ bool VisuSessionHandler::Redirect(lws* wsi, const std::string& location, const s
 std::string VisuSessionHandler::FontFile(const std::string& rel) const {
     // The web process names the font files in lower case; the project's
     // folder is matched without regard to case, as the panel's is.
-    if (!fontRoot_.empty()) {
-        const std::string file = wince::ToNativePath(fontRoot_ + rel);
+    if (!m_fontRoot.empty()) {
+        const std::string file = wince::ToNativePath(m_fontRoot + rel);
         if (wince::IsHostRegularFile(file)) return file;
     }
     // A font the project does not have is drawn on the panel in the default
     // font: the browser gets that one.
-    return defaultFont_ ? defaultFont_() : ResourcePackageBuiltIn::FindDefaultFontFile();
+    return m_defaultFont ? m_defaultFont() : ResourcePackageBuiltIn::FindDefaultFontFile();
 }
 
 bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::size_t len, bool& handled) {
@@ -483,7 +483,7 @@ bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::siz
     if (!record || !in) return false;
     const std::string url(static_cast<const char*>(in), len);
     KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "HTTP REQUEST: " << url << "\n";
-    const VisuConfigEntry* visu = FindVisu(visus_, url);
+    const VisuConfigEntry* visu = FindVisu(m_visus, url);
     if (!visu) return true;
     handled = true;
     const std::string rel = FilePart(url);
@@ -493,7 +493,7 @@ bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::siz
     record->text = path;
     record->count = kVisuRequest;
     if (path != url) return Redirect(wsi, path, std::string());
-    const bool full = activeCount_ >= maxActive_;
+    const bool full = m_activeCount >= m_maxActive;
     if (full && rel == kDefaultPage) return Redirect(wsi, Location(*visu, kLimitPage), std::string());
     if (!full && rel == kLimitPage) return Redirect(wsi, Location(*visu, kDefaultPage), std::string());
     std::string file;
@@ -502,13 +502,13 @@ bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::siz
         file = FontFile(rel);
         if (file.empty()) return false;
     } else if (IsStaticWebFile(rel)) {
-        file = webRoot_ + rel;
+        file = m_webRoot + rel;
     } else {
         return false;
     }
     SessionId session = SessionIdFromCookie(Header(wsi, WSI_TOKEN_HTTP_COOKIE));
     if (IsNil(session)) session = NewSessionId();
-    if (!logins_.IsAuthenticated(session, *visu, true, Now())) {
+    if (!m_logins.IsAuthenticated(session, *visu, true, Now())) {
         if (IsPostRequest(wsi)) return true;
         if (rel != kLoginPage) return Redirect(wsi, Location(*visu, kLoginPage), SessionCookie(session, IsTls(wsi)));
     } else if (rel == kLoginPage) {
@@ -547,15 +547,15 @@ bool VisuSessionHandler::OnHttpBodyCompletion(int id, lws* wsi, void* user, void
     const std::string::size_type split = record->text.find('\0');
     const std::string path = record->text.substr(0, split);
     const std::string body = split == std::string::npos ? std::string() : record->text.substr(split + 1);
-    const VisuConfigEntry* visu = FindVisu(visus_, path);
+    const VisuConfigEntry* visu = FindVisu(m_visus, path);
     if (!visu) return false;
     const SessionId session = SessionIdFromCookie(Header(wsi, WSI_TOKEN_HTTP_COOKIE));
-    if (logins_.IsAuthenticated(session, *visu, true, Now())) return Redirect(wsi, Location(*visu, kDefaultPage), std::string());
+    if (m_logins.IsAuthenticated(session, *visu, true, Now())) return Redirect(wsi, Location(*visu, kDefaultPage), std::string());
     if (!PasswordMatches(PasswordFromBody(body), *visu)) return Redirect(wsi, Location(*visu, kLoginPage), std::string());
     // A login gets an id of its own, so that an id known before cannot
     // take it over.
     const SessionId fresh = NewSessionId();
-    logins_.Add(fresh, *visu);
+    m_logins.Add(fresh, *visu);
     KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Login to " << visu->urlKey << " as " << SessionIdTag(fresh) << "\n";
     return Redirect(wsi, Location(*visu, kDefaultPage), SessionCookie(fresh, IsTls(wsi)));
 }

@@ -69,28 +69,28 @@ public:
     // VisuServiceAbs
     void DisconnectAll() override;
     void Configure(const Settings& settings) override;
-    uint16_t GetDaemonLinkPort() const override { return daemonLinkPort_; }
-    void SetDaemonLinkPort(uint16_t port) override { daemonLinkPort_ = port; }
+    uint16_t GetDaemonLinkPort() const override { return m_daemonLinkPort; }
+    void SetDaemonLinkPort(uint16_t port) override { m_daemonLinkPort = port; }
     bool Start(const std::string& configurationPath) override { return LoadVisuConfig(configurationPath); }
 
     bool LoadVisuConfig(const std::string& path);
-    void SetVisus(const VisuConfigMap& visus) { visus_ = visus; }
-    void SetWebRoot(const std::string& root) { webRoot_ = root; }
-    void SetFontRoot(const std::string& root) { fontRoot_ = root; }
+    void SetVisus(const VisuConfigMap& visus) { m_visus = visus; }
+    void SetWebRoot(const std::string& root) { m_webRoot = root; }
+    void SetFontRoot(const std::string& root) { m_fontRoot = root; }
     // The file served for a font the project does not have: the panel's
     // default font (replaceable in tests).
-    void SetDefaultFont(const std::function<std::string()>& file) { defaultFont_ = file; }
+    void SetDefaultFont(const std::function<std::string()>& file) { m_defaultFont = file; }
     void SetLimits(std::uint32_t maxActive, std::uint32_t memoryThresholdMb) {
-        maxActive_ = maxActive;
-        memoryThresholdMb_ = memoryThresholdMb;
+        m_maxActive = maxActive;
+        m_memoryThresholdMb = memoryThresholdMb;
     }
-    void SetRpcPort(std::uint16_t port) { rpcPort_ = port; }
-    void SetPerClientLogPort(bool on) { perClientLogPort_ = on; }
+    void SetRpcPort(std::uint16_t port) { m_rpcPort = port; }
+    void SetPerClientLogPort(bool on) { m_perClientLogPort = on; }
     // The daemon's own arguments that every web process starts with.
-    void SetDaemonArguments(const std::vector<std::string>& args) { daemonArguments_ = args; }
-    std::uint32_t GetActiveCount() const { return activeCount_; }
-    std::size_t GetConnectionCount() const { return connections_.size(); }
-    std::size_t GetLoginCount() const { return logins_.Size(); }
+    void SetDaemonArguments(const std::vector<std::string>& args) { m_daemonArguments = args; }
+    std::uint32_t GetActiveCount() const { return m_activeCount; }
+    std::size_t GetConnectionCount() const { return m_connections.size(); }
+    std::size_t GetLoginCount() const { return m_logins.Size(); }
 
     // LwsHandlerAbs
     bool OnFilterProtocolConnection(int id, lws* wsi, void* user, void* in, std::size_t len, bool& handled) override;
@@ -119,23 +119,23 @@ private:
     // The file to serve for a font page; empty when there is none.
     std::string FontFile(const std::string& rel) const;
 
-    VisuConfigMap visus_;
-    std::string webRoot_;
-    std::string fontRoot_;
-    std::function<std::string()> defaultFont_;
-    std::uint32_t memoryThresholdMb_ = 0;
-    std::uint32_t activeCount_ = 0;
-    std::uint32_t maxActive_ = 0;
-    std::uint16_t rpcPort_ = 0;
-    std::uint16_t daemonLinkPort_ = 0;
-    std::uint32_t lastServiceMs_ = 0;
-    bool perClientLogPort_ = false;
-    LoginList logins_;
-    std::vector<std::string> daemonArguments_;
-    std::atomic<bool> disconnectAll_{false};
-    boost::shared_ptr<ServiceWaker> waker_;
-    std::deque<VisuConnection*> waiting_;
-    std::deque<VisuConnection*> connections_;
+    VisuConfigMap m_visus;
+    std::string m_webRoot;
+    std::string m_fontRoot;
+    std::function<std::string()> m_defaultFont;
+    std::uint32_t m_memoryThresholdMb = 0;
+    std::uint32_t m_activeCount = 0;
+    std::uint32_t m_maxActive = 0;
+    std::uint16_t m_rpcPort = 0;
+    std::uint16_t m_daemonLinkPort = 0;
+    std::uint32_t m_lastServiceMs = 0;
+    bool m_perClientLogPort = false;
+    LoginList m_logins;
+    std::vector<std::string> m_daemonArguments;
+    std::atomic<bool> m_disconnectAll{false};
+    boost::shared_ptr<ServiceWaker> m_waker;
+    std::deque<VisuConnection*> m_waiting;
+    std::deque<VisuConnection*> m_connections;
 };
 
 // The free memory of the system in bytes (what new processes can get).

@@ -50,7 +50,7 @@ bool RunnerFontNames(std::uint32_t id, std::string& file, std::string& face) {
 
 } // namespace
 
-WebRequests::WebRequests() : imageBytes_(&KitImageBytes), fontNames_(&RunnerFontNames) {}
+WebRequests::WebRequests() : m_imageBytes(&KitImageBytes), m_fontNames(&RunnerFontNames) {}
 
 bool WebRequests::ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     const wince::HostFileStatus info = wince::StatHostPath(path);
@@ -68,7 +68,7 @@ bool WebRequests::ReadImageFile(const std::string& path, std::vector<std::uint8_
 
 std::unique_ptr<WsMessage> WebRequests::AnswerImage(std::uint32_t id) const {
     std::vector<std::uint8_t> bytes;
-    if (!imageBytes_ || !imageBytes_(id, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFF0u) return MakeImageMissing(id);
+    if (!m_imageBytes || !m_imageBytes(id, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFF0u) return MakeImageMissing(id);
     std::unique_ptr<WsMessage> m = MakeImageData(id, std::uint32_t(bytes.size()));
     std::memcpy(m->GetData() + 12, bytes.data(), bytes.size());
     return m;
@@ -76,7 +76,7 @@ std::unique_ptr<WsMessage> WebRequests::AnswerImage(std::uint32_t id) const {
 
 std::unique_ptr<WsMessage> WebRequests::AnswerFont(std::uint32_t id) const {
     std::string file, face;
-    if (!fontNames_ || !fontNames_(id, file, face)) {
+    if (!m_fontNames || !m_fontNames(id, file, face)) {
         file = "Arial.ttf";
         face = "Arial";
     }

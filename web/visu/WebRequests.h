@@ -24,8 +24,8 @@ public:
     typedef std::function<bool(std::uint32_t id, std::string& fileName, std::string& faceName)> FontNames;
 
     WebRequests();
-    void SetImageBytes(const ImageBytes& f) { imageBytes_ = f; }
-    void SetFontNames(const FontNames& f) { fontNames_ = f; }
+    void SetImageBytes(const ImageBytes& f) { m_imageBytes = f; }
+    void SetFontNames(const FontNames& f) { m_fontNames = f; }
 
     // ImageData, or ImageMissing when the image has no bytes.
     std::unique_ptr<WsMessage> AnswerImage(std::uint32_t id) const;
@@ -38,8 +38,8 @@ public:
     static bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 private:
-    ImageBytes imageBytes_;
-    FontNames fontNames_;
+    ImageBytes m_imageBytes;
+    FontNames m_fontNames;
 };
 
 // Pointer, key and character messages of the browser as window messages.

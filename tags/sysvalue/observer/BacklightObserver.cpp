@@ -7,7 +7,7 @@ namespace Tag {
 namespace SystemValue {
 namespace Observer {
 
-void BacklightObserver::OnTagChanged(DataModel::DataAbs*) { backlight_->ApplyBrightness(value_->GetUInt8()); }
+void BacklightObserver::OnTagChanged(DataModel::DataAbs*) { m_backlight->ApplyBrightness(m_value->GetUInt8()); }
 
 }  // namespace Observer
 }  // namespace SystemValue

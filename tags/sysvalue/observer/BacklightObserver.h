@@ -12,14 +12,14 @@ namespace Observer {
 
 class BacklightObserver : public UpdateObserver {
 public:
-    BacklightObserver(Value& value, KPN::Touch::detail::BacklightAbs& backlight) : value_(&value), backlight_(&backlight)
+    BacklightObserver(Value& value, KPN::Touch::detail::BacklightAbs& backlight) : m_value(&value), m_backlight(&backlight)
     {
     }
     void OnTagChanged(DataModel::DataAbs* data) override;
 
 private:
-    Value* value_;
-    KPN::Touch::detail::BacklightAbs* backlight_;
+    Value* m_value;
+    KPN::Touch::detail::BacklightAbs* m_backlight;
 };
 
 }  // namespace Observer

@@ -56,36 +56,36 @@ ItemSpec LineItem(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t colou
 class BasicObjectsPixel : public ControlPixelTest {
  protected:
   void TearDown() override {
-    screen_.reset();
+    m_screen.reset();
     ControlPixelTest::TearDown();
   }
 
   // Reads the screen through the runtime's creators and draws its objects.
   KPN::Controls::ScreenContainer& Show(ScreenSpec spec) {
     spec.right = W, spec.bottom = H;
-    env_.WriteScreen(1, Fixtures::BuildScreenFile(spec));
+    m_env.WriteScreen(1, Fixtures::BuildScreenFile(spec));
     KPN::Utility::FileStream stream;
-    EXPECT_TRUE(stream.Open(env_.GetScreenFilePath(1), KPN::Utility::FileStream::ModeRead));
-    KPN::DeSer::SerializedScreen reader(&owner_, env_, stream, 1, -1, {0xFFFF, 0},
+    EXPECT_TRUE(stream.Open(m_env.GetScreenFilePath(1), KPN::Utility::FileStream::ModeRead));
+    KPN::DeSer::SerializedScreen reader(&m_owner, m_env, stream, 1, -1, {0xFFFF, 0},
                                         KPN::DeSer::SerializedItemFactory::Default());
     EXPECT_TRUE(reader.Load());
     std::unique_ptr<KPN::Controls::ScreenContainerBuildAbs> built = reader.TakeScreen();
-    screen_.reset(dynamic_cast<KPN::Controls::ScreenContainer*>(built.get()));
-    if (screen_) built.release();
-    if (!screen_) throw std::runtime_error("no screen container");
-    EXPECT_EQ(screen_->GetNumberOfChildren(), spec.items.size());
+    m_screen.reset(dynamic_cast<KPN::Controls::ScreenContainer*>(built.get()));
+    if (m_screen) built.release();
+    if (!m_screen) throw std::runtime_error("no screen container");
+    EXPECT_EQ(m_screen->GetNumberOfChildren(), spec.items.size());
     Redraw();
-    return *screen_;
+    return *m_screen;
   }
-  void Redraw() { DrawChildren(*screen_); }
+  void Redraw() { DrawChildren(*m_screen); }
 
   // Pixels of the colour along row y from x1 to x2 (end exclusive).
   int Row(int y, int x1, int x2, const Rgba& c) { return In(x1, y, x2, y + 1, c); }
 
   const Rgba blue{0, 0, 255, 255};
-  RealScreens env_;
-  CGUICompositeObject owner_{nullptr, 0, 0, 0, 0};
-  std::unique_ptr<KPN::Controls::ScreenContainer> screen_;
+  RealScreens m_env;
+  CGUICompositeObject m_owner{nullptr, 0, 0, 0, 0};
+  std::unique_ptr<KPN::Controls::ScreenContainer> m_screen;
 };
 
 }  // namespace
@@ -226,25 +226,25 @@ class StaticTextPixel : public BasicObjectsPixel {
     if (ResourcePackageBuiltIn::FindDefaultFontFile().empty()) GTEST_SKIP() << "no TrueType font on this system";
     Kit();
     CGUIResourceManager::Instance().Reset();
-    fonts_.reset(new CFntWrapFreeTypeGL);
-    resources_.reset(new DefaultGuiResources);
+    m_fonts.reset(new CFntWrapFreeTypeGL);
+    m_resources.reset(new DefaultGuiResources);
   }
   void TearDown() override {
-    screen_.reset();
-    resources_.reset();
-    fonts_.reset();
+    m_screen.reset();
+    m_resources.reset();
+    m_fonts.reset();
     CGUIResourceManager::Instance().Reset();
     BasicObjectsPixel::TearDown();
   }
-  std::unique_ptr<CFntWrapFreeTypeGL> fonts_;
-  std::unique_ptr<DefaultGuiResources> resources_;
+  std::unique_ptr<CFntWrapFreeTypeGL> m_fonts;
+  std::unique_ptr<DefaultGuiResources> m_resources;
   // Outlives the screen, which lets go of it when it closes.
-  NumericValue<int32_t> speed_{7};
+  NumericValue<int32_t> m_speed{7};
 };
 
 TEST_F(StaticTextPixel, ValueTextShowsTheTagValueOnItsBackground) {
-  TestScreen::Register(77, &speed_);
-  env_.texts[500] = "<%0>";
+  TestScreen::Register(77, &m_speed);
+  m_env.texts[500] = "<%0>";
   ScreenSpec s;
   Fixtures::ValueTextSpec valueText;
   valueText.textId = 500;
@@ -274,7 +274,7 @@ TEST_F(StaticTextPixel, ValueTextShowsTheTagValueOnItsBackground) {
   EXPECT_EQ(In(120, 40, 180, 100, white, 100), 0);
 
   // A new value is shown when the object hears of it: more digits, wider.
-  speed_.Set(8888888);
+  m_speed.Set(8888888);
   const auto* texts = screen.GetControlsByType().Find(7);
   ASSERT_TRUE(texts && texts->size() == 1);
   texts->front()->OnShownValueChanged();
@@ -326,6 +326,6 @@ TEST_F(BasicObjectsPixel, HiddenBlinkPhaseLeavesTheFigurePartsTheConditionsKeep)
       }
     }
   }
-  screen_.reset();
+  m_screen.reset();
   KPN::Controls::BlinkManager::Install(nullptr);
 }

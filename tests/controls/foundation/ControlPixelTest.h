@@ -18,22 +18,22 @@
 class ControlPixelTest : public RndTest::PixelTest {
  protected:
   void TearDown() override {
-    kit_.reset();
+    m_kit.reset();
     RndTest::PixelTest::TearDown();
     ValueManager::Destroy();
   }
 
   // The pixel as "r,g,b,a", for failure messages.
   std::string At(int x, int y) {
-    const RndTest::Rgba c = ctx_.At(x, y);
+    const RndTest::Rgba c = m_ctx.At(x, y);
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
   }
 
   // The kit's GL wrapper, made on first use and kept for the test (fonts
   // and images load into it).
   CGfxWrapGL& Kit() {
-    if (!kit_) kit_.reset(new CGfxWrapGL(W, H));
-    return *kit_;
+    if (!m_kit) m_kit.reset(new CGfxWrapGL(W, H));
+    return *m_kit;
   }
 
   // Draws the objects inside one frame of the kit, each clipped to its
@@ -47,7 +47,7 @@ class ControlPixelTest : public RndTest::PixelTest {
         o->DoDraw();
       }
     });
-    ctx_.Read();
+    m_ctx.Read();
   }
 
   // Every child of a screen, in the screen's order.
@@ -58,5 +58,5 @@ class ControlPixelTest : public RndTest::PixelTest {
   }
 
  private:
-  std::unique_ptr<CGfxWrapGL> kit_;
+  std::unique_ptr<CGfxWrapGL> m_kit;
 };

@@ -83,7 +83,7 @@ protected:
         TextLayer layer(&control, nullptr, properties, false, &runner);
         kit->InvalidateRect(Rnd::PixelRect(0, 0, W, H));
         kit->Refresh([&](const CGUIRect&) { layer.Draw(); });
-        ctx_.Read();
+        m_ctx.Read();
     }
 
     Fixtures::TempDir dir;

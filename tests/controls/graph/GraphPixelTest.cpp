@@ -30,7 +30,7 @@ class GraphPixelTest : public RndTest::PixelTest {
   }
   int Px(int32_t fixed) const { return fixed >> 16; }
   std::string At(int x, int y) {
-    const RndTest::Rgba c = ctx_.At(x, y);
+    const RndTest::Rgba c = m_ctx.At(x, y);
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
   }
 };
@@ -86,7 +86,7 @@ TEST_F(GraphPixelTest, AxesGridAndRulerOnTheirPixels) {
   ASSERT_TRUE(right.Draw(0, 0, rects));
   ASSERT_TRUE(time.Draw(0, 0, rects));
   ASSERT_TRUE(ruler.Draw(0, 0, rects));
-  ctx_.Read();
+  m_ctx.Read();
 
   // Left axis: line at x 37 (ticks 6 px long, inset 2 px), ticks to x 33,
   // grid lines across the plot at the same heights.
@@ -174,7 +174,7 @@ TEST_F(GraphPixelTest, LimitBandsColourTheLineByRegion) {
   GraphRects rects;
   rects.absPlot = rects.absContent = plot;
   ASSERT_TRUE(line->Draw(1, 0, rects));
-  ctx_.Read();
+  m_ctx.Read();
   const RndTest::Rgba blue{0, 0, 255, 255}, green{0, 255, 0, 255};
   // Below the lower limit the colour below (red), between the normal one
   // (blue), above the upper limit the colour above (green).

@@ -22,16 +22,16 @@ eC_Value Px(int32_t v) { return eC_FromInt(v); }
 // Entries "r<row>c<column>" unless texts are given for the first entry.
 class Model : public DialogBase {
  public:
-  Model(uint32_t columns, uint32_t entries, std::vector<std::string> first = {}) : DialogBase(columns), first_(first) {
+  Model(uint32_t columns, uint32_t entries, std::vector<std::string> first = {}) : DialogBase(columns), m_first(first) {
     SetEntryCount(entries);
   }
   std::string GetEntryText(uint32_t entry, uint32_t column) const override {
-    if (entry == 0 && column < first_.size()) return first_[column];
+    if (entry == 0 && column < m_first.size()) return m_first[column];
     return "r" + std::to_string(entry) + "c" + std::to_string(column);
   }
 
  private:
-  std::vector<std::string> first_;
+  std::vector<std::string> m_first;
 };
 
 class Field : public EntryTextField {
@@ -50,11 +50,11 @@ class Columns : public FramedComposite {
   Columns(const CGUIRect& rect, std::vector<int32_t> widths, const TableColors& settings)
       : FramedComposite(nullptr, nullptr, rect, new Model(3, 4), std::unique_ptr<SeparatorLayer>(new SeparatorLayer(0)),
                         VisualProperties(), FrameProperties(), 2, 20, settings),
-        widths_(widths) {}
+        m_widths(widths) {}
   void BuildRows() override {
     Row row;
     eC_Value x = 0;
-    for (int32_t w : widths_) {
+    for (int32_t w : m_widths) {
       row.emplace_back(new Cell("", x, Px(w), 0, GetRowHeight(), 0));
       x += Px(w);
     }
@@ -62,7 +62,7 @@ class Columns : public FramedComposite {
   }
 
  private:
-  std::vector<int32_t> widths_;
+  std::vector<int32_t> m_widths;
 };
 
 // Frames 2 pixels wide, a font line of 12 pixels.

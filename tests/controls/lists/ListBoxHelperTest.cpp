@@ -19,15 +19,15 @@ eC_Value Px(int32_t v) { return eC_FromInt(v); }
 
 class Items : public ListBoxItemProvider {
  public:
-  explicit Items(int32_t count) : count_(count) {}
+  explicit Items(int32_t count) : m_count(count) {}
   void DrawItem(int32_t index, bool, const CGUIRect&) override { drawn.push_back(index); }
   void DrawArrow(bool, const CGUIRect&) override { ++arrows; }
-  int32_t GetItemCount() const override { return count_; }
+  int32_t GetItemCount() const override { return m_count; }
   std::vector<int32_t> drawn;
   int arrows = 0;
 
  private:
-  int32_t count_;
+  int32_t m_count;
 };
 
 // The owning control: a plain screen object at (0, 0) that the kit timer steps.

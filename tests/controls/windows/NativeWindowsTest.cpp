@@ -111,21 +111,21 @@ TEST_F(NativeWindows, WindowsMoveComeToTopAndShow) {
 class Steps {
 public:
     void Add(int box) {
-        std::lock_guard<std::mutex> guard(lock_);
-        boxes_.push_back(box);
-        changed_.notify_all();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_boxes.push_back(box);
+        m_changed.notify_all();
     }
     // Waits until count steps were drawn (the test's own guard, not a timing).
     std::vector<int> WaitFor(std::size_t count) {
-        std::unique_lock<std::mutex> guard(lock_);
-        changed_.wait_for(guard, std::chrono::seconds(30), [&] { return boxes_.size() >= count; });
-        return boxes_;
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait_for(guard, std::chrono::seconds(30), [&] { return m_boxes.size() >= count; });
+        return m_boxes;
     }
 
 private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<int> boxes_;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<int> m_boxes;
 };
 
 TEST_F(NativeWindows, TheLoadingAnimationSitsInTheMiddleAndMovesItsBoxOneStepAtATime) {

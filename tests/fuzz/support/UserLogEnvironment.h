@@ -13,7 +13,7 @@ namespace FuzzSupport {
 class UserLogEnvironment : public UL::EnvironmentAbs {
 public:
     // root: the base directory, with a trailing slash.
-    explicit UserLogEnvironment(const std::string& root) : root_(root) {}
+    explicit UserLogEnvironment(const std::string& root) : m_root(root) {}
     bool IsUserLogConfigured() const override { return true; }
     bool IsUserLogNewFilePerDay() const override { return true; }
     bool IsUserLogSystemMessages() const override { return true; }
@@ -21,9 +21,9 @@ public:
     uint16_t GetUserLogMaxFiles() const override { return 10; }
     uint16_t GetUserLogFreeSpaceMB() const override { return 0; }
     std::string GetUserLogDirectoryText() const override { return "log"; }
-    std::string GetProjectDirectory() const override { return root_ + "project/"; }
+    std::string GetProjectDirectory() const override { return m_root + "project/"; }
     std::string GetProjectName() const override { return "line4"; }
-    std::string GetBaseDirectory() const override { return root_; }
+    std::string GetBaseDirectory() const override { return m_root; }
     bool AreRootedPathsRelative() const override { return false; }
     bool IsForbiddenBootDevicePath(const std::string&) const override { return false; }
     std::string GetTagName(const Value&) const override { return std::string(); }
@@ -39,7 +39,7 @@ public:
     KPN::Utility::ClockTime LocalNow() const override { return KPN::Utility::MakeClockTime(0, 30, 8, 5, 3, 2024); }
 
 private:
-    std::string root_;
+    std::string m_root;
 };
 
 

@@ -12,7 +12,7 @@ bool IsDir(const std::string& p) {
 class DeviceDirTest : public FileTestDir {};
 
 TEST_F(DeviceDirTest, TakesTheVariableAndCreatesTheFolder) {
-  std::string dir = root_ + "/a/b/device";
+  std::string dir = m_root + "/a/b/device";
   ::setenv("KAVENO_DEVICE_DIR", (dir + "//").c_str(), 1);
   EXPECT_EQ(wince::DeviceDir(), dir);
   EXPECT_TRUE(IsDir(dir));
@@ -22,16 +22,16 @@ TEST_F(DeviceDirTest, TakesTheVariableAndCreatesTheFolder) {
 
 TEST_F(DeviceDirTest, FallsBackToTheUserDataFolder) {
   ::unsetenv("KAVENO_DEVICE_DIR");
-  ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-  EXPECT_EQ(wince::DeviceDir(), root_ + "/data/kaveno/device");
+  ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+  EXPECT_EQ(wince::DeviceDir(), m_root + "/data/kaveno/device");
   ::unsetenv("XDG_DATA_HOME");
-  ::setenv("HOME", (root_ + "/home").c_str(), 1);
-  EXPECT_EQ(wince::DeviceDir(), root_ + "/home/.local/share/kaveno/device");
-  EXPECT_TRUE(IsDir(root_ + "/home/.local/share/kaveno/device"));
+  ::setenv("HOME", (m_root + "/home").c_str(), 1);
+  EXPECT_EQ(wince::DeviceDir(), m_root + "/home/.local/share/kaveno/device");
+  EXPECT_TRUE(IsDir(m_root + "/home/.local/share/kaveno/device"));
 }
 
 TEST_F(DeviceDirTest, FailsLoudlyWhenTheFolderCannotBeMade) {
-  std::string file = root_ + "/plain";
+  std::string file = m_root + "/plain";
   FILE* f = std::fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);

@@ -32,7 +32,7 @@ class FileApiTest : public FileTestDir {
 };
 
 TEST_F(FileApiTest, WriteSeekReadRoundTrip) {
-  const std::string path = root_ + "/a.bin";
+  const std::string path = m_root + "/a.bin";
   HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -65,7 +65,7 @@ TEST_F(FileApiTest, WriteSeekReadRoundTrip) {
 }
 
 TEST_F(FileApiTest, LargeOffsetsUseTheHighWord) {
-  HANDLE h = Open(root_ + "/sparse", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  HANDLE h = Open(m_root + "/sparse", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   LONG high = 1;
   EXPECT_EQ(SetFilePointer(h, 16, &high, FILE_BEGIN), 16u);
@@ -79,7 +79,7 @@ TEST_F(FileApiTest, LargeOffsetsUseTheHighWord) {
 }
 
 TEST_F(FileApiTest, Dispositions) {
-  const std::string path = root_ + "/d.txt";
+  const std::string path = m_root + "/d.txt";
   struct Case { DWORD disposition; bool exists; bool ok; DWORD error; std::string content; } cases[] = {
       {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, ""},
       {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, ""},
@@ -103,14 +103,14 @@ TEST_F(FileApiTest, Dispositions) {
       EXPECT_EQ(ReadText(path), c.content) << c.disposition;
     }
   }
-  EXPECT_EQ(Open(root_ + "/no/such/f", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(m_root + "/no/such/f", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(Open(root_, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Open(m_root, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(FileApiTest, ShareModesAreEnforcedInTheProcess) {
-  const std::string path = root_ + "/s.txt";
+  const std::string path = m_root + "/s.txt";
   WriteText(path, "keep");
   HANDLE reader = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
@@ -133,15 +133,15 @@ TEST_F(FileApiTest, ShareModesAreEnforcedInTheProcess) {
 }
 
 TEST_F(FileApiTest, FileAndFolderCalls) {
-  const std::string dir = root_ + "/Dir";
+  const std::string dir = m_root + "/Dir";
   EXPECT_TRUE(CreateDirectoryW(W(dir).c_str(), nullptr));
-  EXPECT_FALSE(CreateDirectoryW(W(root_ + "/dir").c_str(), nullptr));  // same folder, other case
+  EXPECT_FALSE(CreateDirectoryW(W(m_root + "/dir").c_str(), nullptr));  // same folder, other case
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-  EXPECT_FALSE(CreateDirectoryW(W(root_ + "/x/y").c_str(), nullptr));
+  EXPECT_FALSE(CreateDirectoryW(W(m_root + "/x/y").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   WriteText(dir + "/f.txt", "data");
-  EXPECT_EQ(GetFileAttributesW(W(root_ + "\\DIR").c_str()), FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(GetFileAttributesW(W(root_ + "\\DIR\\").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributesW(W(m_root + "\\DIR").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributesW(W(m_root + "\\DIR\\").c_str()), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(GetFileAttributesW(W(dir + "/F.TXT").c_str()), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(GetFileAttributesW(W(dir + "/F.TXT/").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributesW(W(dir + "/none").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -178,7 +178,7 @@ TEST_F(FileApiTest, ACopyOverAFileReplacesItWhole) {
   // half way leaves it as it was. A reader that has it open still reads it
   // after the copy took its name; the name keeps its mode and gets the
   // source's last write time.
-  const std::string source = root_ + "/source.txt", target = root_ + "/target.txt";
+  const std::string source = m_root + "/source.txt", target = m_root + "/target.txt";
   WriteText(source, "the new contents");
   WriteText(target, "old");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
@@ -186,7 +186,7 @@ TEST_F(FileApiTest, ACopyOverAFileReplacesItWhole) {
   ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), when, 0), 0);
   const int reader = ::open(target.c_str(), O_RDONLY);
   ASSERT_GE(reader, 0);
-  ASSERT_TRUE(CopyFileW(W(source).c_str(), W(root_ + "/TARGET.TXT").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(W(source).c_str(), W(m_root + "/TARGET.TXT").c_str(), FALSE));
   char held[16] = {};
   const ssize_t got = ::pread(reader, held, sizeof held, 0);
   ::close(reader);
@@ -202,16 +202,16 @@ TEST_F(FileApiTest, ACopyOverAFileReplacesItWhole) {
   ASSERT_TRUE(CopyFileW(W(source).c_str(), W(source).c_str(), FALSE));
   EXPECT_EQ(ReadText(source), "the new contents");
   // A copy that cannot be made leaves the file there as it was.
-  EXPECT_FALSE(CopyFileW(W(root_).c_str(), W(target).c_str(), FALSE));
+  EXPECT_FALSE(CopyFileW(W(m_root).c_str(), W(target).c_str(), FALSE));
   EXPECT_EQ(ReadText(target), "the new contents");
   DWORD error = 0;
-  std::vector<std::string> names = Find(root_ + "/*", &error);
+  std::vector<std::string> names = Find(m_root + "/*", &error);
   std::set<std::string> files(names.begin(), names.end());
   EXPECT_EQ(files, (std::set<std::string>{"source.txt", "target.txt"}));
 }
 
 TEST_F(FileApiTest, FileTimesRoundTrip) {
-  const std::string path = root_ + "/t.txt";
+  const std::string path = m_root + "/t.txt";
   HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   SYSTEMTIME st = {2020, 5, 0, 17, 8, 30, 15, 0};
@@ -224,21 +224,21 @@ TEST_F(FileApiTest, FileTimesRoundTrip) {
 }
 
 TEST_F(FileApiTest, SearchWithWildcards) {
-  for (const char* name : {"b.csv", "A.csv", "c.txt", "noext"}) WriteText(root_ + "/" + name, "x");
-  ASSERT_EQ(::mkdir((root_ + "/Sub").c_str(), 0777), 0);
-  ASSERT_EQ(::mkdir((root_ + "/empty").c_str(), 0777), 0);
+  for (const char* name : {"b.csv", "A.csv", "c.txt", "noext"}) WriteText(m_root + "/" + name, "x");
+  ASSERT_EQ(::mkdir((m_root + "/Sub").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((m_root + "/empty").c_str(), 0777), 0);
   DWORD error = 0;
-  EXPECT_EQ(Find(root_ + "/*", &error), (std::vector<std::string>{"A.csv", "b.csv", "c.txt", "empty", "noext", "Sub"}));
-  EXPECT_EQ(Find(root_ + "\\*.*", &error).size(), 6u);
-  EXPECT_EQ(Find(root_ + "/*.CSV", &error), (std::vector<std::string>{"A.csv", "b.csv"}));
-  EXPECT_EQ(Find(root_ + "/SUB", &error), std::vector<std::string>{"Sub"});
-  EXPECT_TRUE(Find(root_ + "/empty/*", &error).empty());
+  EXPECT_EQ(Find(m_root + "/*", &error), (std::vector<std::string>{"A.csv", "b.csv", "c.txt", "empty", "noext", "Sub"}));
+  EXPECT_EQ(Find(m_root + "\\*.*", &error).size(), 6u);
+  EXPECT_EQ(Find(m_root + "/*.CSV", &error), (std::vector<std::string>{"A.csv", "b.csv"}));
+  EXPECT_EQ(Find(m_root + "/SUB", &error), std::vector<std::string>{"Sub"});
+  EXPECT_TRUE(Find(m_root + "/empty/*", &error).empty());
   EXPECT_EQ(error, ERROR_NO_MORE_FILES);
-  EXPECT_TRUE(Find(root_ + "/missing/*", &error).empty());
+  EXPECT_TRUE(Find(m_root + "/missing/*", &error).empty());
   EXPECT_EQ(error, ERROR_PATH_NOT_FOUND);
 
   WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW(W(root_ + "/Sub").c_str(), &data);
+  HANDLE h = FindFirstFileW(W(m_root + "/Sub").c_str(), &data);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_TRUE(FindClose(h));
@@ -246,11 +246,11 @@ TEST_F(FileApiTest, SearchWithWildcards) {
 }
 
 TEST_F(FileApiTest, SymbolicLinksAreMarked) {
-  ASSERT_EQ(::mkdir((root_ + "/real").c_str(), 0777), 0);
-  ASSERT_EQ(::symlink((root_ + "/real").c_str(), (root_ + "/link").c_str()), 0);
-  EXPECT_EQ(GetFileAttributesW(W(root_ + "/link").c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  ASSERT_EQ(::mkdir((m_root + "/real").c_str(), 0777), 0);
+  ASSERT_EQ(::symlink((m_root + "/real").c_str(), (m_root + "/link").c_str()), 0);
+  EXPECT_EQ(GetFileAttributesW(W(m_root + "/link").c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
   WIN32_FIND_DATAW data;
-  HANDLE h = FindFirstFileW(W(root_ + "/link").c_str(), &data);
+  HANDLE h = FindFirstFileW(W(m_root + "/link").c_str(), &data);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
   FindClose(h);
@@ -277,14 +277,14 @@ TEST_F(FileApiTest, DevicePathsWorkThroughTheCalls) {
   DWORD n;
   WriteFile(h, "abc", 3, &n, nullptr);
   CloseHandle(h);
-  EXPECT_EQ(ReadText(root_ + "/device/root/Hard Disk/x.txt"), "abc");
+  EXPECT_EQ(ReadText(m_root + "/device/root/Hard Disk/x.txt"), "abc");
 }
 
 TEST_F(FileApiTest, TempPathReportsTheSizeItNeeds) {
   WCHAR buffer[MAX_PATH];
   DWORD n = GetTempPathW(MAX_PATH, buffer);
   EXPECT_EQ(std::u16string(buffer, n), u"\\Temp\\");
-  EXPECT_TRUE(Exists(root_ + "/device/root/Temp"));
+  EXPECT_TRUE(Exists(m_root + "/device/root/Temp"));
   const std::string dir = "/" + std::string(250, 'x');
   ::setenv("TMPDIR", dir.c_str(), 1);
   struct Case { DWORD length; DWORD result; bool filled; } cases[] = {

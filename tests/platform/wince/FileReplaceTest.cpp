@@ -34,7 +34,7 @@ class FileReplace : public FileTestDir {};
 // whole, and after the next save of the same file nothing but the file is
 // left in its folder (a power cut during each save must not fill the disk).
 TEST_F(FileReplace, KilledWritersLeaveNothingOnceTheFileIsSavedAgain) {
-  const std::string folder = root_ + "/data", path = folder + "/copy.bin";
+  const std::string folder = m_root + "/data", path = folder + "/copy.bin";
   ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
   const std::string versions[2] = {std::string(4 << 20, 'a'), std::string(3 << 20, 'b')};
   ASSERT_TRUE(wince::ReplaceFileContents(path, versions[0]));
@@ -60,7 +60,7 @@ TEST_F(FileReplace, KilledWritersLeaveNothingOnceTheFileIsSavedAgain) {
 // What a killed writer left goes at the next save of its file; a copy a
 // live writer holds, names of another form and other files' copies stay.
 TEST_F(FileReplace, TheNextSaveRemovesOnlyAbandonedCopiesOfItsFile) {
-  const std::string folder = root_ + "/data";
+  const std::string folder = m_root + "/data";
   ASSERT_EQ(0, ::mkdir(folder.c_str(), 0755));
   struct Case {
     const char* name;
@@ -103,18 +103,18 @@ TEST_F(FileReplace, TheNextSaveRemovesOnlyAbandonedCopiesOfItsFile) {
 // A replaced file keeps who may read it: a private file stays private, a new
 // one gets the mode it is made with.
 TEST_F(FileReplace, TheReplacedFileKeepsItsPermissions) {
-  const std::string privateFile = root_ + "/private.txt";
+  const std::string privateFile = m_root + "/private.txt";
   WriteText(privateFile, "old");
   ASSERT_EQ(0, ::chmod(privateFile.c_str(), 0600));
   ASSERT_TRUE(wince::ReplaceFileContents(privateFile, "new"));
   EXPECT_EQ("new", ReadText(privateFile));
   EXPECT_EQ(0600u, ModeOf(privateFile));
 
-  const std::string fresh = root_ + "/fresh.txt";
+  const std::string fresh = m_root + "/fresh.txt";
   ASSERT_TRUE(wince::ReplaceFileContents(fresh, "one", 0640));
   EXPECT_EQ(0640u, ModeOf(fresh));
-  ASSERT_TRUE(wince::ReplaceFileContents(root_ + "/default.txt", "two"));
-  EXPECT_EQ(0644u, ModeOf(root_ + "/default.txt"));
+  ASSERT_TRUE(wince::ReplaceFileContents(m_root + "/default.txt", "two"));
+  EXPECT_EQ(0644u, ModeOf(m_root + "/default.txt"));
 }
 
 }  // namespace

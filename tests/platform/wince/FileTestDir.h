@@ -18,13 +18,13 @@ class FileTestDir : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/kaveno-files-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    ::setenv("KAVENO_DEVICE_DIR", (root_ + "/device").c_str(), 1);
+    m_root = tmpl;
+    ::setenv("KAVENO_DEVICE_DIR", (m_root + "/device").c_str(), 1);
     ::unsetenv("KAVENO_DEVICE_ROOT");
     ::unsetenv("TMPDIR");
   }
   void TearDown() override {
-    const std::string cmd = "chmod -R u+w '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
+    const std::string cmd = "chmod -R u+w '" + m_root + "' 2>/dev/null; rm -rf '" + m_root + "'";
     (void)std::system(cmd.c_str());
   }
   std::u16string W(const std::string& s) const { return wince::Utf8ToWide(s); }
@@ -41,5 +41,5 @@ class FileTestDir : public ::testing::Test {
     struct stat st;
     return ::stat(native.c_str(), &st) == 0;
   }
-  std::string root_;
+  std::string m_root;
 };

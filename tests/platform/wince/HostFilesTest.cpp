@@ -15,16 +15,16 @@ namespace {
 class HostFiles : public FileTestDir {};
 
 TEST_F(HostFiles, APathIsAFileAFolderOrNotThere) {
-  WriteText(root_ + "/file.txt", "12345");
+  WriteText(m_root + "/file.txt", "12345");
   struct Case {
     const char* what;
     std::string path;
     bool exists, directory, regular, missing;
     std::int64_t size;
   };
-  for (const Case& c : {Case{"a file", root_ + "/file.txt", true, false, true, false, 5},
-                        Case{"a folder", root_, true, true, false, false, -1},
-                        Case{"nothing", root_ + "/gone", false, false, false, true, 0},
+  for (const Case& c : {Case{"a file", m_root + "/file.txt", true, false, true, false, 5},
+                        Case{"a folder", m_root, true, true, false, false, -1},
+                        Case{"nothing", m_root + "/gone", false, false, false, true, 0},
                         Case{"no path", std::string(), false, false, false, true, 0}}) {
     SCOPED_TRACE(c.what);
     const wince::HostFileStatus status = wince::StatHostPath(c.path);
@@ -40,7 +40,7 @@ TEST_F(HostFiles, APathIsAFileAFolderOrNotThere) {
 }
 
 TEST_F(HostFiles, AFolderIsMadeWithItsPermissionsAndAgainWithoutFailing) {
-  const std::string folder = root_ + "/private";
+  const std::string folder = m_root + "/private";
   ASSERT_TRUE(wince::MakeHostFolder(folder, 0700));
   EXPECT_TRUE(wince::IsHostDirectory(folder));
   EXPECT_TRUE(wince::MakeHostFolder(folder, 0700));
@@ -51,26 +51,26 @@ TEST_F(HostFiles, AFolderIsMadeWithItsPermissionsAndAgainWithoutFailing) {
   ASSERT_EQ(0, ::stat(folder.c_str(), &info));
   EXPECT_EQ(0750u, info.st_mode & 0777u);
   // A folder above that is not there fails, and says why.
-  EXPECT_FALSE(wince::MakeHostFolder(root_ + "/none/below", 0700));
+  EXPECT_FALSE(wince::MakeHostFolder(m_root + "/none/below", 0700));
   EXPECT_FALSE(wince::HostErrorText().empty());
 }
 
 TEST_F(HostFiles, AFolderListsItsFilesNotItsFolders) {
-  WriteText(root_ + "/a.txt", "a");
-  WriteText(root_ + "/b.txt", "b");
-  ASSERT_TRUE(wince::MakeHostFolder(root_ + "/sub", 0700));
-  std::vector<std::string> names = wince::ListHostFileNames(root_);
+  WriteText(m_root + "/a.txt", "a");
+  WriteText(m_root + "/b.txt", "b");
+  ASSERT_TRUE(wince::MakeHostFolder(m_root + "/sub", 0700));
+  std::vector<std::string> names = wince::ListHostFileNames(m_root);
   std::sort(names.begin(), names.end());
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), names);
-  EXPECT_TRUE(wince::ListHostFileNames(root_ + "/gone").empty());
+  EXPECT_TRUE(wince::ListHostFileNames(m_root + "/gone").empty());
 }
 
 TEST_F(HostFiles, ADescriptorIsKnownByTheFileBehindIt) {
-  WriteText(root_ + "/a.txt", "a");
-  WriteText(root_ + "/b.txt", "b");
-  const int a = ::open((root_ + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC);
-  const int again = ::open((root_ + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC);
-  const int b = ::open((root_ + "/b.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  WriteText(m_root + "/a.txt", "a");
+  WriteText(m_root + "/b.txt", "b");
+  const int a = ::open((m_root + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  const int again = ::open((m_root + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  const int b = ::open((m_root + "/b.txt").c_str(), O_RDONLY | O_CLOEXEC);
   std::uint64_t device[3] = {}, file[3] = {};
   ASSERT_TRUE(wince::DescriptorIdentity(a, device[0], file[0]));
   ASSERT_TRUE(wince::DescriptorIdentity(again, device[1], file[1]));
@@ -86,7 +86,7 @@ TEST_F(HostFiles, ADescriptorIsKnownByTheFileBehindIt) {
 }
 
 TEST_F(HostFiles, AFileIsWrittenInPlaceAndMadePrivateAnew) {
-  const std::string path = root_ + "/data.bin";
+  const std::string path = m_root + "/data.bin";
   WriteText(path, "0123456789");
   ::chmod(path.c_str(), 0644);
   {
@@ -122,8 +122,8 @@ TEST_F(HostFiles, AFileIsWrittenInPlaceAndMadePrivateAnew) {
   struct stat info;
   ASSERT_EQ(0, ::stat(path.c_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777u);
-  EXPECT_FALSE(wince::HostFile(root_ + "/gone", wince::HostFile::Read).Ok());
-  EXPECT_FALSE(wince::HostFile(root_ + "/gone", wince::HostFile::Write).Ok());
+  EXPECT_FALSE(wince::HostFile(m_root + "/gone", wince::HostFile::Read).Ok());
+  EXPECT_FALSE(wince::HostFile(m_root + "/gone", wince::HostFile::Write).Ok());
 }
 
 }  // namespace

@@ -10,32 +10,32 @@ class PathMapTest : public FileTestDir {};
 
 TEST_F(PathMapTest, DevicePathsLieBelowTheDeviceRoot) {
   const std::string dev = wince::DeviceRoot();
-  EXPECT_EQ(dev, root_ + "/device/root");
+  EXPECT_EQ(dev, m_root + "/device/root");
   struct Case { std::string in, out; } cases[] = {
       {"\\Storage Card\\x.txt", dev + "/Storage Card/x.txt"},
       {"/Storage Card/x.txt", dev + "/Storage Card/x.txt"},
       {"\\", dev + "/"},
       {"\\\\Storage Card\\\\a\\", dev + "/Storage Card/a/"},
-      {root_ + "\\a/b", root_ + "/a/b"},
+      {m_root + "\\a/b", m_root + "/a/b"},
       {"rel\\x", "rel/x"},
       {"\\..\\..\\etc\\passwd", dev + "/etc/passwd"},
       {"\\Storage Card\\.\\a\\..\\..\\..\\b", dev + "/b"},
       {"/NoSuchTop/../../x", dev + "/x"},
   };
   for (const Case& c : cases) EXPECT_EQ(wince::ToNativePath(c.in), c.out) << c.in;
-  ::setenv("KAVENO_DEVICE_ROOT", (root_ + "/other/").c_str(), 1);
-  EXPECT_EQ(wince::ToNativePath("\\Windows\\f"), root_ + "/other/Windows/f");
+  ::setenv("KAVENO_DEVICE_ROOT", (m_root + "/other/").c_str(), 1);
+  EXPECT_EQ(wince::ToNativePath("\\Windows\\f"), m_root + "/other/Windows/f");
 }
 
 TEST_F(PathMapTest, MissingComponentsMatchWithoutCase) {
-  ASSERT_EQ(::mkdir((root_ + "/Hard Disk").c_str(), 0777), 0);
-  ASSERT_EQ(::mkdir((root_ + "/Hard Disk/Proj").c_str(), 0777), 0);
-  WriteText(root_ + "/Hard Disk/Proj/Data.KVP", "x");
+  ASSERT_EQ(::mkdir((m_root + "/Hard Disk").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((m_root + "/Hard Disk/Proj").c_str(), 0777), 0);
+  WriteText(m_root + "/Hard Disk/Proj/Data.KVP", "x");
   struct Case { std::string in, out; } cases[] = {
-      {root_ + "/hard disk/proj/data.kvp", root_ + "/Hard Disk/Proj/Data.KVP"},
-      {root_ + "\\HARD DISK\\PROJ\\new.txt", root_ + "/Hard Disk/Proj/new.txt"},
-      {root_ + "/hard disk/missing/Data.kvp", root_ + "/Hard Disk/missing/Data.kvp"},
-      {root_ + "/Hard Disk/Proj/Data.KVP", root_ + "/Hard Disk/Proj/Data.KVP"},
+      {m_root + "/hard disk/proj/data.kvp", m_root + "/Hard Disk/Proj/Data.KVP"},
+      {m_root + "\\HARD DISK\\PROJ\\new.txt", m_root + "/Hard Disk/Proj/new.txt"},
+      {m_root + "/hard disk/missing/Data.kvp", m_root + "/Hard Disk/missing/Data.kvp"},
+      {m_root + "/Hard Disk/Proj/Data.KVP", m_root + "/Hard Disk/Proj/Data.KVP"},
   };
   for (const Case& c : cases) EXPECT_EQ(wince::ToNativePath(c.in), c.out) << c.in;
 }

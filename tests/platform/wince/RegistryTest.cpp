@@ -146,8 +146,8 @@ TEST_F(RegistryTest, SurvivesAReloadWithEveryKindOfValue) {
 }
 
 TEST_F(RegistryTest, DamagedFilesReadAsFarAsTheyMakeSense) {
-  const std::string file = root_ + "/device/registry.txt";
-  ASSERT_TRUE(wince::MakeDirectories(root_ + "/device"));
+  const std::string file = m_root + "/device/registry.txt";
+  ASSERT_TRUE(wince::MakeDirectories(m_root + "/device"));
   const char* contents[] = {
       "[]\n[HKEY_LOCAL_MACHINE]\n\"A\"=dword:1\n",
       "garbage\n\"A\"=sz:\"x\"\n[HKEY_LOCAL_MACHINE\n\"A\"=dword:3\n[HKEY_NOWHERE\\K]\n\"A\"=dword:2\n"

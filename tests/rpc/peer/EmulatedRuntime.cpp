@@ -39,21 +39,21 @@ public:
 // Stands in for the GUI thread: runs posted work in order.
 class WorkThread {
 public:
-    WorkThread() : thread_([this] { Run(); }) {}
+    WorkThread() : m_thread([this] { Run(); }) {}
     ~WorkThread()
     {
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            stop_ = true;
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
         }
-        signal_.notify_one();
-        thread_.join();
+        m_signal.notify_one();
+        m_thread.join();
     }
     void Post(const boost::function<void()>& work)
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        queue_.push_back(work);
-        signal_.notify_one();
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_queue.push_back(work);
+        m_signal.notify_one();
     }
 
 private:
@@ -62,47 +62,47 @@ private:
         for (;;) {
             boost::function<void()> work;
             {
-                std::unique_lock<std::mutex> guard(lock_);
-                signal_.wait(guard, [this] { return stop_ || !queue_.empty(); });
-                if (stop_)
+                std::unique_lock<std::mutex> guard(m_lock);
+                m_signal.wait(guard, [this] { return m_stop || !m_queue.empty(); });
+                if (m_stop)
                     return;
-                work = queue_.front();
-                queue_.pop_front();
+                work = m_queue.front();
+                m_queue.pop_front();
             }
             work();
         }
     }
-    std::mutex lock_;
-    std::condition_variable signal_;
-    std::deque<boost::function<void()> > queue_;
-    bool stop_ = false;
-    std::thread thread_;
+    std::mutex m_lock;
+    std::condition_variable m_signal;
+    std::deque<boost::function<void()> > m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 class Inspect : public Q2Q::ServiceHandlerAbs {
 public:
     Inspect(uint8_t id, const boost::shared_ptr<Q2Q::RpcClient>& client, DataModel::Data<int>* level)
-        : id_(id), client_(client), level_(level)
+        : m_id(id), m_client(client), m_level(level)
     {
     }
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer) override
     {
-        if (id_ == TagValueService) {
-            client_->SendCompletionByte(connection, token, static_cast<uint8_t>(level_->GetValue()));
+        if (m_id == TagValueService) {
+            m_client->SendCompletionByte(connection, token, static_cast<uint8_t>(m_level->GetValue()));
             return true;
         }
         Q2Q::CompletionTextResult record;
         record.result = 1;
         for (const std::string& entry : kq::Manager::Instance().GetSimulatedPlc(0)->GetRecord())
             record.text += entry + "\n";
-        client_->SendCompletionText(connection, token, record);
+        m_client->SendCompletionText(connection, token, record);
         return true;
     }
 
 private:
-    uint8_t id_;
-    boost::shared_ptr<Q2Q::RpcClient> client_;
-    DataModel::Data<int>* level_;
+    uint8_t m_id;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
+    DataModel::Data<int>* m_level;
 };
 
 } // namespace

@@ -45,16 +45,16 @@ public:
 
 class TestService : public Q2Q::ServiceHandlerAbs {
 public:
-    TestService(uint8_t id, const boost::shared_ptr<Q2Q::RpcClient>& client) : id_(id), client_(client) {}
+    TestService(uint8_t id, const boost::shared_ptr<Q2Q::RpcClient>& client) : m_id(id), m_client(client) {}
 
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override
     {
         Q2Q::detail::MarshallReader reader(payload);
-        switch (id_) {
+        switch (m_id) {
         case EchoService: {
             uint8_t value = 0;
             reader.Read8(value);
-            client_->SendCompletionByte(connection, token, value);
+            m_client->SendCompletionByte(connection, token, value);
             break;
         }
         case SlowEchoService: {
@@ -62,7 +62,7 @@ public:
             uint8_t value = 0;
             reader.Read32(delay);
             reader.Read8(value);
-            boost::shared_ptr<Q2Q::RpcClient> client = client_;
+            boost::shared_ptr<Q2Q::RpcClient> client = m_client;
             const unsigned closedBefore = closes.load();
             std::thread([client, connection, token, delay, value, closedBefore] {
                 if (delay == kAfterAClose) {
@@ -81,7 +81,7 @@ public:
         case DieService:
             ::_exit(3);
         case WhoAmIService:
-            client_->SendCompletionByte(connection, token, static_cast<uint8_t>(connection));
+            m_client->SendCompletionByte(connection, token, static_cast<uint8_t>(connection));
             break;
         case BroadcastService: {
             uint8_t mode = 0, value = 0;
@@ -91,12 +91,12 @@ public:
             reader.Read8(value);
             auto write = [value](Q2Q::detail::MarshallWriter& w) { w.Write8(value); };
             if (mode == 0)
-                client_->SendTo(static_cast<int>(target), NotifiedService, 0xFFFFFFFFu, 1, write);
+                m_client->SendTo(static_cast<int>(target), NotifiedService, 0xFFFFFFFFu, 1, write);
             else if (mode == 1)
-                client_->Notify(NotifiedService, 1, write);
+                m_client->Notify(NotifiedService, 1, write);
             else
-                client_->NotifyAllBut(static_cast<int>(target), NotifiedService, 1, write);
-            client_->SendCompletionByte(connection, token, 1);
+                m_client->NotifyAllBut(static_cast<int>(target), NotifiedService, 1, write);
+            m_client->SendCompletionByte(connection, token, 1);
             break;
         }
         }
@@ -104,8 +104,8 @@ public:
     }
 
 private:
-    uint8_t id_;
-    boost::shared_ptr<Q2Q::RpcClient> client_;
+    uint8_t m_id;
+    boost::shared_ptr<Q2Q::RpcClient> m_client;
 };
 
 } // namespace

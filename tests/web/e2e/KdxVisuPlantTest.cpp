@@ -73,11 +73,11 @@ std::set<std::string> OpenFiles(pid_t pid, const std::string& text)
 class OpenFileWatch {
 public:
     OpenFileWatch(pid_t pid, const std::string& text)
-        : thread_([this, pid, text] {
-              while (!stop_) {
+        : m_thread([this, pid, text] {
+              while (!m_stop) {
                   const std::set<std::string> now = OpenFiles(pid, text);
-                  std::lock_guard<std::mutex> lock(mutex_);
-                  seen_.insert(now.begin(), now.end());
+                  std::lock_guard<std::mutex> lock(m_mutex);
+                  m_seen.insert(now.begin(), now.end());
               }
           })
     {
@@ -85,18 +85,18 @@ public:
     ~OpenFileWatch() { Stop(); }
     std::set<std::string> Stop()
     {
-        stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
-        return seen_;
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
     }
 
 private:
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::set<std::string> seen_;
-    std::thread thread_;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::set<std::string> m_seen;
+    std::thread m_thread;
 };
 
 class KdxVisuPlantBase : public AppTest::KdxOnDisplay {

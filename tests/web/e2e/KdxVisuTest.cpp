@@ -50,16 +50,16 @@ public:
         int x, y, w, h;
         std::string text;
     };
-    Painter() : pixels_(800 * 480, 0) {}
+    Painter() : m_pixels(800 * 480, 0) {}
 
     // False for a packet whose objects do not add up.
     bool Paint(const Bytes& p) {
         if (p.size() < 8 || U32(p, 0) != 3) return false;
-        width_ = U16(p, 4);
-        height_ = U16(p, 6);
-        if (pixels_.size() != std::size_t(width_) * height_) {
-            pixels_.assign(std::size_t(width_) * height_, 0);
-            clip_ = {0, 0, width_, height_};
+        m_width = U16(p, 4);
+        m_height = U16(p, 6);
+        if (m_pixels.size() != std::size_t(m_width) * m_height) {
+            m_pixels.assign(std::size_t(m_width) * m_height, 0);
+            m_clip = {0, 0, m_width, m_height};
         }
         std::size_t at = 8;
         while (at + 4 <= p.size()) {
@@ -74,7 +74,7 @@ public:
             case 2: size = ((10 + U16(p, at + 8) - 1) | 3) + 1; break;
             case 3: size = 32; break;
             case 4:
-                clip_ = {U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10)};
+                m_clip = {U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10)};
                 size = 12;
                 break;
             case 5: size = 16; break;
@@ -82,7 +82,7 @@ public:
             case 11: size = 12 + 8 * std::size_t(U16(p, at + 6)); break;
             case 7: size = 12; break;
             case 8:
-                colour_ = (std::uint32_t(p[at + 6]) << 16) | (std::uint32_t(p[at + 5]) << 8) | p[at + 4];
+                m_colour = (std::uint32_t(p[at + 6]) << 16) | (std::uint32_t(p[at + 5]) << 8) | p[at + 4];
                 size = 8;
                 break;
             case 14: size = 32; break;
@@ -100,26 +100,26 @@ public:
         }
         return at == p.size();
     }
-    std::uint32_t At(int x, int y) const { return pixels_[std::size_t(y) * width_ + std::size_t(x)]; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    std::uint32_t At(int x, int y) const { return m_pixels[std::size_t(y) * m_width + std::size_t(x)]; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
     std::vector<TextBox> texts;
 
 private:
     void Fill(int x, int y, int w, int h, bool ellipse) {
-        for (int j = std::max(y, clip_[1]); j < std::min(y + h, clip_[1] + clip_[3]) && j < height_; ++j)
-            for (int i = std::max(x, clip_[0]); i < std::min(x + w, clip_[0] + clip_[2]) && i < width_; ++i) {
+        for (int j = std::max(y, m_clip[1]); j < std::min(y + h, m_clip[1] + m_clip[3]) && j < m_height; ++j)
+            for (int i = std::max(x, m_clip[0]); i < std::min(x + w, m_clip[0] + m_clip[2]) && i < m_width; ++i) {
                 if (ellipse) {
                     const double dx = (i + 0.5 - x - w / 2.0) / (w / 2.0), dy = (j + 0.5 - y - h / 2.0) / (h / 2.0);
                     if (dx * dx + dy * dy > 1) continue;
                 }
-                pixels_[std::size_t(j) * width_ + std::size_t(i)] = colour_;
+                m_pixels[std::size_t(j) * m_width + std::size_t(i)] = m_colour;
             }
     }
-    int width_ = 800, height_ = 480;
-    std::uint32_t colour_ = 0;
-    std::vector<int> clip_ = {0, 0, 800, 480};
-    std::vector<std::uint32_t> pixels_;
+    int m_width = 800, m_height = 480;
+    std::uint32_t m_colour = 0;
+    std::vector<int> m_clip = {0, 0, 800, 480};
+    std::vector<std::uint32_t> m_pixels;
 };
 
 bool Close(std::uint32_t a, std::uint32_t b) {

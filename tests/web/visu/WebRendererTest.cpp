@@ -208,7 +208,7 @@ TEST_F(WebRenderer, FramesSendTheirStylesOnceAndColoursAreScaled) {
 // high.
 class FixedText : public Rnd::TextDrawableAbs {
 public:
-    explicit FixedText(int cursor) : cursor_(cursor) {}
+    explicit FixedText(int cursor) : m_cursor(cursor) {}
     void Draw() override {}
     void DrawDrawable() override {}
     bool GetOwnerBox(Rnd::Rect&, Fixed&, Fixed&) override { return false; }
@@ -221,12 +221,12 @@ public:
         out.x2 = Px(110);
         out.y2 = Px(50);
         out.text = "ab\xC3\xA4" "c";
-        out.cursor = cursor_;
+        out.cursor = m_cursor;
         return true;
     }
 
 private:
-    int cursor_;
+    int m_cursor;
 };
 
 class SevenWide : public Rnd::FontWrapperAbs {

@@ -38,11 +38,11 @@ public:
     template <class Match>
     Entry& Probe(std::size_t hash, Match matches)
     {
-        if (places_.empty())
-            places_.assign(MinCapacity, Traits::Empty());
-        const std::size_t mask = places_.size() - 1;
+        if (m_places.empty())
+            m_places.assign(MinCapacity, Traits::Empty());
+        const std::size_t mask = m_places.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Entry& place = places_[i];
+            Entry& place = m_places[i];
             if (Traits::IsEmpty(place) || matches(place))
                 return place;
         }
@@ -51,18 +51,18 @@ public:
     // other work can be done while it comes from memory.
     void Prefetch(std::size_t hash) const
     {
-        if (!places_.empty())
-            PrefetchLine(&places_[hash & (places_.size() - 1)]);
+        if (!m_places.empty())
+            PrefetchLine(&m_places[hash & (m_places.size() - 1)]);
     }
 
     template <class Match>
     const Entry* Find(std::size_t hash, Match matches) const
     {
-        if (places_.empty())
+        if (m_places.empty())
             return nullptr;
-        const std::size_t mask = places_.size() - 1;
+        const std::size_t mask = m_places.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Entry& place = places_[i];
+            const Entry& place = m_places[i];
             if (Traits::IsEmpty(place))
                 return nullptr;
             if (matches(place))
@@ -75,9 +75,9 @@ public:
     template <class HashOf>
     void Added(HashOf hashOf)
     {
-        if (++count_ * 4 <= places_.size() * 3)
+        if (++m_count * 4 <= m_places.size() * 3)
             return;
-        Rehash(places_.size() * 2, hashOf);
+        Rehash(m_places.size() * 2, hashOf);
     }
 
     // Makes room for `count` entries in all, so that adding them rehashes
@@ -86,20 +86,20 @@ public:
     template <class HashOf>
     void Reserve(std::size_t count, HashOf hashOf)
     {
-        std::size_t capacity = places_.empty() ? MinCapacity : places_.size();
+        std::size_t capacity = m_places.empty() ? MinCapacity : m_places.size();
         while (count * 4 > capacity * 3)
             capacity *= 2;
-        if (capacity != places_.size())
+        if (capacity != m_places.size())
             Rehash(capacity, hashOf);
     }
 
-    std::size_t Size() const { return count_; }
+    std::size_t Size() const { return m_count; }
     // The number of places (a power of two, or 0 before the first probe).
-    std::size_t Capacity() const { return places_.size(); }
+    std::size_t Capacity() const { return m_places.size(); }
     template <class Visit>
     void ForEach(Visit visit) const
     {
-        for (const Entry& entry : places_)
+        for (const Entry& entry : m_places)
             if (!Traits::IsEmpty(entry))
                 visit(entry);
     }
@@ -111,20 +111,20 @@ private:
     void Rehash(std::size_t capacity, HashOf hashOf)
     {
         std::vector<Entry> old(capacity, Traits::Empty());
-        old.swap(places_);
-        const std::size_t mask = places_.size() - 1;
+        old.swap(m_places);
+        const std::size_t mask = m_places.size() - 1;
         for (const Entry& entry : old) {
             if (Traits::IsEmpty(entry))
                 continue;
             std::size_t i = hashOf(entry) & mask;
-            while (!Traits::IsEmpty(places_[i]))
+            while (!Traits::IsEmpty(m_places[i]))
                 i = (i + 1) & mask;
-            places_[i] = entry;
+            m_places[i] = entry;
         }
     }
 
-    std::vector<Entry> places_;
-    std::size_t count_ = 0;
+    std::vector<Entry> m_places;
+    std::size_t m_count = 0;
 };
 
 // A hash of an object's address, for tables of objects that are mostly

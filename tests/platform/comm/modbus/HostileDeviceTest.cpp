@@ -34,26 +34,26 @@ class HostileServer {
 public:
     HostileServer()
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 4);
         socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Run(); });
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Run(); });
     }
     ~HostileServer()
     {
-        stop_ = true;
-        thread_.join();
-        ::close(listener_);
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
     }
-    std::uint16_t Port() const { return port_; }
-    void Set(Answer answer) { answer_ = answer; }
+    std::uint16_t Port() const { return m_port; }
+    void Set(Answer answer) { m_answer = answer; }
 
 private:
     bool Wait(int fd, int ms)
@@ -64,7 +64,7 @@ private:
     bool ReadAll(int fd, std::uint8_t* data, std::size_t size)
     {
         std::size_t got = 0;
-        while (got < size && !stop_) {
+        while (got < size && !m_stop) {
             if (!Wait(fd, 50))
                 continue;
             const ssize_t n = ::recv(fd, data + got, size - got, 0);
@@ -107,7 +107,7 @@ private:
             good.push_back(0x12);
             good.push_back(std::uint8_t(0x34 + i));
         }
-        switch (answer_.load()) {
+        switch (m_answer.load()) {
         case Answer::Good:
             Send(fd, Frame(transaction, unit, good));
             return true;
@@ -161,23 +161,23 @@ private:
 
     void Run()
     {
-        while (!stop_) {
-            if (!Wait(listener_, 50))
+        while (!m_stop) {
+            if (!Wait(m_listener, 50))
                 continue;
-            const int fd = ::accept(listener_, nullptr, nullptr);
+            const int fd = ::accept(m_listener, nullptr, nullptr);
             if (fd < 0)
                 continue;
-            while (!stop_ && Serve(fd)) {
+            while (!m_stop && Serve(fd)) {
             }
             ::close(fd);
         }
     }
 
-    int listener_ = -1;
-    std::uint16_t port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<Answer> answer_{Answer::Good};
-    std::thread thread_;
+    int m_listener = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<Answer> m_answer{Answer::Good};
+    std::thread m_thread;
 };
 
 struct HostileCase {
