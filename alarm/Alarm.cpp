@@ -13,263 +13,209 @@ namespace Alarm {
 
 namespace {
 
-std::uint8_t StateFromKind(std::uint32_t kind)
-{
-    std::uint8_t state = 0;
-    if (kind & (Alarm::KindWent | Alarm::KindAckInactive))
-        state |= Alarm::StateInactive;
-    if (kind & (Alarm::KindCame | Alarm::KindAckActive))
-        state |= Alarm::StateActive;
-    if (kind & Alarm::KindAckInactive)
-        state |= Alarm::StateAckInactive;
-    if (kind & Alarm::KindAckActive)
-        state |= Alarm::StateAckActive;
-    return state;
+std::uint8_t StateFromKind(std::uint32_t kind) {
+  std::uint8_t state = 0;
+  if (kind & (Alarm::KindWent | Alarm::KindAckInactive)) state |= Alarm::StateInactive;
+  if (kind & (Alarm::KindCame | Alarm::KindAckActive)) state |= Alarm::StateActive;
+  if (kind & Alarm::KindAckInactive) state |= Alarm::StateAckInactive;
+  if (kind & Alarm::KindAckActive) state |= Alarm::StateAckActive;
+  return state;
 }
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
-} // namespace
+}  // namespace
 
-std::uint8_t FlagsFromDefinition(const BitValue& definition)
-{
-    std::uint8_t flags = 0;
-    if (definition.definitionFlags[0])
-        flags |= Alarm::FlagUserLogged;
-    if (definition.definitionFlags[1])
-        flags |= Alarm::FlagNeedsAcknowledge;
-    if (definition.definitionFlags[2])
-        flags |= Alarm::FlagKeptInHistory;
-    if (definition.definitionFlags[3])
-        flags |= Alarm::FlagValueFormatted;
-    return flags;
+std::uint8_t FlagsFromDefinition(const BitValue& definition) {
+  std::uint8_t flags = 0;
+  if (definition.definitionFlags[0]) flags |= Alarm::FlagUserLogged;
+  if (definition.definitionFlags[1]) flags |= Alarm::FlagNeedsAcknowledge;
+  if (definition.definitionFlags[2]) flags |= Alarm::FlagKeptInHistory;
+  if (definition.definitionFlags[3]) flags |= Alarm::FlagValueFormatted;
+  return flags;
 }
 
 Alarm::Alarm()
-    : m_classByte(0), m_flags(0), m_state(0), m_storeId(NotStored), m_sequence(0), m_time(0), m_value(0),
-      m_hasValue(false), m_definition(nullptr), m_number(0)
-{
+    : m_classByte(0),
+      m_flags(0),
+      m_state(0),
+      m_storeId(NotStored),
+      m_sequence(0),
+      m_time(0),
+      m_value(0),
+      m_hasValue(false),
+      m_definition(nullptr),
+      m_number(0) {}
+
+Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind) : Alarm() {
+  m_definition = definition;
+  m_time = time;
+  if (definition) {
+    m_number = definition->alarmNumber;
+    m_flags = FlagsFromDefinition(*definition);
+  }
+  m_state = StateFromKind(kind);
 }
 
-Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind) : Alarm()
-{
-    m_definition = definition;
-    m_time = time;
-    if (definition) {
-        m_number = definition->alarmNumber;
-        m_flags = FlagsFromDefinition(*definition);
-    }
-    m_state = StateFromKind(kind);
+Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm() {
+  m_definition = definition;
+  if (definition) m_number = definition->alarmNumber;
+  m_time = time;
+  m_flags = flags;
+  m_state = state;
 }
 
-Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm()
-{
-    m_definition = definition;
-    if (definition)
-        m_number = definition->alarmNumber;
-    m_time = time;
-    m_flags = flags;
-    m_state = state;
+Alarm::Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm() {
+  m_number = number;
+  m_time = time;
+  m_flags = flags;
+  m_state = state;
 }
 
-Alarm::Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm()
-{
-    m_number = number;
-    m_time = time;
-    m_flags = flags;
-    m_state = state;
+Alarm Alarm::MakeSystemEntry(std::uint32_t kind, std::uint16_t number, std::uint32_t time) {
+  if (kind > 2) throw std::logic_error("Missing impl");
+  const std::uint8_t origin = static_cast<std::uint8_t>(kind + 1);
+  return Alarm(number, time, static_cast<std::uint8_t>(origin << 3), StateActive);
 }
 
-Alarm Alarm::MakeSystemEntry(std::uint32_t kind, std::uint16_t number, std::uint32_t time)
-{
-    if (kind > 2)
-        throw std::logic_error("Missing impl");
-    const std::uint8_t origin = static_cast<std::uint8_t>(kind + 1);
-    return Alarm(number, time, static_cast<std::uint8_t>(origin << 3), StateActive);
-}
-
-void Alarm::SetDefinition(BitValue* definition)
-{
-    m_definition = definition;
-    if (definition)
-        m_number = definition->alarmNumber;
+void Alarm::SetDefinition(BitValue* definition) {
+  m_definition = definition;
+  if (definition) m_number = definition->alarmNumber;
 }
 
 Value* Alarm::GetWatchedValue() const { return m_definition ? m_definition->referencedValue : nullptr; }
 
-float Alarm::GetValueAsFloat() const
-{
-    float f;
-    std::memcpy(&f, &m_value, sizeof f);
-    return f;
+float Alarm::GetValueAsFloat() const {
+  float f;
+  std::memcpy(&f, &m_value, sizeof f);
+  return f;
 }
 
-void Alarm::TakeValue()
-{
-    const Value* watched = GetWatchedValue();
-    if (!watched || !watched->IsNumeric())
-        return;
-    if (watched->IsFloatingPoint()) {
-        const float f = watched->GetFloat();
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        SetValue(bits);
-    } else if (watched->IsSigned()) {
-        SetValue(static_cast<std::uint32_t>(watched->GetInt32()));
-    } else {
-        SetValue(watched->GetUInt32());
-    }
+void Alarm::TakeValue() {
+  const Value* watched = GetWatchedValue();
+  if (!watched || !watched->IsNumeric()) return;
+  if (watched->IsFloatingPoint()) {
+    const float f = watched->GetFloat();
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    SetValue(bits);
+  } else if (watched->IsSigned()) {
+    SetValue(static_cast<std::uint32_t>(watched->GetInt32()));
+  } else {
+    SetValue(watched->GetUInt32());
+  }
 }
 
-bool Alarm::IsAcknowledgementEntry() const
-{
-    return ((m_state & StateAckInactive) && (m_state & StateInactive)) ||
-           ((m_state & StateAckActive) && (m_state & StateActive));
+bool Alarm::IsAcknowledgementEntry() const {
+  return ((m_state & StateAckInactive) && (m_state & StateInactive)) ||
+         ((m_state & StateAckActive) && (m_state & StateActive));
 }
 
 bool Alarm::IsValid() const { return m_number != NoNumber && m_time != 0 && m_time != 0xFFFFFFFFu; }
 
-std::uint8_t Alarm::GetSeverity() const
-{
-    switch (GetOrigin()) {
-    case OriginError:
-        return 0;
-    case OriginWarning:
-        return 1;
-    case OriginMessage:
-        return 2;
-    default:
-        return m_definition ? m_definition->severity : 0;
+std::uint8_t Alarm::GetSeverity() const {
+  switch (GetOrigin()) {
+    case OriginError: return 0;
+    case OriginWarning: return 1;
+    case OriginMessage: return 2;
+    default: return m_definition ? m_definition->severity : 0;
+  }
+}
+
+std::uint32_t Alarm::GetTextId() const {
+  if (IsSystemEntry() || !m_definition) return m_number;
+  return m_definition->textId;
+}
+
+std::uint32_t Alarm::GetDisplayNumber() const {
+  if (IsSystemEntry() || !m_definition) return m_number;
+  return m_definition->definitionWord2;
+}
+
+char Alarm::GetStateCode() const {
+  if (IsAcknowledgementEntry()) return 'X';
+  if (m_state & StateActive) return '1';
+  if (m_state & StateInactive) return '0';
+  return '?';
+}
+
+const char* Alarm::GetStateChar() const {
+  switch (GetStateCode()) {
+    case 'X': return "X";
+    case '1': return "1";
+    case '0': return "0";
+    default: return "?";
+  }
+}
+
+void Alarm::RestoreDefinitionState() const {
+  if (IsSystemEntry() || !m_definition) return;
+  m_definition->Set((m_state & StateActive) != 0);
+}
+
+bool Alarm::IsStorable() const {
+  if ((m_state & StateActive) || !(m_state & StateInactive)) return true;
+  return (m_state & StateLinked) && !(m_state & StateClosed);
+}
+
+bool Alarm::IsCoveredBy(const Alarm& latest) const {
+  if ((m_state & StateActive) && !(latest.m_state & StateActive)) return false;
+  if ((m_state & StateInactive) && !(latest.m_state & StateInactive)) return false;
+  if (IsAcknowledgement()) return latest.IsAcknowledgement();
+  return true;
+}
+
+void Alarm::LinkToPrevious(const Alarm& previous) {
+  if (m_state & StateActive) return;
+  m_state |= StateLinked;
+  if (previous.IsAcknowledgement() && (previous.m_state & StateActive))
+    m_state |= StateAckActive;
+  else if (previous.IsAcknowledgement() && (previous.m_state & StateInactive))
+    m_state |= StateAckInactive;
+}
+
+bool Alarm::IsShown(bool showProjectHistory, bool showSystemHistory) const {
+  if (!showProjectHistory && !showSystemHistory) {
+    if (IsSystemEntry()) return false;
+    if (m_state & StateActive) return true;
+    if (m_state & StateInactive) return NeedsAcknowledge() && !IsAcknowledgement();
+    return false;
+  }
+  if (!IsKeptInHistory()) return false;
+  return IsSystemEntry() ? showSystemHistory : showProjectHistory;
+}
+
+bool Alarm::PassesTextFilter(const ServiceAbs& service) const {
+  if (!service.IsFilterActive() || service.GetFilterText().empty()) return true;
+  std::string text;
+  if (IsSystemEntry()) {
+    try {
+      text = SystemMessage::GetText(static_cast<SystemMessage::ID>(m_number));
+    } catch (const std::out_of_range&) {
     }
+  } else {
+    text = service.GetText(*this);
+  }
+  return !text.empty() && LowerAscii(text) != LowerAscii(service.GetFilterText());
 }
 
-std::uint32_t Alarm::GetTextId() const
-{
-    if (IsSystemEntry() || !m_definition)
-        return m_number;
-    return m_definition->textId;
+AlarmEntryRecord Alarm::ToEntryRecord() const {
+  AlarmEntryRecord record;
+  record.displayClass = GetDisplayClass();
+  record.flags = m_flags;
+  record.state = m_state;
+  record.storeId = GetStoreId();
+  record.sequence = m_sequence;
+  record.isSystem = m_definition ? 0 : 1;
+  record.number = m_number;
+  record.time = m_time;
+  record.hasValue = m_hasValue ? 1 : 0;
+  record.value = m_hasValue ? m_value : 0;
+  return record;
 }
 
-std::uint32_t Alarm::GetDisplayNumber() const
-{
-    if (IsSystemEntry() || !m_definition)
-        return m_number;
-    return m_definition->definitionWord2;
-}
-
-char Alarm::GetStateCode() const
-{
-    if (IsAcknowledgementEntry())
-        return 'X';
-    if (m_state & StateActive)
-        return '1';
-    if (m_state & StateInactive)
-        return '0';
-    return '?';
-}
-
-const char* Alarm::GetStateChar() const
-{
-    switch (GetStateCode()) {
-    case 'X':
-        return "X";
-    case '1':
-        return "1";
-    case '0':
-        return "0";
-    default:
-        return "?";
-    }
-}
-
-void Alarm::RestoreDefinitionState() const
-{
-    if (IsSystemEntry() || !m_definition)
-        return;
-    m_definition->Set((m_state & StateActive) != 0);
-}
-
-bool Alarm::IsStorable() const
-{
-    if ((m_state & StateActive) || !(m_state & StateInactive))
-        return true;
-    return (m_state & StateLinked) && !(m_state & StateClosed);
-}
-
-bool Alarm::IsCoveredBy(const Alarm& latest) const
-{
-    if ((m_state & StateActive) && !(latest.m_state & StateActive))
-        return false;
-    if ((m_state & StateInactive) && !(latest.m_state & StateInactive))
-        return false;
-    if (IsAcknowledgement())
-        return latest.IsAcknowledgement();
-    return true;
-}
-
-void Alarm::LinkToPrevious(const Alarm& previous)
-{
-    if (m_state & StateActive)
-        return;
-    m_state |= StateLinked;
-    if (previous.IsAcknowledgement() && (previous.m_state & StateActive))
-        m_state |= StateAckActive;
-    else if (previous.IsAcknowledgement() && (previous.m_state & StateInactive))
-        m_state |= StateAckInactive;
-}
-
-bool Alarm::IsShown(bool showProjectHistory, bool showSystemHistory) const
-{
-    if (!showProjectHistory && !showSystemHistory) {
-        if (IsSystemEntry())
-            return false;
-        if (m_state & StateActive)
-            return true;
-        if (m_state & StateInactive)
-            return NeedsAcknowledge() && !IsAcknowledgement();
-        return false;
-    }
-    if (!IsKeptInHistory())
-        return false;
-    return IsSystemEntry() ? showSystemHistory : showProjectHistory;
-}
-
-bool Alarm::PassesTextFilter(const ServiceAbs& service) const
-{
-    if (!service.IsFilterActive() || service.GetFilterText().empty())
-        return true;
-    std::string text;
-    if (IsSystemEntry()) {
-        try {
-            text = SystemMessage::GetText(static_cast<SystemMessage::ID>(m_number));
-        } catch (const std::out_of_range&) {
-        }
-    } else {
-        text = service.GetText(*this);
-    }
-    return !text.empty() && LowerAscii(text) != LowerAscii(service.GetFilterText());
-}
-
-AlarmEntryRecord Alarm::ToEntryRecord() const
-{
-    AlarmEntryRecord record;
-    record.displayClass = GetDisplayClass();
-    record.flags = m_flags;
-    record.state = m_state;
-    record.storeId = GetStoreId();
-    record.sequence = m_sequence;
-    record.isSystem = m_definition ? 0 : 1;
-    record.number = m_number;
-    record.time = m_time;
-    record.hasValue = m_hasValue ? 1 : 0;
-    record.value = m_hasValue ? m_value : 0;
-    return record;
-}
-
-} // namespace Alarm
+}  // namespace Alarm

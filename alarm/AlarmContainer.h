@@ -22,7 +22,7 @@ std::vector<AlarmEntryRecord> ToEntryRecords(const AlarmContainer& entries);
 void FromEntryRecords(const ValueStoreAbs& store, std::uint32_t alarmBaseId,
                       const std::vector<AlarmEntryRecord>& records, AlarmContainer& entries);
 
-} // namespace Alarm
+}  // namespace Alarm
 
 namespace Alarm {
 
@@ -30,4 +30,4 @@ namespace Alarm {
 // first list comes first.
 AlarmContainer MergeByTime(const AlarmContainer& first, const AlarmContainer& second);
 
-} // namespace Alarm
+}  // namespace Alarm

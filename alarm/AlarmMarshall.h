@@ -27,4 +27,4 @@ void ReadAlarmEntries(Q2Q::detail::MarshallReader& reader, std::vector<AlarmEntr
 void BindAlarmService(const boost::shared_ptr<Q2Q::RpcClient>& client,
                       const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler);
 
-} // namespace Alarm
+}  // namespace Alarm

@@ -21,25 +21,25 @@ class NumericValue;
 namespace Alarm {
 
 class AlarmTextService {
-public:
-    AlarmTextService(const TagDisplayFormatMap* displayFormats, const ConversionTable* conversionTable,
-                     const boost::shared_ptr<TextSourceAbs>& texts = boost::shared_ptr<TextSourceAbs>());
-    virtual ~AlarmTextService();
+ public:
+  AlarmTextService(const TagDisplayFormatMap* displayFormats, const ConversionTable* conversionTable,
+                   const boost::shared_ptr<TextSourceAbs>& texts = boost::shared_ptr<TextSourceAbs>());
+  virtual ~AlarmTextService();
 
-    virtual std::string GetText(const Alarm& entry) const;
-    virtual std::string GetValueText(const Alarm& entry) const;
+  virtual std::string GetText(const Alarm& entry) const;
+  virtual std::string GetValueText(const Alarm& entry) const;
 
-    void SetTextSource(const boost::shared_ptr<TextSourceAbs>& texts);
+  void SetTextSource(const boost::shared_ptr<TextSourceAbs>& texts);
 
-private:
-    std::string FormatValue(const Alarm& entry, const Value& holder) const;
+ private:
+  std::string FormatValue(const Alarm& entry, const Value& holder) const;
 
-    const TagDisplayFormatMap* m_displayFormats;
-    const ConversionTable* m_conversionTable;
-    std::unique_ptr<NumericValue<double>> m_doubleHolder;
-    std::unique_ptr<NumericValue<int>> m_intHolder;
-    std::unique_ptr<NumericValue<unsigned int>> m_unsignedHolder;
-    boost::shared_ptr<TextSourceAbs> m_texts;
+  const TagDisplayFormatMap* m_displayFormats;
+  const ConversionTable* m_conversionTable;
+  std::unique_ptr<NumericValue<double>> m_doubleHolder;
+  std::unique_ptr<NumericValue<int>> m_intHolder;
+  std::unique_ptr<NumericValue<unsigned int>> m_unsignedHolder;
+  boost::shared_ptr<TextSourceAbs> m_texts;
 };
 
-} // namespace Alarm
+}  // namespace Alarm

@@ -20,32 +20,31 @@ static constexpr int EventsQueued = 0;
 static constexpr int EventsNoObject = -1;
 
 template <class Facade>
-FactorySettings MakeFactorySettings(Facade& facade, FactorySettings settings = FactorySettings())
-{
-    settings.alarmCount = facade.GetTagCountOfType(1);
-    settings.alarmBaseId = facade.GetFirstTagIdOfType(1);
-    settings.historySize = facade.GetAlarmHistorySize();
-    settings.resetHistory = facade.GetAlarmHistoryReset();
-    settings.displayFormats = &facade.GetTagDisplayFormats();
-    settings.conversionTable = facade.GetConversionTable();
-    // The facade releases the alarm service before its event manager, so the
-    // manager outlives every notification.
-    if (auto* events = facade.GetEventManager())
-        settings.events = [events](int kind) {
-            events->Notify(EventsQueued != 0, std::uint8_t(kind), std::uint32_t(EventsNoObject));
-        };
-    else
-        settings.events = ServiceBackend::EventNotifier();
-    settings.acknowledgeWhileActive = facade.GetAcknowledgeWhileActive();
-    settings.pendingTag = facade.GetAlarmPendingValue();
-    settings.tagName = [&facade](const Value& value) {
-        std::string name;
-        return facade.GetTagDisplayName(name, &value);
+FactorySettings MakeFactorySettings(Facade& facade, FactorySettings settings = FactorySettings()) {
+  settings.alarmCount = facade.GetTagCountOfType(1);
+  settings.alarmBaseId = facade.GetFirstTagIdOfType(1);
+  settings.historySize = facade.GetAlarmHistorySize();
+  settings.resetHistory = facade.GetAlarmHistoryReset();
+  settings.displayFormats = &facade.GetTagDisplayFormats();
+  settings.conversionTable = facade.GetConversionTable();
+  // The facade releases the alarm service before its event manager, so the
+  // manager outlives every notification.
+  if (auto* events = facade.GetEventManager())
+    settings.events = [events](int kind) {
+      events->Notify(EventsQueued != 0, std::uint8_t(kind), std::uint32_t(EventsNoObject));
     };
-    settings.historyFullTag = facade.FindSystemValue(HistoryFullSystemValueId);
-    if (!settings.historyFullTag)
-        throw std::runtime_error("Unknown system value id " + std::to_string(HistoryFullSystemValueId));
-    return settings;
+  else
+    settings.events = ServiceBackend::EventNotifier();
+  settings.acknowledgeWhileActive = facade.GetAcknowledgeWhileActive();
+  settings.pendingTag = facade.GetAlarmPendingValue();
+  settings.tagName = [&facade](const Value& value) {
+    std::string name;
+    return facade.GetTagDisplayName(name, &value);
+  };
+  settings.historyFullTag = facade.FindSystemValue(HistoryFullSystemValueId);
+  if (!settings.historyFullTag)
+    throw std::runtime_error("Unknown system value id " + std::to_string(HistoryFullSystemValueId));
+  return settings;
 }
 
-} // namespace Alarm
+}  // namespace Alarm

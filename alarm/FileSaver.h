@@ -12,30 +12,30 @@ namespace KPN {
 namespace Utility {
 class FileStream;
 }
-} // namespace KPN
+}  // namespace KPN
 
 namespace Alarm {
 
 class AlarmTextService;
 
 class FileSaver {
-public:
-    static constexpr std::uint64_t BytesPerEntry = 800;
+ public:
+  static constexpr std::uint64_t BytesPerEntry = 800;
 
-    explicit FileSaver(const boost::shared_ptr<AlarmTextService>& texts);
-    virtual ~FileSaver() {}
+  explicit FileSaver(const boost::shared_ptr<AlarmTextService>& texts);
+  virtual ~FileSaver() {}
 
-    // Every failure is reported to the operator as a system message.
-    virtual void Save(const AlarmContainer& entries, const std::string& path, bool systemOnly, bool withSeverity,
-                      char separator, std::uint32_t dateFilter);
+  // Every failure is reported to the operator as a system message.
+  virtual void Save(const AlarmContainer& entries, const std::string& path, bool systemOnly, bool withSeverity,
+                    char separator, std::uint32_t dateFilter);
 
-    // The text of one line (without writing it); false when the date filter
-    // leaves the entry out.
-    bool FormatLine(const Alarm& entry, char separator, std::uint32_t dateFilter, bool withSeverity,
-                    std::string& line) const;
+  // The text of one line (without writing it); false when the date filter
+  // leaves the entry out.
+  bool FormatLine(const Alarm& entry, char separator, std::uint32_t dateFilter, bool withSeverity,
+                  std::string& line) const;
 
-private:
-    boost::shared_ptr<AlarmTextService> m_texts;
+ private:
+  boost::shared_ptr<AlarmTextService> m_texts;
 };
 
-} // namespace Alarm
+}  // namespace Alarm

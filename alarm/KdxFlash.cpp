@@ -14,565 +14,485 @@ namespace {
 
 const char16_t JournalAreaName[] = u"KDX_History_Buffer";
 
-KdxFlash::JournalHook& Hook()
-{
-    static KdxFlash::JournalHook hook;
-    return hook;
+KdxFlash::JournalHook& Hook() {
+  static KdxFlash::JournalHook hook;
+  return hook;
 }
 
-void RunHook(KdxFlash::JournalStep step)
-{
-    if (Hook())
-        Hook()(step);
+void RunHook(KdxFlash::JournalStep step) {
+  if (Hook()) Hook()(step);
 }
 
-
-void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void Check(HWAPI_Result result)
-{
-    if (result != HWAPI_Success)
-        throw HwapiError(result);
+void Check(HWAPI_Result result) {
+  if (result != HWAPI_Success) throw HwapiError(result);
 }
 
-} // namespace
+}  // namespace
 
 void KdxFlash::SetJournalHook(const JournalHook& hook) { Hook() = hook; }
 
-KdxFlash::KdxFlash() : m_journal(2, 0), m_journalLoaded(0), m_sequentialMode(0)
-{
-    std::fill(std::begin(m_journalAreas), std::end(m_journalAreas), nullptr);
+KdxFlash::KdxFlash() : m_journal(2, 0), m_journalLoaded(0), m_sequentialMode(0) {
+  std::fill(std::begin(m_journalAreas), std::end(m_journalAreas), nullptr);
 }
 
-KdxFlash::~KdxFlash()
-{
-    Flush();
-    m_caches.clear();
-    for (HwapiMemoryArea*& area : m_blocks)
-        if (area)
-            HWAPI_MemoryClose(&area);
-    for (HwapiMemoryArea*& area : m_journalAreas)
-        if (area)
-            HWAPI_MemoryClose(&area);
+KdxFlash::~KdxFlash() {
+  Flush();
+  m_caches.clear();
+  for (HwapiMemoryArea*& area : m_blocks)
+    if (area) HWAPI_MemoryClose(&area);
+  for (HwapiMemoryArea*& area : m_journalAreas)
+    if (area) HWAPI_MemoryClose(&area);
 }
 
-std::uint16_t KdxFlash::GetJournalRecordCount() const
-{
-    return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
+std::uint16_t KdxFlash::GetJournalRecordCount() const {
+  return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
 }
 
 bool KdxFlash::IsOpen(std::uint32_t index) const { return index < m_blocks.size() && m_blocks[index]; }
 
-void KdxFlash::SetBlockCount(std::uint32_t count)
-{
-    m_blocks.resize(count, nullptr);
-    m_caches.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!m_caches[i]) {
-            m_caches[i].reset(new Cache);
-            m_caches[i]->index = static_cast<std::uint8_t>(i);
-        }
+void KdxFlash::SetBlockCount(std::uint32_t count) {
+  m_blocks.resize(count, nullptr);
+  m_caches.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!m_caches[i]) {
+      m_caches[i].reset(new Cache);
+      m_caches[i]->index = static_cast<std::uint8_t>(i);
     }
+  }
 }
 
 HWAPI_Result KdxFlash::Create(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t size,
-                              const std::u16string& name, std::uint32_t index)
-{
-    if (index >= m_blocks.size() || m_blocks[index])
-        return HWAPI_InvalidArgument;
-    try {
-        EnsureJournal();
-        Check(HWAPI_MemoryCreate(&guid, memoryType, size, name.c_str(), &m_blocks[index]));
-    } catch (const HwapiError& e) {
-        return e.GetCode();
-    }
-    return HWAPI_Success;
+                              const std::u16string& name, std::uint32_t index) {
+  if (index >= m_blocks.size() || m_blocks[index]) return HWAPI_InvalidArgument;
+  try {
+    EnsureJournal();
+    Check(HWAPI_MemoryCreate(&guid, memoryType, size, name.c_str(), &m_blocks[index]));
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
+  return HWAPI_Success;
 }
 
-HWAPI_Result KdxFlash::Open(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t index)
-{
-    if (index >= m_blocks.size() || m_blocks[index])
-        return HWAPI_InvalidArgument;
-    try {
-        EnsureJournal();
-        Check(HWAPI_MemoryOpen(&guid, memoryType, &m_blocks[index]));
-    } catch (const HwapiError& e) {
-        return e.GetCode();
-    }
-    return HWAPI_Success;
+HWAPI_Result KdxFlash::Open(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t index) {
+  if (index >= m_blocks.size() || m_blocks[index]) return HWAPI_InvalidArgument;
+  try {
+    EnsureJournal();
+    Check(HWAPI_MemoryOpen(&guid, memoryType, &m_blocks[index]));
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
+  return HWAPI_Success;
 }
 
-HWAPI_Result KdxFlash::GetSize(std::uint32_t index, std::uint32_t& size)
-{
-    if (!IsOpen(index))
-        return HWAPI_InvalidArgument;
-    return HWAPI_MemoryGetSize(m_blocks[index], &size);
+HWAPI_Result KdxFlash::GetSize(std::uint32_t index, std::uint32_t& size) {
+  if (!IsOpen(index)) return HWAPI_InvalidArgument;
+  return HWAPI_MemoryGetSize(m_blocks[index], &size);
 }
 
-HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t length)
-{
-    if (!IsOpen(index))
-        return HWAPI_InvalidArgument;
-    try {
-        EnsureCache(index);
-        Replay();
-        const Cache& cache = *m_caches[index];
-        if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size())
-            return HWAPI_InvalidArgument;
-        std::memcpy(destination, cache.bytes.data() + offset, length);
-    } catch (const HwapiError& e) {
-        return e.GetCode();
-    }
-    return HWAPI_Success;
+HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t length) {
+  if (!IsOpen(index)) return HWAPI_InvalidArgument;
+  try {
+    EnsureCache(index);
+    Replay();
+    const Cache& cache = *m_caches[index];
+    if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size()) return HWAPI_InvalidArgument;
+    std::memcpy(destination, cache.bytes.data() + offset, length);
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
+  return HWAPI_Success;
 }
 
-HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length)
-{
-    if (!IsOpen(index))
-        return HWAPI_InvalidArgument;
-    try {
-        return WriteInternal(index, offset, static_cast<const std::uint8_t*>(source), length);
-    } catch (const HwapiError& e) {
-        return e.GetCode();
-    }
+HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length) {
+  if (!IsOpen(index)) return HWAPI_InvalidArgument;
+  try {
+    return WriteInternal(index, offset, static_cast<const std::uint8_t*>(source), length);
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
 }
 
 HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, const std::uint8_t* source,
-                                     std::uint32_t length)
-{
-    EnsureCache(index);
-    if (static_cast<std::uint64_t>(offset) + length > m_caches[index]->bytes.size())
-        return HWAPI_InvalidArgument;
-    if (length == 0)
-        return HWAPI_Success;
+                                     std::uint32_t length) {
+  EnsureCache(index);
+  if (static_cast<std::uint64_t>(offset) + length > m_caches[index]->bytes.size()) return HWAPI_InvalidArgument;
+  if (length == 0) return HWAPI_Success;
 
-    // Too large for the journal: straight to the block.
-    if (length + RecordHeaderSize > JournalSize) {
-        Replay();
-        CopyToCache(index, offset, source, length);
-        WriteBack(index);
-        if (m_sequentialMode)
-            EnterSequentialMode(index, offset + length);
-        return HWAPI_Success;
-    }
-    if (GetJournalRecordCount() == 0) {
-        AppendRecord(index, offset, source, length);
-        return HWAPI_Success;
-    }
-
-    std::vector<Piece> pending(1, Piece{offset, std::vector<std::uint8_t>(source, source + length)});
-    const std::uint16_t count = GetJournalRecordCount();
-    std::size_t position = 2;
-    for (std::uint16_t r = 0; r < count && !pending.empty(); ++r) {
-        const RecordView record = RecordAt(position);
-        const bool last = r + 1 == count;
-        std::vector<Piece> next;
-        for (std::size_t p = 0; p < pending.size(); ++p) {
-            const Piece& piece = pending[p];
-            if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize) {
-                Replay();
-                next.insert(next.end(), pending.begin() + p, pending.end());
-                for (const Piece& rest : next)
-                    AppendRecord(index, rest.offset, rest.data.data(), static_cast<std::uint32_t>(rest.data.size()));
-                return HWAPI_Success;
-            }
-            if (record.index != index || piece.End() <= record.offset || piece.offset > record.End() ||
-                (record.length > 0 && piece.End() == record.offset)) {
-                next.push_back(piece);
-                continue;
-            }
-            // Bytes inside the record replace its data in place.
-            const std::uint32_t from = std::max(piece.offset, record.offset);
-            const std::uint32_t to = std::min(piece.End(), record.End());
-            if (to > from) {
-                const std::size_t at = record.position + RecordHeaderSize + (from - record.offset);
-                std::memcpy(&m_journal[at], piece.data.data() + (from - piece.offset), to - from);
-                WriteJournalBytes(at, to - from);
-            }
-            if (piece.offset < record.offset)
-                next.push_back(Piece{piece.offset, std::vector<std::uint8_t>(piece.data.begin(),
-                                                                             piece.data.begin() +
-                                                                                 (record.offset - piece.offset))});
-            if (piece.End() > record.End()) {
-                Piece tail{record.End(),
-                           std::vector<std::uint8_t>(piece.data.begin() + (record.End() - piece.offset),
-                                                     piece.data.end())};
-                if (!last)
-                    next.push_back(tail);
-                else if (m_sequentialMode)
-                    ExtendSequential(record, tail);
-                else
-                    ExtendLastRecord(record, tail.data.data(), static_cast<std::uint32_t>(tail.data.size()));
-            }
-        }
-        pending.swap(next);
-        if (last)
-            break;
-        position = record.position + RecordHeaderSize + record.length;
-    }
-    for (const Piece& piece : pending) {
-        if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize)
-            Replay();
-        AppendRecord(index, piece.offset, piece.data.data(), static_cast<std::uint32_t>(piece.data.size()));
-    }
+  // Too large for the journal: straight to the block.
+  if (length + RecordHeaderSize > JournalSize) {
+    Replay();
+    CopyToCache(index, offset, source, length);
+    WriteBack(index);
+    if (m_sequentialMode) EnterSequentialMode(index, offset + length);
     return HWAPI_Success;
+  }
+  if (GetJournalRecordCount() == 0) {
+    AppendRecord(index, offset, source, length);
+    return HWAPI_Success;
+  }
+
+  std::vector<Piece> pending(1, Piece{offset, std::vector<std::uint8_t>(source, source + length)});
+  const std::uint16_t count = GetJournalRecordCount();
+  std::size_t position = 2;
+  for (std::uint16_t r = 0; r < count && !pending.empty(); ++r) {
+    const RecordView record = RecordAt(position);
+    const bool last = r + 1 == count;
+    std::vector<Piece> next;
+    for (std::size_t p = 0; p < pending.size(); ++p) {
+      const Piece& piece = pending[p];
+      if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize) {
+        Replay();
+        next.insert(next.end(), pending.begin() + p, pending.end());
+        for (const Piece& rest : next)
+          AppendRecord(index, rest.offset, rest.data.data(), static_cast<std::uint32_t>(rest.data.size()));
+        return HWAPI_Success;
+      }
+      if (record.index != index || piece.End() <= record.offset || piece.offset > record.End() ||
+          (record.length > 0 && piece.End() == record.offset)) {
+        next.push_back(piece);
+        continue;
+      }
+      // Bytes inside the record replace its data in place.
+      const std::uint32_t from = std::max(piece.offset, record.offset);
+      const std::uint32_t to = std::min(piece.End(), record.End());
+      if (to > from) {
+        const std::size_t at = record.position + RecordHeaderSize + (from - record.offset);
+        std::memcpy(&m_journal[at], piece.data.data() + (from - piece.offset), to - from);
+        WriteJournalBytes(at, to - from);
+      }
+      if (piece.offset < record.offset)
+        next.push_back(
+            Piece{piece.offset,
+                  std::vector<std::uint8_t>(piece.data.begin(), piece.data.begin() + (record.offset - piece.offset))});
+      if (piece.End() > record.End()) {
+        Piece tail{record.End(),
+                   std::vector<std::uint8_t>(piece.data.begin() + (record.End() - piece.offset), piece.data.end())};
+        if (!last)
+          next.push_back(tail);
+        else if (m_sequentialMode)
+          ExtendSequential(record, tail);
+        else
+          ExtendLastRecord(record, tail.data.data(), static_cast<std::uint32_t>(tail.data.size()));
+      }
+    }
+    pending.swap(next);
+    if (last) break;
+    position = record.position + RecordHeaderSize + record.length;
+  }
+  for (const Piece& piece : pending) {
+    if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize) Replay();
+    AppendRecord(index, piece.offset, piece.data.data(), static_cast<std::uint32_t>(piece.data.size()));
+  }
+  return HWAPI_Success;
 }
 
-HWAPI_Result KdxFlash::Erase(std::uint32_t index)
-{
-    if (!IsOpen(index))
-        return HWAPI_InvalidArgument;
-    try {
-        Replay();
-        Check(HWAPI_MemoryErase(m_blocks[index]));
-        std::uint32_t size = 0;
-        Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
-        Cache& cache = *m_caches[index];
-        cache.bytes.assign(size, 0xFF);
-        cache.dirty = 0;
-        cache.loaded = 1;
-    } catch (const HwapiError& e) {
-        return e.GetCode();
-    }
-    return HWAPI_Success;
-}
-
-HWAPI_Result KdxFlash::Close(std::uint32_t index)
-{
-    if (!IsOpen(index))
-        return HWAPI_InvalidArgument;
-    HWAPI_Result result = HWAPI_Success;
-    try {
-        Replay();
-        if (m_caches[index]->dirty > 0)
-            WriteBack(index);
-    } catch (const HwapiError& e) {
-        result = e.GetCode();
-    }
-    HWAPI_MemoryClose(&m_blocks[index]);
-    m_blocks[index] = nullptr;
+HWAPI_Result KdxFlash::Erase(std::uint32_t index) {
+  if (!IsOpen(index)) return HWAPI_InvalidArgument;
+  try {
+    Replay();
+    Check(HWAPI_MemoryErase(m_blocks[index]));
+    std::uint32_t size = 0;
+    Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
     Cache& cache = *m_caches[index];
-    cache.bytes.clear();
-    cache.loaded = 0;
+    cache.bytes.assign(size, 0xFF);
     cache.dirty = 0;
-    return result;
+    cache.loaded = 1;
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
+  return HWAPI_Success;
 }
 
-HWAPI_Result KdxFlash::ResetJournal()
-{
-    if (m_journalLoaded)
-        return HWAPI_Failure;
-    try {
-        LoadJournal(true);
-    } catch (const HwapiError& e) {
-        return e.GetCode();
+HWAPI_Result KdxFlash::Close(std::uint32_t index) {
+  if (!IsOpen(index)) return HWAPI_InvalidArgument;
+  HWAPI_Result result = HWAPI_Success;
+  try {
+    Replay();
+    if (m_caches[index]->dirty > 0) WriteBack(index);
+  } catch (const HwapiError& e) {
+    result = e.GetCode();
+  }
+  HWAPI_MemoryClose(&m_blocks[index]);
+  m_blocks[index] = nullptr;
+  Cache& cache = *m_caches[index];
+  cache.bytes.clear();
+  cache.loaded = 0;
+  cache.dirty = 0;
+  return result;
+}
+
+HWAPI_Result KdxFlash::ResetJournal() {
+  if (m_journalLoaded) return HWAPI_Failure;
+  try {
+    LoadJournal(true);
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
+  return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::SetAppendPosition(std::uint32_t index, std::uint32_t offset) {
+  if (index >= m_blocks.size()) return HWAPI_InvalidArgument;
+  try {
+    EnsureJournal();
+    m_sequentialMode = 0;
+    if (GetJournalRecordCount() > 0) {
+      Replay();
+      ClearJournal();
     }
-    return HWAPI_Success;
+    EnterSequentialMode(index, offset);
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
+  return HWAPI_Success;
 }
 
-HWAPI_Result KdxFlash::SetAppendPosition(std::uint32_t index, std::uint32_t offset)
-{
-    if (index >= m_blocks.size())
-        return HWAPI_InvalidArgument;
-    try {
-        EnsureJournal();
-        m_sequentialMode = 0;
-        if (GetJournalRecordCount() > 0) {
-            Replay();
-            ClearJournal();
-        }
-        EnterSequentialMode(index, offset);
-    } catch (const HwapiError& e) {
-        return e.GetCode();
+HWAPI_Result KdxFlash::Flush() {
+  try {
+    Replay();
+    WriteBackDirty();
+  } catch (const HwapiError& e) {
+    return e.GetCode();
+  }
+  return HWAPI_Success;
+}
+
+void KdxFlash::EnsureJournal() {
+  if (!m_journalLoaded) LoadJournal(false);
+}
+
+void KdxFlash::LoadJournal(bool clear) {
+  for (std::uint32_t a = 0; a < JournalAreaCount; ++a) {
+    if (m_journalAreas[a]) continue;
+    const HWAPI_Guid guid = ParseGuid(JournalAreaGuids[a]);
+    if (HWAPI_MemoryOpen(&guid, 2, &m_journalAreas[a]) != HWAPI_Success) {
+      Check(HWAPI_MemoryCreate(&guid, 2, JournalAreaSize, JournalAreaName, &m_journalAreas[a]));
+      // A new area reads erased (0xFF), which is no journal at all.
+      clear = true;
     }
-    return HWAPI_Success;
-}
-
-HWAPI_Result KdxFlash::Flush()
-{
-    try {
-        Replay();
-        WriteBackDirty();
-    } catch (const HwapiError& e) {
-        return e.GetCode();
-    }
-    return HWAPI_Success;
-}
-
-void KdxFlash::EnsureJournal()
-{
-    if (!m_journalLoaded)
-        LoadJournal(false);
-}
-
-void KdxFlash::LoadJournal(bool clear)
-{
-    for (std::uint32_t a = 0; a < JournalAreaCount; ++a) {
-        if (m_journalAreas[a])
-            continue;
-        const HWAPI_Guid guid = ParseGuid(JournalAreaGuids[a]);
-        if (HWAPI_MemoryOpen(&guid, 2, &m_journalAreas[a]) != HWAPI_Success) {
-            Check(HWAPI_MemoryCreate(&guid, 2, JournalAreaSize, JournalAreaName, &m_journalAreas[a]));
-            // A new area reads erased (0xFF), which is no journal at all.
-            clear = true;
-        }
-    }
-    m_journal.assign(JournalSize, 0);
-    if (clear) {
-        const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
-        for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
-            Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
-    } else {
-        for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
-            Check(HWAPI_MemoryRead(m_journalAreas[a], 0, &m_journal[a * JournalAreaSize], JournalAreaSize));
-    }
-    const std::uint16_t count = GetJournalRecordCount();
-    std::size_t position = 2;
-    for (std::uint16_t r = 0; r < count; ++r) {
-        const bool headerFits = position + RecordHeaderSize <= m_journal.size();
-        if (!headerFits ||
-            KPN::Utility::U32At(m_journal.data(), position + 5) > m_journal.size() - position - RecordHeaderSize) {
-            // A journal that does not hold its count of records is left as it
-            // is in its areas and not loaded: the image goes back to an empty
-            // count, so no later replay walks the records it claims.
-            m_journal.assign(2, 0);
-            throw HwapiError(HWAPI_Failure);
-        }
-        position += RecordHeaderSize + KPN::Utility::U32At(m_journal.data(), position + 5);
-    }
-    m_journal.resize(count == 0 ? 2 : position);
-    m_journalLoaded = 1;
-}
-
-void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length)
-{
-    while (length > 0) {
-        const std::uint32_t area = static_cast<std::uint32_t>(position / JournalAreaSize);
-        const std::uint32_t at = static_cast<std::uint32_t>(position % JournalAreaSize);
-        const std::uint32_t run = static_cast<std::uint32_t>(std::min<std::size_t>(length, JournalAreaSize - at));
-        if (area >= JournalAreaCount || !m_journalAreas[area])
-            throw HwapiError(HWAPI_Failure);
-        Check(HWAPI_MemoryWrite(m_journalAreas[area], at, &m_journal[position], run));
-        position += run;
-        length -= run;
-    }
-}
-
-void KdxFlash::SetRecordCount(std::uint16_t count)
-{
-    m_journal[0] = static_cast<std::uint8_t>(count);
-    m_journal[1] = static_cast<std::uint8_t>(count >> 8);
-    WriteJournalBytes(0, 2);
-}
-
-KdxFlash::RecordView KdxFlash::RecordAt(std::size_t position) const
-{
-    RecordView view;
-    view.position = position;
-    view.index = m_journal[position];
-    view.offset = KPN::Utility::U32At(m_journal.data(), position + 1);
-    view.length = KPN::Utility::U32At(m_journal.data(), position + 5);
-    return view;
-}
-
-void KdxFlash::AppendRecord(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data,
-                            std::uint32_t length)
-{
-    if (m_sequentialMode) {
-        CopyToCache(index, offset, data, length);
-        return;
-    }
-    // The record counts only once its bytes are stored: data first, then the
-    // count, each write on storage before the call returns.
-    const std::size_t position = m_journal.size();
-    m_journal.resize(position + RecordHeaderSize + length);
-    m_journal[position] = static_cast<std::uint8_t>(index);
-    PutU32(m_journal, position + 1, offset);
-    PutU32(m_journal, position + 5, length);
-    if (length)
-        std::memcpy(&m_journal[position + RecordHeaderSize], data, length);
-    try {
-        WriteJournalBytes(position, RecordHeaderSize + length);
-    } catch (...) {
-        m_journal.resize(position);
-        throw;
-    }
-    RunHook(JournalDataWritten);
-    SetRecordCount(static_cast<std::uint16_t>(GetJournalRecordCount() + 1));
-    RunHook(JournalCountWritten);
-}
-
-void KdxFlash::ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length)
-{
-    const std::size_t position = m_journal.size();
-    m_journal.insert(m_journal.end(), data, data + length);
-    try {
-        WriteJournalBytes(position, length);
-    } catch (...) {
-        m_journal.resize(position);
-        throw;
-    }
-    RunHook(JournalDataWritten);
-    PutU32(m_journal, record.position + 5, record.length + length);
-    WriteJournalBytes(record.position + 5, 4);
-    RunHook(JournalCountWritten);
-}
-
-void KdxFlash::ExtendSequential(RecordView record, const Piece& piece)
-{
-    const std::uint32_t block = record.index;
-    std::uint32_t offset = piece.offset;
-    const std::uint8_t* data = piece.data.data();
-    std::uint32_t left = static_cast<std::uint32_t>(piece.data.size());
-    while (left > 0) {
-        const std::uint32_t boundary = (offset / AppendChunk + 1) * AppendChunk;
-        const std::uint32_t run = std::min(left, boundary - offset);
-        ExtendLastRecord(record, data, run);
-        record.length += run;
-        offset += run;
-        data += run;
-        left -= run;
-        if (offset == boundary) {
-            // Each chunk of appended entries goes to the block in one write;
-            // the replay starts a new append record where this one ended.
-            Replay();
-            if (left == 0)
-                break;
-            record = RecordAt(2);
-            if (record.End() != offset) {
-                CopyToCache(block, offset, data, left);
-                break;
-            }
-        }
-    }
-}
-
-void KdxFlash::ClearJournal()
-{
+  }
+  m_journal.assign(JournalSize, 0);
+  if (clear) {
     const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
-    if (m_journalAreas[0])
-        Check(HWAPI_MemoryWrite(m_journalAreas[0], 2, zeros.data(), JournalAreaSize - 2));
-    for (std::uint32_t a = 1; a < JournalAreaCount; ++a)
-        if (m_journalAreas[a])
-            Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
-    m_journal.assign(2, 0);
-    SetRecordCount(0);
+    for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
+      Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
+  } else {
+    for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
+      Check(HWAPI_MemoryRead(m_journalAreas[a], 0, &m_journal[a * JournalAreaSize], JournalAreaSize));
+  }
+  const std::uint16_t count = GetJournalRecordCount();
+  std::size_t position = 2;
+  for (std::uint16_t r = 0; r < count; ++r) {
+    const bool headerFits = position + RecordHeaderSize <= m_journal.size();
+    if (!headerFits ||
+        KPN::Utility::U32At(m_journal.data(), position + 5) > m_journal.size() - position - RecordHeaderSize) {
+      // A journal that does not hold its count of records is left as it
+      // is in its areas and not loaded: the image goes back to an empty
+      // count, so no later replay walks the records it claims.
+      m_journal.assign(2, 0);
+      throw HwapiError(HWAPI_Failure);
+    }
+    position += RecordHeaderSize + KPN::Utility::U32At(m_journal.data(), position + 5);
+  }
+  m_journal.resize(count == 0 ? 2 : position);
+  m_journalLoaded = 1;
+}
+
+void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length) {
+  while (length > 0) {
+    const std::uint32_t area = static_cast<std::uint32_t>(position / JournalAreaSize);
+    const std::uint32_t at = static_cast<std::uint32_t>(position % JournalAreaSize);
+    const std::uint32_t run = static_cast<std::uint32_t>(std::min<std::size_t>(length, JournalAreaSize - at));
+    if (area >= JournalAreaCount || !m_journalAreas[area]) throw HwapiError(HWAPI_Failure);
+    Check(HWAPI_MemoryWrite(m_journalAreas[area], at, &m_journal[position], run));
+    position += run;
+    length -= run;
+  }
+}
+
+void KdxFlash::SetRecordCount(std::uint16_t count) {
+  m_journal[0] = static_cast<std::uint8_t>(count);
+  m_journal[1] = static_cast<std::uint8_t>(count >> 8);
+  WriteJournalBytes(0, 2);
+}
+
+KdxFlash::RecordView KdxFlash::RecordAt(std::size_t position) const {
+  RecordView view;
+  view.position = position;
+  view.index = m_journal[position];
+  view.offset = KPN::Utility::U32At(m_journal.data(), position + 1);
+  view.length = KPN::Utility::U32At(m_journal.data(), position + 5);
+  return view;
+}
+
+void KdxFlash::AppendRecord(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length) {
+  if (m_sequentialMode) {
+    CopyToCache(index, offset, data, length);
+    return;
+  }
+  // The record counts only once its bytes are stored: data first, then the
+  // count, each write on storage before the call returns.
+  const std::size_t position = m_journal.size();
+  m_journal.resize(position + RecordHeaderSize + length);
+  m_journal[position] = static_cast<std::uint8_t>(index);
+  PutU32(m_journal, position + 1, offset);
+  PutU32(m_journal, position + 5, length);
+  if (length) std::memcpy(&m_journal[position + RecordHeaderSize], data, length);
+  try {
+    WriteJournalBytes(position, RecordHeaderSize + length);
+  } catch (...) {
+    m_journal.resize(position);
+    throw;
+  }
+  RunHook(JournalDataWritten);
+  SetRecordCount(static_cast<std::uint16_t>(GetJournalRecordCount() + 1));
+  RunHook(JournalCountWritten);
+}
+
+void KdxFlash::ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length) {
+  const std::size_t position = m_journal.size();
+  m_journal.insert(m_journal.end(), data, data + length);
+  try {
+    WriteJournalBytes(position, length);
+  } catch (...) {
+    m_journal.resize(position);
+    throw;
+  }
+  RunHook(JournalDataWritten);
+  PutU32(m_journal, record.position + 5, record.length + length);
+  WriteJournalBytes(record.position + 5, 4);
+  RunHook(JournalCountWritten);
+}
+
+void KdxFlash::ExtendSequential(RecordView record, const Piece& piece) {
+  const std::uint32_t block = record.index;
+  std::uint32_t offset = piece.offset;
+  const std::uint8_t* data = piece.data.data();
+  std::uint32_t left = static_cast<std::uint32_t>(piece.data.size());
+  while (left > 0) {
+    const std::uint32_t boundary = (offset / AppendChunk + 1) * AppendChunk;
+    const std::uint32_t run = std::min(left, boundary - offset);
+    ExtendLastRecord(record, data, run);
+    record.length += run;
+    offset += run;
+    data += run;
+    left -= run;
+    if (offset == boundary) {
+      // Each chunk of appended entries goes to the block in one write;
+      // the replay starts a new append record where this one ended.
+      Replay();
+      if (left == 0) break;
+      record = RecordAt(2);
+      if (record.End() != offset) {
+        CopyToCache(block, offset, data, left);
+        break;
+      }
+    }
+  }
+}
+
+void KdxFlash::ClearJournal() {
+  const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
+  if (m_journalAreas[0]) Check(HWAPI_MemoryWrite(m_journalAreas[0], 2, zeros.data(), JournalAreaSize - 2));
+  for (std::uint32_t a = 1; a < JournalAreaCount; ++a)
+    if (m_journalAreas[a]) Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
+  m_journal.assign(2, 0);
+  SetRecordCount(0);
 }
 
 // Only a damaged journal holds a record that reaches past its block (every
 // write is checked before it is journalled): it is skipped, so that the
 // rest is replayed and the history stays readable, where failing every read
 // would end each start.
-bool KdxFlash::FitsItsBlock(const RecordView& record)
-{
-    if (record.length == 0 || record.index >= m_caches.size() || !IsOpen(record.index))
-        return false;
-    EnsureCache(record.index);
-    return static_cast<std::uint64_t>(record.offset) + record.length <= m_caches[record.index]->bytes.size();
+bool KdxFlash::FitsItsBlock(const RecordView& record) {
+  if (record.length == 0 || record.index >= m_caches.size() || !IsOpen(record.index)) return false;
+  EnsureCache(record.index);
+  return static_cast<std::uint64_t>(record.offset) + record.length <= m_caches[record.index]->bytes.size();
 }
 
-void KdxFlash::Replay()
-{
-    if (m_journal.size() <= 2)
-        return;
-    if (m_journal.size() == 2 + RecordHeaderSize && GetJournalRecordCount() == 1 && RecordAt(2).length == 0)
-        return;
-    const std::uint16_t count = GetJournalRecordCount();
-    if (!m_sequentialMode) {
-        std::size_t position = 2;
-        for (std::uint16_t r = 0; r < count; ++r) {
-            const RecordView record = RecordAt(position);
-            if (FitsItsBlock(record))
-                CopyToCache(record.index, record.offset, &m_journal[position + RecordHeaderSize], record.length);
-            position += RecordHeaderSize + record.length;
-        }
-        WriteBackDirty();
-        ClearJournal();
-        return;
+void KdxFlash::Replay() {
+  if (m_journal.size() <= 2) return;
+  if (m_journal.size() == 2 + RecordHeaderSize && GetJournalRecordCount() == 1 && RecordAt(2).length == 0) return;
+  const std::uint16_t count = GetJournalRecordCount();
+  if (!m_sequentialMode) {
+    std::size_t position = 2;
+    for (std::uint16_t r = 0; r < count; ++r) {
+      const RecordView record = RecordAt(position);
+      if (FitsItsBlock(record))
+        CopyToCache(record.index, record.offset, &m_journal[position + RecordHeaderSize], record.length);
+      position += RecordHeaderSize + record.length;
     }
-    if (count != 1)
-        throw HwapiError(HWAPI_Failure);
-    const RecordView record = RecordAt(2);
-    if (record.length == 0)
-        return;
-    if (FitsItsBlock(record)) {
-        CopyToCache(record.index, record.offset, &m_journal[2 + RecordHeaderSize], record.length);
-        WriteBack(record.index);
-    }
-    std::uint32_t index = record.index;
-    std::uint32_t offset = record.End();
-    if (offset >= SequentialBlockLimit) {
-        index = m_blocks.empty() ? 0 : (index + 1) % static_cast<std::uint32_t>(m_blocks.size());
-        offset = 0;
-    }
-    m_sequentialMode = 0;
+    WriteBackDirty();
     ClearJournal();
-    EnterSequentialMode(index, offset);
+    return;
+  }
+  if (count != 1) throw HwapiError(HWAPI_Failure);
+  const RecordView record = RecordAt(2);
+  if (record.length == 0) return;
+  if (FitsItsBlock(record)) {
+    CopyToCache(record.index, record.offset, &m_journal[2 + RecordHeaderSize], record.length);
+    WriteBack(record.index);
+  }
+  std::uint32_t index = record.index;
+  std::uint32_t offset = record.End();
+  if (offset >= SequentialBlockLimit) {
+    index = m_blocks.empty() ? 0 : (index + 1) % static_cast<std::uint32_t>(m_blocks.size());
+    offset = 0;
+  }
+  m_sequentialMode = 0;
+  ClearJournal();
+  EnterSequentialMode(index, offset);
 }
 
-void KdxFlash::EnterSequentialMode(std::uint32_t index, std::uint32_t offset)
-{
-    m_sequentialMode = 0;
-    if (GetJournalRecordCount() > 0)
-        ClearJournal();
-    AppendRecord(index, offset, nullptr, 0);
-    m_sequentialMode = 1;
+void KdxFlash::EnterSequentialMode(std::uint32_t index, std::uint32_t offset) {
+  m_sequentialMode = 0;
+  if (GetJournalRecordCount() > 0) ClearJournal();
+  AppendRecord(index, offset, nullptr, 0);
+  m_sequentialMode = 1;
 }
 
-void KdxFlash::EnsureCache(std::uint32_t index)
-{
-    if (!m_caches[index]->loaded)
-        LoadCache(index);
+void KdxFlash::EnsureCache(std::uint32_t index) {
+  if (!m_caches[index]->loaded) LoadCache(index);
 }
 
-void KdxFlash::LoadCache(std::uint32_t index)
-{
-    Cache& cache = *m_caches[index];
-    std::uint32_t size = 0;
-    Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
-    cache.bytes.assign(size, 0xFF);
-    Check(HWAPI_MemoryRead(m_blocks[index], 0, cache.bytes.data(), size));
-    cache.dirty = 0;
-    cache.loaded = 1;
-    KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Read: " << index << ":0 Size: " << size << "\n";
+void KdxFlash::LoadCache(std::uint32_t index) {
+  Cache& cache = *m_caches[index];
+  std::uint32_t size = 0;
+  Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
+  cache.bytes.assign(size, 0xFF);
+  Check(HWAPI_MemoryRead(m_blocks[index], 0, cache.bytes.data(), size));
+  cache.dirty = 0;
+  cache.loaded = 1;
+  KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Read: " << index << ":0 Size: " << size << "\n";
 }
 
-void KdxFlash::CopyToCache(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data,
-                           std::uint32_t length)
-{
-    if (length == 0)
-        return;
-    EnsureCache(index);
-    Cache& cache = *m_caches[index];
-    if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size())
-        throw HwapiError(HWAPI_InvalidArgument);
-    std::memcpy(cache.bytes.data() + offset, data, length);
-    cache.dirty += length;
-    if (cache.dirty > WriteBackThreshold)
-        WriteBack(index);
+void KdxFlash::CopyToCache(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length) {
+  if (length == 0) return;
+  EnsureCache(index);
+  Cache& cache = *m_caches[index];
+  if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size()) throw HwapiError(HWAPI_InvalidArgument);
+  std::memcpy(cache.bytes.data() + offset, data, length);
+  cache.dirty += length;
+  if (cache.dirty > WriteBackThreshold) WriteBack(index);
 }
 
-void KdxFlash::WriteBack(std::uint32_t index)
-{
-    Cache& cache = *m_caches[index];
-    if (!cache.loaded || !m_blocks[index])
-        return;
-    const std::uint32_t start = KPN::Utility::GetTickCount();
-    Check(HWAPI_MemoryWrite(m_blocks[index], 0, cache.bytes.data(), static_cast<std::uint32_t>(cache.bytes.size())));
-    cache.dirty = 0;
-    KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Write: " << index << ":0 Size: " << cache.bytes.size() << " in "
-                                                << (KPN::Utility::GetTickCount() - start) << " ticks\n";
+void KdxFlash::WriteBack(std::uint32_t index) {
+  Cache& cache = *m_caches[index];
+  if (!cache.loaded || !m_blocks[index]) return;
+  const std::uint32_t start = KPN::Utility::GetTickCount();
+  Check(HWAPI_MemoryWrite(m_blocks[index], 0, cache.bytes.data(), static_cast<std::uint32_t>(cache.bytes.size())));
+  cache.dirty = 0;
+  KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Write: " << index << ":0 Size: " << cache.bytes.size() << " in "
+                                              << (KPN::Utility::GetTickCount() - start) << " ticks\n";
 }
 
-void KdxFlash::WriteBackDirty()
-{
-    for (std::uint32_t i = 0; i < m_caches.size(); ++i)
-        if (m_caches[i]->dirty > 0)
-            WriteBack(i);
+void KdxFlash::WriteBackDirty() {
+  for (std::uint32_t i = 0; i < m_caches.size(); ++i)
+    if (m_caches[i]->dirty > 0) WriteBack(i);
 }
 
-} // namespace Alarm
+}  // namespace Alarm

@@ -15,91 +15,91 @@
 namespace Alarm {
 
 class KdxFlash : public BlockStoreAbs {
-public:
-    static constexpr std::uint32_t JournalAreaCount = 5;
-    static constexpr std::uint32_t JournalAreaSize = 500;
-    static constexpr std::uint32_t JournalSize = JournalAreaCount * JournalAreaSize;
-    static constexpr std::uint32_t RecordHeaderSize = 9;
-    static constexpr std::uint32_t WriteBackThreshold = 20;
-    static constexpr std::uint32_t AppendChunk = 2048;
-    static constexpr std::uint32_t SequentialBlockLimit = 0x10000;
+ public:
+  static constexpr std::uint32_t JournalAreaCount = 5;
+  static constexpr std::uint32_t JournalAreaSize = 500;
+  static constexpr std::uint32_t JournalSize = JournalAreaCount * JournalAreaSize;
+  static constexpr std::uint32_t RecordHeaderSize = 9;
+  static constexpr std::uint32_t WriteBackThreshold = 20;
+  static constexpr std::uint32_t AppendChunk = 2048;
+  static constexpr std::uint32_t SequentialBlockLimit = 0x10000;
 
-    // Steps of a journal change, for tests that cut the power between them.
-    enum JournalStep { JournalDataWritten, JournalCountWritten };
-    typedef boost::function<void(JournalStep)> JournalHook;
-    static void SetJournalHook(const JournalHook& hook);
+  // Steps of a journal change, for tests that cut the power between them.
+  enum JournalStep { JournalDataWritten, JournalCountWritten };
+  typedef boost::function<void(JournalStep)> JournalHook;
+  static void SetJournalHook(const JournalHook& hook);
 
-    KdxFlash();
-    ~KdxFlash() override;
+  KdxFlash();
+  ~KdxFlash() override;
 
-    void SetBlockCount(std::uint32_t count) override;
-    HWAPI_Result Create(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t size,
-                        const std::u16string& name, std::uint32_t index) override;
-    HWAPI_Result Open(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t index) override;
-    HWAPI_Result GetSize(std::uint32_t index, std::uint32_t& size) override;
-    HWAPI_Result Read(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t length) override;
-    HWAPI_Result Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length) override;
-    HWAPI_Result Erase(std::uint32_t index) override;
-    HWAPI_Result Close(std::uint32_t index) override;
-    HWAPI_Result ResetJournal() override;
-    HWAPI_Result SetAppendPosition(std::uint32_t index, std::uint32_t offset) override;
-    HWAPI_Result Flush() override;
+  void SetBlockCount(std::uint32_t count) override;
+  HWAPI_Result Create(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t size, const std::u16string& name,
+                      std::uint32_t index) override;
+  HWAPI_Result Open(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t index) override;
+  HWAPI_Result GetSize(std::uint32_t index, std::uint32_t& size) override;
+  HWAPI_Result Read(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t length) override;
+  HWAPI_Result Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length) override;
+  HWAPI_Result Erase(std::uint32_t index) override;
+  HWAPI_Result Close(std::uint32_t index) override;
+  HWAPI_Result ResetJournal() override;
+  HWAPI_Result SetAppendPosition(std::uint32_t index, std::uint32_t offset) override;
+  HWAPI_Result Flush() override;
 
-    // Inspection for tests.
-    std::size_t GetJournalSize() const { return m_journal.size(); }
-    std::uint16_t GetJournalRecordCount() const;
-    bool IsSequentialMode() const { return m_sequentialMode != 0; }
+  // Inspection for tests.
+  std::size_t GetJournalSize() const { return m_journal.size(); }
+  std::uint16_t GetJournalRecordCount() const;
+  bool IsSequentialMode() const { return m_sequentialMode != 0; }
 
-    KdxFlash(const KdxFlash&) = delete;
-    KdxFlash& operator=(const KdxFlash&) = delete;
+  KdxFlash(const KdxFlash&) = delete;
+  KdxFlash& operator=(const KdxFlash&) = delete;
 
-private:
-    struct Cache {
-        std::vector<std::uint8_t> bytes;
-        std::uint32_t dirty = 0;
-        std::uint8_t index = 0;
-        std::uint8_t loaded = 0;
-    };
-    struct Piece {
-        std::uint32_t offset;
-        std::vector<std::uint8_t> data;
-        std::uint32_t End() const { return offset + static_cast<std::uint32_t>(data.size()); }
-    };
-    struct RecordView {
-        std::size_t position;
-        std::uint8_t index;
-        std::uint32_t offset;
-        std::uint32_t length;
-        std::uint32_t End() const { return offset + length; }
-    };
+ private:
+  struct Cache {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t dirty = 0;
+    std::uint8_t index = 0;
+    std::uint8_t loaded = 0;
+  };
+  struct Piece {
+    std::uint32_t offset;
+    std::vector<std::uint8_t> data;
+    std::uint32_t End() const { return offset + static_cast<std::uint32_t>(data.size()); }
+  };
+  struct RecordView {
+    std::size_t position;
+    std::uint8_t index;
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::uint32_t End() const { return offset + length; }
+  };
 
-    bool IsOpen(std::uint32_t index) const;
-    void LoadJournal(bool clear);
-    void EnsureJournal();
-    void WriteJournalBytes(std::size_t position, std::size_t length);
-    void SetRecordCount(std::uint16_t count);
-    RecordView RecordAt(std::size_t position) const;
-    void AppendRecord(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
-    void ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length);
-    void ExtendSequential(RecordView record, const Piece& piece);
-    void ClearJournal();
-    bool FitsItsBlock(const RecordView& record);
-    void Replay();
-    void EnterSequentialMode(std::uint32_t index, std::uint32_t offset);
-    void LoadCache(std::uint32_t index);
-    void EnsureCache(std::uint32_t index);
-    void CopyToCache(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
-    void WriteBack(std::uint32_t index);
-    void WriteBackDirty();
-    HWAPI_Result WriteInternal(std::uint32_t index, std::uint32_t offset, const std::uint8_t* source,
-                               std::uint32_t length);
+  bool IsOpen(std::uint32_t index) const;
+  void LoadJournal(bool clear);
+  void EnsureJournal();
+  void WriteJournalBytes(std::size_t position, std::size_t length);
+  void SetRecordCount(std::uint16_t count);
+  RecordView RecordAt(std::size_t position) const;
+  void AppendRecord(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
+  void ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length);
+  void ExtendSequential(RecordView record, const Piece& piece);
+  void ClearJournal();
+  bool FitsItsBlock(const RecordView& record);
+  void Replay();
+  void EnterSequentialMode(std::uint32_t index, std::uint32_t offset);
+  void LoadCache(std::uint32_t index);
+  void EnsureCache(std::uint32_t index);
+  void CopyToCache(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
+  void WriteBack(std::uint32_t index);
+  void WriteBackDirty();
+  HWAPI_Result WriteInternal(std::uint32_t index, std::uint32_t offset, const std::uint8_t* source,
+                             std::uint32_t length);
 
-    std::vector<HwapiMemoryArea*> m_blocks;
-    HwapiMemoryArea* m_journalAreas[JournalAreaCount];
-    std::vector<std::uint8_t> m_journal;
-    std::vector<std::unique_ptr<Cache>> m_caches;
-    std::uint8_t m_journalLoaded;
-    std::uint8_t m_sequentialMode;
+  std::vector<HwapiMemoryArea*> m_blocks;
+  HwapiMemoryArea* m_journalAreas[JournalAreaCount];
+  std::vector<std::uint8_t> m_journal;
+  std::vector<std::unique_ptr<Cache>> m_caches;
+  std::uint8_t m_journalLoaded;
+  std::uint8_t m_sequentialMode;
 };
 
-} // namespace Alarm
+}  // namespace Alarm

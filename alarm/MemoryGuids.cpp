@@ -17,22 +17,19 @@ const char* const HistoryAreaGuids[5] = {
     "199D5663-F26C-4257-81CE-387E2BDFCEA9",
 };
 
-HWAPI_Guid ParseGuid(const char* text)
-{
-    std::string hex;
-    for (const char* p = text; *p; ++p)
-        if (*p != '-')
-            hex += *p;
-    auto field = [&hex](std::size_t at, std::size_t digits) {
-        return std::strtoul(hex.substr(at, digits).c_str(), nullptr, 16);
-    };
-    HWAPI_Guid guid;
-    guid.data1 = static_cast<uint32_t>(field(0, 8));
-    guid.data2 = static_cast<uint16_t>(field(8, 4));
-    guid.data3 = static_cast<uint16_t>(field(12, 4));
-    for (int i = 0; i < 8; ++i)
-        guid.data4[i] = static_cast<uint8_t>(field(16 + 2 * i, 2));
-    return guid;
+HWAPI_Guid ParseGuid(const char* text) {
+  std::string hex;
+  for (const char* p = text; *p; ++p)
+    if (*p != '-') hex += *p;
+  auto field = [&hex](std::size_t at, std::size_t digits) {
+    return std::strtoul(hex.substr(at, digits).c_str(), nullptr, 16);
+  };
+  HWAPI_Guid guid;
+  guid.data1 = static_cast<uint32_t>(field(0, 8));
+  guid.data2 = static_cast<uint16_t>(field(8, 4));
+  guid.data3 = static_cast<uint16_t>(field(12, 4));
+  for (int i = 0; i < 8; ++i) guid.data4[i] = static_cast<uint8_t>(field(16 + 2 * i, 2));
+  return guid;
 }
 
-} // namespace Alarm
+}  // namespace Alarm

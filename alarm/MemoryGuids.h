@@ -11,4 +11,4 @@ HWAPI_Guid ParseGuid(const char* text);
 extern const char* const JournalAreaGuids[5];
 extern const char* const HistoryAreaGuids[5];
 
-} // namespace Alarm
+}  // namespace Alarm

@@ -9,12 +9,12 @@
 namespace Alarm {
 
 class PanelSeconds {
-public:
-    std::uint32_t operator()() const;
+ public:
+  std::uint32_t operator()() const;
 
-private:
-    mutable std::uint64_t m_second = ~std::uint64_t(0);
-    mutable std::uint32_t m_linear = 0;
+ private:
+  mutable std::uint64_t m_second = ~std::uint64_t(0);
+  mutable std::uint32_t m_linear = 0;
 };
 
-} // namespace Alarm
+}  // namespace Alarm

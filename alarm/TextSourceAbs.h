@@ -9,17 +9,17 @@
 namespace Alarm {
 
 class TextSourceAbs {
-public:
-    virtual ~TextSourceAbs() {}
-    virtual std::string GetAlarmText(std::uint32_t textId) const = 0;
-    virtual std::string GetProjectText(std::uint32_t textId) const = 0;
+ public:
+  virtual ~TextSourceAbs() {}
+  virtual std::string GetAlarmText(std::uint32_t textId) const = 0;
+  virtual std::string GetProjectText(std::uint32_t textId) const = 0;
 };
 
 // No texts (before the runner has loaded any).
 class TextSourceNull : public TextSourceAbs {
-public:
-    std::string GetAlarmText(std::uint32_t) const override { return std::string(); }
-    std::string GetProjectText(std::uint32_t) const override { return std::string(); }
+ public:
+  std::string GetAlarmText(std::uint32_t) const override { return std::string(); }
+  std::string GetProjectText(std::uint32_t) const override { return std::string(); }
 };
 
-} // namespace Alarm
+}  // namespace Alarm

@@ -7,18 +7,18 @@
 namespace Alarm {
 
 class UserLogAbs {
-public:
-    enum Event { ClearAllHistories = 7, ClearSystemHistory = 9 };
-    virtual ~UserLogAbs() {}
-    virtual void ReportAlarm(const Alarm& entry) = 0;
-    // Event 7 "<Clear All Histories>", event 9 "<Clear System History>".
-    virtual void RecordEvent(int event) = 0;
+ public:
+  enum Event { ClearAllHistories = 7, ClearSystemHistory = 9 };
+  virtual ~UserLogAbs() {}
+  virtual void ReportAlarm(const Alarm& entry) = 0;
+  // Event 7 "<Clear All Histories>", event 9 "<Clear System History>".
+  virtual void RecordEvent(int event) = 0;
 };
 
 class UserLogNull : public UserLogAbs {
-public:
-    void ReportAlarm(const Alarm&) override {}
-    void RecordEvent(int) override {}
+ public:
+  void ReportAlarm(const Alarm&) override {}
+  void RecordEvent(int) override {}
 };
 
-} // namespace Alarm
+}  // namespace Alarm

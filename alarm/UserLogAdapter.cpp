@@ -9,34 +9,27 @@
 namespace Alarm {
 
 UserLogAdapter::UserLogAdapter(const boost::shared_ptr<AlarmTextService>& texts, const TagNameOf& tagName)
-    : m_texts(texts), m_tagName(tagName)
-{
-}
+    : m_texts(texts), m_tagName(tagName) {}
 
-void UserLogAdapter::ReportAlarm(const Alarm& entry)
-{
-    UL::UserLogger* log = UL::UserLogger::Instance();
-    if (!log)
-        return;
-    if (entry.IsSystemEntry()) {
-        std::string text;
-        try {
-            text = SystemMessage::GetText(static_cast<SystemMessage::ID>(entry.GetNumber()));
-        } catch (const std::out_of_range&) {
-        }
-        log->LogSystemMessage(entry.GetNumber(), text);
-        return;
+void UserLogAdapter::ReportAlarm(const Alarm& entry) {
+  UL::UserLogger* log = UL::UserLogger::Instance();
+  if (!log) return;
+  if (entry.IsSystemEntry()) {
+    std::string text;
+    try {
+      text = SystemMessage::GetText(static_cast<SystemMessage::ID>(entry.GetNumber()));
+    } catch (const std::out_of_range&) {
     }
-    if (!entry.IsUserLogged())
-        return;
-    log->LogAlarm(m_tagName ? m_tagName(entry) : std::string(), entry.GetStateCode(),
-                  m_texts ? m_texts->GetText(entry) : std::string(), entry.GetSeverity());
+    log->LogSystemMessage(entry.GetNumber(), text);
+    return;
+  }
+  if (!entry.IsUserLogged()) return;
+  log->LogAlarm(m_tagName ? m_tagName(entry) : std::string(), entry.GetStateCode(),
+                m_texts ? m_texts->GetText(entry) : std::string(), entry.GetSeverity());
 }
 
-void UserLogAdapter::RecordEvent(int event)
-{
-    if (UL::UserLogger* log = UL::UserLogger::Instance())
-        log->LogEvent(event);
+void UserLogAdapter::RecordEvent(int event) {
+  if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogEvent(event);
 }
 
-} // namespace Alarm
+}  // namespace Alarm

@@ -15,16 +15,16 @@ namespace Alarm {
 class AlarmTextService;
 
 class UserLogAdapter : public UserLogAbs {
-public:
-    typedef boost::function<std::string(const Alarm&)> TagNameOf;
+ public:
+  typedef boost::function<std::string(const Alarm&)> TagNameOf;
 
-    UserLogAdapter(const boost::shared_ptr<AlarmTextService>& texts, const TagNameOf& tagName = TagNameOf());
-    void ReportAlarm(const Alarm& entry) override;
-    void RecordEvent(int event) override;
+  UserLogAdapter(const boost::shared_ptr<AlarmTextService>& texts, const TagNameOf& tagName = TagNameOf());
+  void ReportAlarm(const Alarm& entry) override;
+  void RecordEvent(int event) override;
 
-private:
-    boost::shared_ptr<AlarmTextService> m_texts;
-    TagNameOf m_tagName;
+ private:
+  boost::shared_ptr<AlarmTextService> m_texts;
+  TagNameOf m_tagName;
 };
 
-} // namespace Alarm
+}  // namespace Alarm

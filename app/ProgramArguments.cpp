@@ -105,10 +105,9 @@ std::string ProgramArguments::Usage() const {
 }
 
 void ProgramArguments::ReportError(const std::string& message) {
-  const std::string text = message + "\n\n" + "Syntax: " + m_executableName + " " + Usage() + "\n\n" +
-                           "The system will shutdown.";
-  KPN::Utility::ShowMessageBox("Invalid program argument", text.c_str(),
-                               KPN::Utility::System::MT::IconHand);
+  const std::string text =
+      message + "\n\n" + "Syntax: " + m_executableName + " " + Usage() + "\n\n" + "The system will shutdown.";
+  KPN::Utility::ShowMessageBox("Invalid program argument", text.c_str(), KPN::Utility::System::MT::IconHand);
 }
 
 std::string RuntimeProgramArguments::HelpText(const std::string& usage) {
@@ -194,8 +193,8 @@ bool RuntimeProgramArguments::Parse(const std::vector<std::string>& args) {
 }
 
 ProgramArguments::OptionResult RuntimeProgramArguments::ParseOwnOption(const std::string& option,
-                                                                      const std::vector<std::string>& args,
-                                                                      std::size_t& i) {
+                                                                       const std::vector<std::string>& args,
+                                                                       std::size_t& i) {
   const bool hasValue = i + 1 < args.size();
   if (option == "-readonly") {
     if (hasValue) m_readOnly = std::atoi(args[++i].c_str()) != 0;

@@ -21,36 +21,36 @@
 class SplashScreenPhoenixAbs;
 
 class SplashScreenModelAbs {
-public:
-    virtual ~SplashScreenModelAbs() {}
-    virtual void SetText(const char* text) = 0;
-    virtual void Repaint() = 0;
-    virtual void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) = 0;
+ public:
+  virtual ~SplashScreenModelAbs() {}
+  virtual void SetText(const char* text) = 0;
+  virtual void Repaint() = 0;
+  virtual void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) = 0;
 };
 
 class SplashScreenPhoenixAbs {
-public:
-    virtual ~SplashScreenPhoenixAbs() {}
-    virtual boost::shared_ptr<SplashScreenModelAbs> Create(bool parentOnForeground, bool alternate) = 0;
+ public:
+  virtual ~SplashScreenPhoenixAbs() {}
+  virtual boost::shared_ptr<SplashScreenModelAbs> Create(bool parentOnForeground, bool alternate) = 0;
 };
 
 template <class T>
 class SplashScreenPhoenix : public SplashScreenPhoenixAbs {
-public:
-    boost::shared_ptr<SplashScreenModelAbs> Create(bool parentOnForeground, bool alternate) override {
-        return boost::make_shared<T>(parentOnForeground, alternate);
-    }
+ public:
+  boost::shared_ptr<SplashScreenModelAbs> Create(bool parentOnForeground, bool alternate) override {
+    return boost::make_shared<T>(parentOnForeground, alternate);
+  }
 };
 
 class SplashScreenModelNull : public SplashScreenModelAbs {
-public:
-    SplashScreenModelNull() = default;
-    SplashScreenModelNull(bool, bool) {}
-    void SetText(const char*) override {}
-    void Repaint() override {}
-    void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) override {
-        phoenix = boost::make_shared<SplashScreenPhoenix<SplashScreenModelNull> >();
-    }
+ public:
+  SplashScreenModelNull() = default;
+  SplashScreenModelNull(bool, bool) {}
+  void SetText(const char*) override {}
+  void Repaint() override {}
+  void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) override {
+    phoenix = boost::make_shared<SplashScreenPhoenix<SplashScreenModelNull> >();
+  }
 };
 
 // The splash of a process with a display: a window in the middle of the
@@ -60,72 +60,72 @@ public:
 // every 550 ms. The animation thread draws the whole window; SetText and
 // Repaint hand it what to show.
 class SplashScreenModelWin : public SplashScreenModelAbs {
-public:
-    struct Layout {
-        int bitmap;
-        int progressX;
-        int progressFromBottom;
-        int versionX;
-        int versionY;
-        int indicatorN;
-        int squareTopFromBottom;
-        int squareBottomFromBottom;
-    };
-    static const Layout& LayoutFor(int referenceWidth, bool alternate, int& bitmap);
-    // The program's splash bitmaps (101, 108, 112, 113), RGBA.
-    static CGUIImageData MakeBitmap(int bitmap);
+ public:
+  struct Layout {
+    int bitmap;
+    int progressX;
+    int progressFromBottom;
+    int versionX;
+    int versionY;
+    int indicatorN;
+    int squareTopFromBottom;
+    int squareBottomFromBottom;
+  };
+  static const Layout& LayoutFor(int referenceWidth, bool alternate, int& bitmap);
+  // The program's splash bitmaps (101, 108, 112, 113), RGBA.
+  static CGUIImageData MakeBitmap(int bitmap);
 
-    // A reference width of -1 takes the desktop's (the foreground window's
-    // with parentOnForeground). Shows the first picture before it returns.
-    SplashScreenModelWin(bool parentOnForeground = false, bool alternate = false, int referenceWidth = -1);
-    ~SplashScreenModelWin() override;
+  // A reference width of -1 takes the desktop's (the foreground window's
+  // with parentOnForeground). Shows the first picture before it returns.
+  SplashScreenModelWin(bool parentOnForeground = false, bool alternate = false, int referenceWidth = -1);
+  ~SplashScreenModelWin() override;
 
-    void SetText(const char* text) override;
-    void Repaint() override;
-    void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) override {
-        phoenix = boost::make_shared<SplashScreenPhoenix<SplashScreenModelWin> >();
-    }
+  void SetText(const char* text) override;
+  void Repaint() override;
+  void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) override {
+    phoenix = boost::make_shared<SplashScreenPhoenix<SplashScreenModelWin> >();
+  }
 
-    std::string GetText() const;
-    int GetBitmap() const { return m_bitmap; }
-    bool IsSmall() const { return m_small; }
-    bool IsAlternate() const { return m_alternate; }
-    int GetIndicatorGap() const;
-    static const char* VersionText();
-    // The picture as it is drawn now, and as the window showed it last
-    // (empty without a window); the number of pictures shown.
-    CGUIImageData Compose() const;
-    CGUIImageData GetShownPicture() const;
-    unsigned GetShownCount() const;
+  std::string GetText() const;
+  int GetBitmap() const { return m_bitmap; }
+  bool IsSmall() const { return m_small; }
+  bool IsAlternate() const { return m_alternate; }
+  int GetIndicatorGap() const;
+  static const char* VersionText();
+  // The picture as it is drawn now, and as the window showed it last
+  // (empty without a window); the number of pictures shown.
+  CGUIImageData Compose() const;
+  CGUIImageData GetShownPicture() const;
+  unsigned GetShownCount() const;
 
-private:
-    void Animate();
-    // Waits for the span, drawing new texts as they come; with takeCommand
-    // the first command ends the wait and is returned (0: none came).
-    int Wait(std::chrono::milliseconds span, bool takeCommand);
-    void Push(int command);
-    void Present();
+ private:
+  void Animate();
+  // Waits for the span, drawing new texts as they come; with takeCommand
+  // the first command ends the wait and is returned (0: none came).
+  int Wait(std::chrono::milliseconds span, bool takeCommand);
+  void Push(int command);
+  void Present();
 
-    bool m_alternate;
-    bool m_small;
-    int m_bitmap;
-    Layout m_layout;
-    CGUIImageData m_picture;
-    std::unique_ptr<guikit::GUITextPainter> m_versionFont;
-    std::unique_ptr<guikit::GUITextPainter> m_textFont;
-    std::unique_ptr<guikit::GUIPictureWindow> m_window;
-    // The fonts draw one picture at a time.
-    mutable std::mutex m_paintLock;
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<int> m_commands;
-    std::string m_text;
-    bool m_hasText = false;
-    bool m_showVersion;
-    bool m_dirty = false;
-    bool m_firstShown = false;
-    int m_gap = 0;
-    std::thread m_thread;
+  bool m_alternate;
+  bool m_small;
+  int m_bitmap;
+  Layout m_layout;
+  CGUIImageData m_picture;
+  std::unique_ptr<guikit::GUITextPainter> m_versionFont;
+  std::unique_ptr<guikit::GUITextPainter> m_textFont;
+  std::unique_ptr<guikit::GUIPictureWindow> m_window;
+  // The fonts draw one picture at a time.
+  mutable std::mutex m_paintLock;
+  mutable std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::deque<int> m_commands;
+  std::string m_text;
+  bool m_hasText = false;
+  bool m_showVersion;
+  bool m_dirty = false;
+  bool m_firstShown = false;
+  int m_gap = 0;
+  std::thread m_thread;
 };
 
 // The process-wide splash singleton.
@@ -142,4 +142,4 @@ void ShowShuttingDown();
 void Destroy();
 // The installed model, null when no splash is installed.
 boost::shared_ptr<SplashScreenModelAbs> GetModel();
-} // namespace Splash
+}  // namespace Splash

@@ -17,46 +17,45 @@ namespace {
 // in order, with exit code 5 and the text shown to the operator.
 template <class Check>
 void RefuseStartOnError(Check check) {
-    try {
-        check();
-    } catch (const ShutDownError&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        throw ShutDownError(e.what());
-    }
+  try {
+    check();
+  } catch (const ShutDownError&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    throw ShutDownError(e.what());
+  }
 }
 
-} // namespace
+}  // namespace
 
 void CheckOperatingSystem() { RefuseStartOnError(&KPN::Utility::CheckOSVersion); }
 
 void CheckPowerFailStart() { RefuseStartOnError(&KPN::Utility::CheckPowerFail); }
 
 void CheckColourDepth() {
-    uint16_t bits = 0;
-    if (HWAPI_DisplayGetColorDepth(&bits) != HWAPI_Success || bits <= 8)
-        throw ShutDownError(
-            "Display color depth validation error. The color depth of the device must be at least 16 bit.");
+  uint16_t bits = 0;
+  if (HWAPI_DisplayGetColorDepth(&bits) != HWAPI_Success || bits <= 8)
+    throw ShutDownError("Display color depth validation error. The color depth of the device must be at least 16 bit.");
 }
 
 bool IsDisplayPortrait() {
-    // The display's rotation in degrees, as the device's display settings report it.
-    const uint32_t degrees = drivers::GetNumber("Display.Orientation", 0) % 360;
-    return degrees == 90 || degrees == 270;
+  // The display's rotation in degrees, as the device's display settings report it.
+  const uint32_t degrees = drivers::GetNumber("Display.Orientation", 0) % 360;
+  return degrees == 90 || degrees == 270;
 }
 
 bool WarnAboutPortraitWithoutAcceleration() {
-    if (!IsDisplayPortrait()) return false;
-    uint8_t acceleration = 0;
-    // A board that cannot tell counts as acceleration off: the warning is
-    // the safer side.
-    if (HWAPI_BoardGetAcceleration(&acceleration) == HWAPI_Success && acceleration != 0) return false;
-    KPN::Utility::ShowMessageBox(
-        "2D Acceleration warning",
-        "The device is in portrait mode. Currently, 2D acceleration is turned off. It is highly recommended to "
-        "enable this setting when screen rotation is set to portrait mode before using Kaveno runtime.",
-        KPN::Utility::System::MT::TopMost | KPN::Utility::System::MT::IconWarning);
-    return true;
+  if (!IsDisplayPortrait()) return false;
+  uint8_t acceleration = 0;
+  // A board that cannot tell counts as acceleration off: the warning is
+  // the safer side.
+  if (HWAPI_BoardGetAcceleration(&acceleration) == HWAPI_Success && acceleration != 0) return false;
+  KPN::Utility::ShowMessageBox(
+      "2D Acceleration warning",
+      "The device is in portrait mode. Currently, 2D acceleration is turned off. It is highly recommended to "
+      "enable this setting when screen rotation is set to portrait mode before using Kaveno runtime.",
+      KPN::Utility::System::MT::TopMost | KPN::Utility::System::MT::IconWarning);
+  return true;
 }
 
-} // namespace App
+}  // namespace App

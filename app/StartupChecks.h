@@ -24,4 +24,4 @@ bool IsDisplayPortrait();
 // portrait mode and the board's 2D acceleration is off; true when it warned.
 bool WarnAboutPortraitWithoutAcceleration();
 
-} // namespace App
+}  // namespace App

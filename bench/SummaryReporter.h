@@ -28,8 +28,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
       // The name and arguments, without the run settings (min_time, repeats).
-      const std::string name =
-          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
       repetitions[name].push_back(seconds);
       nanoseconds[name] = seconds * 1e9;
     }

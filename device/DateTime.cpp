@@ -25,18 +25,24 @@ uint8_t IsoDayOfWeekOf(uint32_t year, uint32_t month, uint32_t day) {
   if (month < 1 || month > 12) month = 1;
   const int yy = static_cast<int>(year % 100);
   const bool leap = (year % 4 == 0 && yy != 0) || year % 400 == 0;
-  const int t = (kMonth[month - 1] + static_cast<int>(day)) % 7 + yy / 4 + yy % 28 -
-                ((month <= 2 && leap) ? 1 : 0) + kCentury[(year / 100) % 4];
+  const int t = (kMonth[month - 1] + static_cast<int>(day)) % 7 + yy / 4 + yy % 28 - ((month <= 2 && leap) ? 1 : 0) +
+                kCentury[(year / 100) % 4];
   const int w = ((t % 7) + 7) % 7;
   return static_cast<uint8_t>(w <= 1 ? w + 6 : w - 1);
 }
 
 bool IsSeparator(char c) {
   switch (c) {
-    case '.': case ':': case ' ': case ',': case ';': case '/': case '-': case '_': case '\\':
-      return true;
-    default:
-      return false;
+    case '.':
+    case ':':
+    case ' ':
+    case ',':
+    case ';':
+    case '/':
+    case '-':
+    case '_':
+    case '\\': return true;
+    default: return false;
   }
 }
 
@@ -295,7 +301,8 @@ void DateTime::SetSystemClock() {
     return;
   }
   // The user log records the change (it ignores equal times).
-  if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogChangeSystemTime(ToClockTime(before), ToClockTime(*this));
+  if (UL::UserLogger* log = UL::UserLogger::Instance())
+    log->LogChangeSystemTime(ToClockTime(before), ToClockTime(*this));
 }
 
 void DateTime::ShiftHours(int hours) {

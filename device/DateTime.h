@@ -76,9 +76,7 @@ class DateTime {
   // Fills the component tables of the system clock and takes the current time.
   void InitComponents();
   bool HasComponent(uint16_t n) const { return n < kComponentCount && m_setters[n] != nullptr; }
-  uint16_t GetComponent(uint16_t n) const {
-    return n < kComponentCount && m_getters[n] ? m_getters[n](*this) : 0;
-  }
+  uint16_t GetComponent(uint16_t n) const { return n < kComponentCount && m_getters[n] ? m_getters[n](*this) : 0; }
   uint16_t GetComponentMinimum(uint16_t n) const { return n < kComponentCount ? m_minimum[n] : 0; }
   uint16_t GetComponentMaximum(uint16_t n) const { return n < kComponentCount ? m_maximum[n] : 0; }
 

@@ -77,7 +77,10 @@ void Error(const std::string& text) { SystemMessage::Error(text, SystemMessage::
 ExternalFunctionCall::ExternalFunctionCall(const std::string& projectDirectory, ValueStoreAbs& store,
                                            const TagNameLookup& tagName, const std::string& library,
                                            const std::string& function, const std::string& argumentList)
-    : m_projectDirectory(projectDirectory), m_store(store), m_tagName(tagName), m_library(library),
+    : m_projectDirectory(projectDirectory),
+      m_store(store),
+      m_tagName(tagName),
+      m_library(library),
       m_function(function) {
   std::string text = argumentList;
   while (!text.empty()) {

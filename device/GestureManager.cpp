@@ -65,16 +65,11 @@ void GestureManager::SetGestureActive(bool on, const int32_t* x, const int32_t* 
 
 int GestureManager::SwipeKindOf(int scrollDirection) {
   switch (scrollDirection) {
-    case guikit::kScrollUp:
-      return 3;
-    case guikit::kScrollDown:
-      return 1;
-    case guikit::kScrollLeft:
-      return 2;
-    case guikit::kScrollRight:
-      return 4;
-    default:
-      return 0;
+    case guikit::kScrollUp: return 3;
+    case guikit::kScrollDown: return 1;
+    case guikit::kScrollLeft: return 2;
+    case guikit::kScrollRight: return 4;
+    default: return 0;
   }
 }
 

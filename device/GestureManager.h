@@ -1,6 +1,6 @@
 // Hands a touch gesture to the registered gesture target that lies under the
-// touch position (the innermost one where targets lie inside each other). One per process; the GUI runner supplies the hit test and
-// the GUI kit's containment test.
+// touch position (the innermost one where targets lie inside each other). One per process; the GUI runner supplies the
+// hit test and the GUI kit's containment test.
 #pragma once
 
 #include "platform/guikit/GUIGesture.h"

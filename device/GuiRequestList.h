@@ -18,12 +18,21 @@ class GuiRequestList {
   static constexpr int kKindCount = 13;
   static constexpr int kFreed = -1;
   enum Kind {
-    kRefreshScreens = 0, kParameterListUpdate = 1, kDeleteObject = 2, kLanguage = 3, kScrollContent = 5,
+    kRefreshScreens = 0,
+    kParameterListUpdate = 1,
+    kDeleteObject = 2,
+    kLanguage = 3,
+    kScrollContent = 5,
     // 6: a control's native media activated (a video player); 7: the HTML
     // viewers of a screen suspended (flag 0) or resumed (flag 1); 10: a
     // video player loads its file; 11: a video player shows its
     // resolution error.
-    kActivateMedia = 6, kScreenMedia = 7, kDateTimeNow = 8, kLayout = 9, kLoadVideo = 10, kVideoResolutionError = 11,
+    kActivateMedia = 6,
+    kScreenMedia = 7,
+    kDateTimeNow = 8,
+    kLayout = 9,
+    kLoadVideo = 10,
+    kVideoResolutionError = 11,
     kParameterListReload = 12
   };
 

@@ -18,18 +18,30 @@ using namespace drivers;
 namespace {
 
 const char* const kResultNames[25] = {
-    "HWAPI_Success",          "HWAPI_Failure",
-    "HWAPI_NotSupported",     "HWAPI_InvalidArgument",
-    "HWAPI_SystemCallFailed", "HWAPI_InsufficientBuffer",
-    "HWAPI_WStringConversionError", "HWAPI_AStringConversionError",
-    "HWAPI_CanDeviceNotCompatible", "HWAPI_AllocationFailure",
-    "HWAPI_COMNotCompatible", "HWAPI_COMNotPresent",
-    "HWAPI_SWDTNotCompatible", "HWAPI_ProfibusNotCompatible",
-    "HWAPI_Incompatible",     "HWAPI_DeviceNotPresent",
-    "HWAPI_InvalidEmulationDrive", "HWAPI_Timeout",
-    "HWAPI_Locked",           "HWAPI_OutOfMemory",
-    "HWAPI_IsEmpty",          "HWAPI_UnknownResultCode",
-    "HWAPI_DeviceNotAvailable", "HWAPI_TupleNotFound",
+    "HWAPI_Success",
+    "HWAPI_Failure",
+    "HWAPI_NotSupported",
+    "HWAPI_InvalidArgument",
+    "HWAPI_SystemCallFailed",
+    "HWAPI_InsufficientBuffer",
+    "HWAPI_WStringConversionError",
+    "HWAPI_AStringConversionError",
+    "HWAPI_CanDeviceNotCompatible",
+    "HWAPI_AllocationFailure",
+    "HWAPI_COMNotCompatible",
+    "HWAPI_COMNotPresent",
+    "HWAPI_SWDTNotCompatible",
+    "HWAPI_ProfibusNotCompatible",
+    "HWAPI_Incompatible",
+    "HWAPI_DeviceNotPresent",
+    "HWAPI_InvalidEmulationDrive",
+    "HWAPI_Timeout",
+    "HWAPI_Locked",
+    "HWAPI_OutOfMemory",
+    "HWAPI_IsEmpty",
+    "HWAPI_UnknownResultCode",
+    "HWAPI_DeviceNotAvailable",
+    "HWAPI_TupleNotFound",
     "HWAPI_LastResultCode",
 };
 
@@ -46,8 +58,7 @@ class Driver {
   bool Opened() const { return m_handle != nullptr; }
   // Board calls go on with a null handle when opening failed without error.
   bool OpenFailedWithError() const { return !m_handle && m_lastError != 0; }
-  bool Request(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
-               DWORD* returned = nullptr) {
+  bool Request(uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize, DWORD* returned = nullptr) {
     return DeviceIoControl(m_handle, code, const_cast<void*>(in), inSize, out, outSize, returned, nullptr) == TRUE;
   }
 
@@ -105,9 +116,7 @@ HWAPI_Result HWAPI_BacklightSetBrightnessVolatile(uint32_t percent) {
 }
 
 HWAPI_Result HWAPI_BacklightGetBrightness(uint8_t* p) { return BoardGetByte(Board::kGetBrightness, p); }
-HWAPI_Result HWAPI_BacklightGetBrightnessVolatile(uint8_t* p) {
-  return BoardGetByte(Board::kGetBrightnessVolatile, p);
-}
+HWAPI_Result HWAPI_BacklightGetBrightnessVolatile(uint8_t* p) { return BoardGetByte(Board::kGetBrightnessVolatile, p); }
 HWAPI_Result HWAPI_BacklightGetDimValue(uint8_t* v) { return BoardGetByte(Board::kGetDimValue, v); }
 HWAPI_Result HWAPI_BacklightDim() { return BoardSimple(Board::kDim); }
 HWAPI_Result HWAPI_BacklightOff() { return BoardSimple(Board::kOff); }
@@ -224,8 +233,7 @@ HWAPI_Result HWAPI_TouchGetHwCfg(uint32_t* id) {
   if (!id) return HWAPI_InvalidArgument;
   Driver touch(u"TCH1:");
   uint32_t words[2] = {0, 0};
-  if (!touch.Opened() || !touch.Request(Touch::kGetHwCfg, nullptr, 0, words, sizeof(words)))
-    return HWAPI_NotSupported;
+  if (!touch.Opened() || !touch.Request(Touch::kGetHwCfg, nullptr, 0, words, sizeof(words))) return HWAPI_NotSupported;
   *id = (words[0] << 16) | words[1];
   return HWAPI_Success;
 }

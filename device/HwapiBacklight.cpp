@@ -27,8 +27,7 @@ HwapiBacklight::HwapiBacklight() {
 bool HwapiBacklight::Check(const char* operation, HWAPI_Result result) {
   if (result == HWAPI_Success) return true;
   const bool quietGet = m_suppressGetErrors && std::strcmp(operation, kGetText) == 0;
-  if (!quietGet && m_reportErrors)
-    SystemMessage::Error(FailureText(operation, result), SystemMessage::ActionContinue);
+  if (!quietGet && m_reportErrors) SystemMessage::Error(FailureText(operation, result), SystemMessage::ActionContinue);
   return false;
 }
 

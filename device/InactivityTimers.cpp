@@ -106,8 +106,7 @@ void InactivityTimers::Handle(unsigned message) {
       Sort();
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

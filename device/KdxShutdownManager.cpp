@@ -57,8 +57,7 @@ bool KdxShutdownManager::WaitForRestart() {
     const DWORD result = WaitForSingleObject(m_restartMutex, kRestartWaitMs);
     if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
       KPN_LOG(kq::Logger::Log::Warning, kChannel)
-          << "Restart of a previous instance still in progress after " << kRestartWaitMs
-          << " ms; starting anyway\n";
+          << "Restart of a previous instance still in progress after " << kRestartWaitMs << " ms; starting anyway\n";
       CloseHandle(m_restartMutex);
       m_restartMutex = nullptr;
     }
@@ -108,8 +107,8 @@ void KdxShutdownManager::RunCustomCommand(const std::string& command, const std:
     start = end + 1;
   }
   if (leaves) {
-    KPN_LOG(kq::Logger::Log::Error, kChannel) << "Error: custom command '" << name
-                                              << "' is not inside the custom folder\n";
+    KPN_LOG(kq::Logger::Log::Error, kChannel)
+        << "Error: custom command '" << name << "' is not inside the custom folder\n";
     return;
   }
   const std::string program = KPN::Utility::NativeFileName(projectDirectory + "custom/" + name);

@@ -31,8 +31,8 @@ int TakeComponent(std::string& text) {
   return value;
 }
 
-const char* const kLevelNames[9] = {"Error", "Warning", "Info", "Test", "Debug",
-                                     "Debug1", "Debug2", "Debug3", "Debug4"};
+const char* const kLevelNames[9] = {"Error",  "Warning", "Info",   "Test",  "Debug",
+                                    "Debug1", "Debug2",  "Debug3", "Debug4"};
 
 }  // namespace
 
@@ -73,8 +73,8 @@ void LogVersion() {
   if (!IsLogOutputOpen() || LogLine::GetReportingLevel() < kq::Logger::Log::Info) return;
   // The version line carries no channel: only the time and the level.
   kq::Logger::OutputPolicy::Dynamic::Output(kq::Logger::TimeFormatPolicy::HighResTicks::Now() +
-                                            kq::Logger::LevelToString(kq::Logger::Log::Info) + ": KDX version: " +
-                                            VersionInfo::kRuntimeVersionText + "\n");
+                                            kq::Logger::LevelToString(kq::Logger::Log::Info) +
+                                            ": KDX version: " + VersionInfo::kRuntimeVersionText + "\n");
 }
 
 std::string GetOSVersion() {

@@ -113,8 +113,8 @@ HWAPI_Result NetworkAdapterSettings::GetIpAddress(uint8_t* block) {
 }
 
 std::u16string NetworkAdapterSettings::FormatAddress(const uint8_t* b) {
-  const std::string text = std::to_string(b[3]) + "." + std::to_string(b[2]) + "." + std::to_string(b[1]) + "." +
-                           std::to_string(b[0]);
+  const std::string text =
+      std::to_string(b[3]) + "." + std::to_string(b[2]) + "." + std::to_string(b[1]) + "." + std::to_string(b[0]);
   return std::u16string(text.begin(), text.end());
 }
 
@@ -180,9 +180,10 @@ HWAPI_Result NetworkAdapterSettings::SetGatewayDnsWins(const uint8_t* block) {
   bool ok = WriteValue(m_settingsKey, u"DNS", REG_MULTI_SZ,
                        MultiString(FormatAddress(block + 4), FormatAddress(block + 8))) == ERROR_SUCCESS;
   ok = WriteValue(m_settingsKey, u"WINS", REG_MULTI_SZ,
-                  MultiString(FormatAddress(block + 12), FormatAddress(block + 16))) == ERROR_SUCCESS && ok;
-  ok = WriteValue(m_settingsKey, u"DefaultGateway", REG_MULTI_SZ, MultiString(FormatAddress(block))) ==
-           ERROR_SUCCESS && ok;
+                  MultiString(FormatAddress(block + 12), FormatAddress(block + 16))) == ERROR_SUCCESS &&
+       ok;
+  ok = WriteValue(m_settingsKey, u"DefaultGateway", REG_MULTI_SZ, MultiString(FormatAddress(block))) == ERROR_SUCCESS &&
+       ok;
   return ok ? HWAPI_Success : HWAPI_SystemCallFailed;
 }
 

@@ -225,9 +225,9 @@ bool ParameterListPrintJob::FillPage(PrintTextPage& page) {
   uint32_t y = HeaderHeight(page);
   uint32_t c[4] = {};
   for (int i = 0; i < 4; ++i)
-    c[i] = m_data.totalWidth && w > 30 ? static_cast<uint32_t>(static_cast<uint64_t>(m_data.columnWidth[i]) *
-                                                               (w - 30) / m_data.totalWidth)
-                                       : 0;
+    c[i] = m_data.totalWidth && w > 30
+               ? static_cast<uint32_t>(static_cast<uint64_t>(m_data.columnWidth[i]) * (w - 30) / m_data.totalWidth)
+               : 0;
   while (y + l < page.Height() && m_index < m_rows.size()) {
     const ParameterRow& row = m_rows[m_index++];
     if (!row.visible) continue;

@@ -1,7 +1,6 @@
 #include "device/PrinterCE.h"
 #include "platform/wince/HostFiles.h"
 
-
 #include <algorithm>
 #include <climits>
 #include <ctime>

@@ -15,8 +15,8 @@ namespace Print {
 // One row of the alarm history as printed.
 struct HistoryLine {
   char state;
-  uint32_t number;   // system entries their number, project entries their sequence
-  uint32_t time;     // linear seconds (KPN::Utility::DateTime)
+  uint32_t number;  // system entries their number, project entries their sequence
+  uint32_t time;    // linear seconds (KPN::Utility::DateTime)
   std::string text;
 };
 

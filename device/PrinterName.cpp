@@ -10,8 +10,8 @@ namespace Print {
 
 std::unique_ptr<ValueFormatter> MakePrinterNameFormatter() {
   boost::movelib::unique_ptr<Value> value(MakeLocalStringValue(255, DataModel::StrEncoding::Utf8).release());
-  return std::unique_ptr<ValueFormatter>(new ValueFormatter(boost::move(value), 0, nullptr,
-                                                            ValueFormatter::NoConversion, 0));
+  return std::unique_ptr<ValueFormatter>(
+      new ValueFormatter(boost::move(value), 0, nullptr, ValueFormatter::NoConversion, 0));
 }
 
 void SetPrinterName(ValueFormatter& formatter, const std::string& name) {

@@ -11,9 +11,7 @@ PrinterNull::PrinterNull() : m_name(MakePrinterNameFormatter()) {}
 
 PrinterNull::~PrinterNull() = default;
 
-void PrinterNull::NotSupported() {
-  SystemMessage::Error("Printing not supported", SystemMessage::ActionContinue);
-}
+void PrinterNull::NotSupported() { SystemMessage::Error("Printing not supported", SystemMessage::ActionContinue); }
 
 }  // namespace Print
 }  // namespace KPN

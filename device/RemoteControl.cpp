@@ -282,9 +282,13 @@ HWAPI_Result RemoteControl::RemoveHandler(HWAPI_RemoteHandler handler) {
 
 HWAPI_Result HWAPI_RemoteStart() { return RemoteControl::Instance().Start(); }
 HWAPI_Result HWAPI_RemoteStop() { return RemoteControl::Instance().Stop(); }
-HWAPI_Result HWAPI_RemoteGetState(uint32_t state, bool* value) { return RemoteControl::Instance().GetState(state, value); }
+HWAPI_Result HWAPI_RemoteGetState(uint32_t state, bool* value) {
+  return RemoteControl::Instance().GetState(state, value);
+}
 HWAPI_Result HWAPI_RemoteSetState(uint32_t state, bool flag) { return RemoteControl::Instance().SetState(state, flag); }
-HWAPI_Result HWAPI_RemoteAddHandler(HWAPI_RemoteHandler handler) { return RemoteControl::Instance().AddHandler(handler); }
+HWAPI_Result HWAPI_RemoteAddHandler(HWAPI_RemoteHandler handler) {
+  return RemoteControl::Instance().AddHandler(handler);
+}
 HWAPI_Result HWAPI_RemoteRemoveHandler(HWAPI_RemoteHandler handler) {
   return RemoteControl::Instance().RemoveHandler(handler);
 }

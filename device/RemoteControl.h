@@ -69,7 +69,7 @@ class RemoteControl {
   void Dispatch(uint32_t state, bool flag);
   uint32_t Load(unsigned word) const;
 
-  std::mutex m_processLock;  // guards the fields between this process's threads
+  std::mutex m_processLock;            // guards the fields between this process's threads
   KPN::Utility::KernelHandle m_mutex;  // the channel's named mutex, once opened
   int m_slotLock = -1;
   uint8_t m_ownSlot = 0xFF;

@@ -42,8 +42,7 @@ int TerminateOtherThreads() {
     if (TerminateThreadById(id)) continue;
     ++remaining;
     KPN_LOG(kq::Logger::Log::Debug, "System")
-        << "Failed to terminate thread: id=" << id << ", error=0x" << std::hex << GetLastError() << std::dec
-        << "\n";
+        << "Failed to terminate thread: id=" << id << ", error=0x" << std::hex << GetLastError() << std::dec << "\n";
   }
   return remaining;
 }

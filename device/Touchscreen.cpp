@@ -17,10 +17,10 @@ const int32_t kFixedOne = 0x10000;
 
 // Controller events in the order they are registered, with the log text of a failed registration.
 const char* const kEventFailures[] = {
-    "Failed to add touch OK callback\n",       "Failed to add touch dirty callback\n",
-    "Failed to add touch faulty callback\n",   "Failed to add touch enable callback\n",
-    "Failed to add touch locked callback\n",   "Failed to add touch unlocking callback\n",
-    "Failed to add touch cancel callback\n",   "Failed to add touch disable callback\n",
+    "Failed to add touch OK callback\n",     "Failed to add touch dirty callback\n",
+    "Failed to add touch faulty callback\n", "Failed to add touch enable callback\n",
+    "Failed to add touch locked callback\n", "Failed to add touch unlocking callback\n",
+    "Failed to add touch cancel callback\n", "Failed to add touch disable callback\n",
 };
 
 void LogDebug(const char* text) { KPN_LOG(kq::Logger::Log::Debug, "Touchscreen") << text; }

@@ -18,7 +18,7 @@ struct AnimatedImage;
 // A system value was asked for by an id that the project never registered
 // (or registered without a value).
 class UnkownSystemValueID : public std::logic_error {
-public:
+ public:
   explicit UnkownSystemValueID(uint32_t id) : std::logic_error("Unknown system value id " + std::to_string(id)) {}
 };
 
@@ -63,7 +63,7 @@ class Touchscreen;
 namespace Utility {
 class DateTime;
 class GuiRequestList;
-}
+}  // namespace Utility
 namespace Controls {
 class ParameterListData;
 }
@@ -180,8 +180,8 @@ class ProjectAbs {
   virtual std::string& GetTemporaryImageName(std::string& out, uint32_t objectId) const = 0;
   virtual void StoreImageState(uint32_t objectId, uint32_t value) = 0;
   virtual uint32_t GetImageState(uint32_t objectId) const = 0;
-  virtual void StoreVideoState(uint32_t objectId, const std::string& folder, const std::string& file,
-                               uint32_t value1, uint32_t value2) = 0;
+  virtual void StoreVideoState(uint32_t objectId, const std::string& folder, const std::string& file, uint32_t value1,
+                               uint32_t value2) = 0;
   virtual bool GetVideoState(uint32_t objectId, std::string& folder, std::string& file, uint32_t& value1,
                              uint32_t& value2) const = 0;
 

@@ -6,16 +6,16 @@
 namespace Recipe {
 
 class LoadingAnimationAbs {
-public:
-    virtual ~LoadingAnimationAbs() = default;
-    virtual void Start() = 0;
-    virtual void Stop() = 0;
+ public:
+  virtual ~LoadingAnimationAbs() = default;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
 };
 
 class LoadingAnimationNull : public LoadingAnimationAbs {
-public:
-    void Start() override {}
-    void Stop() override {}
+ public:
+  void Start() override {}
+  void Stop() override {}
 };
 
 }  // namespace Recipe

@@ -12,14 +12,14 @@ class RecipeManager;
 namespace Recipe {
 
 class PlcRecipeLoader : public PlcRecipeLoaderAbs {
-public:
-    // manager: the process's recipe manager at the time of the request (null
-    // while there is none).
-    explicit PlcRecipeLoader(std::function<RecipeManager*()> manager) : m_manager(std::move(manager)) {}
-    bool LoadRecipe(std::uint16_t slot, std::uint16_t entry, const boost::function<void()>& completion) override;
+ public:
+  // manager: the process's recipe manager at the time of the request (null
+  // while there is none).
+  explicit PlcRecipeLoader(std::function<RecipeManager*()> manager) : m_manager(std::move(manager)) {}
+  bool LoadRecipe(std::uint16_t slot, std::uint16_t entry, const boost::function<void()>& completion) override;
 
-private:
-    std::function<RecipeManager*()> m_manager;
+ private:
+  std::function<RecipeManager*()> m_manager;
 };
 
 }  // namespace Recipe

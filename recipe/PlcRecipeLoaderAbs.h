@@ -10,19 +10,19 @@
 namespace Recipe {
 
 class PlcRecipeLoaderAbs {
-public:
-    virtual ~PlcRecipeLoaderAbs() = default;
-    // False when no recipe has the number. The completion comes only when
-    // the entry was read and written; otherwise the PLC's request stays
-    // acknowledged until it raises it again.
-    virtual bool LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry,
-                            const boost::function<void()>& completion) = 0;
+ public:
+  virtual ~PlcRecipeLoaderAbs() = default;
+  // False when no recipe has the number. The completion comes only when
+  // the entry was read and written; otherwise the PLC's request stays
+  // acknowledged until it raises it again.
+  virtual bool LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry,
+                          const boost::function<void()>& completion) = 0;
 };
 
 // A process without recipes (the test tool): no recipe has any number.
 class PlcRecipeLoaderNull : public PlcRecipeLoaderAbs {
-public:
-    bool LoadRecipe(std::uint16_t, std::uint16_t, const boost::function<void()>&) override { return false; }
+ public:
+  bool LoadRecipe(std::uint16_t, std::uint16_t, const boost::function<void()>&) override { return false; }
 };
 
 }  // namespace Recipe

@@ -7,9 +7,9 @@
 namespace Recipe {
 
 void RaiseRecipeErrorReport(const RecipeErrorReport& r) {
-    const SystemMessage::Action action = r.shutDown ? SystemMessage::ActionShutDown : SystemMessage::ActionContinue;
-    const SystemMessage::Action keep = SystemMessage::ActionContinue;
-    switch (r.type) {
+  const SystemMessage::Action action = r.shutDown ? SystemMessage::ActionShutDown : SystemMessage::ActionContinue;
+  const SystemMessage::Action keep = SystemMessage::ActionContinue;
+  switch (r.type) {
     case 1: SystemMessage::CannotWriteFile(r.text, action); break;
     case 2:
     case 16: SystemMessage::CannotReadFile(r.text, action); break;
@@ -26,10 +26,10 @@ void RaiseRecipeErrorReport(const RecipeErrorReport& r) {
     case 13: SystemMessage::Error("Error write Recipe data base (" + r.text + ")!", keep); break;
     case 14: SystemMessage::Error("Error read Recipe data base (" + r.text + ")!", keep); break;
     case 15:
-        SystemMessage::NotEnoughDiskSpace(static_cast<std::uint32_t>(std::strtol(r.text.c_str(), nullptr, 10)), action);
-        break;
+      SystemMessage::NotEnoughDiskSpace(static_cast<std::uint32_t>(std::strtol(r.text.c_str(), nullptr, 10)), action);
+      break;
     default: break;
-    }
+  }
 }
 
 }  // namespace Recipe

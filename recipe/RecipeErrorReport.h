@@ -9,12 +9,12 @@
 namespace Recipe {
 
 struct RecipeErrorReport {
-    std::int32_t type = 0;
-    std::int32_t extra = 0;
-    std::int32_t code = 0;
-    std::string text;
-    std::string secondText;
-    bool shutDown = false;
+  std::int32_t type = 0;
+  std::int32_t extra = 0;
+  std::int32_t code = 0;
+  std::string text;
+  std::string secondText;
+  bool shutDown = false;
 };
 
 // Raises the system message of the report's type; types 0 and unknown raise

@@ -10,13 +10,13 @@
 namespace Rnd {
 
 class CurrentColourArray {
-public:
-    // Reads the current colour and enables an array of count copies of it.
-    explicit CurrentColourArray(GLsizei count);
-    // Disables the colour array again.
-    ~CurrentColourArray();
-    CurrentColourArray(const CurrentColourArray&) = delete;
-    CurrentColourArray& operator=(const CurrentColourArray&) = delete;
+ public:
+  // Reads the current colour and enables an array of count copies of it.
+  explicit CurrentColourArray(GLsizei count);
+  // Disables the colour array again.
+  ~CurrentColourArray();
+  CurrentColourArray(const CurrentColourArray&) = delete;
+  CurrentColourArray& operator=(const CurrentColourArray&) = delete;
 };
 
-} // namespace Rnd
+}  // namespace Rnd

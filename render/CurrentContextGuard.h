@@ -9,17 +9,17 @@
 namespace Rnd {
 
 class CurrentContextGuard {
-public:
-    CurrentContextGuard();
-    ~CurrentContextGuard();
-    CurrentContextGuard(const CurrentContextGuard&) = delete;
-    CurrentContextGuard& operator=(const CurrentContextGuard&) = delete;
+ public:
+  CurrentContextGuard();
+  ~CurrentContextGuard();
+  CurrentContextGuard(const CurrentContextGuard&) = delete;
+  CurrentContextGuard& operator=(const CurrentContextGuard&) = delete;
 
-private:
-    EGLDisplay m_display;
-    EGLContext m_context;
-    EGLSurface m_draw;
-    EGLSurface m_read;
+ private:
+  EGLDisplay m_display;
+  EGLContext m_context;
+  EGLSurface m_draw;
+  EGLSurface m_read;
 };
 
-} // namespace Rnd
+}  // namespace Rnd

@@ -3,9 +3,9 @@
 #pragma once
 
 class DefaultGuiResources {
-public:
-    DefaultGuiResources();
-    ~DefaultGuiResources();
-    DefaultGuiResources(const DefaultGuiResources&) = delete;
-    DefaultGuiResources& operator=(const DefaultGuiResources&) = delete;
+ public:
+  DefaultGuiResources();
+  ~DefaultGuiResources();
+  DefaultGuiResources(const DefaultGuiResources&) = delete;
+  DefaultGuiResources& operator=(const DefaultGuiResources&) = delete;
 };

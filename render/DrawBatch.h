@@ -25,60 +25,60 @@
 namespace Rnd {
 
 class DrawBatch {
-public:
-    // Frames nest; draws are held only while at least one is open. The end
-    // of the outermost frame hands over what is held.
-    static void BeginFrame();
-    static void EndFrame();
-    // Whether draws are held now (a frame is open).
-    static bool Open();
-    // Opens a frame for its lifetime.
-    class Frame {
-    public:
-        Frame() { BeginFrame(); }
-        ~Frame() { EndFrame(); }
-        Frame(const Frame&) = delete;
-        Frame& operator=(const Frame&) = delete;
-    };
+ public:
+  // Frames nest; draws are held only while at least one is open. The end
+  // of the outermost frame hands over what is held.
+  static void BeginFrame();
+  static void EndFrame();
+  // Whether draws are held now (a frame is open).
+  static bool Open();
+  // Opens a frame for its lifetime.
+  class Frame {
+   public:
+    Frame() { BeginFrame(); }
+    ~Frame() { EndFrame(); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+  };
 
-    // Hands over what is held and draws everything at once for its
-    // lifetime: for work that reaches GL past the renderer's function table
-    // (a framebuffer of its own) or changes state in ways the table does
-    // not see.
-    class Unbatched {
-    public:
-        Unbatched();
-        ~Unbatched();
-        Unbatched(const Unbatched&) = delete;
-        Unbatched& operator=(const Unbatched&) = delete;
+  // Hands over what is held and draws everything at once for its
+  // lifetime: for work that reaches GL past the renderer's function table
+  // (a framebuffer of its own) or changes state in ways the table does
+  // not see.
+  class Unbatched {
+   public:
+    Unbatched();
+    ~Unbatched();
+    Unbatched(const Unbatched&) = delete;
+    Unbatched& operator=(const Unbatched&) = delete;
 
-    private:
-        int m_frames;
-    };
+   private:
+    int m_frames;
+  };
 
-    // Takes a draw of count vertices (x, y floats) in mode, with a colour per
-    // vertex (r, g, b, a bytes) or, with colours null, the current colour
-    // for all; indices (indexCount of them) select the vertices as
-    // glDrawElements does, or null for glDrawArrays' order. Returns false
-    // when the draw is not taken (no frame open, a mode or colour it does
-    // not hold): the caller then draws it itself, and anything held has been
-    // handed over first.
-    static bool Add(GLenum mode, const GLfloat* vertices, const GLubyte* colours, std::size_t count,
-                    const uint16_t* indices = nullptr, std::size_t indexCount = 0);
-    // The same for 16.16 points, converted as the driver converts them.
-    static bool Add(GLenum mode, const FxPoint* points, const GLubyte* colours, std::size_t count,
-                    const uint16_t* indices = nullptr, std::size_t indexCount = 0);
+  // Takes a draw of count vertices (x, y floats) in mode, with a colour per
+  // vertex (r, g, b, a bytes) or, with colours null, the current colour
+  // for all; indices (indexCount of them) select the vertices as
+  // glDrawElements does, or null for glDrawArrays' order. Returns false
+  // when the draw is not taken (no frame open, a mode or colour it does
+  // not hold): the caller then draws it itself, and anything held has been
+  // handed over first.
+  static bool Add(GLenum mode, const GLfloat* vertices, const GLubyte* colours, std::size_t count,
+                  const uint16_t* indices = nullptr, std::size_t indexCount = 0);
+  // The same for 16.16 points, converted as the driver converts them.
+  static bool Add(GLenum mode, const FxPoint* points, const GLubyte* colours, std::size_t count,
+                  const uint16_t* indices = nullptr, std::size_t indexCount = 0);
 
-    // Hands what is held to the driver now.
-    static void Flush();
-    // Whether a draw is held.
-    static bool Pending();
-    // Draw calls handed to the driver since the start (for tests).
-    static std::size_t FlushCount();
+  // Hands what is held to the driver now.
+  static void Flush();
+  // Whether a draw is held.
+  static bool Pending();
+  // Draw calls handed to the driver since the start (for tests).
+  static std::size_t FlushCount();
 
-private:
-    static bool Take(GLenum mode, const GLfloat* vertices, const FxPoint* points, const GLubyte* colours,
-                     std::size_t count, const uint16_t* indices, std::size_t indexCount);
+ private:
+  static bool Take(GLenum mode, const GLfloat* vertices, const FxPoint* points, const GLubyte* colours,
+                   std::size_t count, const uint16_t* indices, std::size_t indexCount);
 };
 
-} // namespace Rnd
+}  // namespace Rnd

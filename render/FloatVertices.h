@@ -27,4 +27,4 @@ void ToVertexFloats(const FxPoint* points, std::size_t count, std::vector<GLfloa
 // until the next call (the driver reads client arrays at the draw).
 void FixedPointsVertexPointer(const FxPoint* points, std::size_t count);
 
-} // namespace Rnd
+}  // namespace Rnd

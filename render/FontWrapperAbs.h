@@ -7,13 +7,13 @@
 namespace Rnd {
 
 class FontWrapperAbs {
-public:
-    virtual ~FontWrapperAbs() = default;
-    virtual void SetFont(FontId font) = 0;
-    virtual void GetTextSize(const Text& text, Fixed& width, Fixed& height) = 0;
-    virtual void DrawText(Fixed x, Fixed y, const Text& text, uint32_t colour) = 0;
-    // Height a line needs beyond the em size, in whole pixels.
-    virtual int32_t GetExtraLineSpacing() = 0;
+ public:
+  virtual ~FontWrapperAbs() = default;
+  virtual void SetFont(FontId font) = 0;
+  virtual void GetTextSize(const Text& text, Fixed& width, Fixed& height) = 0;
+  virtual void DrawText(Fixed x, Fixed y, const Text& text, uint32_t colour) = 0;
+  // Height a line needs beyond the em size, in whole pixels.
+  virtual int32_t GetExtraLineSpacing() = 0;
 };
 
-} // namespace Rnd
+}  // namespace Rnd

@@ -4,27 +4,25 @@
 
 namespace Rnd {
 
-const GLFunctions& GLFunctions::Real()
-{
-    static const GLFunctions table = [] {
-        GLFunctions t;
+const GLFunctions& GLFunctions::Real() {
+  static const GLFunctions table = [] {
+    GLFunctions t;
 #define RND_GL_BIND(ret, name, params, args) t.name = &::name;
-        RND_GL_FUNCTIONS(RND_GL_BIND)
+    RND_GL_FUNCTIONS(RND_GL_BIND)
 #undef RND_GL_BIND
-        return t;
-    }();
-    return table;
+    return t;
+  }();
+  return table;
 }
 
 const GLFunctions* GLFunctions::m_current = &GLFunctions::Real();
 
-const GLFunctions* GLFunctions::Install(const GLFunctions* table)
-{
-    // Draws held for the table in use go to it before it is replaced.
-    DrawBatch::Flush();
-    const GLFunctions* previous = m_current;
-    m_current = table ? table : &Real();
-    return previous;
+const GLFunctions* GLFunctions::Install(const GLFunctions* table) {
+  // Draws held for the table in use go to it before it is replaced.
+  DrawBatch::Flush();
+  const GLFunctions* previous = m_current;
+  m_current = table ? table : &Real();
+  return previous;
 }
 
-} // namespace Rnd
+}  // namespace Rnd

@@ -9,7 +9,7 @@ namespace {
 // OpenGL's initial width; drawing happens on the GUI thread.
 Fixed wanted = Fx::One;
 
-} // namespace
+}  // namespace
 
 void GLLineWidth::Set(Fixed width) { wanted = width; }
 
@@ -17,4 +17,4 @@ Fixed GLLineWidth::Get() { return wanted; }
 
 void GLLineWidth::Apply(Fixed width) { gl().glLineWidthx(width); }
 
-} // namespace Rnd
+}  // namespace Rnd

@@ -11,13 +11,13 @@
 namespace Rnd {
 
 class GLLineWidth {
-public:
-    // The width of the drawing state, used by line draws that have none of
-    // their own.
-    static void Set(Fixed width);
-    static Fixed Get();
-    // Sets the OpenGL line width for the line draw that follows.
-    static void Apply(Fixed width);
+ public:
+  // The width of the drawing state, used by line draws that have none of
+  // their own.
+  static void Set(Fixed width);
+  static Fixed Get();
+  // Sets the OpenGL line width for the line draw that follows.
+  static void Apply(Fixed width);
 };
 
-} // namespace Rnd
+}  // namespace Rnd

@@ -16,9 +16,8 @@ using FontId = FontResource_t;
 using ImageId = ImageResource_t;
 
 // A rectangle from whole-pixel edges.
-inline Rect PixelRect(int x1, int y1, int x2, int y2)
-{
-    return Rect(Fx::FromInt(x1), Fx::FromInt(y1), Fx::FromInt(x2), Fx::FromInt(y2));
+inline Rect PixelRect(int x1, int y1, int x2, int y2) {
+  return Rect(Fx::FromInt(x1), Fx::FromInt(y1), Fx::FromInt(x2), Fx::FromInt(y2));
 }
 
-} // namespace Rnd
+}  // namespace Rnd

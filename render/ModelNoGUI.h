@@ -7,9 +7,9 @@
 namespace Ux {
 
 class ModelNoGUI : public ModelBase {
-public:
-    ModelNoGUI(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services);
-    bool WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) override;
+ public:
+  ModelNoGUI(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services);
+  bool WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) override;
 };
 
-} // namespace Ux
+}  // namespace Ux

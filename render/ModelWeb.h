@@ -8,16 +8,16 @@
 namespace Ux {
 
 class ModelWeb : public ModelBase {
-public:
-    ModelWeb(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services);
+ public:
+  ModelWeb(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services);
 
-    CGUIEvent* GetEvent(eC_UInt waitMs) override;
-    bool WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) override;
-    CGUIEvent* CreateEventFromMessage(const guikit::Msg& msg) override;
-    void ReleaseDropped() override;
+  CGUIEvent* GetEvent(eC_UInt waitMs) override;
+  bool WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) override;
+  CGUIEvent* CreateEventFromMessage(const guikit::Msg& msg) override;
+  void ReleaseDropped() override;
 
-private:
-    GestureRecognizer m_gestures;
+ private:
+  GestureRecognizer m_gestures;
 };
 
-} // namespace Ux
+}  // namespace Ux

@@ -14,20 +14,20 @@ enum LogLevel { LogError = 0, LogWarning = 1, LogInfo = 2, LogTest = 3, LogDebug
 enum SystemMessageNumber { MsgError = 1, MsgCannotWriteFile = 11 };
 
 struct RenderLog {
-    // True when a line of that level on that channel would be written.
-    using EnabledFn = std::function<bool(int level, const std::string& channel)>;
-    using WriteFn = std::function<void(int level, const std::string& channel, const std::string& text)>;
-    // number, text (the message argument: free text or a file name), action.
-    using MessageFn = std::function<void(int number, const std::string& text, int action)>;
+  // True when a line of that level on that channel would be written.
+  using EnabledFn = std::function<bool(int level, const std::string& channel)>;
+  using WriteFn = std::function<void(int level, const std::string& channel, const std::string& text)>;
+  // number, text (the message argument: free text or a file name), action.
+  using MessageFn = std::function<void(int number, const std::string& text, int action)>;
 
-    static bool Enabled(int level, const char* channel);
-    static void Write(int level, const char* channel, const std::string& text);
-    static void RaiseMessage(int number, const std::string& text, int action);
+  static bool Enabled(int level, const char* channel);
+  static void Write(int level, const char* channel, const std::string& text);
+  static void RaiseMessage(int number, const std::string& text, int action);
 
-    // Replaces the sinks; empty functions restore the logger and the
-    // system-message service.
-    static void SetLogSink(EnabledFn enabled, WriteFn write);
-    static void SetMessageSink(MessageFn fn);
+  // Replaces the sinks; empty functions restore the logger and the
+  // system-message service.
+  static void SetLogSink(EnabledFn enabled, WriteFn write);
+  static void SetMessageSink(MessageFn fn);
 };
 
-} // namespace Rnd
+}  // namespace Rnd

@@ -6,4 +6,4 @@ namespace Rnd {
 
 RenderPrimitiveAbs* RendererModelNullImpl::CreatePrimitive() { throw std::exception(); }
 
-} // namespace Rnd
+}  // namespace Rnd

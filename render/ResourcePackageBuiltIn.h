@@ -11,14 +11,14 @@
 #include <vector>
 
 class ResourcePackageBuiltIn {
-public:
-    // The process-wide package (built on first use).
-    static ResourcePackage& Instance();
-    static const std::vector<uint8_t>& Block();
+ public:
+  // The process-wide package (built on first use).
+  static ResourcePackage& Instance();
+  static const std::vector<uint8_t>& Block();
 
-    // Writes files into the package format, names in the given order.
-    static std::vector<uint8_t> Pack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
+  // Writes files into the package format, names in the given order.
+  static std::vector<uint8_t> Pack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
 
-    // Where the default font is read from; empty when none was found.
-    static std::string FindDefaultFontFile();
+  // Where the default font is read from; empty when none was found.
+  static std::string FindDefaultFontFile();
 };

@@ -14,5 +14,5 @@ namespace Utility {
 bool SaveBitmap(int32_t width, int32_t height, uint16_t bitsPerPixel, const void* pixels, std::string path,
                 bool reverseRows);
 
-} // namespace Utility
-} // namespace KPN
+}  // namespace Utility
+}  // namespace KPN

@@ -41,9 +41,8 @@ class ScreenObject {
 // The screen object a kit object is part of; null for the kit's own
 // widgets and other plain kit objects.
 inline ScreenObject* ScreenObjectOf(CGUIObject* object) { return dynamic_cast<ScreenObject*>(object); }
-inline const ScreenObject* ScreenObjectOf(const CGUIObject* object)
-{
-    return dynamic_cast<const ScreenObject*>(object);
+inline const ScreenObject* ScreenObjectOf(const CGUIObject* object) {
+  return dynamic_cast<const ScreenObject*>(object);
 }
 
 }  // namespace Controls

@@ -17,31 +17,29 @@ namespace Q2Q {
 namespace detail {
 
 class BriefLock {
-public:
-    BriefLock() = default;
-    BriefLock(const BriefLock&) = delete;
-    BriefLock& operator=(const BriefLock&) = delete;
+ public:
+  BriefLock() = default;
+  BriefLock(const BriefLock&) = delete;
+  BriefLock& operator=(const BriefLock&) = delete;
 
-    void lock()
-    {
-        if (!m_held.exchange(true, std::memory_order_acquire))
-            return;
-        Wait();
-    }
-    bool try_lock() { return !m_held.load(std::memory_order_relaxed) && !m_held.exchange(true, std::memory_order_acquire); }
-    void unlock() { m_held.store(false, std::memory_order_release); }
+  void lock() {
+    if (!m_held.exchange(true, std::memory_order_acquire)) return;
+    Wait();
+  }
+  bool try_lock() {
+    return !m_held.load(std::memory_order_relaxed) && !m_held.exchange(true, std::memory_order_acquire);
+  }
+  void unlock() { m_held.store(false, std::memory_order_release); }
 
-private:
-    void Wait()
-    {
-        for (unsigned round = 0;; ++round) {
-            if (!m_held.load(std::memory_order_relaxed) && !m_held.exchange(true, std::memory_order_acquire))
-                return;
-            BackOff(round, 128, 64, std::chrono::microseconds(20));
-        }
+ private:
+  void Wait() {
+    for (unsigned round = 0;; ++round) {
+      if (!m_held.load(std::memory_order_relaxed) && !m_held.exchange(true, std::memory_order_acquire)) return;
+      BackOff(round, 128, 64, std::chrono::microseconds(20));
     }
-    std::atomic<bool> m_held{false};
+  }
+  std::atomic<bool> m_held{false};
 };
 
-} // namespace detail
-} // namespace Q2Q
+}  // namespace detail
+}  // namespace Q2Q

@@ -9,11 +9,11 @@
 namespace Q2Q {
 
 class ModuleAbs {
-public:
-    virtual ~ModuleAbs() {}
-    virtual void SetResponseTimeout(uint32_t ms) = 0;
-    virtual uint16_t GetPort() = 0;
-    virtual boost::shared_ptr<RpcClient>& GetRpcClient() = 0;
+ public:
+  virtual ~ModuleAbs() {}
+  virtual void SetResponseTimeout(uint32_t ms) = 0;
+  virtual uint16_t GetPort() = 0;
+  virtual boost::shared_ptr<RpcClient>& GetRpcClient() = 0;
 };
 
-} // namespace Q2Q
+}  // namespace Q2Q

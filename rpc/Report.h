@@ -18,18 +18,17 @@ bool CallGuarded(const boost::function<void()>& f);
 
 // The same for any callable, without wrapping it in a function object.
 template <class F>
-bool Guarded(F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        ReportError(e.what());
-    } catch (...) {
-        ReportError("unknown error");
-    }
-    return false;
+bool Guarded(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  } catch (...) {
+    ReportError("unknown error");
+  }
+  return false;
 }
 
-} // namespace detail
-} // namespace Q2Q
+}  // namespace detail
+}  // namespace Q2Q

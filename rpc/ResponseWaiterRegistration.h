@@ -9,17 +9,15 @@ namespace Q2Q {
 namespace detail {
 
 class ResponseWaiterRegistration {
-public:
-    ResponseWaiterRegistration(const boost::shared_ptr<BAsio::detail::IOAbs>& io, ResponseWaiter& waiter)
-        : m_io(io), m_waiter(waiter)
-    {
-    }
-    ~ResponseWaiterRegistration() { m_io->RemoveResponseWaiter(m_waiter); }
+ public:
+  ResponseWaiterRegistration(const boost::shared_ptr<BAsio::detail::IOAbs>& io, ResponseWaiter& waiter)
+      : m_io(io), m_waiter(waiter) {}
+  ~ResponseWaiterRegistration() { m_io->RemoveResponseWaiter(m_waiter); }
 
-private:
-    boost::shared_ptr<BAsio::detail::IOAbs> m_io;
-    ResponseWaiter& m_waiter;
+ private:
+  boost::shared_ptr<BAsio::detail::IOAbs> m_io;
+  ResponseWaiter& m_waiter;
 };
 
-} // namespace detail
-} // namespace Q2Q
+}  // namespace detail
+}  // namespace Q2Q

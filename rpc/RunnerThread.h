@@ -16,32 +16,31 @@ namespace BAsio {
 namespace detail {
 
 class RunnerThread {
-public:
-    RunnerThread() : m_handle(nullptr), m_threadId(0) {}
-    ~RunnerThread()
-    {
-        try {
-            Join();
-        } catch (...) {
-        }
+ public:
+  RunnerThread() : m_handle(nullptr), m_threadId(0) {}
+  ~RunnerThread() {
+    try {
+      Join();
+    } catch (...) {
     }
+  }
 
-    // Starts the thread once; returns only when it runs. It calls run until
-    // run returns without an exception; keep holds the runner alive while
-    // the thread runs. Throws KPN::Utility::SystemError
-    // when the thread cannot be made.
-    void Start(const boost::function<void()>& run, const boost::shared_ptr<void>& keep);
-    // Waits for the thread to end, unless called on the thread itself.
-    void Join();
-    uint32_t GetThreadId() const { return m_threadId; }
+  // Starts the thread once; returns only when it runs. It calls run until
+  // run returns without an exception; keep holds the runner alive while
+  // the thread runs. Throws KPN::Utility::SystemError
+  // when the thread cannot be made.
+  void Start(const boost::function<void()>& run, const boost::shared_ptr<void>& keep);
+  // Waits for the thread to end, unless called on the thread itself.
+  void Join();
+  uint32_t GetThreadId() const { return m_threadId; }
 
-private:
-    std::mutex m_lock;
-    HANDLE m_handle;
-    std::atomic<uint32_t> m_threadId;
-    bool m_started = false;
+ private:
+  std::mutex m_lock;
+  HANDLE m_handle;
+  std::atomic<uint32_t> m_threadId;
+  bool m_started = false;
 };
 
-} // namespace detail
-} // namespace BAsio
-} // namespace Q2Q
+}  // namespace detail
+}  // namespace BAsio
+}  // namespace Q2Q

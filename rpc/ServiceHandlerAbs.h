@@ -9,9 +9,9 @@
 namespace Q2Q {
 
 class ServiceHandlerAbs {
-public:
-    virtual ~ServiceHandlerAbs() {}
-    virtual bool Handle(int connection, Token token, boost::asio::const_buffer payload) = 0;
+ public:
+  virtual ~ServiceHandlerAbs() {}
+  virtual bool Handle(int connection, Token token, boost::asio::const_buffer payload) = 0;
 };
 
-} // namespace Q2Q
+}  // namespace Q2Q

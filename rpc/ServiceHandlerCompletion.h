@@ -14,27 +14,27 @@ namespace Q2Q {
 namespace detail {
 
 class ServiceHandlerCompletion : public ServiceHandlerAbs {
-public:
-    ServiceHandlerCompletion() : m_lastToken(0xFFFFFFFFu) { m_waiters.reserve(16); }
+ public:
+  ServiceHandlerCompletion() : m_lastToken(0xFFFFFFFFu) { m_waiters.reserve(16); }
 
-    // Issues the next token (0xFFFFFFFF is never issued) and files the waiter.
-    void Add(ResponseWaiter& waiter);
-    void Remove(ResponseWaiter& waiter);
-    bool Handle(int connection, Token token, boost::asio::const_buffer payload) override;
+  // Issues the next token (0xFFFFFFFF is never issued) and files the waiter.
+  void Add(ResponseWaiter& waiter);
+  void Remove(ResponseWaiter& waiter);
+  bool Handle(int connection, Token token, boost::asio::const_buffer payload) override;
 
-private:
-    // The reply is delivered under this lock, which Remove also takes, so a
-    // caller that times out either removes its entry first or waits until the
-    // delivery has finished: a waiter is never completed after it is gone.
-    std::mutex m_lock;
-    uint32_t m_lastToken;
-    // The waiting calls by token, in no order: there are only as many as
-    // callers wait at once, so a search is short, and a call files and
-    // removes its entry without a heap allocation.
-    typedef std::vector<std::pair<uint32_t, ResponseWaiter*> > Waiters;
-    Waiters m_waiters;
-    Waiters::iterator FindLocked(uint32_t token);
+ private:
+  // The reply is delivered under this lock, which Remove also takes, so a
+  // caller that times out either removes its entry first or waits until the
+  // delivery has finished: a waiter is never completed after it is gone.
+  std::mutex m_lock;
+  uint32_t m_lastToken;
+  // The waiting calls by token, in no order: there are only as many as
+  // callers wait at once, so a search is short, and a call files and
+  // removes its entry without a heap allocation.
+  typedef std::vector<std::pair<uint32_t, ResponseWaiter*> > Waiters;
+  Waiters m_waiters;
+  Waiters::iterator FindLocked(uint32_t token);
 };
 
-} // namespace detail
-} // namespace Q2Q
+}  // namespace detail
+}  // namespace Q2Q

@@ -6,18 +6,18 @@
 namespace Q2Q {
 
 class ServiceRegistration {
-public:
-    ServiceRegistration() : m_serviceId(0) {}
-    ~ServiceRegistration();
-    ServiceRegistration(const ServiceRegistration&) = delete;
-    ServiceRegistration& operator=(const ServiceRegistration&) = delete;
+ public:
+  ServiceRegistration() : m_serviceId(0) {}
+  ~ServiceRegistration();
+  ServiceRegistration(const ServiceRegistration&) = delete;
+  ServiceRegistration& operator=(const ServiceRegistration&) = delete;
 
-    void Bind(const boost::shared_ptr<RpcClient>& client, unsigned char serviceId,
-              const boost::shared_ptr<ServiceHandlerAbs>& handler);
+  void Bind(const boost::shared_ptr<RpcClient>& client, unsigned char serviceId,
+            const boost::shared_ptr<ServiceHandlerAbs>& handler);
 
-private:
-    unsigned char m_serviceId;
-    boost::shared_ptr<RpcClient> m_client;
+ private:
+  unsigned char m_serviceId;
+  boost::shared_ptr<RpcClient> m_client;
 };
 
-} // namespace Q2Q
+}  // namespace Q2Q

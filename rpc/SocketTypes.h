@@ -24,25 +24,21 @@ typedef boost::shared_ptr<boost::asio::ip::tcp::socket> SocketPtr;
 // bytes are written over at once, so clearing them first would be wasted.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        typedef UninitialisedAllocator<U> other;
-    };
-    UninitialisedAllocator() = default;
-    template <class U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U* place) noexcept(std::is_nothrow_default_constructible<U>::value)
-    {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* place, Args&&... args)
-    {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
+  template <class U>
+  struct rebind {
+    typedef UninitialisedAllocator<U> other;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* place) noexcept(std::is_nothrow_default_constructible<U>::value) {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
 };
 
 // The bytes of a block of frames.
@@ -53,9 +49,9 @@ typedef boost::shared_ptr<FrameBytes> FramePtr;
 // every connection it goes to send from the block itself, which stays alive
 // until the last of them has sent it.
 struct FrameView {
-    FramePtr block;
-    const unsigned char* data;
-    std::size_t size;
+  FramePtr block;
+  const unsigned char* data;
+  std::size_t size;
 };
 
 // A frame in a block of its own, copied from the bytes.
@@ -69,6 +65,6 @@ void DropSent(std::deque<FrameView>& queue, std::size_t sent);
 // End of stream, reset, abort: the peer has gone or the socket was closed here.
 bool IsClosingError(const boost::system::error_code& error);
 
-} // namespace detail
-} // namespace BAsio
-} // namespace Q2Q
+}  // namespace detail
+}  // namespace BAsio
+}  // namespace Q2Q

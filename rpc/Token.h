@@ -7,13 +7,13 @@
 namespace Q2Q {
 
 class Token {
-public:
-    explicit Token(uint32_t value = 0xFFFFFFFFu) : m_value(value) {}
-    uint32_t Value() const { return m_value; }
-    bool operator==(const Token& other) const { return m_value == other.m_value; }
+ public:
+  explicit Token(uint32_t value = 0xFFFFFFFFu) : m_value(value) {}
+  uint32_t Value() const { return m_value; }
+  bool operator==(const Token& other) const { return m_value == other.m_value; }
 
-private:
-    uint32_t m_value;
+ private:
+  uint32_t m_value;
 };
 
-} // namespace Q2Q
+}  // namespace Q2Q

@@ -6,4 +6,4 @@ namespace Wnd {
 
 Module::~Module() { WindowState::Destroy(); }
 
-} // namespace Wnd
+}  // namespace Wnd

@@ -5,12 +5,12 @@
 namespace Wnd {
 
 class Module {
-public:
-    Module() = default;
-    Module(const Module&) = delete;
-    Module& operator=(const Module&) = delete;
-    // Deletes the process's window state.
-    virtual ~Module();
+ public:
+  Module() = default;
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+  // Deletes the process's window state.
+  virtual ~Module();
 };
 
-} // namespace Wnd
+}  // namespace Wnd

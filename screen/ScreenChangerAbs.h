@@ -8,17 +8,16 @@
 #include <cstdint>
 
 class ScreenChangerAbs {
-public:
-    virtual ~ScreenChangerAbs() = default;
-    virtual void ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion) = 0;
+ public:
+  virtual ~ScreenChangerAbs() = default;
+  virtual void ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion) = 0;
 };
 
 // Until the screens are built: there is no screen to change to, so the
 // request is over at once.
 class ScreenChangerNull : public ScreenChangerAbs {
-public:
-    void ChangeScreen(std::uint16_t, const boost::function<void()>& completion) override
-    {
-        if (completion) completion();
-    }
+ public:
+  void ChangeScreen(std::uint16_t, const boost::function<void()>& completion) override {
+    if (completion) completion();
+  }
 };

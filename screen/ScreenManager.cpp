@@ -2,7 +2,6 @@
 #include "screen/MediaSuspension.h"
 #include "controls/foundation/Control.h"
 
-
 #include <algorithm>
 #include <chrono>
 
@@ -32,9 +31,9 @@ ScreenManager* g_instance = nullptr;
 const char kTimingChannel[] = "ScreenChangeTime";
 
 uint32_t NowMs() {
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 using KPN::Controls::ScreenContainer;
@@ -163,8 +162,10 @@ void ScreenManager::Uncover(bool restore) {
 }
 
 void ScreenManager::CloseDialog() {
-  if (m_helpScreen) CloseHelpScreen();
-  else CloseTopDialog();
+  if (m_helpScreen)
+    CloseHelpScreen();
+  else
+    CloseTopDialog();
 }
 
 void ScreenManager::SetScreenMediaActive(intptr_t screen, bool resume) {
@@ -313,14 +314,49 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
     return;
   }
   switch (kind) {
-    case 1: sx = -w; ex = hx; sy = ey = hy; break;
-    case 2: sx = sw; ex = sw - w; sy = ey = hy; break;
-    case 3: sy = -h; ey = hy; sx = ex = hx; break;
-    case 4: sy = sh; ey = sh - h; sx = ex = hx; break;
-    case 5: moved = other; incoming->SetRelXPos(sw - w); sx = x0; ex = -w0; break;
-    case 6: moved = other; sx = sw - w0; ex = w; break;
-    case 7: moved = other; incoming->SetRelYPos(sh - h); sx = ex = x0; ey = -std::max(h, h0); break;
-    case 8: moved = other; sx = ex = x0; sy = sh - h0; ey = h; break;
+    case 1:
+      sx = -w;
+      ex = hx;
+      sy = ey = hy;
+      break;
+    case 2:
+      sx = sw;
+      ex = sw - w;
+      sy = ey = hy;
+      break;
+    case 3:
+      sy = -h;
+      ey = hy;
+      sx = ex = hx;
+      break;
+    case 4:
+      sy = sh;
+      ey = sh - h;
+      sx = ex = hx;
+      break;
+    case 5:
+      moved = other;
+      incoming->SetRelXPos(sw - w);
+      sx = x0;
+      ex = -w0;
+      break;
+    case 6:
+      moved = other;
+      sx = sw - w0;
+      ex = w;
+      break;
+    case 7:
+      moved = other;
+      incoming->SetRelYPos(sh - h);
+      sx = ex = x0;
+      ey = -std::max(h, h0);
+      break;
+    case 8:
+      moved = other;
+      sx = ex = x0;
+      sy = sh - h0;
+      ey = h;
+      break;
     default: {
       // Push: both screens side by side in a container that moves so that
       // the old one leaves and the new one enters.
@@ -333,7 +369,9 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
       CGUIObject* first = kind == 9 || kind == 11 ? other : incoming;
       CGUIObject* second = first == incoming ? other : incoming;
       if (first) first->SetRelXYPos(0, 0);
-      if (second) second->SetRelXYPos(across ? (first ? first->GetWidth() : 0) : 0, across ? 0 : (first ? first->GetHeight() : 0));
+      if (second)
+        second->SetRelXYPos(across ? (first ? first->GetWidth() : 0) : 0,
+                            across ? 0 : (first ? first->GetHeight() : 0));
       moved = m_pushContainer;
       const int32_t travelX = across ? cw - std::max(w, w0) : 0, travelY = across ? 0 : ch - std::max(h, h0);
       if (kind == 9 || kind == 11) {
@@ -415,7 +453,8 @@ void ScreenManager::FinishScreenChange(bool withoutScripts) {
     m_pendingId = -1;
     m_pendingKind = 0;
     KPN::Utility::WorkQueue::Instance().Post([id, pendingKind] {
-      if (ScreenManager* manager = ScreenManager::Instance()) manager->ChangeScreen(id, pendingKind & 0xFF, false, false);
+      if (ScreenManager* manager = ScreenManager::Instance())
+        manager->ChangeScreen(id, pendingKind & 0xFF, false, false);
     });
   }
   m_requestedId = kNoScreen;

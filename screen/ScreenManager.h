@@ -40,7 +40,7 @@ class KeyboardTargetAbs;
 class Control;
 class ModalShade;
 class PopupFrame;
-}
+}  // namespace Controls
 }  // namespace KPN
 
 namespace Resource {

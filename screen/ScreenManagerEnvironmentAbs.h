@@ -71,4 +71,3 @@ class ScreenManagerEnvironmentAbs {
   // The requests the main loop runs; null when there are none (tests).
   virtual KPN::Utility::GuiRequestList* GetGuiRequests() const { return nullptr; }
 };
-

@@ -179,15 +179,15 @@ void ScreenManager::OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, 
   dialog->UpdateShown();
   m_environment.CommitTagSubscriptions();
   if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(dialog);
-  if (m_environment.IsValidScriptIndex(dialog->GetEnterScript())) m_environment.RunEventScript(dialog->GetEnterScript());
+  if (m_environment.IsValidScriptIndex(dialog->GetEnterScript()))
+    m_environment.RunEventScript(dialog->GetEnterScript());
 }
 
 void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t alignment, uint8_t explicitPlacement,
                                  bool systemKeyboardCheck, uint8_t optionA, uint8_t optionB,
                                  KPN::Controls::KeyboardTargetAbs* target, DisplayableValue* valueFormat,
-                                 uint32_t value1, Keyboard* existing, uint8_t keyboardOptionA,
-                                 uint8_t keyboardOptionB, uint32_t value2,
-                                 std::unique_ptr<KPN::Controls::DialogBase> list) {
+                                 uint32_t value1, Keyboard* existing, uint8_t keyboardOptionA, uint8_t keyboardOptionB,
+                                 uint32_t value2, std::unique_ptr<KPN::Controls::DialogBase> list) {
   (void)value1, (void)value2, (void)optionA, (void)optionB;
   if (keyboardId == kNoScreen) return;
   if (target) target->BeginEditing();
@@ -215,7 +215,8 @@ void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t al
   m_environment.CommitTagSubscriptions();
   if (keyboard->GetWidth() != 0 && keyboard->GetHeight() != 0)
     if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(keyboard);
-  if (m_environment.IsValidScriptIndex(keyboard->GetEnterScript())) m_environment.RunEventScript(keyboard->GetEnterScript());
+  if (m_environment.IsValidScriptIndex(keyboard->GetEnterScript()))
+    m_environment.RunEventScript(keyboard->GetEnterScript());
   if (fromCache) keyboard->ResetForReuse();
 }
 
@@ -229,9 +230,10 @@ void ScreenManager::OpenKeyboardFromTable(bool fromTable, uint16_t indexOrId, KP
                target, value, value1, nullptr, 0, 0, value2);
 }
 
-void ScreenManager::OpenKeyboardForControl(bool fromTable, uint16_t indexOrId, KPN::Controls::KeyboardTargetAbs* control,
-                                           uint32_t value1, uint32_t value2, uint8_t keyboardOptionA,
-                                           uint8_t keyboardOptionB, std::unique_ptr<KPN::Controls::DialogBase> list) {
+void ScreenManager::OpenKeyboardForControl(bool fromTable, uint16_t indexOrId,
+                                           KPN::Controls::KeyboardTargetAbs* control, uint32_t value1, uint32_t value2,
+                                           uint8_t keyboardOptionA, uint8_t keyboardOptionB,
+                                           std::unique_ptr<KPN::Controls::DialogBase> list) {
   if (!control) return;
   KeyboardPlacement placement = m_environment.GetKeyboardPlacement(fromTable, indexOrId);
   if (placement.keyboardId == kNoScreen) return;
@@ -266,9 +268,12 @@ void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) 
   Keyboard* keyboard = GetTopKeyboard();
   if (!keyboard || !keyboard->CanClose(wait)) return;
   if (script != kNoScreen && m_environment.IsValidScriptIndex(script)) m_environment.RunEventScript(script);
-  if (m_environment.IsValidScriptIndex(keyboard->GetLeaveScript())) m_environment.RunEventScript(keyboard->GetLeaveScript());
-  if (IsCancelCode(keyCode)) keyboard->Cancel();
-  else if (IsAcceptCode(keyCode)) keyboard->Accept();
+  if (m_environment.IsValidScriptIndex(keyboard->GetLeaveScript()))
+    m_environment.RunEventScript(keyboard->GetLeaveScript());
+  if (IsCancelCode(keyCode))
+    keyboard->Cancel();
+  else if (IsAcceptCode(keyCode))
+    keyboard->Accept();
   // An accept that the keyboard refused (a value outside its limits,
   // replaced by the limit) leaves it open.
   if (keyboard->IsOpen() && IsAcceptCode(keyCode)) return;
@@ -296,7 +301,8 @@ void ScreenManager::CloseTopDialog() {
   const uint16_t id = dialog->GetScreenNumber();
   m_closingDialogs.insert(id);
   if (dialog->IsFramed() && m_popupFrame) m_popupFrame->Hide();
-  if (m_environment.IsValidScriptIndex(dialog->GetLeaveScript())) m_environment.RunEventScript(dialog->GetLeaveScript());
+  if (m_environment.IsValidScriptIndex(dialog->GetLeaveScript()))
+    m_environment.RunEventScript(dialog->GetLeaveScript());
   dialog->OnClosing();
   dialog->OnClosed();
   dialog->Deactivate();
@@ -415,8 +421,10 @@ void ScreenManager::LogPopupState() {
     line << "MS OFF | ";
   if (m_popups.empty()) line << "PU OFF | ";
   for (Popup* popup : m_popups) {
-    line << (popup->IsDialog() ? "MD" : popup->IsKeyboard() ? "KB" : "") << " ON " << popup->GetName() << "("
-         << popup->GetScreenNumber() << ") | ";
+    line << (popup->IsDialog()     ? "MD"
+             : popup->IsKeyboard() ? "KB"
+                                   : "")
+         << " ON " << popup->GetName() << "(" << popup->GetScreenNumber() << ") | ";
   }
   m_loggedPopupState = state;
   m_popupStateLogged = true;
@@ -447,10 +455,14 @@ class ShadeLayer : public KPN::Controls::Layer {
 // leaves: just beyond the edge it enters from.
 void SlideOutPosition(int32_t kind, const CGUIObject& covered, const CGUIObject& screen, eC_Value& x, eC_Value& y) {
   switch (kind) {
-    case 1: case 10: x = -screen.GetWidth(); break;
-    case 2: case 9: x = covered.GetWidth(); break;
-    case 3: case 12: y = -screen.GetHeight(); break;
-    case 4: case 11: y = covered.GetHeight(); break;
+    case 1:
+    case 10: x = -screen.GetWidth(); break;
+    case 2:
+    case 9: x = covered.GetWidth(); break;
+    case 3:
+    case 12: y = -screen.GetHeight(); break;
+    case 4:
+    case 11: y = covered.GetHeight(); break;
     default: break;
   }
 }
@@ -505,10 +517,14 @@ void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool ov
   // The slide-in screen stops at the edge it enters from, above the area.
   const eC_Value w = composite->GetWidth(), h = composite->GetHeight();
   switch (kind) {
-    case 1: case 10: composite->SetRelXPos(0); break;
-    case 2: case 9: composite->SetRelXPos(covered->GetWidth() - w); break;
-    case 3: case 12: composite->SetRelYPos(0); break;
-    case 4: case 11: composite->SetRelYPos(covered->GetHeight() - h); break;
+    case 1:
+    case 10: composite->SetRelXPos(0); break;
+    case 2:
+    case 9: composite->SetRelXPos(covered->GetWidth() - w); break;
+    case 3:
+    case 12: composite->SetRelYPos(0); break;
+    case 4:
+    case 11: composite->SetRelYPos(covered->GetHeight() - h); break;
     default: break;
   }
   if (composite->GetParent() != covered) covered->AddObject(composite);
@@ -641,8 +657,8 @@ void ScreenManager::BuildPushContainer(SlideIn& slide) {
   const bool across = slide.kind == 9 || slide.kind == 10;
   slide.coveredX = covered->GetRelXPos();
   slide.coveredY = covered->GetRelYPos();
-  slide.push = new CGUICompositeObject(this, slide.coveredX, slide.coveredY, across ? cw + w : cw,
-                                       across ? ch : ch + h);
+  slide.push =
+      new CGUICompositeObject(this, slide.coveredX, slide.coveredY, across ? cw + w : cw, across ? ch : ch + h);
   slide.push->AddObject(covered);
   slide.push->AddObject(composite);
   covered->SetRelXYPos(slide.kind == 10 ? w : 0, slide.kind == 12 ? h : 0);

@@ -11,27 +11,27 @@
 namespace Wnd {
 
 class SystemTrayHandler {
-public:
-    static constexpr UINT kIconId = 114;
-    static constexpr UINT kCallbackMessage = 0x800A;
+ public:
+  static constexpr UINT kIconId = 114;
+  static constexpr UINT kCallbackMessage = 0x800A;
 
-    explicit SystemTrayHandler(HWND processWindow);
-    ~SystemTrayHandler();
+  explicit SystemTrayHandler(HWND processWindow);
+  ~SystemTrayHandler();
 
-    // wParam: icon id; lParam: the mouse message on the icon. Returns 1
-    // for this icon's taps, 0 otherwise.
-    LRESULT OnIconMessage(WPARAM wParam, LPARAM lParam);
-    bool IsAdded() const { return m_added; }
-    bool IsVisible() const { return m_visible; }
-    const std::string& GetTip() const { return m_tip; }
+  // wParam: icon id; lParam: the mouse message on the icon. Returns 1
+  // for this icon's taps, 0 otherwise.
+  LRESULT OnIconMessage(WPARAM wParam, LPARAM lParam);
+  bool IsAdded() const { return m_added; }
+  bool IsVisible() const { return m_visible; }
+  const std::string& GetTip() const { return m_tip; }
 
-private:
-    HWND m_window;
-    HWND m_target = nullptr;
-    UINT m_defaultCommand = 0;
-    bool m_added = false;
-    bool m_visible = false;
-    std::string m_tip = "Kaveno Web Daemon";
+ private:
+  HWND m_window;
+  HWND m_target = nullptr;
+  UINT m_defaultCommand = 0;
+  bool m_added = false;
+  bool m_visible = false;
+  std::string m_tip = "Kaveno Web Daemon";
 };
 
-} // namespace Wnd
+}  // namespace Wnd

@@ -18,12 +18,12 @@ std::shared_ptr<Window> CreateWindowWithGestures(const std::string& className, c
 std::shared_ptr<Window> CreateWindowWithGesturesAndTray(const std::string& className, const std::string& title,
                                                         TouchLockTarget* touchLock, GestureSink* gestures);
 // Web visualisation: a hidden window titled "Kaveno KVB" that ignores close.
-std::shared_ptr<Window> CreateWebWindow(const std::string& className, int width, int height,
-                                        TouchLockTarget* touchLock, GestureSink* gestures);
+std::shared_ptr<Window> CreateWebWindow(const std::string& className, int width, int height, TouchLockTarget* touchLock,
+                                        GestureSink* gestures);
 
 // Further windows: a plain window shown as the caller says in the display
 // runtimes; a hidden window whose close ends the runtime in the web processes.
-std::shared_ptr<Window> CreatePlainWindow(const std::string& className, const std::string& title, int width,
-                                          int height, bool visible, bool webProcess);
+std::shared_ptr<Window> CreatePlainWindow(const std::string& className, const std::string& title, int width, int height,
+                                          bool visible, bool webProcess);
 
-} // namespace Wnd
+}  // namespace Wnd

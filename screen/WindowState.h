@@ -15,21 +15,21 @@
 namespace Wnd {
 
 class WindowState {
-public:
-    // Created on first use; deleted by the window module (screen/Module.h).
-    static WindowState& Instance();
-    static void Destroy();
+ public:
+  // Created on first use; deleted by the window module (screen/Module.h).
+  static WindowState& Instance();
+  static void Destroy();
 
-    std::shared_ptr<Window> window;
-    std::unique_ptr<TouchGestureHandler> gestures;
-    std::unique_ptr<SystemTrayHandler> tray;
-    std::vector<HWND> followers;
-    TouchLockTarget* touchLock = nullptr;
-    UINT touchLockMessage = 0;
-    // The runtime's orderly shutdown; ends the kit's loop when not bound.
-    std::function<void()> shutdown;
+  std::shared_ptr<Window> window;
+  std::unique_ptr<TouchGestureHandler> gestures;
+  std::unique_ptr<SystemTrayHandler> tray;
+  std::vector<HWND> followers;
+  TouchLockTarget* touchLock = nullptr;
+  UINT touchLockMessage = 0;
+  // The runtime's orderly shutdown; ends the kit's loop when not bound.
+  std::function<void()> shutdown;
 
-    void Shutdown();
+  void Shutdown();
 };
 
 // The procedure of every process window.
@@ -42,11 +42,11 @@ WNDCLASSW& ControlWindowClass();
 
 // Record that the window-position-changed message (0x47) points to.
 struct WindowPosition {
-    HWND window = nullptr;
-    HWND insertAfter = nullptr;
+  HWND window = nullptr;
+  HWND insertAfter = nullptr;
 };
 constexpr UINT MSG_WINDOWPOSCHANGED = 0x47;
 constexpr UINT MSG_NCACTIVATE = 0x86;
 constexpr UINT kExitCommand = 0x9C42;
 
-} // namespace Wnd
+}  // namespace Wnd

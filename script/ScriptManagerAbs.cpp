@@ -2,10 +2,9 @@
 
 namespace {
 
-ScriptManagerNull& NullManager()
-{
-    static ScriptManagerNull manager;
-    return manager;
+ScriptManagerNull& NullManager() {
+  static ScriptManagerNull manager;
+  return manager;
 }
 
 ScriptManagerAbs* g_installed = nullptr;

@@ -26,14 +26,14 @@ void ClosePopup(std::uint16_t key, std::uint16_t script);
 
 // The confirming function's part: the screen manager and the table's pending record.
 struct ConfirmationHelper {
-    ScreenManagerAbs* screens;
-    PendingConfirmation* pending;
+  ScreenManagerAbs* screens;
+  PendingConfirmation* pending;
 
-    // True when the caller must stop: the question was asked (the function
-    // runs again with the answer), or the operator cancelled. The question
-    // is the function under the id question, run on the GUI thread later.
-    bool Ask(std::uint16_t question, std::uint16_t function, ButtonBase* button, const Param& first,
-             const Param& second) const;
+  // True when the caller must stop: the question was asked (the function
+  // runs again with the answer), or the operator cancelled. The question
+  // is the function under the id question, run on the GUI thread later.
+  bool Ask(std::uint16_t question, std::uint16_t function, ButtonBase* button, const Param& first,
+           const Param& second) const;
 };
 
-} // namespace SF
+}  // namespace SF

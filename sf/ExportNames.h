@@ -8,7 +8,7 @@
 namespace SF {
 
 struct CalendarDate {
-    int year, month, day;
+  int year, month, day;
 };
 
 // The day before, on the calendar (month and year ends, leap days).
@@ -36,4 +36,4 @@ std::string InDataDirectory(const std::string& name, const std::string& dataDire
 bool HasRoomForScreenshot(const std::string& path, std::uint32_t width, std::uint32_t height,
                           std::uint64_t availableMemory);
 
-} // namespace SF
+}  // namespace SF

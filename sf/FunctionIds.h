@@ -275,7 +275,7 @@ constexpr std::uint16_t RecipeRefreshLabels = 0x0825;
 constexpr std::uint16_t SetCommunicationOffFirst = 0x0B00;  // to 0x0B03, then 0x0B22 to 0x0B25
 constexpr std::uint16_t SetCommunicationOffFifth = 0x0B22;
 constexpr std::uint16_t SetCommunicationOffPersistentFirst = 0x0B1A;  // to 0x0B21
-constexpr std::uint16_t ResetCounterFirst = 0x0B0E;  // to 0x0B11, then 0x0B2E to 0x0B31
+constexpr std::uint16_t ResetCounterFirst = 0x0B0E;                   // to 0x0B11, then 0x0B2E to 0x0B31
 constexpr std::uint16_t ResetCounterFifth = 0x0B2E;
 constexpr std::uint16_t SetCommunicationQuietFirst = 0x0B40;  // to 0x0B47
 constexpr std::uint16_t SetOnOffCanSdoNode = 0x0B48;
@@ -392,7 +392,6 @@ constexpr std::uint16_t SelectHtmlFromTag = 0x1703;
 
 // Group 0x18: the web clients.
 constexpr std::uint16_t DisconnectAllClients = 0x1800;
-
 
 // Group 0xFF: the graph confirmation, the password reveal, the help screen.
 constexpr std::uint16_t ConfirmGraphAction = 0xFF00;

@@ -10,29 +10,29 @@
 
 #include "sf/Services.h"
 
-#define KAVENO_SF_BODY                                                                                       \
-    bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,          \
-                    std::int16_t value, Caller caller, Completion& completion) const
+#define KAVENO_SF_BODY                                                                                               \
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t value, \
+                  Caller caller, Completion& completion) const
 
 // The value types of the functions that hold nothing, one service (or
 // constant) or two, each kept under the constructor parameter's name.
-#define KAVENO_SF_FUNCTION(Name)                                                                             \
-    struct Name {                                                                                            \
-        KAVENO_SF_BODY;                                                                                      \
-    }
-#define KAVENO_SF_FUNCTION_OF(Name, Type, member)                                                            \
-    struct Name {                                                                                            \
-        explicit Name(Type member) : member(member) {}                                                       \
-        KAVENO_SF_BODY;                                                                                      \
-        Type member;                                                                                         \
-    }
-#define KAVENO_SF_FUNCTION_OF_TWO(Name, Type1, member1, Type2, member2)                                      \
-    struct Name {                                                                                            \
-        Name(Type1 member1, Type2 member2) : member1(member1), member2(member2) {}                           \
-        KAVENO_SF_BODY;                                                                                      \
-        Type1 member1;                                                                                       \
-        Type2 member2;                                                                                       \
-    }
+#define KAVENO_SF_FUNCTION(Name) \
+  struct Name {                  \
+    KAVENO_SF_BODY;              \
+  }
+#define KAVENO_SF_FUNCTION_OF(Name, Type, member)  \
+  struct Name {                                    \
+    explicit Name(Type member) : member(member) {} \
+    KAVENO_SF_BODY;                                \
+    Type member;                                   \
+  }
+#define KAVENO_SF_FUNCTION_OF_TWO(Name, Type1, member1, Type2, member2)        \
+  struct Name {                                                                \
+    Name(Type1 member1, Type2 member2) : member1(member1), member2(member2) {} \
+    KAVENO_SF_BODY;                                                            \
+    Type1 member1;                                                             \
+    Type2 member2;                                                             \
+  }
 
 namespace SF {
 
@@ -53,12 +53,11 @@ bool ReadInternalDisplayText(std::uint32_t tagId, std::string& text, bool string
 
 // A function that does nothing and answers as bound.
 struct DoNothing {
-    explicit DoNothing(bool answer) : answer(answer) {}
-    bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const
-    {
-        return answer;
-    }
-    bool answer;
+  explicit DoNothing(bool answer) : answer(answer) {}
+  bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const {
+    return answer;
+  }
+  bool answer;
 };
 
 // ---------------------------------------------------------------- screens, scripts, programs
@@ -129,12 +128,12 @@ KAVENO_SF_FUNCTION(BeepFault);
 KAVENO_SF_FUNCTION_OF_TWO(Summertime, Value*, tag, ConfigAbs*, configuration);
 KAVENO_SF_FUNCTION_OF_TWO(USTimeFormat, Value*, tag, ConfigAbs*, configuration);
 struct WindowFrame {
-    WindowFrame(Wnd::Window* window, ConfigAbs* configuration, Value* frame)
-        : window(window), configuration(configuration), frame(frame) {}
-    KAVENO_SF_BODY;
-    Wnd::Window* window;
-    ConfigAbs* configuration;
-    Value* frame;
+  WindowFrame(Wnd::Window* window, ConfigAbs* configuration, Value* frame)
+      : window(window), configuration(configuration), frame(frame) {}
+  KAVENO_SF_BODY;
+  Wnd::Window* window;
+  ConfigAbs* configuration;
+  Value* frame;
 };
 // Exchange the date and time with the PLC of a communication (the first
 // parameter's low byte): WritePLCDateTime writes the local clock,
@@ -145,12 +144,12 @@ KAVENO_SF_FUNCTION_OF(TouchLock, KPN::Touch::Touchscreen*, backlight);
 KAVENO_SF_FUNCTION_OF(BacklightOff, KPN::Touch::Touchscreen*, backlight);
 KAVENO_SF_FUNCTION_OF(BacklightLDV, KPN::Touch::Touchscreen*, backlight);
 struct SetBacklight {
-    SetBacklight(KPN::Touch::Touchscreen* backlight, Value* level, std::uint8_t percent)
-        : backlight(backlight), level(level), percent(percent) {}
-    KAVENO_SF_BODY;
-    KPN::Touch::Touchscreen* backlight;
-    Value* level;
-    std::uint8_t percent;
+  SetBacklight(KPN::Touch::Touchscreen* backlight, Value* level, std::uint8_t percent)
+      : backlight(backlight), level(level), percent(percent) {}
+  KAVENO_SF_BODY;
+  KPN::Touch::Touchscreen* backlight;
+  Value* level;
+  std::uint8_t percent;
 };
 KAVENO_SF_FUNCTION_OF_TWO(SetBacklightStatic, KPN::Touch::Touchscreen*, backlight, Value*, level);
 KAVENO_SF_FUNCTION_OF(SetBacklightDynamic, KPN::Touch::Touchscreen*, backlight);
@@ -162,29 +161,29 @@ KAVENO_SF_FUNCTION_OF_TWO(AnswerCancel, SpecialFunctions*, table, ScriptManagerA
 
 // ---------------------------------------------------------------- alarm export, screenshots
 struct SaveHistoryInFile {
-    SaveHistoryInFile(Alarm::ServiceAbs* alarms, const std::string& text, std::uint8_t flag)
-        : alarms(alarms), text(text), flag(flag) {}
-    KAVENO_SF_BODY;
-    Alarm::ServiceAbs* alarms;
-    std::string text;
-    std::uint8_t flag;
+  SaveHistoryInFile(Alarm::ServiceAbs* alarms, const std::string& text, std::uint8_t flag)
+      : alarms(alarms), text(text), flag(flag) {}
+  KAVENO_SF_BODY;
+  Alarm::ServiceAbs* alarms;
+  std::string text;
+  std::uint8_t flag;
 };
 struct SaveAsBMP {
-    SaveAsBMP(ScreenManagerAbs* screens, const std::string& text) : screens(screens), text(text) {}
-    KAVENO_SF_BODY;
-    ScreenManagerAbs* screens;
-    std::string text;
+  SaveAsBMP(ScreenManagerAbs* screens, const std::string& text) : screens(screens), text(text) {}
+  KAVENO_SF_BODY;
+  ScreenManagerAbs* screens;
+  std::string text;
 };
 
 // ---------------------------------------------------------------- printing and the user log
 KAVENO_SF_FUNCTION_OF(PrintoutScreen, KPN::Print::PrinterAbs*, printer);
 struct PrintReport {
-    PrintReport(KPN::Print::PrinterAbs* printer, ScreenManagerAbs* screens, ProjectAbs* environment)
-        : printer(printer), screens(screens), environment(environment) {}
-    KAVENO_SF_BODY;
-    KPN::Print::PrinterAbs* printer;
-    ScreenManagerAbs* screens;
-    ProjectAbs* environment;
+  PrintReport(KPN::Print::PrinterAbs* printer, ScreenManagerAbs* screens, ProjectAbs* environment)
+      : printer(printer), screens(screens), environment(environment) {}
+  KAVENO_SF_BODY;
+  KPN::Print::PrinterAbs* printer;
+  ScreenManagerAbs* screens;
+  ProjectAbs* environment;
 };
 KAVENO_SF_FUNCTION_OF(PrintParamList, KPN::Print::PrinterAbs*, printer);
 KAVENO_SF_FUNCTION_OF(PrintHistory, KPN::Print::PrinterAbs*, printer);
@@ -197,24 +196,24 @@ KAVENO_SF_FUNCTION(ShowCurrentLog);
 
 // ---------------------------------------------------------------- communications
 struct SetCommunicationOff {
-    SetCommunicationOff(Value* tag, ConfigAbs* configuration, std::uint8_t number, std::uint8_t flag,
-                        ProjectAbs* environment)
-        : tag(tag), configuration(configuration), number(number), flag(flag), environment(environment) {}
-    KAVENO_SF_BODY;
-    Value* tag;
-    ConfigAbs* configuration;
-    std::uint8_t number;
-    std::uint8_t flag;
-    ProjectAbs* environment;
+  SetCommunicationOff(Value* tag, ConfigAbs* configuration, std::uint8_t number, std::uint8_t flag,
+                      ProjectAbs* environment)
+      : tag(tag), configuration(configuration), number(number), flag(flag), environment(environment) {}
+  KAVENO_SF_BODY;
+  Value* tag;
+  ConfigAbs* configuration;
+  std::uint8_t number;
+  std::uint8_t flag;
+  ProjectAbs* environment;
 };
 struct SetCommunicationQuiet {
-    SetCommunicationQuiet(Value* tag, ConfigAbs* configuration, std::uint8_t number, std::uint8_t flag)
-        : tag(tag), configuration(configuration), number(number), flag(flag) {}
-    KAVENO_SF_BODY;
-    Value* tag;
-    ConfigAbs* configuration;
-    std::uint8_t number;
-    std::uint8_t flag;
+  SetCommunicationQuiet(Value* tag, ConfigAbs* configuration, std::uint8_t number, std::uint8_t flag)
+      : tag(tag), configuration(configuration), number(number), flag(flag) {}
+  KAVENO_SF_BODY;
+  Value* tag;
+  ConfigAbs* configuration;
+  std::uint8_t number;
+  std::uint8_t flag;
 };
 KAVENO_SF_FUNCTION_OF(ResetCounter, std::uint8_t, number);
 KAVENO_SF_FUNCTION_OF_TWO(SetOnOffCanSdoNode, std::uint8_t, flag, ConfigAbs*, configuration);
@@ -223,4 +222,4 @@ KAVENO_SF_FUNCTION(FlushPtsValue);
 KAVENO_SF_FUNCTION_OF(SetOnOffModbusStation, ProjectAbs*, environment);
 KAVENO_SF_FUNCTION(StartSync);
 
-} // namespace SF
+}  // namespace SF

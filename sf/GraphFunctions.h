@@ -31,9 +31,9 @@ class GraphBlock;
 
 namespace SF {
 
-#define KAVENO_SF_GRAPH_BODY                                                                                 \
-    bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,          \
-                    std::int16_t value, Caller caller, Completion& completion) const
+#define KAVENO_SF_GRAPH_BODY                                                                                         \
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t value, \
+                  Caller caller, Completion& completion) const
 
 // The trend graph of the object index on the active screen (the top popup,
 // else the main screen; the header screen first) that has a data source;
@@ -52,15 +52,15 @@ void SetArchiveNameEntry(const ArchiveNameEntry& entry);
 // Graph control functions: they act on the graph that FindActiveGraph (or
 // the finder given) answers for the first parameter's number.
 struct GraphControlFunction {
-    explicit GraphControlFunction(const GraphFinder& find = &FindActiveGraph) : find(find) {}
-    GraphFinder find;
+  explicit GraphControlFunction(const GraphFinder& find = &FindActiveGraph) : find(find) {}
+  GraphFinder find;
 };
 
-#define KAVENO_SF_GRAPH_CONTROL(Name)                                                                        \
-    struct Name : GraphControlFunction {                                                                     \
-        using GraphControlFunction::GraphControlFunction;                                                    \
-        KAVENO_SF_GRAPH_BODY;                                                                                \
-    }
+#define KAVENO_SF_GRAPH_CONTROL(Name)                 \
+  struct Name : GraphControlFunction {                \
+    using GraphControlFunction::GraphControlFunction; \
+    KAVENO_SF_GRAPH_BODY;                             \
+  }
 
 // By a percentage (lowest byte of the second number) of the visible range.
 KAVENO_SF_GRAPH_CONTROL(ScrollLeft);
@@ -84,15 +84,15 @@ KAVENO_SF_GRAPH_CONTROL(StartStopAutoscroll);
 // Graph block functions: they act on the block of the first parameter's
 // number.
 struct GraphBlockFunction {
-    explicit GraphBlockFunction(GraphBlockManager* blocks) : blocks(blocks) {}
-    GraphBlockManager* blocks;
+  explicit GraphBlockFunction(GraphBlockManager* blocks) : blocks(blocks) {}
+  GraphBlockManager* blocks;
 };
 
-#define KAVENO_SF_GRAPH_BLOCK(Name)                                                                          \
-    struct Name : GraphBlockFunction {                                                                       \
-        using GraphBlockFunction::GraphBlockFunction;                                                        \
-        KAVENO_SF_GRAPH_BODY;                                                                                \
-    }
+#define KAVENO_SF_GRAPH_BLOCK(Name)               \
+  struct Name : GraphBlockFunction {              \
+    using GraphBlockFunction::GraphBlockFunction; \
+    KAVENO_SF_GRAPH_BODY;                         \
+  }
 
 // Value -1 (every button) toggles, 0 stops, others start.
 KAVENO_SF_GRAPH_BLOCK(StartStopGraphBlock);
@@ -111,27 +111,27 @@ KAVENO_SF_GRAPH_BLOCK(ViewArchiveFileVar);
 
 // The functions that may ask the operator first.
 struct GraphConfirmingFunction {
-    GraphConfirmingFunction(GraphBlockManager* blocks, const ConfirmationHelper& confirmation)
-        : blocks(blocks), confirmation(confirmation) {}
-    GraphBlockManager* blocks;
-    ConfirmationHelper confirmation;
+  GraphConfirmingFunction(GraphBlockManager* blocks, const ConfirmationHelper& confirmation)
+      : blocks(blocks), confirmation(confirmation) {}
+  GraphBlockManager* blocks;
+  ConfirmationHelper confirmation;
 };
 
 // Save under an automatic name, after the block's confirmation.
 struct SaveArchiveFile : GraphConfirmingFunction {
-    using GraphConfirmingFunction::GraphConfirmingFunction;
-    KAVENO_SF_GRAPH_BODY;
+  using GraphConfirmingFunction::GraphConfirmingFunction;
+  KAVENO_SF_GRAPH_BODY;
 };
 // ConfirmGraphAction, run by the block when its archive name is written (first: the
 // block id, second: the pending action) and again by the confirmation:
 // asks for load, save as and delete when the block names a question, then
 // hands the action to the block's sampling thread.
 struct ConfirmGraphAction : GraphConfirmingFunction {
-    using GraphConfirmingFunction::GraphConfirmingFunction;
-    KAVENO_SF_GRAPH_BODY;
+  using GraphConfirmingFunction::GraphConfirmingFunction;
+  KAVENO_SF_GRAPH_BODY;
 };
 
 // The function name of a tag-driven archive function in its messages.
 std::string ArchiveFunctionName(std::uint16_t id);
 
-} // namespace SF
+}  // namespace SF

@@ -51,8 +51,8 @@ KPN::Controls::ImageControl* FoundOrReported(uint32_t index) {
 struct ImageFunction {
   bool select;
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
-                  std::int16_t, Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t, Caller,
+                  Completion&) const {
     const uint32_t index = first.GetNumber();
     const std::string text = TextOrTagText(id == Ids::LoadImageFromTag || id == Ids::SelectImageFromTag, second);
     // The list opens next to the button; its place is taken now.

@@ -28,8 +28,7 @@ namespace {
 const uint16_t kClearingImage = 5;
 
 void DeferUnderBusyImage(std::function<void()> work) {
-  KPN::Controls::PostObjectCommand(std::make_shared<KPN::Controls::FunctionCommand>(std::move(work)),
-                                   kClearingImage);
+  KPN::Controls::PostObjectCommand(std::make_shared<KPN::Controls::FunctionCommand>(std::move(work)), kClearingImage);
 }
 
 }  // namespace
@@ -59,7 +58,8 @@ void RegisterListBoxFunctions(RegistrationContext& c) {
 void RegisterAlarmListFunctions(RegistrationContext& c) {
   Value* filter = c.environment ? c.environment->GetAlarmListStateValue() : nullptr;
   const auto add = [&](std::initializer_list<IdRange> ids, KPN::Controls::AlarmListFunction::Kind kind) {
-    RegisterUnder(c, ids, KPN::Controls::AlarmListFunction(kind, &ActiveAlarmList, c.alarms, filter, &DeferUnderBusyImage));
+    RegisterUnder(c, ids,
+                  KPN::Controls::AlarmListFunction(kind, &ActiveAlarmList, c.alarms, filter, &DeferUnderBusyImage));
   };
   using F = KPN::Controls::AlarmListFunction;
   add({Id(Ids::AlarmPrevLine)}, F::PrevLine);

@@ -76,8 +76,8 @@ std::string ResolvedPath(ProjectAbs* environment, const std::string& path) {
 // Opens the file selection list on the control's file value once the
 // function has returned; the control is looked up again then.
 template <class Find>
-void OpenFileList(Find find, uint32_t index, const std::string& folder, const char* patterns,
-                  ButtonBase* button, ProjectAbs* environment) {
+void OpenFileList(Find find, uint32_t index, const std::string& folder, const char* patterns, ButtonBase* button,
+                  ProjectAbs* environment) {
   const bool placed = button != nullptr;
   const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
   KPN::Utility::WorkQueue::Instance().Post([=] {
@@ -107,12 +107,14 @@ Webcam* WebcamOrReported(uint32_t index) {
 
 // WebcamStart starts, WebcamStop stops the webcam.
 struct WebcamStartStop {
-  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
-                  Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                  Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
-    if (id == Ids::WebcamStart) webcam->Start(Webcam::Plain);
-    else webcam->Stop(Webcam::Plain);
+    if (id == Ids::WebcamStart)
+      webcam->Start(Webcam::Plain);
+    else
+      webcam->Stop(Webcam::Plain);
     return true;
   }
 };
@@ -120,8 +122,8 @@ struct WebcamStartStop {
 // WebcamCaptureImage (name as text) and WebcamCaptureImageFromTag: the current picture is
 // saved under the name.
 struct WebcamCaptureImage {
-  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
-                  Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t, Caller,
+                  Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
     webcam->Capture(TextOrTagText(id == Ids::WebcamCaptureImageFromTag, second));
@@ -133,8 +135,8 @@ struct WebcamCaptureImage {
 // picture on the alphanumeric keyboard, opened at the button; the picture
 // is saved under that name in the folder.
 struct WebcamCaptureAsImage {
-  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
-                  std::int16_t, Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t, Caller,
+                  Completion&) const {
     const uint32_t index = first.GetNumber();
     Webcam* webcam = WebcamOrReported(index);
     if (!webcam) return false;
@@ -147,8 +149,8 @@ struct WebcamCaptureAsImage {
       Webcam* found = FindWebcam(index);
       ScreenManager* manager = ScreenManager::Instance();
       if (found && manager)
-        manager->OpenListPopup(kCaptureNameKeyboard, placed ? &anchor : nullptr, found->PrepareCaptureName(),
-                               nullptr, 0, 0);
+        manager->OpenListPopup(kCaptureNameKeyboard, placed ? &anchor : nullptr, found->PrepareCaptureName(), nullptr,
+                               0, 0);
     });
     return true;
   }
@@ -157,13 +159,16 @@ struct WebcamCaptureAsImage {
 // VideoPlayerPlay plays (a paused video from where it stopped),
 // VideoPlayerStop stops and VideoPlayerPause pauses a playing video.
 struct VideoPlayerStartStopPause {
-  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
-                  Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                  Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
-    if (id == Ids::VideoPlayerPlay) player->Play();
-    else if (id == Ids::VideoPlayerStop) player->Stop();
-    else player->Pause();
+    if (id == Ids::VideoPlayerPlay)
+      player->Play();
+    else if (id == Ids::VideoPlayerStop)
+      player->Stop();
+    else
+      player->Pause();
     return true;
   }
 };
@@ -171,8 +176,8 @@ struct VideoPlayerStartStopPause {
 // VideoPlayerLoadVideo (file as text) and VideoPlayerLoadVideoFromTag: the player loads the
 // file, a name without folder from its video folder.
 struct VideoPlayerLoadVideo {
-  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
-                  Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t, Caller,
+                  Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
     std::string file = TextOrTagText(id == Ids::VideoPlayerLoadVideoFromTag, second);
@@ -186,8 +191,8 @@ struct VideoPlayerLoadVideo {
 // video of the folder in the file selection list at the button.
 struct VideoPlayerSelectVideo {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
-                  std::int16_t, Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t, Caller,
+                  Completion&) const {
     const uint32_t index = first.GetNumber();
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(index), kNoVideo);
     if (!player) return false;
@@ -202,8 +207,8 @@ struct VideoPlayerSelectVideo {
 // LoadHTMLUrl (URL or file as text) and LoadHTMLUrlFromTag: the viewer shows it.
 struct LoadHtmlUrl {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
-                  Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t, Caller,
+                  Completion&) const {
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(first.GetNumber()), kNoHtml);
     if (!viewer) return false;
     viewer->SetUrl(ResolvedPath(environment, TextOrTagText(id == Ids::LoadHTMLUrlFromTag, second)));
@@ -215,8 +220,8 @@ struct LoadHtmlUrl {
 // page of the folder in the file selection list.
 struct SelectHtml {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
-                  Caller, Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t, Caller,
+                  Completion&) const {
     const uint32_t index = first.GetNumber();
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(index), kNoHtml);
     if (!viewer) return false;

@@ -19,10 +19,10 @@ KAVENO_SF_FUNCTION(ParameterListSort);
 KAVENO_SF_FUNCTION(ParameterListHelp);
 KAVENO_SF_FUNCTION(ParameterListToggleFilter);
 struct ParameterListSaveToCsv {
-    // dataDirectory: where relative names go (ends with its separator).
-    explicit ParameterListSaveToCsv(const std::string& dataDirectory) : dataDirectory(dataDirectory) {}
-    KAVENO_SF_BODY;
-    std::string dataDirectory;
+  // dataDirectory: where relative names go (ends with its separator).
+  explicit ParameterListSaveToCsv(const std::string& dataDirectory) : dataDirectory(dataDirectory) {}
+  KAVENO_SF_BODY;
+  std::string dataDirectory;
 };
 
-} // namespace SF
+}  // namespace SF

@@ -13,10 +13,38 @@
 namespace SF {
 
 enum class Step : unsigned {
-    Alarm, PreviousScreen, SaveScreen, Script, System, Clock, DateTime, Backlight, Dialog, Window,
-    KeyboardKey, Keyboard, KeyboardLayout, Graph, Conversion, Language, Recipe, PlcRecipe, ParameterList, ListBox,
-    Print, Log, ShowLog, User, SubScreen, Communication, Webcam, Video, Image, Html, Client,
-    Count
+  Alarm,
+  PreviousScreen,
+  SaveScreen,
+  Script,
+  System,
+  Clock,
+  DateTime,
+  Backlight,
+  Dialog,
+  Window,
+  KeyboardKey,
+  Keyboard,
+  KeyboardLayout,
+  Graph,
+  Conversion,
+  Language,
+  Recipe,
+  PlcRecipe,
+  ParameterList,
+  ListBox,
+  Print,
+  Log,
+  ShowLog,
+  User,
+  SubScreen,
+  Communication,
+  Webcam,
+  Video,
+  Image,
+  Html,
+  Client,
+  Count
 };
 
 typedef boost::function<void(RegistrationContext&)> StepFunction;
@@ -77,4 +105,4 @@ void RegisterImageFunctions(RegistrationContext& c);
 void RegisterHtmlFunctions(RegistrationContext& c);
 void RegisterClientFunctions(RegistrationContext& c);
 
-} // namespace SF
+}  // namespace SF

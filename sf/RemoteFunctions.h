@@ -14,20 +14,20 @@ class RpcClient;
 struct RegistrationContext;
 
 struct Remote {
-    explicit Remote(const boost::shared_ptr<RpcClient>& client) : client(client) {}
-    bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t value,
-                    Caller caller, Completion&) const;
-    boost::shared_ptr<RpcClient> client;
+  explicit Remote(const boost::shared_ptr<RpcClient>& client) : client(client) {}
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t value,
+                  Caller caller, Completion&) const;
+  boost::shared_ptr<RpcClient> client;
 };
 
 struct NotSupported {
-    explicit NotSupported(const char* name) : name(name) {}
-    bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const;
-    const char* name;
+  explicit NotSupported(const char* name) : name(name) {}
+  bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const;
+  const char* name;
 };
 
 struct ShowAboutRemote {
-    bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const;
+  bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const;
 };
 
 // The panel's functions of a web table: forwarded or refused.
@@ -36,4 +36,4 @@ void RegisterPanelFunctionsForWeb(RegistrationContext& c);
 // runtime runs for a web process.
 bool IsForwardedByWebTable(std::uint16_t id);
 
-} // namespace SF
+}  // namespace SF

@@ -19,22 +19,22 @@ class RpcClient;
 namespace SF {
 
 class RpcClient {
-public:
-    explicit RpcClient(const boost::shared_ptr<Q2Q::RpcClient>& client) : m_client(client) {}
+ public:
+  explicit RpcClient(const boost::shared_ptr<Q2Q::RpcClient>& client) : m_client(client) {}
 
-    // False, raising nothing, when the runtime cannot be reached or does not
-    // answer in time; otherwise the runtime table's answer.
-    bool Execute(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t value,
-                 Caller caller);
+  // False, raising nothing, when the runtime cannot be reached or does not
+  // answer in time; otherwise the runtime table's answer.
+  bool Execute(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, std::int16_t value,
+               Caller caller);
 
-private:
-    boost::shared_ptr<Q2Q::RpcClient> m_client;
+ private:
+  boost::shared_ptr<Q2Q::RpcClient> m_client;
 };
 
 // The request's payload: id, both parameters in their wire form, the
 // button's value in the sending process, the value and the caller. False
 // when a parameter's text is too long for its length field.
-bool WriteRequest(std::uint16_t id, const Param& first, const Param& second, std::uint32_t button,
-                  std::int16_t value, Caller caller, std::vector<unsigned char>& out);
+bool WriteRequest(std::uint16_t id, const Param& first, const Param& second, std::uint32_t button, std::int16_t value,
+                  Caller caller, std::vector<unsigned char>& out);
 
-} // namespace SF
+}  // namespace SF

@@ -20,7 +20,7 @@ class PrinterAbs;
 namespace Touch {
 class Touchscreen;
 }
-} // namespace KPN
+}  // namespace KPN
 namespace UL {
 class UserLogger;
 }

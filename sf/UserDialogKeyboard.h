@@ -17,7 +17,6 @@ class ScreenManager;
 
 namespace Usermanagement {
 
-
 class UserDialogsAbs;
 // The user dialogs of the process's user management, as the dialog
 // requests of buttons and functions open them.
@@ -27,23 +26,23 @@ UserDialogsAbs& ServiceDialogs();
 // The typed text is taken by the dialog operation when the operator
 // accepts, and wiped after every attempt.
 class DialogKeyboardTarget : public KPN::Controls::KeyboardTargetAbs {
-public:
-    static DialogKeyboardTarget& Instance();
-    DialogKeyboardTarget();
-    ~DialogKeyboardTarget() override;
+ public:
+  static DialogKeyboardTarget& Instance();
+  DialogKeyboardTarget();
+  ~DialogKeyboardTarget() override;
 
-    DisplayableValue* GetKeyboardValue() override;
-    CGUIObject* GetKeyboardAnchorObject() override { return m_anchor.get(); }
-    void EndEditing() override { Wipe(); }
-    void CancelEditing() override { Wipe(); }
-    void Wipe();
-    // The place the keyboard opens next to (a copy: the key that asked may
-    // go first); null for the keyboard's own placement.
-    void SetAnchor(const CGUIRect* rect);
+  DisplayableValue* GetKeyboardValue() override;
+  CGUIObject* GetKeyboardAnchorObject() override { return m_anchor.get(); }
+  void EndEditing() override { Wipe(); }
+  void CancelEditing() override { Wipe(); }
+  void Wipe();
+  // The place the keyboard opens next to (a copy: the key that asked may
+  // go first); null for the keyboard's own placement.
+  void SetAnchor(const CGUIRect* rect);
 
-private:
-    std::unique_ptr<DisplayableValue> m_value;
-    std::unique_ptr<CGUIObject> m_anchor;
+ private:
+  std::unique_ptr<DisplayableValue> m_value;
+  std::unique_ptr<CGUIObject> m_anchor;
 };
 
 // Opens the keyboard of the id (from the keyboard table when fromTable is
@@ -62,4 +61,4 @@ void CloseKeyboardOrUserDialog(ScreenManager& manager, uint16_t key, uint16_t sc
 // the keyboards' host until then.
 void InstallUserDialogCloser();
 
-} // namespace Usermanagement
+}  // namespace Usermanagement

@@ -12,19 +12,34 @@
 namespace Usermanagement {
 
 class UserFunction {
-public:
-    enum Kind {
-        Logout, LoginAsUser, LoginUserVar, ShowUsers, SelectUser, ShowGroups, SelectGroup, ShowMember,
-        ShowUserGroups, LockUser, LockUnlockUser, MarkGroupInScrollList, UnlockUserX, DeleteUserX, DeleteUserVar,
-        ChangePasswordUserX, RefreshAutoLogoutTime, DialogWrapper
-    };
+ public:
+  enum Kind {
+    Logout,
+    LoginAsUser,
+    LoginUserVar,
+    ShowUsers,
+    SelectUser,
+    ShowGroups,
+    SelectGroup,
+    ShowMember,
+    ShowUserGroups,
+    LockUser,
+    LockUnlockUser,
+    MarkGroupInScrollList,
+    UnlockUserX,
+    DeleteUserX,
+    DeleteUserVar,
+    ChangePasswordUserX,
+    RefreshAutoLogoutTime,
+    DialogWrapper
+  };
 
-    explicit UserFunction(Kind kind) : m_kind(kind) {}
-    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
-                    std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
+  explicit UserFunction(Kind kind) : m_kind(kind) {}
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
+                  std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 
-private:
-    Kind m_kind;
+ private:
+  Kind m_kind;
 };
 
-} // namespace Usermanagement
+}  // namespace Usermanagement

@@ -10,22 +10,22 @@ namespace KPN {
 namespace Utility {
 class WorkQueueInterface;
 }
-} // namespace KPN
+}  // namespace KPN
 
 class CommunicationErrorObserver : public kq::Error::ObserverAbs {
-public:
-    // Kind 7 asks for an update (message 67); every other kind is a
-    // disturbed communication (message 20).
-    static constexpr unsigned kUpdateRequiredKind = 7;
+ public:
+  // Kind 7 asks for an update (message 67); every other kind is a
+  // disturbed communication (message 20).
+  static constexpr unsigned kUpdateRequiredKind = 7;
 
-    // Posts to the process-wide work queue.
-    CommunicationErrorObserver();
-    explicit CommunicationErrorObserver(KPN::Utility::WorkQueueInterface& queue);
+  // Posts to the process-wide work queue.
+  CommunicationErrorObserver();
+  explicit CommunicationErrorObserver(KPN::Utility::WorkQueueInterface& queue);
 
-    void Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message) override;
+  void Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message) override;
 
-private:
-    KPN::Utility::WorkQueueInterface* m_queue;
+ private:
+  KPN::Utility::WorkQueueInterface* m_queue;
 };
 
 // Makes the observer and registers it with the communication manager; the

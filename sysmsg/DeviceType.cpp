@@ -8,4 +8,4 @@ std::string GetDeviceName() { return KPN::Utility::ReadDeviceModelText(); }
 
 int32_t FamilyFromName(const std::string& prefix) { return KPN::Utility::ClassifyDeviceFamily(prefix); }
 
-} // namespace DeviceType
+}  // namespace DeviceType

@@ -14,4 +14,4 @@ std::string GetDeviceName();
 // case-sensitive comparisons).
 int32_t FamilyFromName(const std::string& prefix);
 
-} // namespace DeviceType
+}  // namespace DeviceType

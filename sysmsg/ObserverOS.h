@@ -21,10 +21,10 @@ namespace SystemMessage {
 // adds one word-wrapped line block per message below the previous one, and,
 // when it was shown, stays readable for 4 seconds before it goes.
 class BootErrorLogAbs {
-public:
-    virtual ~BootErrorLogAbs() {}
-    virtual void ShowOnce() = 0;
-    virtual void AddLine(const std::string& text) = 0;
+ public:
+  virtual ~BootErrorLogAbs() {}
+  virtual void ShowOnce() = 0;
+  virtual void AddLine(const std::string& text) = 0;
 };
 
 // "KDX v<version> - Bootup Error Log".
@@ -33,33 +33,33 @@ std::string BootErrorLogTitle();
 // What the start-up display needs of the application, the device and the
 // system message window; whatever is not installed is skipped.
 struct StartupHooks {
-    boost::function<void()> closeSplashScreen;
-    boost::function<void()> refreshSplashScreen;
-    // Signals the named event "RemoveShellOverlay".
-    boost::function<void()> removeShellOverlay;
-    // The view model's alarm entry for a message shown during start-up.
-    boost::function<void(uint16_t id)> addAlarmForMessage;
+  boost::function<void()> closeSplashScreen;
+  boost::function<void()> refreshSplashScreen;
+  // Signals the named event "RemoveShellOverlay".
+  boost::function<void()> removeShellOverlay;
+  // The view model's alarm entry for a message shown during start-up.
+  boost::function<void(uint16_t id)> addAlarmForMessage;
 };
 
 class ObserverOS : public Observer {
-public:
-    // Drops the boot error log, then hands every shown id, in order and
-    // repetitions included, to the alarm list.
-    ~ObserverOS() override;
+ public:
+  // Drops the boot error log, then hands every shown id, in order and
+  // repetitions included, to the alarm list.
+  ~ObserverOS() override;
 
-    void Notify(ID id, const std::string& text, Level level, Action action) override;
+  void Notify(ID id, const std::string& text, Level level, Action action) override;
 
-    // Action-0 messages go to the log from now on.
-    void SetBootErrorLog(const boost::shared_ptr<BootErrorLogAbs>& log);
-    std::vector<ID> GetShownIds();
+  // Action-0 messages go to the log from now on.
+  void SetBootErrorLog(const boost::shared_ptr<BootErrorLogAbs>& log);
+  std::vector<ID> GetShownIds();
 
-    static void SetHooks(const StartupHooks& hooks);
+  static void SetHooks(const StartupHooks& hooks);
 
-private:
-    std::mutex m_lock;
-    boost::shared_ptr<BootErrorLogAbs> m_log;
-    bool m_logInstalled = false;
-    std::vector<ID> m_shownIds;
+ private:
+  std::mutex m_lock;
+  boost::shared_ptr<BootErrorLogAbs> m_log;
+  bool m_logInstalled = false;
+  std::vector<ID> m_shownIds;
 };
 
-} // namespace SystemMessage
+}  // namespace SystemMessage

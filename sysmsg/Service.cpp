@@ -81,161 +81,131 @@ const char* const builtInTexts[] = {
 };
 
 class CollectObserver : public Observer {
-public:
-    void Notify(ID id, const std::string& text, Level level, Action action) override
-    {
-        Collect(id, text, level, action);
-    }
+ public:
+  void Notify(ID id, const std::string& text, Level level, Action action) override { Collect(id, text, level, action); }
 };
 
-} // namespace
+}  // namespace
 
-void ObserverList::Add(const boost::shared_ptr<Observer>& observer)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_observers.push_back(observer);
+void ObserverList::Add(const boost::shared_ptr<Observer>& observer) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_observers.push_back(observer);
 }
 
-void ObserverList::Clear()
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_observers.clear();
+void ObserverList::Clear() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_observers.clear();
 }
 
-void ObserverList::ForEach(const boost::function<void(Observer&)>& f)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    for (std::size_t i = 0; i < m_observers.size(); ++i) {
-        boost::shared_ptr<Observer> observer = m_observers[i];
-        f(*observer);
-    }
+void ObserverList::ForEach(const boost::function<void(Observer&)>& f) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (std::size_t i = 0; i < m_observers.size(); ++i) {
+    boost::shared_ptr<Observer> observer = m_observers[i];
+    f(*observer);
+  }
 }
 
-TextTable::TextTable()
-    : m_texts(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]))
-{
-    static_assert(sizeof(builtInTexts) / sizeof(builtInTexts[0]) == kCount, "one text per message id");
+TextTable::TextTable() : m_texts(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0])) {
+  static_assert(sizeof(builtInTexts) / sizeof(builtInTexts[0]) == kCount, "one text per message id");
 }
 
-void TextTable::Reset()
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    m_texts.assign(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]));
+void TextTable::Reset() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_texts.assign(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]));
 }
 
-std::string TextTable::Get(ID id)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (id < 0 || static_cast<std::size_t>(id) >= m_texts.size())
-        throw std::out_of_range("invalid vector<T> subscript");
-    return m_texts[static_cast<std::size_t>(id)];
+std::string TextTable::Get(ID id) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (id < 0 || static_cast<std::size_t>(id) >= m_texts.size()) throw std::out_of_range("invalid vector<T> subscript");
+  return m_texts[static_cast<std::size_t>(id)];
 }
 
-unsigned TextTable::Count()
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return static_cast<unsigned>(m_texts.size());
+unsigned TextTable::Count() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  return static_cast<unsigned>(m_texts.size());
 }
 
-void TextTable::Apply(const std::vector<std::string>& texts)
-{
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    for (std::size_t i = 0; i < texts.size() && i < m_texts.size(); ++i)
-        if (!texts[i].empty())
-            m_texts[i] = texts[i];
+void TextTable::Apply(const std::vector<std::string>& texts) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (std::size_t i = 0; i < texts.size() && i < m_texts.size(); ++i)
+    if (!texts[i].empty()) m_texts[i] = texts[i];
 }
 
 Service::Service() : m_collecting(false), m_collectingThread(std::thread::id()) {}
 
 Service::~Service() {}
 
-Service* Service::Instance()
-{
-    // Made once, on first use from any thread, and never deleted: a thread
-    // that raises a message while the process ends (or while a test starts
-    // over) still finds it.
-    static Service* const service = new Service();
-    return service;
+Service* Service::Instance() {
+  // Made once, on first use from any thread, and never deleted: a thread
+  // that raises a message while the process ends (or while a test starts
+  // over) still finds it.
+  static Service* const service = new Service();
+  return service;
 }
 
 void Service::Destroy() { Instance()->Reset(); }
 
-void Service::Reset()
-{
-    m_observers.Clear();
-    m_collectors.Clear();
-    m_texts.Reset();
-    SetRemotePeer(boost::shared_ptr<RemotePeerAbs>());
-    StopCollecting();
-    m_collected.clear();
+void Service::Reset() {
+  m_observers.Clear();
+  m_collectors.Clear();
+  m_texts.Reset();
+  SetRemotePeer(boost::shared_ptr<RemotePeerAbs>());
+  StopCollecting();
+  m_collected.clear();
 }
 
-ObserverList& Service::ListForThisThread()
-{
-    if (m_collecting.load() && m_collectingThread.load() == std::this_thread::get_id())
-        return m_collectors;
-    return m_observers;
+ObserverList& Service::ListForThisThread() {
+  if (m_collecting.load() && m_collectingThread.load() == std::this_thread::get_id()) return m_collectors;
+  return m_observers;
 }
 
-void Service::Dispatch(const boost::function<void(Observer&)>& f, Action action)
-{
-    ListForThisThread().ForEach(f);
-    ApplyAction(action);
+void Service::Dispatch(const boost::function<void(Observer&)>& f, Action action) {
+  ListForThisThread().ForEach(f);
+  ApplyAction(action);
 }
 
-void Service::ApplyAction(Action action)
-{
-    if (action == ActionContinue)
-        return;
-    if (action == ActionExit) {
-        KPN::Utility::InvokeFatalHandler();
-        // An installed handler that returns still must not let the process
-        // go on as if nothing happened: shut down in order instead.
-    }
-    throw ShutDownError();
+void Service::ApplyAction(Action action) {
+  if (action == ActionContinue) return;
+  if (action == ActionExit) {
+    KPN::Utility::InvokeFatalHandler();
+    // An installed handler that returns still must not let the process
+    // go on as if nothing happened: shut down in order instead.
+  }
+  throw ShutDownError();
 }
 
-void Service::StartCollecting()
-{
-    m_collectingThread.store(std::this_thread::get_id());
-    m_collecting.store(true);
+void Service::StartCollecting() {
+  m_collectingThread.store(std::this_thread::get_id());
+  m_collecting.store(true);
 }
 
-void Service::StopCollecting()
-{
-    m_collecting.store(false);
-    m_collectingThread.store(std::thread::id());
+void Service::StopCollecting() {
+  m_collecting.store(false);
+  m_collectingThread.store(std::thread::id());
 }
 
-void Service::Collect(ID id, const std::string& text, Level level, Action action)
-{
-    CollectedMessage message = {id, text, level, action};
-    m_collected.push_back(message);
+void Service::Collect(ID id, const std::string& text, Level level, Action action) {
+  CollectedMessage message = {id, text, level, action};
+  m_collected.push_back(message);
 }
 
-void Service::SetRemotePeer(const boost::shared_ptr<RemotePeerAbs>& peer)
-{
-    boost::shared_ptr<RemotePeerAbs> previous;
+void Service::SetRemotePeer(const boost::shared_ptr<RemotePeerAbs>& peer) {
+  boost::shared_ptr<RemotePeerAbs> previous;
+  std::lock_guard<std::mutex> guard(m_remoteLock);
+  previous.swap(m_remote);
+  m_remote = peer;
+}
+
+void Service::SendToRemote(ID id, const std::string& text, Level level, Action action) {
+  boost::shared_ptr<RemotePeerAbs> peer;
+  {
     std::lock_guard<std::mutex> guard(m_remoteLock);
-    previous.swap(m_remote);
-    m_remote = peer;
+    peer = m_remote;
+  }
+  if (peer) peer->Send(id, text, level, action);
 }
 
-void Service::SendToRemote(ID id, const std::string& text, Level level, Action action)
-{
-    boost::shared_ptr<RemotePeerAbs> peer;
-    {
-        std::lock_guard<std::mutex> guard(m_remoteLock);
-        peer = m_remote;
-    }
-    if (peer)
-        peer->Send(id, text, level, action);
-}
-
-void RegisterObserver(const boost::shared_ptr<Observer>& observer)
-{
-    Service::Instance()->AddObserver(observer);
-}
+void RegisterObserver(const boost::shared_ptr<Observer>& observer) { Service::Instance()->AddObserver(observer); }
 
 void ClearObservers() { Service::Instance()->ClearObservers(); }
 
@@ -251,46 +221,37 @@ void StartCollecting() { Service::Instance()->StartCollecting(); }
 
 void StopCollecting() { Service::Instance()->StopCollecting(); }
 
-void Collect(ID id, const std::string& text, Level level, Action action)
-{
-    Service::Instance()->Collect(id, text, level, action);
+void Collect(ID id, const std::string& text, Level level, Action action) {
+  Service::Instance()->Collect(id, text, level, action);
 }
 
 const std::vector<CollectedMessage>& GetCollected() { return Service::Instance()->GetCollected(); }
 
 void ClearCollected() { Service::Instance()->ClearCollected(); }
 
-ScopedCollecting::ScopedCollecting()
-{
-    ClearCollected();
-    StartCollecting();
+ScopedCollecting::ScopedCollecting() {
+  ClearCollected();
+  StartCollecting();
 }
 
-ScopedCollecting::~ScopedCollecting()
-{
-    StopCollecting();
-    ClearCollected();
+ScopedCollecting::~ScopedCollecting() {
+  StopCollecting();
+  ClearCollected();
 }
 
-void SendToRemote(ID id, const std::string& text, Level level, Action action)
-{
-    Service::Instance()->SendToRemote(id, text, level, action);
+void SendToRemote(ID id, const std::string& text, Level level, Action action) {
+  Service::Instance()->SendToRemote(id, text, level, action);
 }
 
-Level ClampLevel(int32_t level)
-{
-    if (level < LevelInfo)
-        return LevelInfo;
-    if (level > LevelError)
-        return LevelError;
-    return static_cast<Level>(level);
+Level ClampLevel(int32_t level) {
+  if (level < LevelInfo) return LevelInfo;
+  if (level > LevelError) return LevelError;
+  return static_cast<Level>(level);
 }
 
-Action ClampAction(int32_t action)
-{
-    if (action < ActionContinue || action > ActionExit)
-        return ActionShutDown;
-    return static_cast<Action>(action);
+Action ClampAction(int32_t action) {
+  if (action < ActionContinue || action > ActionExit) return ActionShutDown;
+  return static_cast<Action>(action);
 }
 
-} // namespace SystemMessage
+}  // namespace SystemMessage

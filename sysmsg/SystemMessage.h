@@ -23,10 +23,10 @@ class Observer;
 
 // One message kept while collecting: its text is already filled.
 struct CollectedMessage {
-    ID id;
-    std::string text;
-    int32_t level;
-    int32_t action;
+  ID id;
+  std::string text;
+  int32_t level;
+  int32_t action;
 };
 
 // The raisers, one per message kind. Numbers are written as unsigned
@@ -127,13 +127,13 @@ void ClearCollected();
 // Collects the calling thread's messages for the life of a scope, from an
 // empty list; collecting stops and the list is emptied on every way out.
 class ScopedCollecting {
-public:
-    ScopedCollecting();
-    ~ScopedCollecting();
-    ScopedCollecting(const ScopedCollecting&) = delete;
-    ScopedCollecting& operator=(const ScopedCollecting&) = delete;
-    // What was collected so far.
-    std::vector<CollectedMessage> Messages() const { return GetCollected(); }
+ public:
+  ScopedCollecting();
+  ~ScopedCollecting();
+  ScopedCollecting(const ScopedCollecting&) = delete;
+  ScopedCollecting& operator=(const ScopedCollecting&) = delete;
+  // What was collected so far.
+  std::vector<CollectedMessage> Messages() const { return GetCollected(); }
 };
 
 // Sends the message to the peer processes when a peer is set (see
@@ -145,4 +145,4 @@ void SendToRemote(ID id, const std::string& text, Level level, Action action);
 Level ClampLevel(int32_t level);
 Action ClampAction(int32_t action);
 
-} // namespace SystemMessage
+}  // namespace SystemMessage

@@ -7,10 +7,10 @@
 namespace SystemMessage {
 
 class SystemMessageToLogger : public Observer {
-public:
-    // std::logic_error("System message level not supported") for a level
-    // outside 0..2.
-    void Notify(ID id, const std::string& text, Level level, Action action) override;
+ public:
+  // std::logic_error("System message level not supported") for a level
+  // outside 0..2.
+  void Notify(ID id, const std::string& text, Level level, Action action) override;
 };
 
-} // namespace SystemMessage
+}  // namespace SystemMessage

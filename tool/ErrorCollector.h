@@ -10,19 +10,19 @@
 namespace TagProbe {
 
 class ErrorCollector : public kq::Error::ObserverAbs {
-public:
-    ErrorCollector() = default;
-    ~ErrorCollector() override = default;
+ public:
+  ErrorCollector() = default;
+  ~ErrorCollector() override = default;
 
-    // Called on the manager's reporting thread.
-    void Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message) override;
-    void Clear();
-    // A copy: the reporting thread may append at any time.
-    std::string GetText() const;
+  // Called on the manager's reporting thread.
+  void Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message) override;
+  void Clear();
+  // A copy: the reporting thread may append at any time.
+  std::string GetText() const;
 
-private:
-    mutable std::mutex m_mutex;
-    std::string m_text;
+ private:
+  mutable std::mutex m_mutex;
+  std::string m_text;
 };
 
 }  // namespace TagProbe

@@ -9,10 +9,10 @@
 namespace TagProbe {
 
 class Factory : public ::Factory::KDX {
-public:
-    boost::shared_ptr<KPN::DeSer::Factory> CreateDeserializationFactory() override;
-    boost::shared_ptr<ConfigAbs> CreateConfiguration(ProjectAbs& project, const std::string& text) override;
-    boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
+ public:
+  boost::shared_ptr<KPN::DeSer::Factory> CreateDeserializationFactory() override;
+  boost::shared_ptr<ConfigAbs> CreateConfiguration(ProjectAbs& project, const std::string& text) override;
+  boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
 };
 
 }  // namespace TagProbe

@@ -19,40 +19,40 @@ class CGUIMultiLineEdit;
 namespace TagProbe {
 
 class Gui : public TestView {
-public:
-    // The kit font of the labels and selectors of the column.
-    static constexpr int ColumnFont = 1000;
+ public:
+  // The kit font of the labels and selectors of the column.
+  static constexpr int ColumnFont = 1000;
 
-    // Builds the controls inside the parent and the controller; shows the
-    // note about communications without tags.
-    Gui(CGUICompositeObject& parent, const std::string& directory,
-        const TestRunner::TagNameSource& names = TestRunner::TagNameSource());
-    ~Gui() override;
+  // Builds the controls inside the parent and the controller; shows the
+  // note about communications without tags.
+  Gui(CGUICompositeObject& parent, const std::string& directory,
+      const TestRunner::TagNameSource& names = TestRunner::TagNameSource());
+  ~Gui() override;
 
-    TestController& GetController() { return *m_controller; }
-    void SetConnectionErrorTimeout(std::int32_t ms) { m_controller->SetConnectionErrorTimeout(ms); }
+  TestController& GetController() { return *m_controller; }
+  void SetConnectionErrorTimeout(std::int32_t ms) { m_controller->SetConnectionErrorTimeout(ms); }
 
-    // TestView
-    void ShowState(RunState state) override;
-    void SetListText(const std::string& text) override;
-    void SetProgressWidth(long width) override;
-    std::string GetSelectedFilter() const override;
-    int GetSelectedCommunication() const override;
+  // TestView
+  void ShowState(RunState state) override;
+  void SetListText(const std::string& text) override;
+  void SetProgressWidth(long width) override;
+  std::string GetSelectedFilter() const override;
+  int GetSelectedCommunication() const override;
 
-private:
-    CGUIComboBox* MakeComboBox(int x, int y, int listWidth, int listHeight);
+ private:
+  CGUIComboBox* MakeComboBox(int x, int y, int listWidth, int listHeight);
 
-    CGUICompositeObject& m_parent;
-    CGUIMultiLineEdit* m_resultList = nullptr;
-    CGUIComboBox* m_communicationSelector = nullptr;
-    CGUIComboBox* m_filterSelector = nullptr;
-    CGUIButton* m_runButton = nullptr;
-    CGUIButton* m_saveButton = nullptr;
-    CGUIButton* m_exitButton = nullptr;
-    CGUIGeometryObject* m_progressBar = nullptr;
-    CGUIGeometryObject* m_progressFrame = nullptr;
-    bool m_columnFontLoaded = false;
-    std::unique_ptr<TestController> m_controller;
+  CGUICompositeObject& m_parent;
+  CGUIMultiLineEdit* m_resultList = nullptr;
+  CGUIComboBox* m_communicationSelector = nullptr;
+  CGUIComboBox* m_filterSelector = nullptr;
+  CGUIButton* m_runButton = nullptr;
+  CGUIButton* m_saveButton = nullptr;
+  CGUIButton* m_exitButton = nullptr;
+  CGUIGeometryObject* m_progressBar = nullptr;
+  CGUIGeometryObject* m_progressFrame = nullptr;
+  bool m_columnFontLoaded = false;
+  std::unique_ptr<TestController> m_controller;
 };
 
 }  // namespace TagProbe

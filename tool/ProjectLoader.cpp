@@ -20,48 +20,43 @@ ProjectLoader::ProjectLoader() = default;
 ProjectLoader::~ProjectLoader() = default;
 
 bool ProjectLoader::Load(const std::string& directory, const std::uint8_t* header, KPN::DeSer::SectionReader& reader,
-                         KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks)
-{
-    // The runtime's tag services with plain system values and no gateways:
-    // the tool reads tags, it does not keep them in step.
-    m_tags.reset(new Tag::LoadServices(ValueManager::Instance(), nullptr, nullptr));
-    try {
-        KPN::DeSer::ProjectLoadParameters parameters(directory, header, reader, factory, *m_tags,
-                                                     KPN::DeSer::LoadMode::Tool);
-        App::SetCommonLoadSteps(parameters.hooks, hooks.tracing);
-        parameters.hooks.createConfiguration = hooks.createConfiguration;
-        if (!KPN::DeSer::LoadProject(parameters, facade))
-            return false;
-        m_tagPart = parameters.tagPart;
-    } catch (const std::exception& e) {
-        // A failed load is the operator's to see, as in the runtime.
-        KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Project load failed: " << e.what() << "\n";
-        SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
-        return false;
-    }
-    return true;
+                         KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks) {
+  // The runtime's tag services with plain system values and no gateways:
+  // the tool reads tags, it does not keep them in step.
+  m_tags.reset(new Tag::LoadServices(ValueManager::Instance(), nullptr, nullptr));
+  try {
+    KPN::DeSer::ProjectLoadParameters parameters(directory, header, reader, factory, *m_tags,
+                                                 KPN::DeSer::LoadMode::Tool);
+    App::SetCommonLoadSteps(parameters.hooks, hooks.tracing);
+    parameters.hooks.createConfiguration = hooks.createConfiguration;
+    if (!KPN::DeSer::LoadProject(parameters, facade)) return false;
+    m_tagPart = parameters.tagPart;
+  } catch (const std::exception& e) {
+    // A failed load is the operator's to see, as in the runtime.
+    KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Project load failed: " << e.what() << "\n";
+    SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
+    return false;
+  }
+  return true;
 }
 
-TestRunner::TagNameSource NamesOf(const ProjectAbs& facade)
-{
-    const ProjectAbs* names = &facade;
-    return [names](const Value& value) {
-        // Filled in place and returned as it is, not copied.
-        std::string name;
-        names->GetTagDisplayName(name, &value);
-        return name;
-    };
+TestRunner::TagNameSource NamesOf(const ProjectAbs& facade) {
+  const ProjectAbs* names = &facade;
+  return [names](const Value& value) {
+    // Filled in place and returned as it is, not copied.
+    std::string name;
+    names->GetTagDisplayName(name, &value);
+    return name;
+  };
 }
 
-bool WarnWithoutTagNames(const ProjectAbs& facade)
-{
-    if (facade.GetTagNameTable().GetNodeCount() != 0)
-        return false;
-    KPN::Utility::ShowMessageBox("TagProbe",
-                                 "Names of tags are not available for the project. To allow displaying names "
-                                 "of tags, you need to compile the project with UserLogger active.",
-                                 KPN::Utility::System::MT::Type(0x105));
-    return true;
+bool WarnWithoutTagNames(const ProjectAbs& facade) {
+  if (facade.GetTagNameTable().GetNodeCount() != 0) return false;
+  KPN::Utility::ShowMessageBox("TagProbe",
+                               "Names of tags are not available for the project. To allow displaying names "
+                               "of tags, you need to compile the project with UserLogger active.",
+                               KPN::Utility::System::MT::Type(0x105));
+  return true;
 }
 
 }  // namespace TagProbe

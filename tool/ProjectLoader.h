@@ -32,27 +32,27 @@ class Deserializer;
 namespace TagProbe {
 
 class ProjectLoader {
-public:
-    struct Hooks {
-        // The configuration of the project (the module factory's product).
-        boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
-        // The start-up trace is written (the tool runs with -debug).
-        bool tracing = false;
-    };
+ public:
+  struct Hooks {
+    // The configuration of the project (the module factory's product).
+    boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
+    // The start-up trace is written (the tool runs with -debug).
+    bool tracing = false;
+  };
 
-    ProjectLoader();
-    ~ProjectLoader();
+  ProjectLoader();
+  ~ProjectLoader();
 
-    // Loads into the facade from the opened project file; false when the
-    // project cannot be loaded (an unreadable table of tag names included).
-    // `directory` ends with a separator.
-    bool Load(const std::string& directory, const std::uint8_t* header, KPN::DeSer::SectionReader& reader,
-              KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks);
+  // Loads into the facade from the opened project file; false when the
+  // project cannot be loaded (an unreadable table of tag names included).
+  // `directory` ends with a separator.
+  bool Load(const std::string& directory, const std::uint8_t* header, KPN::DeSer::SectionReader& reader,
+            KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks);
 
-private:
-    std::unique_ptr<KPN::DeSer::TagServicesAbs> m_tags;
-    // The registered tags' descriptions live as long as the communications.
-    std::shared_ptr<KPN::DeSer::Tag::Deserializer> m_tagPart;
+ private:
+  std::unique_ptr<KPN::DeSer::TagServicesAbs> m_tags;
+  // The registered tags' descriptions live as long as the communications.
+  std::shared_ptr<KPN::DeSer::Tag::Deserializer> m_tagPart;
 };
 
 // The names of tags as the facade gives them (its table of tag names).

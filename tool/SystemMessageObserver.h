@@ -9,17 +9,17 @@
 namespace TagProbe {
 
 class SystemMessageObserver : public SystemMessage::Observer {
-public:
-    static constexpr SystemMessage::ID CommunicationDisturbed = 20;
+ public:
+  static constexpr SystemMessage::ID CommunicationDisturbed = 20;
 
-    explicit SystemMessageObserver(const boost::function<void()>& callback) : m_callback(callback) {}
-    ~SystemMessageObserver() override { m_callback.clear(); }
+  explicit SystemMessageObserver(const boost::function<void()>& callback) : m_callback(callback) {}
+  ~SystemMessageObserver() override { m_callback.clear(); }
 
-    void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level level,
-                SystemMessage::Action action) override;
+  void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level level,
+              SystemMessage::Action action) override;
 
-private:
-    boost::function<void()> m_callback;
+ private:
+  boost::function<void()> m_callback;
 };
 
 }  // namespace TagProbe

@@ -16,22 +16,21 @@ constexpr int kShowNormal = 1;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    // A write to a peer that has gone (the X server) is an error of that
-    // write, not the end of the program.
-    std::signal(SIGPIPE, SIG_IGN);
-    // A full disk or the file-size limit fails the write (EFBIG), which the
-    // writer reports; the old file stays whole.
-    std::signal(SIGXFSZ, SIG_IGN);
-    const std::vector<std::string> args(argv, argv + argc);
-    try {
-        TagProbe::Application application(args, nullptr, kShowNormal);
-        return application.Run();
-    } catch (const std::exception& e) {
-        std::cerr << "tagprobe: " << e.what() << "\n";
-        return -1;
-    } catch (...) {
-        return -1;
-    }
+int main(int argc, char** argv) {
+  // A write to a peer that has gone (the X server) is an error of that
+  // write, not the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  // A full disk or the file-size limit fails the write (EFBIG), which the
+  // writer reports; the old file stays whole.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const std::vector<std::string> args(argv, argv + argc);
+  try {
+    TagProbe::Application application(args, nullptr, kShowNormal);
+    return application.Run();
+  } catch (const std::exception& e) {
+    std::cerr << "tagprobe: " << e.what() << "\n";
+    return -1;
+  } catch (...) {
+    return -1;
+  }
 }

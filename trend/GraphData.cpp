@@ -4,10 +4,9 @@
 
 namespace Trend {
 
-std::uint16_t GraphData::NextSerial()
-{
-    static std::atomic<std::uint16_t> counter{0};
-    return counter++;
+std::uint16_t GraphData::NextSerial() {
+  static std::atomic<std::uint16_t> counter{0};
+  return counter++;
 }
 
 }  // namespace Trend

@@ -3,17 +3,17 @@
 #pragma once
 
 class GraphFactoryAbs {
-public:
-    virtual ~GraphFactoryAbs() {}
-    virtual bool IsWeb() const = 0;
+ public:
+  virtual ~GraphFactoryAbs() {}
+  virtual bool IsWeb() const = 0;
 };
 
 class GraphFactoryDefault : public GraphFactoryAbs {
-public:
-    bool IsWeb() const override { return false; }
+ public:
+  bool IsWeb() const override { return false; }
 };
 
 class GraphFactoryWeb : public GraphFactoryAbs {
-public:
-    bool IsWeb() const override { return true; }
+ public:
+  bool IsWeb() const override { return true; }
 };

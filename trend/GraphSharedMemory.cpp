@@ -3,7 +3,6 @@
 #include "utility/Log.h"
 #include "utility/ShutDownError.h"
 
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -17,76 +16,74 @@ namespace {
 // zero; unsigned targets take 0 for negative values; out-of-range values
 // saturate instead of being undefined.
 template <class T>
-T FromDouble(double x)
-{
-    if (std::isnan(x)) return T();
-    if (!std::numeric_limits<T>::is_signed && x < 0.0) return T();
-    const double lo = double(std::numeric_limits<T>::lowest());
-    const double hi = double(std::numeric_limits<T>::max());
-    if (x <= lo) return std::numeric_limits<T>::lowest();
-    if (x >= hi) return std::numeric_limits<T>::max();
-    return T(x);
+T FromDouble(double x) {
+  if (std::isnan(x)) return T();
+  if (!std::numeric_limits<T>::is_signed && x < 0.0) return T();
+  const double lo = double(std::numeric_limits<T>::lowest());
+  const double hi = double(std::numeric_limits<T>::max());
+  if (x <= lo) return std::numeric_limits<T>::lowest();
+  if (x >= hi) return std::numeric_limits<T>::max();
+  return T(x);
 }
 
 template <>
-float FromDouble<float>(double x)
-{
-    return float(x);
+float FromDouble<float>(double x) {
+  return float(x);
 }
 
 template <>
-double FromDouble<double>(double x)
-{
-    return x;
+double FromDouble<double>(double x) {
+  return x;
 }
 
 template <class T, int Code>
 class SharedColumn : public SharedColumnAbs {
-public:
-    SharedColumn(unsigned char* address, std::uint32_t capacity, bool attach) : SharedColumnAbs(address, capacity)
-    {
-        if (!attach) std::memset(m_address, 0, 4 + sizeof(T) * m_capacity);
-    }
-    std::uint32_t GetTagId() const override
-    {
-        std::uint32_t id;
-        std::memcpy(&id, m_address, 4);
-        return id;
-    }
-    void SetTagId(std::uint32_t id) override { std::memcpy(m_address, &id, 4); }
-    double GetValue(std::uint32_t slot) const override
-    {
-        if (!IsValidSlot(slot)) return 0.0;
-        T v;
-        std::memcpy(&v, m_address + 4 + sizeof(T) * slot, sizeof(T));
-        return double(v);
-    }
-    void SetValue(double value, std::uint32_t slot) override
-    {
-        if (!IsValidSlot(slot)) return;
-        const T v = Code == 2 ? T(value != 0.0 ? 1 : 0) : FromDouble<T>(value);
-        std::memcpy(m_address + 4 + sizeof(T) * slot, &v, sizeof(T));
-    }
-    std::uint32_t ElementSize() const override { return sizeof(T); }
-    int TypeCode() const override { return Code; }
+ public:
+  SharedColumn(unsigned char* address, std::uint32_t capacity, bool attach) : SharedColumnAbs(address, capacity) {
+    if (!attach) std::memset(m_address, 0, 4 + sizeof(T) * m_capacity);
+  }
+  std::uint32_t GetTagId() const override {
+    std::uint32_t id;
+    std::memcpy(&id, m_address, 4);
+    return id;
+  }
+  void SetTagId(std::uint32_t id) override { std::memcpy(m_address, &id, 4); }
+  double GetValue(std::uint32_t slot) const override {
+    if (!IsValidSlot(slot)) return 0.0;
+    T v;
+    std::memcpy(&v, m_address + 4 + sizeof(T) * slot, sizeof(T));
+    return double(v);
+  }
+  void SetValue(double value, std::uint32_t slot) override {
+    if (!IsValidSlot(slot)) return;
+    const T v = Code == 2 ? T(value != 0.0 ? 1 : 0) : FromDouble<T>(value);
+    std::memcpy(m_address + 4 + sizeof(T) * slot, &v, sizeof(T));
+  }
+  std::uint32_t ElementSize() const override { return sizeof(T); }
+  int TypeCode() const override { return Code; }
 };
 
 }  // namespace
 
-std::uint32_t ElementSizeOf(int typeCode)
-{
-    switch (typeCode) {
-    case 2: case 3: case 7: return 1;
-    case 4: case 8: return 2;
-    case 5: case 9: case 11: return 4;
-    case 6: case 10: case 12: return 8;
+std::uint32_t ElementSizeOf(int typeCode) {
+  switch (typeCode) {
+    case 2:
+    case 3:
+    case 7: return 1;
+    case 4:
+    case 8: return 2;
+    case 5:
+    case 9:
+    case 11: return 4;
+    case 6:
+    case 10:
+    case 12: return 8;
     default: return 0;
-    }
+  }
 }
 
-std::unique_ptr<SharedColumnAbs> MakeSharedColumn(int typeCode, unsigned char* a, std::uint32_t n, bool attach)
-{
-    switch (typeCode) {
+std::unique_ptr<SharedColumnAbs> MakeSharedColumn(int typeCode, unsigned char* a, std::uint32_t n, bool attach) {
+  switch (typeCode) {
     case 2: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint8_t, 2>(a, n, attach));
     case 3: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int8_t, 3>(a, n, attach));
     case 4: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int16_t, 4>(a, n, attach));
@@ -99,93 +96,86 @@ std::unique_ptr<SharedColumnAbs> MakeSharedColumn(int typeCode, unsigned char* a
     case 11: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<float, 11>(a, n, attach));
     case 12: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<double, 12>(a, n, attach));
     default:
-        KPN_LOG(kq::Logger::Log::Error, "GraphBlock") << "Unsupported graph block tag value type\n";
-        throw Exception("Unsupported graph block tag value type");
-    }
+      KPN_LOG(kq::Logger::Log::Error, "GraphBlock") << "Unsupported graph block tag value type\n";
+      throw Exception("Unsupported graph block tag value type");
+  }
 }
 
 GraphSharedMemory::Segment::Segment() { InitializeCriticalSection(&lock); }
 
 GraphSharedMemory::Segment::~Segment() { DeleteCriticalSection(&lock); }
 
-std::uint32_t GraphSharedMemory::Segment::CreateColumn(unsigned char* at, std::uint32_t tagId, int typeCode)
-{
-    std::unique_ptr<SharedColumnAbs> column = MakeSharedColumn(typeCode, at, capacity, attach);
-    if (!attach) column->SetTagId(tagId);
-    const std::uint32_t size = column->ElementSize() * capacity + 4;
-    columns[tagId] = std::move(column);
-    return size;
+std::uint32_t GraphSharedMemory::Segment::CreateColumn(unsigned char* at, std::uint32_t tagId, int typeCode) {
+  std::unique_ptr<SharedColumnAbs> column = MakeSharedColumn(typeCode, at, capacity, attach);
+  if (!attach) column->SetTagId(tagId);
+  const std::uint32_t size = column->ElementSize() * capacity + 4;
+  columns[tagId] = std::move(column);
+  return size;
 }
 
 GraphSharedMemory::GraphSharedMemory(std::uint32_t size, std::uint16_t blockCount, bool attach,
                                      const std::string& prefix)
-    : m_size(size), m_attach(attach), m_name("/" + prefix + "GraphSharedMemory")
-{
-    m_segments.reserve(blockCount);
-    // The runtime starts from a fresh memory, a web process only opens what
-    // is there.
-    std::string reason;
-    switch (m_memory.Open(m_name, m_size, !m_attach, reason)) {
+    : m_size(size), m_attach(attach), m_name("/" + prefix + "GraphSharedMemory") {
+  m_segments.reserve(blockCount);
+  // The runtime starts from a fresh memory, a web process only opens what
+  // is there.
+  std::string reason;
+  switch (m_memory.Open(m_name, m_size, !m_attach, reason)) {
     case wince::NamedSharedMemory::None: break;
     case wince::NamedSharedMemory::CannotOpen: throw Exception("Cannot open graph shared memory: " + reason);
     case wince::NamedSharedMemory::CannotSize: throw Exception("Cannot size graph shared memory");
     case wince::NamedSharedMemory::TooSmall: throw Exception("Graph shared memory is smaller than the project needs");
     case wince::NamedSharedMemory::CannotMap: throw Exception("Cannot map graph shared memory");
-    }
-    m_view = m_memory.View();
-    m_cursor = m_view;
+  }
+  m_view = m_memory.View();
+  m_cursor = m_view;
 }
 
-GraphSharedMemory::~GraphSharedMemory()
-{
-    // The columns go before the memory they lie in.
-    m_segments.clear();
+GraphSharedMemory::~GraphSharedMemory() {
+  // The columns go before the memory they lie in.
+  m_segments.clear();
 }
 
-bool GraphSharedMemory::AddSegment(std::uint32_t capacity, std::uint16_t blockId)
-{
-    const std::uint64_t need = SegmentSize(capacity);
-    if (capacity == 0 || GetUsed() + need > m_size) return false;
-    std::unique_ptr<Segment> s(new Segment);
-    s->address = m_cursor;
-    s->capacity = capacity;
-    s->markLength = MarkLength(capacity);
-    s->blockId = blockId;
-    s->attach = m_attach;
-    if (!m_attach) {
-        EnterCriticalSection(&s->lock);
-        const std::uint32_t id = blockId;
-        std::memcpy(s->address, &id, 4);
-        LeaveCriticalSection(&s->lock);
-    }
-    m_cursor += need;
-    m_segments[blockId] = std::move(s);
-    return true;
+bool GraphSharedMemory::AddSegment(std::uint32_t capacity, std::uint16_t blockId) {
+  const std::uint64_t need = SegmentSize(capacity);
+  if (capacity == 0 || GetUsed() + need > m_size) return false;
+  std::unique_ptr<Segment> s(new Segment);
+  s->address = m_cursor;
+  s->capacity = capacity;
+  s->markLength = MarkLength(capacity);
+  s->blockId = blockId;
+  s->attach = m_attach;
+  if (!m_attach) {
+    EnterCriticalSection(&s->lock);
+    const std::uint32_t id = blockId;
+    std::memcpy(s->address, &id, 4);
+    LeaveCriticalSection(&s->lock);
+  }
+  m_cursor += need;
+  m_segments[blockId] = std::move(s);
+  return true;
 }
 
-bool GraphSharedMemory::AddColumn(std::uint16_t blockId, std::uint32_t tagId, int typeCode)
-{
-    Segment* s = GetSegment(blockId);
-    if (!s) return false;
-    const std::uint64_t need = std::uint64_t(ColumnSize(s->capacity, typeCode));
-    if (ElementSizeOf(typeCode) != 0 && GetUsed() + need > m_size) return false;
-    const std::uint32_t used = s->CreateColumn(m_cursor, tagId, typeCode);
-    m_cursor += (used + 3) / 4 * 4;
-    return true;
+bool GraphSharedMemory::AddColumn(std::uint16_t blockId, std::uint32_t tagId, int typeCode) {
+  Segment* s = GetSegment(blockId);
+  if (!s) return false;
+  const std::uint64_t need = std::uint64_t(ColumnSize(s->capacity, typeCode));
+  if (ElementSizeOf(typeCode) != 0 && GetUsed() + need > m_size) return false;
+  const std::uint32_t used = s->CreateColumn(m_cursor, tagId, typeCode);
+  m_cursor += (used + 3) / 4 * 4;
+  return true;
 }
 
-GraphSharedMemory::Segment* GraphSharedMemory::GetSegment(std::uint16_t blockId)
-{
-    auto it = m_segments.find(blockId);
-    return it == m_segments.end() ? nullptr : it->second.get();
+GraphSharedMemory::Segment* GraphSharedMemory::GetSegment(std::uint16_t blockId) {
+  auto it = m_segments.find(blockId);
+  return it == m_segments.end() ? nullptr : it->second.get();
 }
 
-SharedColumnAbs* GraphSharedMemory::GetColumn(std::uint16_t blockId, std::uint32_t tagId)
-{
-    Segment* s = GetSegment(blockId);
-    if (!s) return nullptr;
-    auto it = s->columns.find(tagId);
-    return it == s->columns.end() ? nullptr : it->second.get();
+SharedColumnAbs* GraphSharedMemory::GetColumn(std::uint16_t blockId, std::uint32_t tagId) {
+  Segment* s = GetSegment(blockId);
+  if (!s) return nullptr;
+  auto it = s->columns.find(tagId);
+  return it == s->columns.end() ? nullptr : it->second.get();
 }
 
 }  // namespace Trend

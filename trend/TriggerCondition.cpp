@@ -10,62 +10,92 @@ namespace {
 
 template <class T>
 T Read(Value& v);
-template <> bool Read<bool>(Value& v) { return v.GetBool(); }
-template <> std::int8_t Read<std::int8_t>(Value& v) { return v.GetInt8(); }
-template <> std::int16_t Read<std::int16_t>(Value& v) { return v.GetInt16(); }
-template <> std::int32_t Read<std::int32_t>(Value& v) { return v.GetInt32(); }
-template <> std::int64_t Read<std::int64_t>(Value& v) { return v.GetInt64(); }
-template <> std::uint8_t Read<std::uint8_t>(Value& v) { return v.GetUInt8(); }
-template <> std::uint16_t Read<std::uint16_t>(Value& v) { return v.GetUInt16(); }
-template <> std::uint32_t Read<std::uint32_t>(Value& v) { return v.GetUInt32(); }
-template <> std::uint64_t Read<std::uint64_t>(Value& v) { return v.GetUInt64(); }
-template <> float Read<float>(Value& v) { return v.GetFloat(); }
-template <> double Read<double>(Value& v) { return v.GetDouble(); }
+template <>
+bool Read<bool>(Value& v) {
+  return v.GetBool();
+}
+template <>
+std::int8_t Read<std::int8_t>(Value& v) {
+  return v.GetInt8();
+}
+template <>
+std::int16_t Read<std::int16_t>(Value& v) {
+  return v.GetInt16();
+}
+template <>
+std::int32_t Read<std::int32_t>(Value& v) {
+  return v.GetInt32();
+}
+template <>
+std::int64_t Read<std::int64_t>(Value& v) {
+  return v.GetInt64();
+}
+template <>
+std::uint8_t Read<std::uint8_t>(Value& v) {
+  return v.GetUInt8();
+}
+template <>
+std::uint16_t Read<std::uint16_t>(Value& v) {
+  return v.GetUInt16();
+}
+template <>
+std::uint32_t Read<std::uint32_t>(Value& v) {
+  return v.GetUInt32();
+}
+template <>
+std::uint64_t Read<std::uint64_t>(Value& v) {
+  return v.GetUInt64();
+}
+template <>
+float Read<float>(Value& v) {
+  return v.GetFloat();
+}
+template <>
+double Read<double>(Value& v) {
+  return v.GetDouble();
+}
 
 template <class T>
 class Condition : public TriggerCondition {
-public:
-    Condition(Value& value, T reference, int op) : m_value(value), m_reference(reference), m_op(op) {}
-    Value* GetValue() const override { return &m_value; }
-    bool IsMet() const override
-    {
-        const T current = Read<T>(m_value);
-        switch (m_op) {
-        case 0: return current == m_reference;
-        case 1: return current < m_reference;
-        case 2: return current <= m_reference;
-        case 3: return current > m_reference;
-        default: return current >= m_reference;
-        }
+ public:
+  Condition(Value& value, T reference, int op) : m_value(value), m_reference(reference), m_op(op) {}
+  Value* GetValue() const override { return &m_value; }
+  bool IsMet() const override {
+    const T current = Read<T>(m_value);
+    switch (m_op) {
+      case 0: return current == m_reference;
+      case 1: return current < m_reference;
+      case 2: return current <= m_reference;
+      case 3: return current > m_reference;
+      default: return current >= m_reference;
     }
+  }
 
-private:
-    Value& m_value;
-    T m_reference;
-    int m_op;
+ private:
+  Value& m_value;
+  T m_reference;
+  int m_op;
 };
 
 template <class T>
-std::unique_ptr<TriggerCondition> Make(Value& value, const unsigned char* reference, int op)
-{
-    T r;
-    std::memcpy(&r, reference, sizeof(T));
-    return std::unique_ptr<TriggerCondition>(new Condition<T>(value, r, op));
+std::unique_ptr<TriggerCondition> Make(Value& value, const unsigned char* reference, int op) {
+  T r;
+  std::memcpy(&r, reference, sizeof(T));
+  return std::unique_ptr<TriggerCondition>(new Condition<T>(value, r, op));
 }
 
 }  // namespace
 
-std::unique_ptr<TriggerCondition> MakeTriggerCondition(Value& value, const unsigned char* record)
-{
-    const int op = record[12] & 0x07;
-    if (op > 4) return nullptr;
-    const unsigned char* ref = record + 4;
-    switch (value.GetDataType()) {
+std::unique_ptr<TriggerCondition> MakeTriggerCondition(Value& value, const unsigned char* record) {
+  const int op = record[12] & 0x07;
+  if (op > 4) return nullptr;
+  const unsigned char* ref = record + 4;
+  switch (value.GetDataType()) {
     case 2: {
-        std::uint64_t bits;
-        std::memcpy(&bits, ref, 8);
-        // Bool compares as the numbers 0 and 1.
-        return std::unique_ptr<TriggerCondition>(new Condition<bool>(value, bits != 0, op));
+      std::uint64_t bits;
+      std::memcpy(&bits, ref, 8);
+      // Bool compares as the numbers 0 and 1.
+      return std::unique_ptr<TriggerCondition>(new Condition<bool>(value, bits != 0, op));
     }
     case 3: return Make<std::int8_t>(value, ref, op);
     case 4: return Make<std::int16_t>(value, ref, op);
@@ -78,7 +108,7 @@ std::unique_ptr<TriggerCondition> MakeTriggerCondition(Value& value, const unsig
     case 11: return Make<float>(value, ref, op);
     case 12: return Make<double>(value, ref, op);
     default: return nullptr;
-    }
+  }
 }
 
 }  // namespace Trend

@@ -10,10 +10,10 @@ class Value;
 namespace Trend {
 
 class TriggerCondition {
-public:
-    virtual ~TriggerCondition() = default;
-    virtual Value* GetValue() const = 0;
-    virtual bool IsMet() const = 0;
+ public:
+  virtual ~TriggerCondition() = default;
+  virtual Value* GetValue() const = 0;
+  virtual bool IsMet() const = 0;
 };
 
 // From the 16-byte trigger record and the trigger tag's value: null for a

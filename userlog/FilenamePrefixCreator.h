@@ -8,23 +8,23 @@
 namespace UL {
 
 class FilenamePrefixCreatorDefault {
-public:
-    explicit FilenamePrefixCreatorDefault(const std::string& text) : m_text(text) {}
-    std::string operator()(const std::string& directory) const;
+ public:
+  explicit FilenamePrefixCreatorDefault(const std::string& text) : m_text(text) {}
+  std::string operator()(const std::string& directory) const;
 
-private:
-    std::string m_text;
+ private:
+  std::string m_text;
 };
 
 class FilenamePrefixCreatorWebUnique {
-public:
-    explicit FilenamePrefixCreatorWebUnique(const std::string& text) : m_text(text) {}
-    // text + "_web" + at least 8 decimal digits; empty when the directory
-    // cannot be listed.
-    std::string operator()(const std::string& directory) const;
+ public:
+  explicit FilenamePrefixCreatorWebUnique(const std::string& text) : m_text(text) {}
+  // text + "_web" + at least 8 decimal digits; empty when the directory
+  // cannot be listed.
+  std::string operator()(const std::string& directory) const;
 
-private:
-    std::string m_text;
+ private:
+  std::string m_text;
 };
 
-} // namespace UL
+}  // namespace UL

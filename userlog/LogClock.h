@@ -19,4 +19,4 @@ std::string FormatLinearDate(uint32_t seconds);
 // Reads "YYYY-MM-DD" (already checked) into the day's linear seconds.
 uint32_t ParseLinearDate(const std::string& text);
 
-} // namespace UL
+}  // namespace UL

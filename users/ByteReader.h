@@ -9,13 +9,11 @@
 namespace Usermanagement {
 
 // Reads exactly n bytes; false when the stream ends first.
-inline bool ReadBytes(std::istream& in, std::vector<uint8_t>& out, std::size_t n)
-{
-    out.assign(n, 0);
-    if (n == 0)
-        return true;
-    in.read(reinterpret_cast<char*>(out.data()), std::streamsize(n));
-    return in.gcount() == std::streamsize(n);
+inline bool ReadBytes(std::istream& in, std::vector<uint8_t>& out, std::size_t n) {
+  out.assign(n, 0);
+  if (n == 0) return true;
+  in.read(reinterpret_cast<char*>(out.data()), std::streamsize(n));
+  return in.gcount() == std::streamsize(n);
 }
 
-} // namespace Usermanagement
+}  // namespace Usermanagement

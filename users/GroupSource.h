@@ -8,13 +8,13 @@
 namespace Usermanagement {
 
 class GroupSourceOfService : public GroupSourceAbs {
-public:
-    uint16_t GetGroupCount() const override;
-    std::string GetGroupName(uint16_t group) const override;
-    // -1 while nobody is logged in.
-    int32_t GetLoggedInGroup() const override;
-    bool MayActOnGroup(int32_t actingGroup, int32_t group, int32_t right) const override;
-    std::string GetGroupValueText() const override;
+ public:
+  uint16_t GetGroupCount() const override;
+  std::string GetGroupName(uint16_t group) const override;
+  // -1 while nobody is logged in.
+  int32_t GetLoggedInGroup() const override;
+  bool MayActOnGroup(int32_t actingGroup, int32_t group, int32_t right) const override;
+  std::string GetGroupValueText() const override;
 };
 
-} // namespace Usermanagement
+}  // namespace Usermanagement

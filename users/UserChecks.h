@@ -39,5 +39,5 @@ bool IsNotInHistory(const User& user, const PasswordBlock& block, const std::str
 // is re-enciphered with encoding 1 when the user's encoding differs.
 bool SetNewPassword(User& user, PasswordBlock& block, const std::string& password);
 
-} // namespace Checks
-} // namespace Usermanagement
+}  // namespace Checks
+}  // namespace Usermanagement

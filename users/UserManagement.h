@@ -9,17 +9,17 @@ class ProjectAbs;
 namespace Usermanagement {
 
 class UserManagementAbs {
-public:
-    virtual ~UserManagementAbs() {}
-    // Reads the users and groups of the project; userTable is the project
-    // header's reference to them. False when they cannot be read.
-    virtual bool Initialize(ProjectAbs& project, uint32_t userTable) = 0;
+ public:
+  virtual ~UserManagementAbs() {}
+  // Reads the users and groups of the project; userTable is the project
+  // header's reference to them. False when they cannot be read.
+  virtual bool Initialize(ProjectAbs& project, uint32_t userTable) = 0;
 };
 
 // Until users are built: nobody to read, every start succeeds.
 class UserManagementNull : public UserManagementAbs {
-public:
-    bool Initialize(ProjectAbs&, uint32_t) override { return true; }
+ public:
+  bool Initialize(ProjectAbs&, uint32_t) override { return true; }
 };
 
 // The process's user management, made on first use; Install replaces it
@@ -27,7 +27,7 @@ public:
 UserManagementAbs& GetUserManagement();
 void InstallUserManagement(UserManagementAbs* management);
 
-} // namespace Usermanagement
+}  // namespace Usermanagement
 
 namespace Usermanagement {
 
@@ -43,4 +43,4 @@ constexpr uint32_t kGroupTableAt = 176;
 // dynamic passwords. False when the project's user sections cannot be read.
 bool StartUserManagement(EnvironmentAbs& environment);
 
-} // namespace Usermanagement
+}  // namespace Usermanagement

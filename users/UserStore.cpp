@@ -11,21 +11,17 @@
 namespace Usermanagement {
 
 bool UserStore::ChangePasswordSteps(UserDataBase& users, User& user, const std::string& password, bool skipChecks,
-                                    const std::function<bool(PasswordBlock&)>& keep)
-{
-    const int16_t script = users.pendingScript;
-    users.pendingScript = -1;
-    PasswordBlock block;
-    if (!Checks::PrepareNewPassword(user, password, skipChecks, block) || !CheckPasswordHistory(user, block, password))
-        return false;
-    if (!keep(block))
-        return false;
-    SystemMessage::PasswordChangeSucceeded(user.name);
-    if (UL::UserLogger* log = UL::UserLogger::Instance())
-        log->LogChangePassword(user.name);
-    if (script >= 0 && users.GetEnvironment())
-        users.GetEnvironment()->RunScript(script);
-    return true;
+                                    const std::function<bool(PasswordBlock&)>& keep) {
+  const int16_t script = users.pendingScript;
+  users.pendingScript = -1;
+  PasswordBlock block;
+  if (!Checks::PrepareNewPassword(user, password, skipChecks, block) || !CheckPasswordHistory(user, block, password))
+    return false;
+  if (!keep(block)) return false;
+  SystemMessage::PasswordChangeSucceeded(user.name);
+  if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogChangePassword(user.name);
+  if (script >= 0 && users.GetEnvironment()) users.GetEnvironment()->RunScript(script);
+  return true;
 }
 
 }  // namespace Usermanagement

@@ -19,9 +19,7 @@ class BlockingQueue {
  public:
   // timeoutItem is what TimedPop answers when its wait runs out. Throws
   // SystemError(0) when the semaphore cannot be created.
-  explicit BlockingQueue(T timeoutItem = T()) : m_timeoutItem(timeoutItem) {
-    InitializeCriticalSection(&m_section);
-  }
+  explicit BlockingQueue(T timeoutItem = T()) : m_timeoutItem(timeoutItem) { InitializeCriticalSection(&m_section); }
   // The owner ends its consumer thread first; the condition wakes anybody
   // still waiting as it goes.
   ~BlockingQueue() { DeleteCriticalSection(&m_section); }

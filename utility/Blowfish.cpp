@@ -17,8 +17,7 @@ struct Blowfish::Key {
 namespace {
 
 uint32_t ReadLittleEndian(const unsigned char* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-         uint32_t(bytes[3]) << 24;
+  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
 void WriteLittleEndian(uint32_t value, unsigned char* bytes) {
@@ -28,8 +27,7 @@ void WriteLittleEndian(uint32_t value, unsigned char* bytes) {
 }  // namespace
 
 BlowfishKeyError::BlowfishKeyError(size_t keyLength)
-    : std::invalid_argument("Blowfish key of " + std::to_string(keyLength) +
-                            " bytes; 1 to 56 bytes are accepted"),
+    : std::invalid_argument("Blowfish key of " + std::to_string(keyLength) + " bytes; 1 to 56 bytes are accepted"),
       m_keyLength(keyLength) {}
 
 Blowfish::Blowfish(const unsigned char* key, size_t keyLength) : m_key(new Key) {

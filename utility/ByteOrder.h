@@ -22,36 +22,31 @@ uint64_t NetworkToHost64(uint64_t value);
 // first (Be). The caller has checked that the bytes are there; they may be
 // unaligned. On a little-endian machine a little-endian field is one load.
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-inline uint16_t ReadLe16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+inline uint16_t ReadLe16(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
-inline uint32_t ReadLe32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+inline uint32_t ReadLe32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
-inline uint64_t ReadLe64(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+inline uint64_t ReadLe64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 #else
 inline uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t ReadLe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+inline uint32_t ReadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 inline uint64_t ReadLe64(const uint8_t* p) { return uint64_t(ReadLe32(p)) | uint64_t(ReadLe32(p + 4)) << 32; }
 #endif
 inline uint16_t ReadBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-inline uint32_t ReadBe32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+inline uint32_t ReadBe32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 inline uint64_t ReadBe64(const uint8_t* p) { return uint64_t(ReadBe32(p)) << 32 | uint64_t(ReadBe32(p + 4)); }
 
@@ -62,47 +57,39 @@ inline uint16_t U16At(const uint8_t* b, std::size_t at) { return ReadLe16(b + at
 inline uint32_t U32At(const uint8_t* b, std::size_t at) { return ReadLe32(b + at); }
 inline uint64_t U64At(const uint8_t* b, std::size_t at) { return ReadLe64(b + at); }
 
-inline void WriteLe16(uint8_t* p, uint16_t value)
-{
-    p[0] = uint8_t(value);
-    p[1] = uint8_t(value >> 8);
+inline void WriteLe16(uint8_t* p, uint16_t value) {
+  p[0] = uint8_t(value);
+  p[1] = uint8_t(value >> 8);
 }
-inline void WriteLe32(uint8_t* p, uint32_t value)
-{
-    WriteLe16(p, uint16_t(value));
-    WriteLe16(p + 2, uint16_t(value >> 16));
+inline void WriteLe32(uint8_t* p, uint32_t value) {
+  WriteLe16(p, uint16_t(value));
+  WriteLe16(p + 2, uint16_t(value >> 16));
 }
-inline void WriteBe16(uint8_t* p, uint16_t value)
-{
-    p[0] = uint8_t(value >> 8);
-    p[1] = uint8_t(value);
+inline void WriteBe16(uint8_t* p, uint16_t value) {
+  p[0] = uint8_t(value >> 8);
+  p[1] = uint8_t(value);
 }
-inline void WriteBe32(uint8_t* p, uint32_t value)
-{
-    WriteBe16(p, uint16_t(value >> 16));
-    WriteBe16(p + 2, uint16_t(value));
+inline void WriteBe32(uint8_t* p, uint32_t value) {
+  WriteBe16(p, uint16_t(value >> 16));
+  WriteBe16(p + 2, uint16_t(value));
 }
 
 // Appends the field to a byte vector.
-inline void AppendLe16(std::vector<uint8_t>& bytes, uint16_t value)
-{
-    bytes.push_back(uint8_t(value));
-    bytes.push_back(uint8_t(value >> 8));
+inline void AppendLe16(std::vector<uint8_t>& bytes, uint16_t value) {
+  bytes.push_back(uint8_t(value));
+  bytes.push_back(uint8_t(value >> 8));
 }
-inline void AppendLe32(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    AppendLe16(bytes, uint16_t(value));
-    AppendLe16(bytes, uint16_t(value >> 16));
+inline void AppendLe32(std::vector<uint8_t>& bytes, uint32_t value) {
+  AppendLe16(bytes, uint16_t(value));
+  AppendLe16(bytes, uint16_t(value >> 16));
 }
-inline void AppendBe16(std::vector<uint8_t>& bytes, uint16_t value)
-{
-    bytes.push_back(uint8_t(value >> 8));
-    bytes.push_back(uint8_t(value));
+inline void AppendBe16(std::vector<uint8_t>& bytes, uint16_t value) {
+  bytes.push_back(uint8_t(value >> 8));
+  bytes.push_back(uint8_t(value));
 }
-inline void AppendBe32(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    AppendBe16(bytes, uint16_t(value >> 16));
-    AppendBe16(bytes, uint16_t(value));
+inline void AppendBe32(std::vector<uint8_t>& bytes, uint32_t value) {
+  AppendBe16(bytes, uint16_t(value >> 16));
+  AppendBe16(bytes, uint16_t(value));
 }
 
 }  // namespace Utility

@@ -26,8 +26,8 @@ uint32_t CalendarFields::ToSeconds(const CalendarFields& fields, uint16_t baseYe
   const uint16_t tableYear = baseYear > fields.year ? baseYear : fields.year;
   const unsigned month = fields.month >= 1 && fields.month <= 12 ? fields.month : 1;
   sum += uint32_t(kDaysBefore[IsLeapYear(tableYear) ? 1 : 0][month - 1]) * kDay;
-  sum += uint32_t(fields.day > 0 ? fields.day - 1 : 0) * kDay + fields.hour * 3600u + fields.minute * 60u +
-         fields.second;
+  sum +=
+      uint32_t(fields.day > 0 ? fields.day - 1 : 0) * kDay + fields.hour * 3600u + fields.minute * 60u + fields.second;
   return sum;
 }
 

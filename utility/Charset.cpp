@@ -64,25 +64,17 @@ bool IconvNarrow(const char* from, const std::string& in, const char* to, std::s
   return Convert(from, in, to, out);
 }
 
-bool Utf8ToUtf16LE(const std::string& in, std::u16string& out) {
-  return IconvToWide("UTF-8", in, "UTF-16LE", out);
-}
-bool Utf16LEToUtf8(const std::u16string& in, std::string& out) {
-  return IconvFromWide("UTF-16LE", in, "UTF-8", out);
-}
-bool Utf8ToUtf16BE(const std::string& in, std::u16string& out) {
-  return IconvToWide("UTF-8", in, "UTF-16BE", out);
-}
-bool Utf16BEToUtf8(const std::u16string& in, std::string& out) {
-  return IconvFromWide("UTF-16BE", in, "UTF-8", out);
-}
+bool Utf8ToUtf16LE(const std::string& in, std::u16string& out) { return IconvToWide("UTF-8", in, "UTF-16LE", out); }
+bool Utf16LEToUtf8(const std::u16string& in, std::string& out) { return IconvFromWide("UTF-16LE", in, "UTF-8", out); }
+bool Utf8ToUtf16BE(const std::string& in, std::u16string& out) { return IconvToWide("UTF-8", in, "UTF-16BE", out); }
+bool Utf16BEToUtf8(const std::u16string& in, std::string& out) { return IconvFromWide("UTF-16BE", in, "UTF-8", out); }
 
-#define KPN_CHARSET_ISO_PAIR(n)                                          \
-  bool Utf8ToIso8859_##n(const std::string& in, std::string& out) {      \
-    return IconvNarrow("UTF-8", in, "ISO-8859-" #n, out);                \
-  }                                                                      \
-  bool Iso8859_##n##ToUtf8(const std::string& in, std::string& out) {    \
-    return IconvNarrow("ISO-8859-" #n, in, "UTF-8", out);                \
+#define KPN_CHARSET_ISO_PAIR(n)                                       \
+  bool Utf8ToIso8859_##n(const std::string& in, std::string& out) {   \
+    return IconvNarrow("UTF-8", in, "ISO-8859-" #n, out);             \
+  }                                                                   \
+  bool Iso8859_##n##ToUtf8(const std::string& in, std::string& out) { \
+    return IconvNarrow("ISO-8859-" #n, in, "UTF-8", out);             \
   }
 KPN_CHARSET_ISO_PARTS(KPN_CHARSET_ISO_PAIR)
 #undef KPN_CHARSET_ISO_PAIR

@@ -29,7 +29,7 @@ bool Utf16BEToUtf8(const std::u16string& in, std::string& out);
 // declarations below and the definitions name the parts once, here.
 #define KPN_CHARSET_ISO_PARTS(X) X(1) X(2) X(3) X(4) X(5) X(7) X(9) X(10) X(13) X(14) X(15) X(16)
 
-#define KPN_CHARSET_ISO_PAIR(n)                                      \
+#define KPN_CHARSET_ISO_PAIR(n)                                    \
   bool Utf8ToIso8859_##n(const std::string& in, std::string& out); \
   bool Iso8859_##n##ToUtf8(const std::string& in, std::string& out);
 KPN_CHARSET_ISO_PARTS(KPN_CHARSET_ISO_PAIR)

@@ -12,8 +12,7 @@ constexpr int kPartUnits = 100;
 
 void ClearClockTime(ClockTime& time) { time = ClockTime{0, 0, 0, 0, 0, 0, 0, 0}; }
 
-ClockTime MakeClockTime(uint16_t second, uint16_t minute, uint16_t hour, uint16_t day, uint16_t month,
-                        uint16_t year) {
+ClockTime MakeClockTime(uint16_t second, uint16_t minute, uint16_t hour, uint16_t day, uint16_t month, uint16_t year) {
   return ClockTime{0, second, minute, hour, day, 0, month, year};
 }
 

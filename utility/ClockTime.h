@@ -26,8 +26,7 @@ struct ClockTime {
 
 void ClearClockTime(ClockTime& time);
 // Milliseconds and day of week 0.
-ClockTime MakeClockTime(uint16_t second, uint16_t minute, uint16_t hour, uint16_t day, uint16_t month,
-                        uint16_t year);
+ClockTime MakeClockTime(uint16_t second, uint16_t minute, uint16_t hour, uint16_t day, uint16_t month, uint16_t year);
 SYSTEMTIME ToSystemTime(const ClockTime& time);
 ClockTime FromSystemTime(const SYSTEMTIME& time);
 

@@ -137,4 +137,3 @@ std::string GetProcessCommandLine() {
 
 }  // namespace Utility
 }  // namespace KPN
-

@@ -42,12 +42,8 @@ const std::string& DateTimeLabelFormatter::Format(const void* axisValue) {
     case Layout::HMS:
       std::snprintf(buffer, sizeof buffer, "%02u:%02u%c%02u", t.hour, t.minute, secondSeparator, t.second);
       break;
-    case Layout::HM:
-      std::snprintf(buffer, sizeof buffer, "%02u:%02u", t.hour, t.minute);
-      break;
-    case Layout::DMYY:
-      std::snprintf(buffer, sizeof buffer, "%02u.%02u.%02u", t.day, t.month, yy);
-      break;
+    case Layout::HM: std::snprintf(buffer, sizeof buffer, "%02u:%02u", t.hour, t.minute); break;
+    case Layout::DMYY: std::snprintf(buffer, sizeof buffer, "%02u.%02u.%02u", t.day, t.month, yy); break;
     case Layout::DMYYHM:
       std::snprintf(buffer, sizeof buffer, "%02u.%02u.%02u %02u:%02u", t.day, t.month, yy, t.hour, t.minute);
       break;

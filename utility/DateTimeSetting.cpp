@@ -6,9 +6,7 @@ namespace {
 
 constexpr uint64_t kTicksPerMs = 10000;
 
-bool TimeOfDayValid(uint8_t second, uint8_t minute, uint8_t hour) {
-  return second < 60 && minute < 60 && hour < 24;
-}
+bool TimeOfDayValid(uint8_t second, uint8_t minute, uint8_t hour) { return second < 60 && minute < 60 && hour < 24; }
 
 SYSTEMTIME MakeSystemTime(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second,
                           uint16_t milliseconds) {

@@ -31,9 +31,7 @@ bool DibSection::Create(int32_t width, int32_t height, uint16_t bitsPerPixel) {
       m_greenMask = 0x0000FF00;
       m_blueMask = 0x00FF0000;
       break;
-    default:
-      bitsPerPixel = 24;
-      break;
+    default: bitsPerPixel = 24; break;
   }
   m_width = width;
   m_height = rows;

@@ -97,8 +97,7 @@ bool Directory::DeleteFile(const std::string& name) {
   if (!m_opened) return false;
   const bool deleted = Utils::System::DeleteFile(m_path + PathSeparator + name);
   if (deleted && m_listed) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                           [&](const DirectoryEntry& e) { return e.name == name; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const DirectoryEntry& e) { return e.name == name; });
     if (it != m_entries.end()) m_entries.erase(it);
   }
   return deleted;

@@ -13,7 +13,9 @@ bool File::Open(const std::string& path, unsigned flags) {
   DWORD access = 0;
   if (flags & kRead) access |= GENERIC_READ;
   if (flags & kWrite) access |= GENERIC_WRITE;
-  const DWORD disposition = (flags & kOpenExisting) ? OPEN_EXISTING : (flags & kCreateAlways) ? CREATE_ALWAYS : OPEN_EXISTING;
+  const DWORD disposition = (flags & kOpenExisting)   ? OPEN_EXISTING
+                            : (flags & kCreateAlways) ? CREATE_ALWAYS
+                                                      : OPEN_EXISTING;
   const DWORD share = (flags & kShareRead) ? FILE_SHARE_READ : 0;
   // The new handle replaces the old one even when the open failed.
   m_handle = Utils::System::CreateFileHandle(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -75,7 +75,7 @@ ClockTime GetFileModificationTime(const std::string& path) {
   ClockTime result;
   ClearClockTime(result);
   const FileHandle file = Utils::System::CreateFileHandle(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                         FILE_ATTRIBUTE_NORMAL, nullptr);
+                                                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (!file.IsValid()) return result;
   FILETIME written, local;
   SYSTEMTIME st;

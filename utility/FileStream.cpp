@@ -222,9 +222,7 @@ bool FileStream::SeekRelative(int64_t delta) {
   return Seek(m_position + delta);
 }
 
-bool FileStream::Truncate() {
-  return CanWrite() && !(m_mode & ModeRead) && FlushWriteBuffer() && m_file.SetEnd();
-}
+bool FileStream::Truncate() { return CanWrite() && !(m_mode & ModeRead) && FlushWriteBuffer() && m_file.SetEnd(); }
 
 template <typename Unit>
 bool FileStream::ReadUntil(std::string& out, const std::basic_string<Unit>& delimiter, bool line) {

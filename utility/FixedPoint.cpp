@@ -46,10 +46,14 @@ Fixed16 ToFixed16(float value) {
 
 Fixed16 DoubleToFixed16(double value) {
   float f;
-  if (std::isnan(value)) f = std::numeric_limits<float>::quiet_NaN();
-  else if (value > double(FLT_MAX)) f = FLT_MAX;
-  else if (value < -double(FLT_MAX)) f = -FLT_MAX;
-  else f = static_cast<float>(value);
+  if (std::isnan(value))
+    f = std::numeric_limits<float>::quiet_NaN();
+  else if (value > double(FLT_MAX))
+    f = FLT_MAX;
+  else if (value < -double(FLT_MAX))
+    f = -FLT_MAX;
+  else
+    f = static_cast<float>(value);
   return ToFixed16(f);
 }
 

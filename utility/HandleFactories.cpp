@@ -21,8 +21,8 @@ KPN::Utility::FileHandle CreateFileHandle(const std::string& path, DWORD desired
                                           LPSECURITY_ATTRIBUTES attributes, DWORD creationDisposition,
                                           DWORD flagsAndAttributes, HANDLE templateFile) {
   const std::u16string wide = KPN::Utility::ToUtf16(path);
-  HANDLE file = CreateFileW(wide.c_str(), desiredAccess, shareMode, attributes, creationDisposition,
-                            flagsAndAttributes, templateFile);
+  HANDLE file = CreateFileW(wide.c_str(), desiredAccess, shareMode, attributes, creationDisposition, flagsAndAttributes,
+                            templateFile);
   return KPN::Utility::FileHandle(file, &CloseKernelHandle);
 }
 
@@ -68,21 +68,20 @@ KPN::Utility::KernelHandle LoadImageHandle(HINSTANCE instance, LPCWSTR name, UIN
   return KPN::Utility::KernelHandle(LoadImageW(instance, name, type, width, height, flags), &DeleteGdiObject);
 }
 
-KPN::Utility::WindowHandle CreateWindowHandle(const std::string& className, const std::string& windowName,
-                                              DWORD style, int x, int y, int width, int height, HWND parent,
-                                              HMENU menu, HINSTANCE instance, LPVOID parameter) {
-  return CreateWindowExHandle(0, className, windowName, style, x, y, width, height, parent, menu, instance,
-                              parameter);
+KPN::Utility::WindowHandle CreateWindowHandle(const std::string& className, const std::string& windowName, DWORD style,
+                                              int x, int y, int width, int height, HWND parent, HMENU menu,
+                                              HINSTANCE instance, LPVOID parameter) {
+  return CreateWindowExHandle(0, className, windowName, style, x, y, width, height, parent, menu, instance, parameter);
 }
 
 KPN::Utility::WindowHandle CreateWindowExHandle(DWORD exStyle, const std::string& className,
-                                                const std::string& windowName, DWORD style, int x, int y,
-                                                int width, int height, HWND parent, HMENU menu,
-                                                HINSTANCE instance, LPVOID parameter) {
+                                                const std::string& windowName, DWORD style, int x, int y, int width,
+                                                int height, HWND parent, HMENU menu, HINSTANCE instance,
+                                                LPVOID parameter) {
   const std::u16string wideClass = KPN::Utility::ToUtf16(className);
   const std::u16string wideName = KPN::Utility::ToUtf16(windowName);
-  HWND window = CreateWindowExW(exStyle, wideClass.c_str(), wideName.c_str(), style, x, y, width, height, parent,
-                                menu, instance, parameter);
+  HWND window = CreateWindowExW(exStyle, wideClass.c_str(), wideName.c_str(), style, x, y, width, height, parent, menu,
+                                instance, parameter);
   return KPN::Utility::WindowHandle(window, &DestroyWindowHandle);
 }
 

@@ -42,13 +42,13 @@ KPN::Utility::KernelHandle OpenThreadHandle(DWORD desiredAccess, BOOL inherit, D
 KPN::Utility::KernelHandle CreateSolidBrushHandle(COLORREF colour);
 KPN::Utility::KernelHandle LoadImageHandle(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height,
                                            UINT flags);
-KPN::Utility::WindowHandle CreateWindowHandle(const std::string& className, const std::string& windowName,
-                                              DWORD style, int x, int y, int width, int height, HWND parent,
-                                              HMENU menu, HINSTANCE instance, LPVOID parameter);
+KPN::Utility::WindowHandle CreateWindowHandle(const std::string& className, const std::string& windowName, DWORD style,
+                                              int x, int y, int width, int height, HWND parent, HMENU menu,
+                                              HINSTANCE instance, LPVOID parameter);
 KPN::Utility::WindowHandle CreateWindowExHandle(DWORD exStyle, const std::string& className,
-                                                const std::string& windowName, DWORD style, int x, int y,
-                                                int width, int height, HWND parent, HMENU menu,
-                                                HINSTANCE instance, LPVOID parameter);
+                                                const std::string& windowName, DWORD style, int x, int y, int width,
+                                                int height, HWND parent, HMENU menu, HINSTANCE instance,
+                                                LPVOID parameter);
 
 // WaitForSingleObject on the held handle.
 DWORD WaitForHandle(const KPN::Utility::KernelHandle& handle, DWORD milliseconds);

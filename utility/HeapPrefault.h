@@ -18,38 +18,38 @@ namespace KPN {
 namespace Utility {
 
 class HeapPrefault {
-public:
-    // Up to `bytes` (at most MaxBytes) of the calling thread's heap.
-    explicit HeapPrefault(std::size_t bytes);
-    // Stops the mapping (after the page being mapped) and waits for it.
-    ~HeapPrefault();
-    // Waits until every page is mapped in.
-    void Finish();
-    HeapPrefault(const HeapPrefault&) = delete;
-    HeapPrefault& operator=(const HeapPrefault&) = delete;
+ public:
+  // Up to `bytes` (at most MaxBytes) of the calling thread's heap.
+  explicit HeapPrefault(std::size_t bytes);
+  // Stops the mapping (after the page being mapped) and waits for it.
+  ~HeapPrefault();
+  // Waits until every page is mapped in.
+  void Finish();
+  HeapPrefault(const HeapPrefault&) = delete;
+  HeapPrefault& operator=(const HeapPrefault&) = delete;
 
-    // The most one HeapPrefault readies: the C library keeps a block given
-    // back in its heap only below 32 MiB.
-    static constexpr std::size_t MaxBytes = std::size_t(30) << 20;
-    // The least it readies: below it the caller's own first touches cost
-    // less than starting and ending the threads that would map the pages
-    // (a small project's load paid more for them than for its faults).
-    static constexpr std::size_t MinBytes = std::size_t(1) << 20;
+  // The most one HeapPrefault readies: the C library keeps a block given
+  // back in its heap only below 32 MiB.
+  static constexpr std::size_t MaxBytes = std::size_t(30) << 20;
+  // The least it readies: below it the caller's own first touches cost
+  // less than starting and ending the threads that would map the pages
+  // (a small project's load paid more for them than for its faults).
+  static constexpr std::size_t MinBytes = std::size_t(1) << 20;
 
-    // The bytes being readied: 0 where nothing is (fewer than MinBytes, or no room
-    // could be set aside in the heap, or not on this system).
-    std::size_t GetBytes() const { return m_bytes; }
+  // The bytes being readied: 0 where nothing is (fewer than MinBytes, or no room
+  // could be set aside in the heap, or not on this system).
+  std::size_t GetBytes() const { return m_bytes; }
 
-private:
-    std::size_t m_bytes = 0;
-    // The threads that map the pages in, and the pages they take a run of
-    // at a time.
-    static constexpr unsigned MapperCount = 3;
-    static constexpr std::size_t RunPages = 16;
+ private:
+  std::size_t m_bytes = 0;
+  // The threads that map the pages in, and the pages they take a run of
+  // at a time.
+  static constexpr unsigned MapperCount = 3;
+  static constexpr std::size_t RunPages = 16;
 
-    std::atomic<bool> m_stop{false};
-    std::atomic<std::uintptr_t> m_next{0};
-    std::thread m_mappers[MapperCount];
+  std::atomic<bool> m_stop{false};
+  std::atomic<std::uintptr_t> m_next{0};
+  std::thread m_mappers[MapperCount];
 };
 
 }  // namespace Utility

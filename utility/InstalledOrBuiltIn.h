@@ -10,22 +10,20 @@ namespace Utility {
 
 template <class Interface, class BuiltIn>
 class InstalledOrBuiltIn {
-public:
-    static Interface& Get()
-    {
-        static BuiltIn builtIn;
-        Interface* installed = Slot().load();
-        return installed ? *installed : builtIn;
-    }
-    static void Install(Interface* service) { Slot().store(service); }
+ public:
+  static Interface& Get() {
+    static BuiltIn builtIn;
+    Interface* installed = Slot().load();
+    return installed ? *installed : builtIn;
+  }
+  static void Install(Interface* service) { Slot().store(service); }
 
-private:
-    static std::atomic<Interface*>& Slot()
-    {
-        static std::atomic<Interface*> installed{nullptr};
-        return installed;
-    }
+ private:
+  static std::atomic<Interface*>& Slot() {
+    static std::atomic<Interface*> installed{nullptr};
+    return installed;
+  }
 };
 
-} // namespace Utility
-} // namespace KPN
+}  // namespace Utility
+}  // namespace KPN

@@ -19,8 +19,7 @@ class LabelFormatter {
 
 class LabelFormatterBase : public LabelFormatter {
  protected:
-  explicit LabelFormatterBase(size_t reservedCapacity, std::string format = std::string(),
-                              uint32_t bufferSize = 0)
+  explicit LabelFormatterBase(size_t reservedCapacity, std::string format = std::string(), uint32_t bufferSize = 0)
       : m_format(std::move(format)), m_bufferSize(bufferSize) {
     m_text.reserve(reservedCapacity);
   }

@@ -30,7 +30,7 @@ inline bool IsLogEnabled(kq::Logger::Log::Level_t level, const std::string& chan
 }  // namespace Utility
 }  // namespace KPN
 
-#define KPN_LOG(level, channel)                                 \
-  if (!::KPN::Utility::IsLogEnabled((level), (channel))) {      \
-  } else                                                        \
+#define KPN_LOG(level, channel)                            \
+  if (!::KPN::Utility::IsLogEnabled((level), (channel))) { \
+  } else                                                   \
     ::KPN::Utility::LogLine().Get((level), std::string(channel))

@@ -17,7 +17,7 @@ namespace {
 // Up to 10 IPv4 addresses (network order) of a host name.
 std::vector<uint32_t> Resolve(const std::string& host) {
   std::vector<uint32_t> addresses;
-  struct addrinfo hints{};
+  struct addrinfo hints {};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   struct addrinfo* found = nullptr;
@@ -102,9 +102,7 @@ bool Socket::Connect(const std::string& host) {
   return false;
 }
 
-bool Socket::SetBlocking(bool blocking) {
-  return wince::SetNonBlocking(m_socket, !blocking) == 0;
-}
+bool Socket::SetBlocking(bool blocking) { return wince::SetNonBlocking(m_socket, !blocking) == 0; }
 
 bool Socket::WaitFor(bool forWriting, uint32_t timeoutMs) {
   if (m_socket == INVALID_SOCKET) return false;

@@ -120,8 +120,7 @@ int ParseIntBetween(const std::string& text, char open, char close) {
 }
 
 int EnsureSuffix(std::string& text, const std::string& suffix) {
-  if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-    return 0;
+  if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) return 0;
   const size_t last = text.find_last_not_of("\\/. ");
   if (last == std::string::npos) return -1;
   text.erase(last + 1);
@@ -129,9 +128,7 @@ int EnsureSuffix(std::string& text, const std::string& suffix) {
   return 1;
 }
 
-std::string MaskText(const std::string& text) {
-  return std::string(Utf8CharCount(text.data(), text.size()), '*');
-}
+std::string MaskText(const std::string& text) { return std::string(Utf8CharCount(text.data(), text.size()), '*'); }
 
 bool FindPlaceholder(unsigned index, size_t& position, const std::string& text) {
   position = std::string::npos;
@@ -142,8 +139,10 @@ bool FindPlaceholder(unsigned index, size_t& position, const std::string& text) 
 
 bool ReplacePlaceholder(std::string& text, const std::string& value, unsigned index) {
   size_t position;
-  if (FindPlaceholder(index, position, text)) text.replace(position, 2, value);
-  else text += value;
+  if (FindPlaceholder(index, position, text))
+    text.replace(position, 2, value);
+  else
+    text += value;
   return true;
 }
 
@@ -169,8 +168,8 @@ void WriteIntDigits(int value, std::string& text, size_t position, bool alignRig
   if (!keepLength) text.resize(count);
   // With right alignment the digits end just before the position, so a field
   // of width w at offset o is filled right-aligned with position o + w.
-  long long first = alignRight ? static_cast<long long>(position) - static_cast<long long>(count)
-                               : static_cast<long long>(position);
+  long long first =
+      alignRight ? static_cast<long long>(position) - static_cast<long long>(count) : static_cast<long long>(position);
   for (size_t i = 0; i < count; ++i) {
     const long long at = first + static_cast<long long>(i);
     if (at >= 0 && static_cast<size_t>(at) < text.size()) text[static_cast<size_t>(at)] = digits[end + i];

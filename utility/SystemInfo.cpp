@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kDebugPiece = 4092;
 
 bool IsExistingDirectory(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

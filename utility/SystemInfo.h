@@ -20,8 +20,7 @@ class SnapshotFailed : public std::runtime_error {
 
 class HeapFirstFailed : public std::runtime_error {
  public:
-  explicit HeapFirstFailed(uint32_t error)
-      : std::runtime_error("Heap32ListFirst() failed: " + std::to_string(error)) {}
+  explicit HeapFirstFailed(uint32_t error) : std::runtime_error("Heap32ListFirst() failed: " + std::to_string(error)) {}
 };
 
 // Space of the volume that holds the path; false with all three 0 on failure.

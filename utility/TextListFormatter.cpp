@@ -5,8 +5,7 @@
 namespace KPN {
 namespace Utility {
 
-TextListFormatter::TextListFormatter(const std::vector<std::string>* texts)
-    : LabelFormatterBase(0), m_texts(texts) {}
+TextListFormatter::TextListFormatter(const std::vector<std::string>* texts) : LabelFormatterBase(0), m_texts(texts) {}
 
 const std::string& TextListFormatter::Format(const void* axisValue) {
   const double value = ReadDouble(axisValue);

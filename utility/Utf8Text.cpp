@@ -20,9 +20,7 @@ int ContinuationCount(const std::string& text, size_t i) {
   const unsigned char b = static_cast<unsigned char>(text[i]);
   if (b < 0x80) return 0;
   if (b >= 0xC0 && b <= 0xDF) return 1;
-  if (b == 0xED && i + 1 < text.size() &&
-      (static_cast<unsigned char>(text[i + 1]) & 0xA0) == 0xA0)
-    return -1;
+  if (b == 0xED && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xA0) == 0xA0) return -1;
   if (b >= 0xE0 && b <= 0xEF) return 2;
   if (b >= 0xF0 && b <= 0xF7) return 3;
   return -1;
@@ -99,7 +97,8 @@ bool ValidateUtf8(std::string& text, bool repair) {
       while (j <= static_cast<size_t>(k) && i + j < text.size() &&
              IsContinuation(static_cast<unsigned char>(text[i + j])))
         ++j;
-      if (j <= static_cast<size_t>(k)) bad = j;  // lead byte plus the continuation bytes present
+      if (j <= static_cast<size_t>(k))
+        bad = j;  // lead byte plus the continuation bytes present
       else {
         i += j;
         continue;

@@ -12,11 +12,11 @@ namespace {
 // only a web process uses it.
 typedef KPN::Utility::InstalledOrBuiltIn<KavenoWebServerAbs, KavenoWebServerKVB> Installed;
 
-} // namespace
+}  // namespace
 
 KavenoWebServerAbs& Instance() { return Installed::Get(); }
 
 void Install(KavenoWebServerAbs* server) { Installed::Install(server); }
 
-} // namespace KavenoWebServer
-} // namespace WebInterface
+}  // namespace KavenoWebServer
+}  // namespace WebInterface

@@ -11,29 +11,29 @@
 namespace WebInterface {
 
 class WebServerInstance {
-public:
-    boost::shared_ptr<HttpServerAbs> httpServer;
-    boost::shared_ptr<ApiMqttServiceAbs> apiMqttService;
-    boost::shared_ptr<VisuServiceAbs> visuService;
+ public:
+  boost::shared_ptr<HttpServerAbs> httpServer;
+  boost::shared_ptr<ApiMqttServiceAbs> apiMqttService;
+  boost::shared_ptr<VisuServiceAbs> visuService;
 
-    // A new empty record, installed as the process's; an earlier record is
-    // stopped and destroyed.
-    static WebServerInstance* Create();
-    // The installed record, null when there is none.
-    static WebServerInstance* Get();
-    // Stops the parts and destroys the record; nothing when there is none.
-    static void Stop();
+  // A new empty record, installed as the process's; an earlier record is
+  // stopped and destroyed.
+  static WebServerInstance* Create();
+  // The installed record, null when there is none.
+  static WebServerInstance* Get();
+  // Stops the parts and destroys the record; nothing when there is none.
+  static void Stop();
 
-    // How long Stop waits for the HTTP server's service thread.
-    static uint32_t GetStopWaitMs();
-    static void SetStopWaitMs(uint32_t ms);
-    // HTTP servers whose service thread did not end within the wait; they
-    // are kept alive so the thread never meets a destroyed server.
-    static unsigned GetRetainedServerCount();
+  // How long Stop waits for the HTTP server's service thread.
+  static uint32_t GetStopWaitMs();
+  static void SetStopWaitMs(uint32_t ms);
+  // HTTP servers whose service thread did not end within the wait; they
+  // are kept alive so the thread never meets a destroyed server.
+  static unsigned GetRetainedServerCount();
 
-private:
-    WebServerInstance() = default;
-    static void StopAndDestroy(WebServerInstance* record);
+ private:
+  WebServerInstance() = default;
+  static void StopAndDestroy(WebServerInstance* record);
 };
 
-} // namespace WebInterface
+}  // namespace WebInterface

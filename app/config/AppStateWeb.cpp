@@ -8,8 +8,7 @@ void PutLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 }
 }  // namespace
 
-AppStateWeb::AppStateWeb(const std::string& name, Link* link)
-    : AppState(false), m_name(name), m_link(link) {}
+AppStateWeb::AppStateWeb(const std::string& name, Link* link) : AppState(false), m_name(name), m_link(link) {}
 
 AppStateWeb::~AppStateWeb() {
   if (m_link) m_link->SetAppStateHandler(nullptr);

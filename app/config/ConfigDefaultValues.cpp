@@ -1,7 +1,6 @@
 #include "app/config/ConfigDefaultValues.h"
 
-ConfigDefaultValues::ConfigDefaultValues(ProjectAbs& project)
-    : ConfigAbs(project), m_tempDataFolder(false) {}
+ConfigDefaultValues::ConfigDefaultValues(ProjectAbs& project) : ConfigAbs(project), m_tempDataFolder(false) {}
 
 ConfigDefaultValues::~ConfigDefaultValues() = default;
 

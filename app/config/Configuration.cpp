@@ -1,6 +1,5 @@
 #include "app/config/Configuration.h"
 
-
 #include "project/ProjectAbs.h"
 #include "utility/StringFunctions.h"
 
@@ -18,8 +17,7 @@ void Configuration::SetPaths(ProjectAbs& project) {
     m_appStateDirectory = m_tempDataFolder.path + project.GetProjectBaseName();
   else
     m_appStateDirectory = project.GetDataDirectory();
-  m_settingsDirectory =
-      KPN::Utility::ReplaceAll(project.GetProjectDirectory() + "appl/", "\\", "/");
+  m_settingsDirectory = KPN::Utility::ReplaceAll(project.GetProjectDirectory() + "appl/", "\\", "/");
   m_store->SetPath(m_appStateDirectory);
   m_settings.SetPath(m_settingsDirectory);
 }
@@ -60,13 +58,9 @@ void Configuration::SetCurrentConversion(uint16_t group, uint16_t position) {
 
 void Configuration::SetCurrentConversionCount(uint16_t count) { m_store->SetConversionCount(count); }
 
-void Configuration::SetKeyboardPos(uint32_t id, uint16_t x, uint16_t y) {
-  m_store->SetKeyboardPos(id, x, y, false);
-}
+void Configuration::SetKeyboardPos(uint32_t id, uint16_t x, uint16_t y) { m_store->SetKeyboardPos(id, x, y, false); }
 
-void Configuration::SetDialogPos(uint32_t id, uint16_t x, uint16_t y) {
-  m_store->SetDialogPos(id, x, y, false);
-}
+void Configuration::SetDialogPos(uint32_t id, uint16_t x, uint16_t y) { m_store->SetDialogPos(id, x, y, false); }
 
 void Configuration::SetGraphRunning(uint16_t graph, bool running) {
   m_store->SetBoolEntry("General.GraphsRunning", graph, running);
@@ -76,9 +70,7 @@ void Configuration::SetGraphArchiveNo(uint16_t graph, uint16_t archiveNo) {
   m_store->SetU16Entry("General.GraphsArchiveNo", graph, archiveNo);
 }
 
-void Configuration::SetRecipe(uint16_t index, uint16_t value) {
-  m_store->SetU16Entry("General.Recipes", index, value);
-}
+void Configuration::SetRecipe(uint16_t index, uint16_t value) { m_store->SetU16Entry("General.Recipes", index, value); }
 
 void Configuration::SetOpenDefaultPrinter(std::string text) {
   m_store->SetText("General.KaveoOpenDefaultPrinter", text, true);

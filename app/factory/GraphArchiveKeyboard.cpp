@@ -24,26 +24,25 @@ const uint16_t kAlphanumericKeyboard = 0xFEB0;
 const uint16_t kFileSelection = 0xFE5B;
 const uint8_t kFileRows = 1;
 
-void OpenNameEntry(Trend::GraphBlock& block, const CGUIRect* anchor, bool keyboard)
-{
-    ScreenManager* manager = ScreenManager::Instance();
-    if (!manager) return;
-    if (!keyboard) {
-        // Archives are listed by name, ascending, with their extension: the
-        // archive functions take the name as the file has it.
-        std::unique_ptr<KPN::Controls::DialogBase> files(
-            new KPN::Controls::FileSelectDialog(block.GetFileManager().GetDirectory(), "*.gdb", true, true, false));
-        manager->OpenListPopup(kFileSelection, anchor, block.GetArchiveNameValue(), std::move(files), kFileRows, 0);
-        return;
-    }
-    // One entry at a time: a new one replaces the value and place of the last.
-    static std::unique_ptr<KPN::Controls::ValueKeyboardTarget> target;
-    target.reset(new KPN::Controls::ValueKeyboardTarget(block.GetArchiveNameValue(), anchor));
-    manager->OpenKeyboardFromTable(false, kAlphanumericKeyboard, target.get(), 0, 0, false);
+void OpenNameEntry(Trend::GraphBlock& block, const CGUIRect* anchor, bool keyboard) {
+  ScreenManager* manager = ScreenManager::Instance();
+  if (!manager) return;
+  if (!keyboard) {
+    // Archives are listed by name, ascending, with their extension: the
+    // archive functions take the name as the file has it.
+    std::unique_ptr<KPN::Controls::DialogBase> files(
+        new KPN::Controls::FileSelectDialog(block.GetFileManager().GetDirectory(), "*.gdb", true, true, false));
+    manager->OpenListPopup(kFileSelection, anchor, block.GetArchiveNameValue(), std::move(files), kFileRows, 0);
+    return;
+  }
+  // One entry at a time: a new one replaces the value and place of the last.
+  static std::unique_ptr<KPN::Controls::ValueKeyboardTarget> target;
+  target.reset(new KPN::Controls::ValueKeyboardTarget(block.GetArchiveNameValue(), anchor));
+  manager->OpenKeyboardFromTable(false, kAlphanumericKeyboard, target.get(), 0, 0, false);
 }
 
-} // namespace
+}  // namespace
 
 void InstallGraphArchiveKeyboard() { SF::SetArchiveNameEntry(&OpenNameEntry); }
 
-} // namespace Factory
+}  // namespace Factory

@@ -6,4 +6,4 @@ namespace Factory {
 // The keyboard for "save archive as" (the file selection has no window yet).
 void InstallGraphArchiveKeyboard();
 
-} // namespace Factory
+}  // namespace Factory

@@ -23,8 +23,10 @@ KPN::Controls::Control* ValueControlMakers::MakeTrendGraph(const KPN::DeSer::Ite
   env.frameSettings = &KPN::DeSer::FrameSettingsOf(item.screen);
   env.projectText = [project](uint32_t id) { return project ? project->GetProjectText(id) : std::string(); };
   env.systemMessage = [](const std::string& text, int64_t code) {
-    if (code < 0) SystemMessage::Error(text, SystemMessage::ActionContinue);
-    else SystemMessage::ErrorWithCode(text, static_cast<int32_t>(code), SystemMessage::ActionContinue);
+    if (code < 0)
+      SystemMessage::Error(text, SystemMessage::ActionContinue);
+    else
+      SystemMessage::ErrorWithCode(text, static_cast<int32_t>(code), SystemMessage::ActionContinue);
   };
   env.web = m_graphFactory && m_graphFactory->IsWeb();
   return new KPN::Controls::Graph(nullptr, &item.screen, env, item.header.Data(), item.record, curves);

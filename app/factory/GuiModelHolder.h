@@ -10,19 +10,19 @@
 namespace Ux {
 class InputLockHolder;
 class ModelBase;
-} // namespace Ux
+}  // namespace Ux
 
 namespace Factory {
 
 class GuiModelHandle {
-public:
-    explicit GuiModelHandle(const std::shared_ptr<Ux::ModelBase>& model);
-    ~GuiModelHandle();
-    const std::shared_ptr<Ux::ModelBase>& GetModel() const { return m_model; }
+ public:
+  explicit GuiModelHandle(const std::shared_ptr<Ux::ModelBase>& model);
+  ~GuiModelHandle();
+  const std::shared_ptr<Ux::ModelBase>& GetModel() const { return m_model; }
 
-private:
-    std::shared_ptr<Ux::ModelBase> m_model;
-    std::shared_ptr<Ux::InputLockHolder> m_lock;
+ private:
+  std::shared_ptr<Ux::ModelBase> m_model;
+  std::shared_ptr<Ux::InputLockHolder> m_lock;
 };
 
 // Installs the model when none is installed; returns the installed model's handle.
@@ -30,4 +30,4 @@ boost::shared_ptr<GuiModelHandle> InstallGuiModel(const std::shared_ptr<Ux::Mode
 // The installed model; null when none.
 std::shared_ptr<Ux::ModelBase> GetInstalledGuiModel();
 
-} // namespace Factory
+}  // namespace Factory

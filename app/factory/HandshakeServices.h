@@ -24,39 +24,38 @@ class SpecialFunctionsAbs;
 namespace Factory {
 
 class HandshakeServices : public Tag::CS::HandshakeServicesAbs {
-public:
-    HandshakeServices(const std::shared_ptr<ScreenChangerAbs>& screens,
-                      const std::shared_ptr<Recipe::PlcRecipeLoaderAbs>& recipes,
-                      const std::shared_ptr<SF::SpecialFunctionsAbs>& functions);
-    ~HandshakeServices() override;
+ public:
+  HandshakeServices(const std::shared_ptr<ScreenChangerAbs>& screens,
+                    const std::shared_ptr<Recipe::PlcRecipeLoaderAbs>& recipes,
+                    const std::shared_ptr<SF::SpecialFunctionsAbs>& functions);
+  ~HandshakeServices() override;
 
-    // GUI thread. A touch lock the PLC asked for while no environment was
-    // bound takes effect now; null releases the environment. The PLC's
-    // special functions run on the bound table; without one, on the table
-    // given at construction.
-    void Bind(ProjectAbs* environment, const std::shared_ptr<SF::SpecialFunctionsAbs>& functions = nullptr);
+  // GUI thread. A touch lock the PLC asked for while no environment was
+  // bound takes effect now; null releases the environment. The PLC's
+  // special functions run on the bound table; without one, on the table
+  // given at construction.
+  void Bind(ProjectAbs* environment, const std::shared_ptr<SF::SpecialFunctionsAbs>& functions = nullptr);
 
-    void ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion) override;
-    bool LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry,
-                    const boost::function<void()>& completion) override;
-    void ExecuteSpecialFunction(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2, bool flag,
-                                const boost::function<void()>& completion) override;
-    void RefreshAlarms() override;
-    void SetTouchLocked(bool locked) override;
+  void ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion) override;
+  bool LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry, const boost::function<void()>& completion) override;
+  void ExecuteSpecialFunction(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2, bool flag,
+                              const boost::function<void()>& completion) override;
+  void RefreshAlarms() override;
+  void SetTouchLocked(bool locked) override;
 
-private:
-    void ApplyTouchLock();
+ private:
+  void ApplyTouchLock();
 
-    std::shared_ptr<ScreenChangerAbs> m_screens;
-    std::shared_ptr<Recipe::PlcRecipeLoaderAbs> m_recipes;
-    std::shared_ptr<SF::SpecialFunctionsAbs> m_functions;
-    // Bound and released on the GUI thread, used on the exchange's thread.
-    std::mutex m_functionsLock;
-    std::shared_ptr<SF::SpecialFunctionsAbs> m_boundFunctions;
-    ProjectAbs* m_environment = nullptr;
-    // What the PLC asks for, and what the touch service was told last.
-    bool m_touchLockWanted = false;
-    bool m_touchLocked = false;
+  std::shared_ptr<ScreenChangerAbs> m_screens;
+  std::shared_ptr<Recipe::PlcRecipeLoaderAbs> m_recipes;
+  std::shared_ptr<SF::SpecialFunctionsAbs> m_functions;
+  // Bound and released on the GUI thread, used on the exchange's thread.
+  std::mutex m_functionsLock;
+  std::shared_ptr<SF::SpecialFunctionsAbs> m_boundFunctions;
+  ProjectAbs* m_environment = nullptr;
+  // What the PLC asks for, and what the touch service was told last.
+  bool m_touchLockWanted = false;
+  bool m_touchLocked = false;
 };
 
-} // namespace Factory
+}  // namespace Factory

@@ -95,16 +95,16 @@ KPN::Controls::ListPositions& RememberedListPositions() {
 KPN::Controls::Control* ValueControlMakers::MakeAlarmList(const KPN::DeSer::ItemRecord& item,
                                                           const std::vector<uint32_t>& idFilter) {
   const KPN::Controls::AlarmListRecord record = KPN::Controls::AlarmListRecord::Parse(item.record);
-  return new KPN::Controls::AlarmList(&item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen), record,
-                                      idFilter, AlarmListEnvironment(), &RememberedListPositions());
+  return new KPN::Controls::AlarmList(&item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen),
+                                      record, idFilter, AlarmListEnvironment(), &RememberedListPositions());
 }
 
 KPN::Controls::Control* ValueControlMakers::MakeListBox(const KPN::DeSer::ItemRecord& item,
                                                         const KPN::DeSer::ListBoxSets& sets) {
   const KPN::Controls::ListBoxRecord record = KPN::Controls::ListBoxRecord::Parse(item.record);
-  std::unique_ptr<KPN::Controls::ListBox> list(new KPN::Controls::ListBox(
-      &item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen), record, sets.texts,
-      &RememberedListPositions()));
+  std::unique_ptr<KPN::Controls::ListBox> list(
+      new KPN::Controls::ListBox(&item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen), record,
+                                 sets.texts, &RememberedListPositions()));
   list->SetAppearances(sets.frames);
   for (double value : sets.values) list->AddEntry(value);
   list->FinishEntries();

@@ -49,7 +49,9 @@ const uint32_t kVolumeValue = 141;
 class ProjectMediaEnvironment : public KPN::Controls::MediaEnvironmentAbs {
  public:
   void SetProject(ProjectAbs* project) { m_project = project; }
-  std::string GetProjectDirectory() const override { return m_project ? m_project->GetProjectDirectory() : std::string(); }
+  std::string GetProjectDirectory() const override {
+    return m_project ? m_project->GetProjectDirectory() : std::string();
+  }
   std::string GetProjectText(uint32_t textId) const override {
     return m_project ? m_project->GetProjectText(textId) : std::string();
   }
@@ -127,8 +129,9 @@ class HelpMedia : public KPN::Controls::HelpMediaMakerAbs {
     return std::unique_ptr<KPN::Controls::Control>(video.release());
   }
   std::unique_ptr<KPN::Controls::Control> MakeHtml(const CGUIRect& rect, uint32_t pageValue) override {
-    std::unique_ptr<KPN::Controls::HtmlViewer> page(new KPN::Controls::HtmlViewer(
-        nullptr, nullptr, rect, pageValue, MediaEnvironment(nullptr), KPN::Controls::TableColors(), nativeWindows, false));
+    std::unique_ptr<KPN::Controls::HtmlViewer> page(
+        new KPN::Controls::HtmlViewer(nullptr, nullptr, rect, pageValue, MediaEnvironment(nullptr),
+                                      KPN::Controls::TableColors(), nativeWindows, false));
     page->SetActive(true);
     return std::unique_ptr<KPN::Controls::Control>(page.release());
   }
@@ -179,10 +182,9 @@ KPN::Controls::Control* ValueControlMakers::MakeWebcam(const KPN::DeSer::ItemRec
 
 KPN::Controls::Control* ValueControlMakers::MakeVideoPlayer(const KPN::DeSer::ItemRecord& item) {
   ProjectAbs* project = KPN::DeSer::RuntimeEnvironmentOf(item.screen);
-  return new KPN::Controls::VideoPlayer(&item.screen, item.header.Data(),
-                                        KPN::Controls::VideoPlayer::Record::Parse(item.record),
-                                        MediaEnvironment(project), KPN::DeSer::FrameSettingsOf(item.screen),
-                                        m_nativeWindows);
+  return new KPN::Controls::VideoPlayer(
+      &item.screen, item.header.Data(), KPN::Controls::VideoPlayer::Record::Parse(item.record),
+      MediaEnvironment(project), KPN::DeSer::FrameSettingsOf(item.screen), m_nativeWindows);
 }
 
 KPN::Controls::Control* ValueControlMakers::MakeHtmlViewer(const KPN::DeSer::ItemRecord& item) {

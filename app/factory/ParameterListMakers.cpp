@@ -51,8 +51,8 @@ KPN::Controls::Control* ValueControlMakers::MakeParameterList(const KPN::DeSer::
   InstallEditorOpener(inputSettings);
   const KPN::Controls::ParameterListRecord record = KPN::Controls::ParameterListRecord::Parse(item.record);
   std::unique_ptr<KPN::Controls::ParameterList> list(new KPN::Controls::ParameterList(
-      &item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen), record, groups, normal, locked,
-      *data, inputSettings, &RememberedListPositions()));
+      &item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen), record, groups, normal, locked, *data,
+      inputSettings, &RememberedListPositions()));
   list->FinishCreation(uint8_t(record.columnFlags & 0xE0));
   return list.release();
 }

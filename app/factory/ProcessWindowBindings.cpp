@@ -9,22 +9,22 @@ namespace Factory {
 // The touch service looked up at each message: it may come and go with the
 // project while the window lives.
 void TouchLockOfProject::SetTouchLock(bool on) {
-    if (KPN::Touch::Touchscreen* touch = m_project.GetTouchService()) touch->SetDisabledIndicator(on);
+  if (KPN::Touch::Touchscreen* touch = m_project.GetTouchService()) touch->SetDisabledIndicator(on);
 }
 
 void TouchLockOfProject::SetTouchLockEx(bool on) {
-    if (KPN::Touch::Touchscreen* touch = m_project.GetTouchService()) touch->SetLockedIndicator(on);
+  if (KPN::Touch::Touchscreen* touch = m_project.GetTouchService()) touch->SetLockedIndicator(on);
 }
 
 void GestureSinkOfManager::SetGestureActive(bool active, int32_t x, int32_t y) {
-    m_current.active = active;
-    KPN::Touch::GestureManager::Instance().SetGestureActive(active, &x, &y);
+  m_current.active = active;
+  KPN::Touch::GestureManager::Instance().SetGestureActive(active, &x, &y);
 }
 
 bool GestureSinkOfManager::IsGestureActive() { return KPN::Touch::GestureManager::Instance().IsGestureActive(); }
 
 void GestureSinkOfManager::Swipe(int kind, int32_t distance) {
-    KPN::Touch::GestureManager::Instance().Swipe(kind, distance);
+  KPN::Touch::GestureManager::Instance().Swipe(kind, distance);
 }
 
-} // namespace Factory
+}  // namespace Factory

@@ -11,24 +11,24 @@ class ProjectAbs;
 namespace Factory {
 
 class TouchLockOfProject : public Wnd::TouchLockTarget {
-public:
-    explicit TouchLockOfProject(ProjectAbs& project) : m_project(project) {}
-    void SetTouchLock(bool on) override;
-    void SetTouchLockEx(bool on) override;
+ public:
+  explicit TouchLockOfProject(ProjectAbs& project) : m_project(project) {}
+  void SetTouchLock(bool on) override;
+  void SetTouchLockEx(bool on) override;
 
-private:
-    ProjectAbs& m_project;
+ private:
+  ProjectAbs& m_project;
 };
 
 class GestureSinkOfManager : public Wnd::GestureSink {
-public:
-    Gesture& Current() override { return m_current; }
-    void SetGestureActive(bool active, int32_t x, int32_t y) override;
-    bool IsGestureActive() override;
-    void Swipe(int kind, int32_t distance) override;
+ public:
+  Gesture& Current() override { return m_current; }
+  void SetGestureActive(bool active, int32_t x, int32_t y) override;
+  bool IsGestureActive() override;
+  void Swipe(int kind, int32_t distance) override;
 
-private:
-    Gesture m_current;
+ private:
+  Gesture m_current;
 };
 
-} // namespace Factory
+}  // namespace Factory

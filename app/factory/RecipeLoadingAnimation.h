@@ -16,14 +16,14 @@ class LoadingAnimWindow;
 namespace Factory {
 
 class RecipeLoadingAnimation : public Recipe::LoadingAnimationAbs {
-public:
-    RecipeLoadingAnimation();
-    ~RecipeLoadingAnimation() override;
-    void Start() override;
-    void Stop() override;
+ public:
+  RecipeLoadingAnimation();
+  ~RecipeLoadingAnimation() override;
+  void Start() override;
+  void Stop() override;
 
-private:
-    std::unique_ptr<KPN::Controls::LoadingAnimWindow> m_window;
+ private:
+  std::unique_ptr<KPN::Controls::LoadingAnimWindow> m_window;
 };
 
 }  // namespace Factory

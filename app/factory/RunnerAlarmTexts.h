@@ -15,16 +15,16 @@
 class RunnerGUI;
 
 class RunnerAlarmTexts : public Alarm::TextSourceAbs {
-public:
-    using RunnerOf = std::function<RunnerGUI*()>;
-    // The process's runner when runnerOf is empty.
-    explicit RunnerAlarmTexts(RunnerOf runnerOf = RunnerOf());
+ public:
+  using RunnerOf = std::function<RunnerGUI*()>;
+  // The process's runner when runnerOf is empty.
+  explicit RunnerAlarmTexts(RunnerOf runnerOf = RunnerOf());
 
-    std::string GetAlarmText(std::uint32_t textId) const override;
-    std::string GetProjectText(std::uint32_t textId) const override;
+  std::string GetAlarmText(std::uint32_t textId) const override;
+  std::string GetProjectText(std::uint32_t textId) const override;
 
-private:
-    RunnerGUI* Runner() const;
+ private:
+  RunnerGUI* Runner() const;
 
-    RunnerOf m_runnerOf;
+  RunnerOf m_runnerOf;
 };

@@ -13,39 +13,39 @@ class Value;
 namespace Factory {
 
 class RuntimeMainLoopServices : public Ux::MainLoopServices {
-public:
-    explicit RuntimeMainLoopServices(ProjectAbs& project) : m_project(project) {}
+ public:
+  explicit RuntimeMainLoopServices(ProjectAbs& project) : m_project(project) {}
 
-    bool QueryPowerFailure(bool& flag) override;
-    void PowerFailureShutdown() override;
+  bool QueryPowerFailure(bool& flag) override;
+  void PowerFailureShutdown() override;
 
-    void RefreshClock() override;
-    void WriteUserLogIfDue() override;
-    void UpdateClockValues() override;
-    void RefreshSystemValues() override;
-    void StateTick(uint32_t tick) override;
+  void RefreshClock() override;
+  void WriteUserLogIfDue() override;
+  void UpdateClockValues() override;
+  void RefreshSystemValues() override;
+  void StateTick(uint32_t tick) override;
 
-    // The event clock's tick; the event manager's cycle time and cycle.
-    uint32_t GetMilliseconds() override;
-    uint32_t GetEventCycleTime() override;
-    void EventCycle() override;
-    // The first screen is shown: the event manager is told.
-    void EventNotify(int immediate, int kind, int parameter) override;
-    void ProcessGuiRequests() override;
-    bool IsFirstScreenValueSet() override;
-    // One step of the screen loading in the background.
-    bool ProcessNextLoad() override;
+  // The event clock's tick; the event manager's cycle time and cycle.
+  uint32_t GetMilliseconds() override;
+  uint32_t GetEventCycleTime() override;
+  void EventCycle() override;
+  // The first screen is shown: the event manager is told.
+  void EventNotify(int immediate, int kind, int parameter) override;
+  void ProcessGuiRequests() override;
+  bool IsFirstScreenValueSet() override;
+  // One step of the screen loading in the background.
+  bool ProcessNextLoad() override;
 
-    bool IsBacklightOff() override;
-    void SwitchBacklightOn() override;
-    void SetTouchPosition(int x, int y) override;
-    void UserActivity() override;
+  bool IsBacklightOff() override;
+  void SwitchBacklightOn() override;
+  void SetTouchPosition(int x, int y) override;
+  void UserActivity() override;
 
-private:
-    ProjectAbs& m_project;
-    Value* m_firstScreen = nullptr;
-    bool m_firstScreenLooked = false;
-    bool m_powerFailureSeen = false;
+ private:
+  ProjectAbs& m_project;
+  Value* m_firstScreen = nullptr;
+  bool m_firstScreenLooked = false;
+  bool m_powerFailureSeen = false;
 };
 
-} // namespace Factory
+}  // namespace Factory

@@ -20,8 +20,7 @@
 
 namespace Factory {
 
-KPN::Controls::Control* ValueControlMakers::MakeBargraph(const KPN::DeSer::ItemRecord& item,
-                                                         DisplayableValue*& value) {
+KPN::Controls::Control* ValueControlMakers::MakeBargraph(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) {
   std::unique_ptr<DisplayableValue> formatter(value);
   value = nullptr;
   KPN::Controls::BargraphBase* bar = KPN::Controls::BargraphFactory::Create(

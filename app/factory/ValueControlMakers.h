@@ -41,8 +41,7 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
  public:
   // environment: where the unit conversions and appearance layers come from
   // (none when null).
-  explicit ValueControlMakers(KPN::DeSer::ScreenEnvironmentAbs* environment = nullptr)
-      : m_environment(environment) {}
+  explicit ValueControlMakers(KPN::DeSer::ScreenEnvironmentAbs* environment = nullptr) : m_environment(environment) {}
 
   // Refuses (logs and throws) a bargraph whose tag is unknown or not numeric.
   KPN::Controls::Control* MakeBargraph(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
@@ -59,7 +58,8 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // List boxes in list mode (ListControlMakers.cpp).
   KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
   // Alarm list windows (ListControlMakers.cpp).
-  KPN::Controls::Control* MakeAlarmList(const KPN::DeSer::ItemRecord& item, const std::vector<uint32_t>& idFilter) override;
+  KPN::Controls::Control* MakeAlarmList(const KPN::DeSer::ItemRecord& item,
+                                        const std::vector<uint32_t>& idFilter) override;
 
   // Key buttons linked to a trend graph, the graph blocks' state values and
   // the linked text list of a graph's curves (GraphLinkMakers.cpp).
@@ -71,7 +71,8 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
 
   // Trend graphs over the project's graph blocks, drawn as the mode's graph
   // factory says (GraphControlMakers.cpp).
-  KPN::Controls::Control* MakeTrendGraph(const KPN::DeSer::ItemRecord& item, const std::vector<uint8_t>& curves) override;
+  KPN::Controls::Control* MakeTrendGraph(const KPN::DeSer::ItemRecord& item,
+                                         const std::vector<uint8_t>& curves) override;
   void SetGraphSource(ProjectAbs* project, const boost::shared_ptr<GraphFactoryAbs>& factory) {
     m_graphProject = project;
     m_graphFactory = factory;

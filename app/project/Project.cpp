@@ -315,8 +315,8 @@ void RefreshIds(const Project& project, std::initializer_list<uint32_t> ids, boo
 }  // namespace
 
 void Project::RefreshSystemValues() {
-  RefreshIds(*this, {1, 6, 144, 27, 28, 3, 139, 7, 31, 26, 9, 11, 30, 29, 2, 12, 13, 14, 15, 152, 151, 145, 146,
-                     133, 134},
+  RefreshIds(*this,
+             {1, 6, 144, 27, 28, 3, 139, 7, 31, 26, 9, 11, 30, 29, 2, 12, 13, 14, 15, 152, 151, 145, 146, 133, 134},
              true);
 }
 
@@ -355,8 +355,9 @@ std::string Project::GetDeviceFamilyName(uint32_t family) {
 }
 
 void Project::WriteSetupReport(int32_t family, int32_t model) {
-  KPN_LOG(kq::Logger::Log::Info, "Setup") << "Device type: family=" << GetDeviceFamilyName(static_cast<uint32_t>(family))
-                                          << ", model=" << static_cast<uint32_t>(model) << "\n";
+  KPN_LOG(kq::Logger::Log::Info, "Setup")
+      << "Device type: family=" << GetDeviceFamilyName(static_cast<uint32_t>(family))
+      << ", model=" << static_cast<uint32_t>(model) << "\n";
 }
 
 bool Project::IsOnBootDevice(const std::string& path) const {
@@ -402,9 +403,7 @@ void Project::ResetInactivityTimers() {
 
 // ---- project tables ----
 
-std::pair<const char*, std::size_t> Project::GetProjectTextView(uint32_t id) const {
-  return m_textMap->GetView(id);
-}
+std::pair<const char*, std::size_t> Project::GetProjectTextView(uint32_t id) const { return m_textMap->GetView(id); }
 
 ScreenTable& Project::GetScreenTable() { return m_tables->screens; }
 KPN::DeSer::StringMap& Project::GetTextTable2() { return m_tables->texts; }

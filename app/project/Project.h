@@ -23,8 +23,7 @@ class Project : public ProjectAbs {
  public:
   // runtimeMode points to the mode number the application owns:
   // 0 runtime, 1 daemon, 2 plus-plus, 3 web visualisation process.
-  Project(bool communicationOff, bool simulation, bool atfTest, bool ungracefulCommShutdown,
-          const int* runtimeMode);
+  Project(bool communicationOff, bool simulation, bool atfTest, bool ungracefulCommShutdown, const int* runtimeMode);
   ~Project() override;
 
   bool IsRodAzizalisationProcess() const override;
@@ -99,7 +98,6 @@ class Project : public ProjectAbs {
   Value* GetWindowFrameValue() override;
   Value* GetUserLoggerValue() override;
   Value* GetAlarmPriorityValue() override;
-
 
   void SetDataDirectoryFromText(uint32_t textId) override;
   std::string& ResolveCustomPath(std::string& out, const std::string& path) const override;
@@ -248,7 +246,9 @@ class Project : public ProjectAbs {
     for (int i = 0; i < 23; ++i) m_systemImageIds[i] = ids[i];
   }
   uint32_t GetSystemImageId(uint32_t index) const override { return index < 23 ? m_systemImageIds[index] : 0; }
-  void SetStorageOptions(uint8_t first, uint8_t second) override { m_storageOption1 = first, m_storageOption2 = second; }
+  void SetStorageOptions(uint8_t first, uint8_t second) override {
+    m_storageOption1 = first, m_storageOption2 = second;
+  }
   uint8_t GetStorageOption1() const override { return m_storageOption1; }
   uint8_t GetStorageOption2() const override { return m_storageOption2; }
   void SetFileSelectionOptions(uint8_t first, uint8_t second) override {
@@ -396,8 +396,16 @@ class Project : public ProjectAbs {
   bool m_bitTagFlag = false;
   std::unique_ptr<KPN::DeSer::Tag::TagRuntimeData> m_tagRuntimeData;
   enum StateValue {
-    kLanguage, kWindowFrame, kAlarmPriority, kAlarmListState, kUserLogger, kAlarmList1, kAlarmList2, kAlarmList3,
-    kBusy, kStateValueCount
+    kLanguage,
+    kWindowFrame,
+    kAlarmPriority,
+    kAlarmListState,
+    kUserLogger,
+    kAlarmList1,
+    kAlarmList2,
+    kAlarmList3,
+    kBusy,
+    kStateValueCount
   };
   std::unique_ptr<Value> m_stateValues[kStateValueCount];
   Rnd::FrameSettings m_tableColors;

@@ -43,146 +43,146 @@ using Bench::WaitFor;
 
 // The number of the last frame the runtime's log names.
 unsigned LastFrame(const std::string& log) {
-    const std::string mark = "Debug[Frames]: frame ";
-    const size_t at = log.rfind(mark);
-    return at == std::string::npos ? 0 : unsigned(std::strtoul(log.c_str() + at + mark.size(), nullptr, 10));
+  const std::string mark = "Debug[Frames]: frame ";
+  const size_t at = log.rfind(mark);
+  return at == std::string::npos ? 0 : unsigned(std::strtoul(log.c_str() + at + mark.size(), nullptr, 10));
 }
 
 bool Near(uint32_t a, uint32_t b) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > 24 || d < -24) return false;
-    }
-    return true;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (d > 24 || d < -24) return false;
+  }
+  return true;
 }
 
 struct Run {
-    Fixtures::TempDir device;
-    std::string log;
-    std::unique_ptr<Process> process;
+  Fixtures::TempDir device;
+  std::string log;
+  std::unique_ptr<Process> process;
 };
 
 std::vector<std::string> DisplayEnv(const Fixtures::VirtualDisplay& display, const std::string& device) {
-    std::vector<std::string> env = {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11"};
-    if (!device.empty()) env.push_back("KAVENO_DEVICE_DIR=" + device);
-    return env;
+  std::vector<std::string> env = {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11"};
+  if (!device.empty()) env.push_back("KAVENO_DEVICE_DIR=" + device);
+  return env;
 }
 
 void StartKdx(Run& run, const Fixtures::VirtualDisplay& display, const std::string& project) {
-    run.log = run.device.Path() + "kdx.log";
-    run.process.reset(new Process(KDX_PATH,
-                                  {"-project", project, "-debug", "Debug4", "-logfilter", "Frames,ScreenChangeTime",
-                                   "-dbglogpath", run.log},
-                                  DisplayEnv(display, run.device.Path() + "device"), run.device.Path() + "out.txt"));
+  run.log = run.device.Path() + "kdx.log";
+  run.process.reset(new Process(
+      KDX_PATH,
+      {"-project", project, "-debug", "Debug4", "-logfilter", "Frames,ScreenChangeTime", "-dbglogpath", run.log},
+      DisplayEnv(display, run.device.Path() + "device"), run.device.Path() + "out.txt"));
 }
 
 bool Shows(const Fixtures::VirtualDisplay& display, uint32_t colour) {
-    const Fixtures::VirtualDisplay::Picture p = display.Capture(kMarkLeft, kMarkTop, kMarkSize, kMarkSize);
-    return Near(p.At(kMarkLeft + kMarkSize / 2, kMarkTop + kMarkSize / 2), colour);
+  const Fixtures::VirtualDisplay::Picture p = display.Capture(kMarkLeft, kMarkTop, kMarkSize, kMarkSize);
+  return Near(p.At(kMarkLeft + kMarkSize / 2, kMarkTop + kMarkSize / 2), colour);
 }
 
 void Line(const std::string& name, double ratio, const Bench::Quantity& ours, const Bench::Quantity& baseline,
           const char* op, double target) {
-    std::cout << Bench::FigureLine(name, ratio, ours, baseline, op, target) << std::endl;
+  std::cout << Bench::FigureLine(name, ratio, ours, baseline, op, target) << std::endl;
 }
 
 // CPU and redraws of the runtime at rest, beside the plain window.
 bool MeasureRest(const Fixtures::VirtualDisplay& display, const std::string& project, int seconds, bool cpu,
                  const char* what) {
-    Fixtures::TempDir plainDir;
-    Process plain(PLAIN_WINDOW_PATH, {}, DisplayEnv(display, ""), plainDir.Path() + "out.txt");
-    Run kdx;
-    StartKdx(kdx, display, project);
-    if (!plain.Ok() || !kdx.process->Ok()) return false;
-    if (!WaitFor(60000, [&] { return Process::Read(kdx.log).find("ScreenChangeTime") != std::string::npos; }) ||
-        !WaitFor(10000, [&] { return plain.Output().find("shown") != std::string::npos; })) {
-        std::cerr << "kdx bench: " << what << ": no first screen\n" << kdx.process->Output() << plain.Output();
-        return false;
-    }
-    // The first second: background loads, the PLC's first values.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const unsigned frames = LastFrame(Process::Read(kdx.log));
-    const double ours = CpuSeconds(kdx.process->Pid()), theirs = CpuSeconds(plain.Pid());
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double oursPercent = (CpuSeconds(kdx.process->Pid()) - ours) * 100 / elapsed;
-    const double theirsPercent = (CpuSeconds(plain.Pid()) - theirs) * 100 / elapsed;
-    const double perSecond = (LastFrame(Process::Read(kdx.log)) - frames) / elapsed;
-    if (cpu)
-        Line(std::string("kdx idle CPU on a static screen over ") + std::to_string(seconds) +
-                 " s, % of one core (plain SDL2 GLES window beside)",
-             oursPercent, {oursPercent, "%"}, {theirsPercent, "%"}, "<=", 2);
-    // The plain window draws no frame at rest either.
-    Line(std::string("kdx redraws per second ") + what + " after the first second", perSecond, {perSecond, "/s"},
-         {0, "/s"}, "<=", cpu ? 0 : 1);
-    return true;
+  Fixtures::TempDir plainDir;
+  Process plain(PLAIN_WINDOW_PATH, {}, DisplayEnv(display, ""), plainDir.Path() + "out.txt");
+  Run kdx;
+  StartKdx(kdx, display, project);
+  if (!plain.Ok() || !kdx.process->Ok()) return false;
+  if (!WaitFor(60000, [&] { return Process::Read(kdx.log).find("ScreenChangeTime") != std::string::npos; }) ||
+      !WaitFor(10000, [&] { return plain.Output().find("shown") != std::string::npos; })) {
+    std::cerr << "kdx bench: " << what << ": no first screen\n" << kdx.process->Output() << plain.Output();
+    return false;
+  }
+  // The first second: background loads, the PLC's first values.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const unsigned frames = LastFrame(Process::Read(kdx.log));
+  const double ours = CpuSeconds(kdx.process->Pid()), theirs = CpuSeconds(plain.Pid());
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const double oursPercent = (CpuSeconds(kdx.process->Pid()) - ours) * 100 / elapsed;
+  const double theirsPercent = (CpuSeconds(plain.Pid()) - theirs) * 100 / elapsed;
+  const double perSecond = (LastFrame(Process::Read(kdx.log)) - frames) / elapsed;
+  if (cpu)
+    Line(std::string("kdx idle CPU on a static screen over ") + std::to_string(seconds) +
+             " s, % of one core (plain SDL2 GLES window beside)",
+         oursPercent, {oursPercent, "%"}, {theirsPercent, "%"}, "<=", 2);
+  // The plain window draws no frame at rest either.
+  Line(std::string("kdx redraws per second ") + what + " after the first second", perSecond, {perSecond, "/s"},
+       {0, "/s"}, "<=", cpu ? 0 : 1);
+  return true;
 }
 
 // Start to first drawn screen of each, taken in turn.
 void MeasureStart(const Fixtures::VirtualDisplay& display, const std::string& project, unsigned tags, double target) {
-    std::vector<double> ours, theirs;
-    for (int i = 0; i < 5; ++i) {
-        {
-            Fixtures::TempDir plainDir;
-            Process plain(PLAIN_WINDOW_PATH, {}, DisplayEnv(display, ""), plainDir.Path() + "out.txt");
-            if (!WaitFor(20000, [&] { return Shows(display, kPlainColour); })) {
-                std::cerr << "kdx bench: the plain window did not show\n" << plain.Output();
-                return;
-            }
-            theirs.push_back(std::chrono::duration<double>(Clock::now() - plain.Started()).count());
-        }
-        WaitFor(5000, [&] { return !Shows(display, kPlainColour); });
-        {
-            Run kdx;
-            StartKdx(kdx, display, project);
-            if (!WaitFor(60000, [&] { return Shows(display, kMarkColour); })) {
-                std::cerr << "kdx bench: kdx did not show its start screen\n" << kdx.process->Output();
-                return;
-            }
-            ours.push_back(std::chrono::duration<double>(Clock::now() - kdx.process->Started()).count());
-        }
-        WaitFor(5000, [&] { return !Shows(display, kMarkColour); });
+  std::vector<double> ours, theirs;
+  for (int i = 0; i < 5; ++i) {
+    {
+      Fixtures::TempDir plainDir;
+      Process plain(PLAIN_WINDOW_PATH, {}, DisplayEnv(display, ""), plainDir.Path() + "out.txt");
+      if (!WaitFor(20000, [&] { return Shows(display, kPlainColour); })) {
+        std::cerr << "kdx bench: the plain window did not show\n" << plain.Output();
+        return;
+      }
+      theirs.push_back(std::chrono::duration<double>(Clock::now() - plain.Started()).count());
     }
-    const double o = Bench::Median(ours), t = Bench::Median(theirs);
-    Line("kdx start to first drawn screen, " + std::to_string(tags) +
-             " tags and 50 screens, vs a plain SDL2 GLES window's first frame",
-         o / t, Bench::Duration(o), Bench::Duration(t), "<=", target);
+    WaitFor(5000, [&] { return !Shows(display, kPlainColour); });
+    {
+      Run kdx;
+      StartKdx(kdx, display, project);
+      if (!WaitFor(60000, [&] { return Shows(display, kMarkColour); })) {
+        std::cerr << "kdx bench: kdx did not show its start screen\n" << kdx.process->Output();
+        return;
+      }
+      ours.push_back(std::chrono::duration<double>(Clock::now() - kdx.process->Started()).count());
+    }
+    WaitFor(5000, [&] { return !Shows(display, kMarkColour); });
+  }
+  const double o = Bench::Median(ours), t = Bench::Median(theirs);
+  Line("kdx start to first drawn screen, " + std::to_string(tags) +
+           " tags and 50 screens, vs a plain SDL2 GLES window's first frame",
+       o / t, Bench::Duration(o), Bench::Duration(t), "<=", target);
 }
 
 }  // namespace
 
 int main() {
-    if (!Fixtures::VirtualDisplay::Available()) {
-        std::cerr << "kdx bench: Xvfb is not installed, no figures\n";
-        return 0;
-    }
-    Fixtures::VirtualDisplay display;
-    if (!display.Ok()) {
-        std::cerr << "kdx bench: no virtual display, no figures\n";
-        return 1;
-    }
-    Fixtures::TempDir projects;
-    const std::string still = projects.Path() + "still/", clock = projects.Path() + "clock/";
-    Bench::PanelSpec spec;
-    Bench::WritePanelProject(still, spec);
-    spec.clock = true;
-    Bench::WritePanelProject(clock, spec);
-    spec.clock = false;
-    // The start's fixed part (1,000 tags) and its growth with the tags.
-    const struct {
-        unsigned tags;
-        double target;
-    } starts[] = {{1000, 1.3}, {10000, 1.5}, {100000, 2}};
-    spec.screens = 50;
-    for (const auto& start : starts) {
-        spec.tags = start.tags;
-        Bench::WritePanelProject(projects.Path() + "start" + std::to_string(start.tags) + "/", spec);
-    }
-    std::printf("load: %s\n", Process::Read("/proc/loadavg").c_str());
-    bool ok = MeasureRest(display, still, 30, true, "on a static screen");
-    ok = MeasureRest(display, clock, 10, false, "with a clock shown") && ok;
-    for (const auto& start : starts)
-        MeasureStart(display, projects.Path() + "start" + std::to_string(start.tags) + "/", start.tags, start.target);
-    return ok ? 0 : 1;
+  if (!Fixtures::VirtualDisplay::Available()) {
+    std::cerr << "kdx bench: Xvfb is not installed, no figures\n";
+    return 0;
+  }
+  Fixtures::VirtualDisplay display;
+  if (!display.Ok()) {
+    std::cerr << "kdx bench: no virtual display, no figures\n";
+    return 1;
+  }
+  Fixtures::TempDir projects;
+  const std::string still = projects.Path() + "still/", clock = projects.Path() + "clock/";
+  Bench::PanelSpec spec;
+  Bench::WritePanelProject(still, spec);
+  spec.clock = true;
+  Bench::WritePanelProject(clock, spec);
+  spec.clock = false;
+  // The start's fixed part (1,000 tags) and its growth with the tags.
+  const struct {
+    unsigned tags;
+    double target;
+  } starts[] = {{1000, 1.3}, {10000, 1.5}, {100000, 2}};
+  spec.screens = 50;
+  for (const auto& start : starts) {
+    spec.tags = start.tags;
+    Bench::WritePanelProject(projects.Path() + "start" + std::to_string(start.tags) + "/", spec);
+  }
+  std::printf("load: %s\n", Process::Read("/proc/loadavg").c_str());
+  bool ok = MeasureRest(display, still, 30, true, "on a static screen");
+  ok = MeasureRest(display, clock, 10, false, "with a clock shown") && ok;
+  for (const auto& start : starts)
+    MeasureStart(display, projects.Path() + "start" + std::to_string(start.tags) + "/", start.tags, start.target);
+  return ok ? 0 : 1;
 }

@@ -46,8 +46,8 @@ void WebcamRate(const std::string& folder) {
   record.user = record.password = 0xFFFFFFFFu;
   const std::string url = camera.Url("/s");
   const KPN::Controls::ControlRecord header({0, 0, 320, 240}, 0, 0);
-  KPN::Controls::Webcam::Webcam webcam(nullptr, header.Data(), record, [url](uint32_t) { return url; }, nullptr,
-                                       KPN::Controls::TableColors(), settings);
+  KPN::Controls::Webcam::Webcam webcam(
+      nullptr, header.Data(), record, [url](uint32_t) { return url; }, nullptr, KPN::Controls::TableColors(), settings);
   webcam.OnScreenActivated();
   webcam.Start(KPN::Controls::Webcam::Webcam::Plain);
   // The GUI loop: reports in, each new picture "drawn".
@@ -68,8 +68,8 @@ void WebcamRate(const std::string& folder) {
   const double shown = (webcam.GetPicturesShown() - shown0) / elapsed;
   const double served = (camera.PicturesServed() - served0) / elapsed;
   webcam.OnScreenLeft();
-  std::cout << Bench::FigureLine("webcam pictures per second shown against the camera's rate", served > 0 ? shown / served : 0,
-                                 {shown, "fps"}, {served, "fps"}, ">=", 0.8)
+  std::cout << Bench::FigureLine("webcam pictures per second shown against the camera's rate",
+                                 served > 0 ? shown / served : 0, {shown, "fps"}, {served, "fps"}, ">=", 0.8)
             << std::endl;
 }
 

@@ -41,7 +41,8 @@ void ChangeToCachedScreen(benchmark::State& state) {
   std::unique_ptr<Resource::Manager> resources(new Resource::Manager());
   std::unique_ptr<ScreenManager> manager(
       new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, 1));
-  resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+  resources->Setup(
+      *manager, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
   manager->ShowStartScreen();
   ScreenChanger::Change(2, nullptr);
   ScreenChanger::Change(1, nullptr);
@@ -63,7 +64,8 @@ void ForcedLoad(benchmark::State& state) {
   WriteScreen(env, 2, kItems);
   TestHost host;
   Resource::Manager resources;
-  resources.Setup(host, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+  resources.Setup(
+      host, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
   for (auto _ : state) {
     bool fromCache = false;
     benchmark::DoNotOptimize(resources.GetScreen(2, fromCache));
@@ -81,9 +83,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cached = reporter.MedianSeconds(kCached), forced = reporter.MedianSeconds(kForced);
   if (cached > 0 && forced > 0)
-    std::cout << Bench::FigureLine("screen manager change to a cached screen, no frame drawn, against a forced "
-                                   "load of 500 items, speed-up",
-                                   forced / cached, {cached * 1e6, "us"}, {forced * 1e6, "us"}, ">=", 10)
+    std::cout << Bench::FigureLine(
+                     "screen manager change to a cached screen, no frame drawn, against a forced "
+                     "load of 500 items, speed-up",
+                     forced / cached, {cached * 1e6, "us"}, {forced * 1e6, "us"}, ">=", 10)
               << std::endl;
   benchmark::Shutdown();
   return 0;

@@ -28,8 +28,8 @@ class ButtonBase : public ValueScreenControl, public CGUIAnimatable, public Keyb
   // record: the control property record (rectangle, frame kind byte 22,
   // touch byte 23 with auto-repeat in bit 6). source may be null; owned.
   // passive: the button's own touch handlers do nothing (value displays).
-  ButtonBase(ScreenContainerAbs* owner, const uint8_t* record, ValueSourceAbs* source,
-             const TableColors& frameSettings, bool passive);
+  ButtonBase(ScreenContainerAbs* owner, const uint8_t* record, ValueSourceAbs* source, const TableColors& frameSettings,
+             bool passive);
   ~ButtonBase() override;
 
   // Owned; replaces (and deletes) an earlier one. Null removes it.

@@ -54,8 +54,7 @@ class KeypadDisplayTextAction : public DisplayTextActionBase {
 // keyboard subscribes the formatter's value for the key.
 class KeyboardDisplayTextAction : public DisplayTextActionBase {
  public:
-  KeyboardDisplayTextAction(Keyboard* keyboard, ButtonBase* key, ValueFormatter* formatter, bool masked,
-                            bool limitKey);
+  KeyboardDisplayTextAction(Keyboard* keyboard, ButtonBase* key, ValueFormatter* formatter, bool masked, bool limitKey);
   void Execute(int32_t a, int32_t b) override;
 
  private:

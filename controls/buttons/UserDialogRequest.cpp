@@ -22,8 +22,8 @@ UserDialogsOfService::Opener& InstalledOpener() {
 }
 
 struct Row {
-  uint16_t id;           // the first id of the pair; id + 0x20 is the owner form
-  uint8_t right;         // 0: none needed
+  uint16_t id;    // the first id of the pair; id + 0x20 is the owner form
+  uint8_t right;  // 0: none needed
   Prep preparation;
   void (*refused)(SystemMessage::Action);
 };
@@ -105,24 +105,16 @@ bool UserDialogsOfService::MayActOnAnyGroup(uint8_t rights) const {
 bool UserDialogsOfService::Prepare(Preparation preparation) {
   Service& service = Service::Instance();
   switch (preparation) {
-    case Preparation::LoginTexts:
-      service.SetLoginDialogTexts("");
-      return true;
-    case Preparation::OwnPasswordTitle:
-      return PrepareChangePasswordTitle("", true) != nullptr;
-    case Preparation::OtherPasswordTitle:
-      return PrepareChangePasswordTitle("", false) != nullptr;
+    case Preparation::LoginTexts: service.SetLoginDialogTexts(""); return true;
+    case Preparation::OwnPasswordTitle: return PrepareChangePasswordTitle("", true) != nullptr;
+    case Preparation::OtherPasswordTitle: return PrepareChangePasswordTitle("", false) != nullptr;
     case Preparation::GroupChange:
       service.userName.clear();
       service.ClearDialogFields(false);
       return true;
     case Preparation::CreateUser:
-    case Preparation::DeleteUser:
-      service.ClearDialogFields(false);
-      return true;
-    case Preparation::SecondDialogText:
-      service.SetDialogTitle("");
-      return true;
+    case Preparation::DeleteUser: service.ClearDialogFields(false); return true;
+    case Preparation::SecondDialogText: service.SetDialogTitle(""); return true;
   }
   return false;
 }
@@ -143,8 +135,8 @@ void UserDialogsOfService::OpenDialog(int16_t screenId, void*, bool ownerFlag) {
     opener(id, ownerFlag && id < kFirstBuiltInId);
     return;
   }
-  KPN_LOG(kq::Logger::Log::Info, "PopUp") << "User dialog " << screenId << " requested"
-                                          << (ownerFlag ? " for its owner" : "") << "\n";
+  KPN_LOG(kq::Logger::Log::Info, "PopUp")
+      << "User dialog " << screenId << " requested" << (ownerFlag ? " for its owner" : "") << "\n";
 }
 
 }  // namespace Usermanagement

@@ -21,7 +21,7 @@ class UserDialogsAbs {
     GroupChange,         // the service's user name cleared, group change prepared
     CreateUser,
     DeleteUser,
-    SecondDialogText,    // the service's second dialog text set to ""
+    SecondDialogText,  // the service's second dialog text set to ""
   };
   virtual ~UserDialogsAbs() = default;
   virtual bool HasCurrentUser() const = 0;

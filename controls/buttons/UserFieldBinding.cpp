@@ -27,11 +27,13 @@ const uint8_t kPlainMode = 4;
 // The kinds whose field shows its text through a text handler.
 bool HasTextHandler(uint16_t kind) {
   switch (kind) {
-    case kUserNameField: case kGroupField: case kGroupListField: case kPasswordField:
-    case kNewPasswordField: case kConfirmationField:
-      return true;
-    default:
-      return false;
+    case kUserNameField:
+    case kGroupField:
+    case kGroupListField:
+    case kPasswordField:
+    case kNewPasswordField:
+    case kConfirmationField: return true;
+    default: return false;
   }
 }
 
@@ -76,11 +78,15 @@ bool IsPasswordField(uint16_t kind) {
 
 bool IsUserField(uint16_t kind) {
   switch (kind) {
-    case kUserNameField: case kGroupField: case kPasswordField: case kNewPasswordField:
-    case kConfirmationField: case kGroupListField: case kLocalField: case kLocalFieldFlagged:
-      return true;
-    default:
-      return false;
+    case kUserNameField:
+    case kGroupField:
+    case kPasswordField:
+    case kNewPasswordField:
+    case kConfirmationField:
+    case kGroupListField:
+    case kLocalField:
+    case kLocalFieldFlagged: return true;
+    default: return false;
   }
 }
 
@@ -88,11 +94,13 @@ std::string* DialogTextOf(uint16_t kind) {
   Usermanagement::Service& service = Usermanagement::Service::Instance();
   Usermanagement::UserDataBase& users = Usermanagement::UserDataBase::Instance();
   switch (kind) {
-    case kGroupField: case kGroupListField: return &users.selectedGroup;
+    case kGroupField:
+    case kGroupListField: return &users.selectedGroup;
     case kPasswordField: return &service.password;
     case kNewPasswordField: return &users.newPassword;
     case kConfirmationField: return &users.confirmation;
-    case kLocalField: case kLocalFieldFlagged: return nullptr;
+    case kLocalField:
+    case kLocalFieldFlagged: return nullptr;
     default: return &service.userName;
   }
 }
@@ -159,17 +167,17 @@ UserFieldBinding::UserFieldBinding(ButtonBase& field, uint16_t kind, Action* key
     }
 }
 
-UserFieldBinding::~UserFieldBinding() {
-  m_value->GetData()->RemoveObserver(m_refresh.get());
-}
+UserFieldBinding::~UserFieldBinding() { m_value->GetData()->RemoveObserver(m_refresh.get()); }
 
 bool UserFieldBinding::PicksFromList(uint16_t kind) {
   switch (kind) {
-    case kGroupField: case kGroupListField: case kUserListField: case kUserListFieldFlagged:
-    case kLocalField: case kLocalFieldFlagged:
-      return true;
-    default:
-      return false;
+    case kGroupField:
+    case kGroupListField:
+    case kUserListField:
+    case kUserListFieldFlagged:
+    case kLocalField:
+    case kLocalFieldFlagged: return true;
+    default: return false;
   }
 }
 
@@ -240,8 +248,7 @@ void UserFieldBinding::OpenList() {
       }
       break;
   }
-  const bool fromTable =
-      m_kind == kGroupListField || m_kind == kUserListFieldFlagged || m_kind == kLocalFieldFlagged;
+  const bool fromTable = m_kind == kGroupListField || m_kind == kUserListFieldFlagged || m_kind == kLocalFieldFlagged;
   m_opener(fromTable, m_style, m_field, std::move(model), kind, column);
 }
 

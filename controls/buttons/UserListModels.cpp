@@ -71,8 +71,8 @@ std::unique_ptr<DialogBase> MakeUserNameListModel(uint8_t right, bool lockedOnly
 }
 
 std::unique_ptr<DialogBase> MakeGroupMemberListModel(uint16_t groupId) {
-  return std::unique_ptr<DialogBase>(new NameColumnModel<Usermanagement::GroupUserNameList>(
-      Usermanagement::GroupUserNameList(groupId, SortMode())));
+  return std::unique_ptr<DialogBase>(
+      new NameColumnModel<Usermanagement::GroupUserNameList>(Usermanagement::GroupUserNameList(groupId, SortMode())));
 }
 
 std::unique_ptr<DialogBase> MakeGroupNameListModel() {

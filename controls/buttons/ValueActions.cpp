@@ -39,18 +39,10 @@ void WriteValue(Value& value, uint64_t v) {
     value.Set(v);
   } else {
     switch (value.GetSize()) {
-      case 1:
-        value.Set(static_cast<signed char>(v));
-        break;
-      case 2:
-        value.Set(static_cast<short>(v));
-        break;
-      case 4:
-        value.Set(static_cast<int>(v));
-        break;
-      default:
-        value.Set(static_cast<int64_t>(v));
-        break;
+      case 1: value.Set(static_cast<signed char>(v)); break;
+      case 2: value.Set(static_cast<short>(v)); break;
+      case 4: value.Set(static_cast<int>(v)); break;
+      default: value.Set(static_cast<int64_t>(v)); break;
     }
   }
   WriteToCommunication(value);

@@ -26,8 +26,7 @@ class LimitReader : public NumericValueVisitor<LimitReader<C>> {
     const auto* cells = std::as_const(value).GetLimits();
     for (int i = 0; i < 4; ++i) {
       limits[i] = static_cast<C>(cells[i].Get());
-      if (cells[i].isReference && cells[i].reference)
-        tags[i] = const_cast<NumericValueBase<T>*>(cells[i].reference);
+      if (cells[i].isReference && cells[i].reference) tags[i] = const_cast<NumericValueBase<T>*>(cells[i].reference);
     }
   }
 };
@@ -35,19 +34,33 @@ class LimitReader : public NumericValueVisitor<LimitReader<C>> {
 template <class C>
 C Read(const Value& value);
 template <>
-int32_t Read<int32_t>(const Value& v) { return v.GetInt32(); }
+int32_t Read<int32_t>(const Value& v) {
+  return v.GetInt32();
+}
 template <>
-int64_t Read<int64_t>(const Value& v) { return v.GetInt64(); }
+int64_t Read<int64_t>(const Value& v) {
+  return v.GetInt64();
+}
 template <>
-uint16_t Read<uint16_t>(const Value& v) { return v.GetUInt16(); }
+uint16_t Read<uint16_t>(const Value& v) {
+  return v.GetUInt16();
+}
 template <>
-uint32_t Read<uint32_t>(const Value& v) { return v.GetUInt32(); }
+uint32_t Read<uint32_t>(const Value& v) {
+  return v.GetUInt32();
+}
 template <>
-uint64_t Read<uint64_t>(const Value& v) { return v.GetUInt64(); }
+uint64_t Read<uint64_t>(const Value& v) {
+  return v.GetUInt64();
+}
 template <>
-float Read<float>(const Value& v) { return v.GetFloat(); }
+float Read<float>(const Value& v) {
+  return v.GetFloat();
+}
 template <>
-double Read<double>(const Value& v) { return v.GetDouble(); }
+double Read<double>(const Value& v) {
+  return v.GetDouble();
+}
 
 const int kUpperCell = 1, kLowerCell = 2;
 
@@ -67,8 +80,8 @@ void ValueDisplayBase::ShowState(uint32_t state) {
 }
 
 template <class C>
-ValueDisplayNumeric<C>::ValueDisplayNumeric(ScreenContainerAbs* owner, const uint8_t* record,
-                                            ValueSourceAbs* source, const TableColors& frameSettings)
+ValueDisplayNumeric<C>::ValueDisplayNumeric(ScreenContainerAbs* owner, const uint8_t* record, ValueSourceAbs* source,
+                                            const TableColors& frameSettings)
     : ValueDisplayBase(owner, record, source, frameSettings) {
   if (Value* value = BoundValue(*this)) {
     LimitReader<C> reader;
@@ -122,31 +135,22 @@ void ValueDisplayBool::UpdateFromValue(uint32_t) {
   if (GetStateCount() > 1) ShowState(1);
 }
 
-ValueDisplayBase* CreateValueControlByDataType(ScreenContainerAbs* owner, const uint8_t* record,
-                                               ValueSourceAbs* source, const TableColors& frameSettings) {
+ValueDisplayBase* CreateValueControlByDataType(ScreenContainerAbs* owner, const uint8_t* record, ValueSourceAbs* source,
+                                               const TableColors& frameSettings) {
   Value* value = source ? source->GetTag() : nullptr;
   switch (value ? value->GetDataType() : 0) {
-    case 2:
-      return new ValueDisplayBool(owner, record, source, frameSettings);
+    case 2: return new ValueDisplayBool(owner, record, source, frameSettings);
     case 3:
     case 4:
-    case 5:
-      return new ValueDisplayInt32(owner, record, source, frameSettings);
-    case 6:
-      return new ValueDisplayInt64(owner, record, source, frameSettings);
+    case 5: return new ValueDisplayInt32(owner, record, source, frameSettings);
+    case 6: return new ValueDisplayInt64(owner, record, source, frameSettings);
     case 7:
-    case 9:
-      return new ValueDisplayUInt32(owner, record, source, frameSettings);
-    case 8:
-      return new ValueDisplayUInt16(owner, record, source, frameSettings);
-    case 10:
-      return new ValueDisplayUInt64(owner, record, source, frameSettings);
-    case 11:
-      return new ValueDisplayFloat(owner, record, source, frameSettings);
-    case 12:
-      return new ValueDisplayDouble(owner, record, source, frameSettings);
-    default:
-      return nullptr;
+    case 9: return new ValueDisplayUInt32(owner, record, source, frameSettings);
+    case 8: return new ValueDisplayUInt16(owner, record, source, frameSettings);
+    case 10: return new ValueDisplayUInt64(owner, record, source, frameSettings);
+    case 11: return new ValueDisplayFloat(owner, record, source, frameSettings);
+    case 12: return new ValueDisplayDouble(owner, record, source, frameSettings);
+    default: return nullptr;
   }
 }
 

@@ -65,8 +65,8 @@ using ValueDisplayDouble = ValueDisplayNumeric<double>;
 
 // The class for the data type of the source's value; null for other types
 // (and without a value). The source is owned by the control made.
-ValueDisplayBase* CreateValueControlByDataType(ScreenContainerAbs* owner, const uint8_t* record,
-                                               ValueSourceAbs* source, const TableColors& frameSettings);
+ValueDisplayBase* CreateValueControlByDataType(ScreenContainerAbs* owner, const uint8_t* record, ValueSourceAbs* source,
+                                               const TableColors& frameSettings);
 
 // The value handler of value fields: UpdateFromValue of a shown field.
 class ControlAction : public Action {

@@ -45,8 +45,11 @@ AnimationLayer::AnimationLayer(Control* owner, const Layer* frameLayer, const Fr
 
 AnimationLayer::AnimationLayer(AnimationInterface& owner, uint16_t currentFrame, const FrameProperties& properties,
                                std::vector<ImageResource_t> frames)
-    : ImageLayer(nullptr, nullptr, properties, 0), m_interface(&owner), m_frame(currentFrame),
-      m_frames(std::move(frames)), m_durations(m_frames.size(), kMinimumFrameMs) {}
+    : ImageLayer(nullptr, nullptr, properties, 0),
+      m_interface(&owner),
+      m_frame(currentFrame),
+      m_frames(std::move(frames)),
+      m_durations(m_frames.size(), kMinimumFrameMs) {}
 
 AnimationLayer::~AnimationLayer() {
   if (m_condition && Layer::GetOwner()) Layer::GetOwner()->UnsubscribeTag(m_condition);
@@ -79,7 +82,8 @@ void AnimationLayer::LoadAnimation() {
   RunnerGUI* runner = Runner();
   const AnimatedImage* animation = runner ? runner->FindAnimatedImage(first) : nullptr;
   if (!animation) {
-    SystemMessage::ErrorWithCode("Animation not found. ID:", static_cast<int32_t>(first), SystemMessage::ActionContinue);
+    SystemMessage::ErrorWithCode("Animation not found. ID:", static_cast<int32_t>(first),
+                                 SystemMessage::ActionContinue);
     return;
   }
   const std::size_t count = animation->durations.size();

@@ -15,8 +15,8 @@
 namespace KPN {
 namespace Controls {
 
-using KPN::DeSer::U32At;
 using KPN::DeSer::U16At;
+using KPN::DeSer::U32At;
 
 namespace {
 
@@ -201,14 +201,12 @@ eC_Bool FilledFigure::DoDraw() {
 
 // ---------------------------------------------------------------- Ellipse
 
-Ellipse::Ellipse(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* ellipse,
-                 const ValueMapTable* maps)
+Ellipse::Ellipse(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* ellipse, const ValueMapTable* maps)
     : FilledFigure(owner, record, ellipse, maps) {
   SetLineWidthPixels(RecordWidth(ellipse));
 }
 
-Ellipse::Ellipse(CGUICompositeObject* parent, const CGUIRect& rect, GUIColor_t colour)
-    : FilledFigure(parent, colour) {
+Ellipse::Ellipse(CGUICompositeObject* parent, const CGUIRect& rect, GUIColor_t colour) : FilledFigure(parent, colour) {
   SetKitRect(*this, rect);
 }
 
@@ -245,8 +243,7 @@ void Ellipse::DrawFillAndOutline(GUIColor_t fill, GUIColor_t line) {
 
 // ---------------------------------------------------------------- Polygon
 
-Polygon::Polygon(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* polygon,
-                 const ValueMapTable* maps)
+Polygon::Polygon(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* polygon, const ValueMapTable* maps)
     : FilledFigure(owner, record, polygon, maps), m_header(HeaderRect(record)) {
   SetLineWidthPixels(RecordWidth(polygon));
 }
@@ -266,8 +263,8 @@ void Polygon::SetPoints(const uint8_t* points, uint16_t count) {
 void Polygon::SetLineWidthPixels(int32_t pixels) {
   m_width = eC_FromInt(pixels);
   const eC_Value half = m_width / 2;
-  SetKitRect(*this, CGUIRect(m_header.GetX1() - half, m_header.GetY1() - half,
-                             m_header.GetX2() + half + eC_FromInt(1), m_header.GetY2() + half + eC_FromInt(1)));
+  SetKitRect(*this, CGUIRect(m_header.GetX1() - half, m_header.GetY1() - half, m_header.GetX2() + half + eC_FromInt(1),
+                             m_header.GetY2() + half + eC_FromInt(1)));
 }
 
 bool Polygon::ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) {
@@ -311,8 +308,7 @@ void Polygon::DrawOutline(GUIColor_t line) {
 
 void Polygon::DrawFillAndOutline(GUIColor_t fill, GUIColor_t line) {
   const std::vector<Rnd::FxPoint> points = AbsolutePoints();
-  DrawRenderer::DrawPolygon(GetAbsRect(), points.data(), static_cast<uint32_t>(points.size()), m_width, fill,
-                            line);
+  DrawRenderer::DrawPolygon(GetAbsRect(), points.data(), static_cast<uint32_t>(points.size()), m_width, fill, line);
 }
 
 // ---------------------------------------------------------------- StaticText

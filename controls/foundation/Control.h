@@ -76,8 +76,7 @@ class Control : public UpdateObserver {
   };
   static TouchMode TouchModeOf(uint8_t byte23);
 
-  Control(CGUIObject* kitObject, ScreenContainerAbs* owner, bool operable, bool longClickMode,
-          bool doubleClickMode);
+  Control(CGUIObject* kitObject, ScreenContainerAbs* owner, bool operable, bool longClickMode, bool doubleClickMode);
   ~Control() override;
 
   // UpdateObserver: the reaction to a tag change, on the GUI thread.

@@ -107,8 +107,7 @@ class FillLayer : public FrameLayer {
 };
 
 // The frame layer of a frame kind; the caller owns it.
-std::unique_ptr<Layer> CreateFrameLayer(Control* owner, const TableColors& settings, uint8_t frameKind,
-                                        uint8_t option);
+std::unique_ptr<Layer> CreateFrameLayer(Control* owner, const TableColors& settings, uint8_t frameKind, uint8_t option);
 
 // The colour with the context's alpha byte unless its own alpha is 0.
 GUIColor_t ApplyAlpha(uint8_t contextAlpha, GUIColor_t colour);

@@ -35,9 +35,9 @@ struct GraphAxisFields {
   uint32_t gridColour = 0xFFC0C0C0u;
   uint8_t gridLineWidth = 1;
   uint16_t flags = 0;
-  uint8_t gridShown = 0;     // E
-  uint8_t absolute = 1;      // F: percent mode when 0
-  uint8_t autoScale = 0;     // G
+  uint8_t gridShown = 0;  // E
+  uint8_t absolute = 1;   // F: percent mode when 0
+  uint8_t autoScale = 0;  // G
   uint8_t limitFlags = 0;
   uint8_t minimum[8] = {};
   uint8_t maximum[8] = {};

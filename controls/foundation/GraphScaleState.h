@@ -19,12 +19,12 @@ struct GraphScaleState {
 
   double rangeMin = 0.0;
   double rangeMax = 0.0;
-  int32_t labelHeight = 0;            // 16.16
-  int32_t labelWidth = 8 << 16;       // 16.16
-  int32_t labelPadding = 0;           // 16.16
-  int32_t labelOffset = 0;            // 16.16
-  int32_t lineInset = 0;              // 16.16
-  int32_t tickLength = 0;             // 16.16
+  int32_t labelHeight = 0;       // 16.16
+  int32_t labelWidth = 8 << 16;  // 16.16
+  int32_t labelPadding = 0;      // 16.16
+  int32_t labelOffset = 0;       // 16.16
+  int32_t lineInset = 0;         // 16.16
+  int32_t tickLength = 0;        // 16.16
   double displayMin = 0.0;
   double displayMax = 0.0;
   // Empty until the first value is recorded.
@@ -34,11 +34,11 @@ struct GraphScaleState {
   double lastMax = DBL_MIN;
   double tickStepValue = 0.0;
   double firstTickOffset = 0.0;
-  int32_t tickStepPx = 0;             // 16.16
-  int32_t firstTickPx = 0;            // 16.16
-  int32_t gridStepPx = 0;             // 16.16
-  int32_t firstGridPx = 0;            // 16.16
-  int32_t origin = 0;                 // 16.16
+  int32_t tickStepPx = 0;   // 16.16
+  int32_t firstTickPx = 0;  // 16.16
+  int32_t gridStepPx = 0;   // 16.16
+  int32_t firstGridPx = 0;  // 16.16
+  int32_t origin = 0;       // 16.16
   double pixelsPerUnit = 0.0;
   bool changed = false;
 };

@@ -151,7 +151,8 @@ CGUIRect ImageLayer::LayoutImage(const CGUIRect& target) const {
   }
   const uint8_t* bytes = GetRecord().bytes.data();
   const uint8_t alignment = bytes[kAlignment];
-  const int32_t left = static_cast<int32_t>(U32At(bytes, kMargins)), top = static_cast<int32_t>(U32At(bytes, kMargins + 4));
+  const int32_t left = static_cast<int32_t>(U32At(bytes, kMargins)),
+                top = static_cast<int32_t>(U32At(bytes, kMargins + 4));
   const int32_t right = static_cast<int32_t>(U32At(bytes, kMargins + 8)),
                 bottom = static_cast<int32_t>(U32At(bytes, kMargins + 12));
   if ((alignment & 0x0F) == 5 && left == 0 && top == 0 && right == 0 && bottom == 0) return r;
@@ -379,7 +380,8 @@ bool ImageLayer::CheckImageMemory(const std::string& path) {
   Utility::ImageSizeReader reader(&source);
   int32_t width = 0, height = 0;
   const bool valid = reader.GetSize(width, height) && width > 0 && height > 0;
-  const bool shallowBitmap = valid && reader.DetectFormat() == Utility::ImageSizeReader::Bmp && reader.GetColorDepth() < 24;
+  const bool shallowBitmap =
+      valid && reader.DetectFormat() == Utility::ImageSizeReader::Bmp && reader.GetColorDepth() < 24;
   if (!valid || shallowBitmap) {
     // Any picture whose header cannot be read is refused, not only shallow ones.
     m_checkState = CheckUnsupported;

@@ -11,7 +11,9 @@ namespace {
 ImageServicesAbs* g_installed = nullptr;
 }
 
-bool ImageServicesAbs::RequestImage(ImageResource_t id) { return CGUIResourceManager::Instance().RequestImageAccess(id); }
+bool ImageServicesAbs::RequestImage(ImageResource_t id) {
+  return CGUIResourceManager::Instance().RequestImageAccess(id);
+}
 
 void ImageServicesAbs::FreeImage(ImageResource_t id) { CGUIResourceManager::Instance().FreeImage(id); }
 

@@ -11,7 +11,8 @@ namespace Controls {
 Layer::Layer(Control* owner, const Layer* frameLayer, const FrameProperties& record, uint32_t extra, Kind kind)
     : m_owner(owner), m_frameLayer(frameLayer), m_record(record), m_extra(extra), m_kind(kind) {}
 
-Layer::Layer(Control* owner, const Layer* frameLayer, Kind kind) : Layer(owner, frameLayer, FrameProperties(), 0, kind) {}
+Layer::Layer(Control* owner, const Layer* frameLayer, Kind kind)
+    : Layer(owner, frameLayer, FrameProperties(), 0, kind) {}
 
 Layer::~Layer() = default;
 

@@ -53,8 +53,8 @@ void ListCellStyle::DrawBackground(const Control& owner, const CGUIRect& cell, b
     DrawRenderer::BlitImagePart(image, CGUIRect(0, 0, w, h),
                                 CGUIRect(cell.GetX1(), cell.GetY1(), cell.GetX1() + w, cell.GetY1() + h), 255);
   } else {
-    const uint32_t colour = selected && inverse ? owner.ApplyAlpha(p.GetTextColor())
-                                                : owner.ApplyAlpha(p.GetBackgroundColor());
+    const uint32_t colour =
+        selected && inverse ? owner.ApplyAlpha(p.GetTextColor()) : owner.ApplyAlpha(p.GetBackgroundColor());
     DrawRenderer::FillRect(cell.GetX1(), cell.GetY1(), cell.GetX2(), cell.GetY2(), colour);
   }
   if (selected && separator) {

@@ -32,13 +32,11 @@ class ListCellStyle {
   uint32_t TextColour(const Control& owner, bool selected, bool inverse) const;
   // Font, colour, alignment and placement of the cell's text inside the
   // owner's rectangle.
-  void ApplyTo(TextObject& text, const Control& owner, const CGUIRect& ownerRect, bool selected,
-               bool inverse) const;
+  void ApplyTo(TextObject& text, const Control& owner, const CGUIRect& ownerRect, bool selected, bool inverse) const;
   // The state's frame image at the cell's corner, else its background
   // colour (the text colour for a selected cell drawn inverted); a selected
   // cell with separators gets a line along its top and bottom edge.
-  void DrawBackground(const Control& owner, const CGUIRect& cell, bool selected, bool inverse,
-                      bool separator) const;
+  void DrawBackground(const Control& owner, const CGUIRect& cell, bool selected, bool inverse, bool separator) const;
 
  private:
   uint32_t m_id;

@@ -46,7 +46,8 @@ template <class Map>
 void ForgetEntriesOf(const ScreenContainerAbs* owner, Map* maps, std::size_t count) {
   if (!owner) return;
   for (std::size_t i = 0; i < count; ++i)
-    for (auto it = maps[i].begin(); it != maps[i].end();) it = it->second.owner == owner ? maps[i].erase(it) : std::next(it);
+    for (auto it = maps[i].begin(); it != maps[i].end();)
+      it = it->second.owner == owner ? maps[i].erase(it) : std::next(it);
 }
 
 }  // namespace Controls

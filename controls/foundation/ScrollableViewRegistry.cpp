@@ -53,8 +53,7 @@ void ScrollableViewRegistry::Register(uint32_t index, ScrollableViewAbs& view) {
 }
 
 void ScrollableViewRegistry::Unregister(const ScrollableViewAbs& view) {
-  for (auto it = Views().begin(); it != Views().end();)
-    it = it->second == &view ? Views().erase(it) : std::next(it);
+  for (auto it = Views().begin(); it != Views().end();) it = it->second == &view ? Views().erase(it) : std::next(it);
 }
 
 ScrollableViewAbs* ScrollableViewRegistry::Find(uint32_t index) {

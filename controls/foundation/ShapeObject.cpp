@@ -96,8 +96,7 @@ eC_Bool ShapeObject::DoDraw() {
 
   if (m_filled) {
     if (fillHidden) {
-      if (!outlineHidden && hasOutline)
-        DrawRenderer::DrawRect(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), line, width);
+      if (!outlineHidden && hasOutline) DrawRenderer::DrawRect(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), line, width);
       return true;
     }
     CGUIRect f = r;

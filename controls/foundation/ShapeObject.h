@@ -42,7 +42,6 @@ class ShapeObject : public ScreenControl {
   eC_Value GetLineWidth() const { return m_lineWidth; }
   const BlinkBinding& GetBlinkBinding() const { return m_blink; }
 
-
  private:
   BlinkBinding m_blink;
   bool m_outlineBlinks = false;

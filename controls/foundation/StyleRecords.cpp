@@ -62,20 +62,20 @@ void ConvertFrameStyle(FrameProperties& out, const uint8_t* r, RunnerGUI* runner
   const ImageResource_t second = resolver ? resolver->GetImage(U16At(r, 2), false) : DUMMY_IMAGE;
   PutU32(p + 0, static_cast<uint32_t>(first));
   PutU32(p + 4, static_cast<uint32_t>(second));
-  PutU16(p + 8, U16At(r, 4));       // A
-  PutU32(p + 10, U32At(r, 8));      // first colour
-  PutU32(p + 14, U32At(r, 12));     // second colour
-  PutU16(p + 18, U16At(r, 16));     // D
-  PutU16(p + 20, U16At(r, 18));     // E
-  p[22] = r[6];                     // B
-  p[24] = r[20];                    // F
-  PutU16(p + 25, U16At(r, 22));     // G
-  PutU32(p + 27, U32At(r, 24));     // third colour
-  PutU32(p + 31, U16At(r, 28));     // offset 1
-  PutU32(p + 35, U16At(r, 32));     // offset 2
-  PutU32(p + 39, U16At(r, 30));     // offset 3
-  PutU32(p + 43, U16At(r, 34));     // offset 4
-  p[23] = r[7];                     // C
+  PutU16(p + 8, U16At(r, 4));    // A
+  PutU32(p + 10, U32At(r, 8));   // first colour
+  PutU32(p + 14, U32At(r, 12));  // second colour
+  PutU16(p + 18, U16At(r, 16));  // D
+  PutU16(p + 20, U16At(r, 18));  // E
+  p[22] = r[6];                  // B
+  p[24] = r[20];                 // F
+  PutU16(p + 25, U16At(r, 22));  // G
+  PutU32(p + 27, U32At(r, 24));  // third colour
+  PutU32(p + 31, U16At(r, 28));  // offset 1
+  PutU32(p + 35, U16At(r, 32));  // offset 2
+  PutU32(p + 39, U16At(r, 30));  // offset 3
+  PutU32(p + 43, U16At(r, 34));  // offset 4
+  p[23] = r[7];                  // C
 }
 
 }  // namespace Controls

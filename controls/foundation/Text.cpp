@@ -124,8 +124,7 @@ void Text::SetColours(GUIColor_t standard, GUIColor_t highlighted, GUIColor_t pr
   m_kit->SetTextColor(standard, highlighted, pressed, grayed);
 }
 
-void Text::GetColours(GUIColor_t& standard, GUIColor_t& highlighted, GUIColor_t& pressed,
-                      GUIColor_t& grayed) const {
+void Text::GetColours(GUIColor_t& standard, GUIColor_t& highlighted, GUIColor_t& pressed, GUIColor_t& grayed) const {
   standard = m_kit->GetTextColor(CGUIText::STATE_STANDARD);
   highlighted = m_kit->GetTextColor(CGUIText::STATE_HIGHLIGHTED);
   pressed = m_kit->GetTextColor(CGUIText::STATE_PRESSED);
@@ -327,8 +326,8 @@ void Text::DrawText() {
     y = area.GetY1() + (area.GetHeight() - total) / 2;
   else if (m_kit->GetVerticalAlignment() == CGUIText::ALIGN_BOTTOM)
     y = area.GetY2() - total;
-  const GUIColor_t colour = m_kit->GetTextColor(m_owner->IsGrayedOut() ? CGUIText::STATE_GRAYED_OUT
-                                                                       : CGUIText::STATE_STANDARD);
+  const GUIColor_t colour =
+      m_kit->GetTextColor(m_owner->IsGrayedOut() ? CGUIText::STATE_GRAYED_OUT : CGUIText::STATE_STANDARD);
   for (const eC_String& line : m_lines) {
     const eC_Value width = fonts->GetTextWidth(line);
     eC_Value x = area.GetX1();

@@ -79,24 +79,22 @@ bool TextLayer::ConcernsEmbeddedValue(const DataModel::DataAbs* data) const {
 std::string TextLayer::ResolveText() {
   m_referenceId = static_cast<int32_t>(m_properties.GetReference());
   switch (m_properties.GetTextMode()) {
-  case VisualProperties::ProjectText: {
-    RunnerGUI* runner = Runner();
-    const std::string* text = runner ? runner->GetText(m_properties.GetReference()) : nullptr;
-    return text ? *text : std::string();
-  }
-  case VisualProperties::TagText: {
-    if (!m_tag) {
-      ValueManager* values = ValueManager::Instance();
-      m_tag = values ? values->GetValue(m_properties.GetReference()) : nullptr;
-      ScreenContainerAbs* container = GetOwner() ? GetOwner()->GetOwner() : nullptr;
-      if (m_tag && container) container->SubscribeTag(m_tag, this);
+    case VisualProperties::ProjectText: {
+      RunnerGUI* runner = Runner();
+      const std::string* text = runner ? runner->GetText(m_properties.GetReference()) : nullptr;
+      return text ? *text : std::string();
     }
-    return m_tag ? m_tag->ToString() : std::string();
-  }
-  case VisualProperties::EmbeddedValues:
-    return BuildEmbeddedText();
-  default:
-    return std::string();
+    case VisualProperties::TagText: {
+      if (!m_tag) {
+        ValueManager* values = ValueManager::Instance();
+        m_tag = values ? values->GetValue(m_properties.GetReference()) : nullptr;
+        ScreenContainerAbs* container = GetOwner() ? GetOwner()->GetOwner() : nullptr;
+        if (m_tag && container) container->SubscribeTag(m_tag, this);
+      }
+      return m_tag ? m_tag->ToString() : std::string();
+    }
+    case VisualProperties::EmbeddedValues: return BuildEmbeddedText();
+    default: return std::string();
   }
 }
 

@@ -90,7 +90,9 @@ GraphAxisFields AxisFields(const uint8_t* r, const AxisOffsets& o, bool xAxis, b
   return f;
 }
 
-bool InnerLine(uint16_t flags) { return (flags & GraphAxisFields::kAxisLine) && !(flags & GraphAxisFields::kOuterEdge); }
+bool InnerLine(uint16_t flags) {
+  return (flags & GraphAxisFields::kAxisLine) && !(flags & GraphAxisFields::kOuterEdge);
+}
 
 }  // namespace
 
@@ -109,8 +111,10 @@ class GraphCommand : public CGUICommand {
   void Do() override {
     std::shared_ptr<void> alive = m_life.lock();
     if (!alive || *m_target == nullptr) return;
-    if (m_restart) (*m_target)->OnRestart();
-    else (*m_target)->OnNewData();
+    if (m_restart)
+      (*m_target)->OnRestart();
+    else
+      (*m_target)->OnNewData();
   }
 
  private:
@@ -164,7 +168,8 @@ Graph::Graph(CGUICompositeObject* parent, ScreenContainerAbs* owner, const Graph
   m_objectIndex = header ? U32At(header, kIndexOffset) : 0;
   SetIndex(static_cast<int32_t>(m_objectIndex));
   if (m_env.frameSettings) {
-    std::unique_ptr<Layer> frame = CreateFrameLayer(this, *m_env.frameSettings, header ? header[kFrameKindOffset] : 0, 1);
+    std::unique_ptr<Layer> frame =
+        CreateFrameLayer(this, *m_env.frameSettings, header ? header[kFrameKindOffset] : 0, 1);
     m_frame = frame.get();
     AddLayer(new BackgroundLayer(this, m_frame, U32At(r, 24), 0xFFC0C0C0u, false));
     if (m_frame) {
@@ -249,9 +254,7 @@ void Graph::BindDataSource(const uint8_t* r, const uint8_t* curves, uint32_t cou
   if (m_env.systemMessage) m_env.systemMessage("Graph data array not found", -1);
 }
 
-Trend::GraphDataSeries* Graph::Channel0() {
-  return m_data ? m_data->GetChannel0Series(m_viewer) : nullptr;
-}
+Trend::GraphDataSeries* Graph::Channel0() { return m_data ? m_data->GetChannel0Series(m_viewer) : nullptr; }
 
 Trend::GraphDataSeries* Graph::FindSeries(uint32_t id) {
   if (!m_data) return nullptr;
@@ -376,8 +379,10 @@ void Graph::BuildCurves(const uint8_t* r, const uint8_t* curves, uint32_t count,
       setup.first = xSeries;
       setup.values = ySeries;
       std::shared_ptr<GraphCurveLayer> layer(MakeCurveDrawer(setup, m_env.web).release());
-      if (m_kind == kXYGraph) layer->SetupFromXYRecord(c, layer->GetSampleLimit());
-      else layer->SetupFromRecord(c, layer->GetSampleLimit());
+      if (m_kind == kXYGraph)
+        layer->SetupFromXYRecord(c, layer->GetSampleLimit());
+      else
+        layer->SetupFromRecord(c, layer->GetSampleLimit());
       if (flags & 0x10) Subscribe(layer->ColourSource((flags & 0x20) != 0, U32At(c, m_kind == kXYGraph ? 24 : 32)));
       info.marker = layer->GetMarker();
       m_curves.push_back(layer);
@@ -529,8 +534,10 @@ void Graph::ApplyCurveVisibilityTags(const DataModel::DataAbs* data, bool force)
     const GraphCurveInfo& info = m_curveInfos[i];
     if (!info.visibilityTag || !(info.flags & 0x40)) continue;
     if (!force && !Concerns(info.visibilityTag, data)) continue;
-    if (info.visibilityTag->AsBool() == ((info.flags & 0x80) != 0)) HideCurve(i);
-    else ShowCurve(i);
+    if (info.visibilityTag->AsBool() == ((info.flags & 0x80) != 0))
+      HideCurve(i);
+    else
+      ShowCurve(i);
     applied = true;
   }
   if (applied) RefreshTimeRange();

@@ -31,7 +31,6 @@ class GraphRuler;
 class Layer;
 class LinkedTextList;
 
-
 // What a graph takes from its process.
 struct GraphEnvironment {
   ::GraphBlockManager* blocks = nullptr;

@@ -28,12 +28,14 @@ const int kMaxMarks = 4096;
 
 double Fraction(int32_t fixed) { return fixed / 65536.0; }
 
-int32_t Negate(int32_t v) { return v == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -v; }
+int32_t Negate(int32_t v) {
+  return v == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -v;
+}
 
 int32_t Snap(int64_t v) {
   const int64_t snapped = (v + 0x8000) & ~int64_t(0xFFFF);
-  return static_cast<int32_t>(std::max<int64_t>(std::numeric_limits<int32_t>::min(),
-                                                 std::min<int64_t>(std::numeric_limits<int32_t>::max() & ~0xFFFF, snapped)));
+  return static_cast<int32_t>(std::max<int64_t>(
+      std::numeric_limits<int32_t>::min(), std::min<int64_t>(std::numeric_limits<int32_t>::max() & ~0xFFFF, snapped)));
 }
 
 // Labels for modes without a source of texts.
@@ -288,8 +290,10 @@ bool GraphAxis::ResetZoom(int32_t x, int32_t y) {
 }
 
 bool GraphAxis::ToggleZoom(int32_t x, int32_t y) {
-  if (m_zoom == kOne) Zoom(kOne / 2, x, y);
-  else ResetZoom(x, y);
+  if (m_zoom == kOne)
+    Zoom(kOne / 2, x, y);
+  else
+    ResetZoom(x, y);
   return false;
 }
 
@@ -334,8 +338,10 @@ void GraphAxis::DoAnimate(const eC_Value&) {
 // ------------------------------------------------------------- value axes
 
 GraphValueAxis::GraphValueAxis(const GraphAxisSetup& setup) : GraphAxis(setup) {
-  if (m_settings.percent) m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::UnitAfter, "%%"));
-  else m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::NumberOnly, ""));
+  if (m_settings.percent)
+    m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::UnitAfter, "%%"));
+  else
+    m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::NumberOnly, ""));
   m_scale.reset(new GraphScale(m_settings, m_state, &m_labelText, m_formatter.get()));
 }
 
@@ -377,16 +383,12 @@ void GraphXValueAxis::DrawLabels(const CGUIRect& area, const CGUIRect& clip) { D
 
 // ------------------------------------------------------------ sample axis
 
-GraphSampleAxis::GraphSampleAxis(const GraphAxisSetup& setup, const Trend::GraphDataSeries* source,
-                                 uint16_t labelMode, uint32_t stringTagId)
+GraphSampleAxis::GraphSampleAxis(const GraphAxisSetup& setup, const Trend::GraphDataSeries* source, uint16_t labelMode,
+                                 uint32_t stringTagId)
     : GraphAxis(setup), m_source(source) {
   switch (labelMode) {
-    case 1:
-      m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::NumberOnly, ""));
-      break;
-    case 2:
-      m_formatter.reset(new Utility::TextProviderFormatter(0));
-      break;
+    case 1: m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::NumberOnly, "")); break;
+    case 2: m_formatter.reset(new Utility::TextProviderFormatter(0)); break;
     case 3: {
       ValueStoreAbs* store = setup.store ? setup.store : static_cast<ValueStoreAbs*>(ValueManager::Instance());
       m_listTag = stringTagId == kNoTag || !store ? nullptr : store->GetValue(stringTagId);
@@ -397,9 +399,7 @@ GraphSampleAxis::GraphSampleAxis(const GraphAxisSetup& setup, const Trend::Graph
       m_formatter.reset(new Utility::TextListFormatter(&m_texts));
       break;
     }
-    default:
-      m_formatter.reset(new EmptyLabelFormatter());
-      break;
+    default: m_formatter.reset(new EmptyLabelFormatter()); break;
   }
   m_scale.reset(new GraphSampleScale(m_settings, m_state, &m_labelText, m_formatter.get(), source));
 }

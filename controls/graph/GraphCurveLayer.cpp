@@ -35,7 +35,6 @@ uint32_t CapAlpha(uint32_t colour, uint8_t cap) {
   return (colour & 0x00FFFFFFu) | (alpha << 24);
 }
 
-
 }  // namespace
 
 // --- markers ----------------------------------------------------------------
@@ -57,9 +56,7 @@ void GraphCurveMarker::Draw(Fixed x, Fixed y, uint32_t colour) const {
   auto P = [x, y](Fixed dx, Fixed dy) { return FxPoint{x + dx, y - dy}; };
   const Rnd::Rect bounds(x - h, y - h, x + h, y + h);
   switch (m_type) {
-    case kCircle:
-      DrawRenderer::DrawArc(x - h, y - h, x + h, y + h, 0, 0, 360, colour, Fx::One);
-      break;
+    case kCircle: DrawRenderer::DrawArc(x - h, y - h, x + h, y + h, 0, 0, 360, colour, Fx::One); break;
     case kPlus:
       DrawRenderer::DrawLine(x, y - h, x, y + h, colour, m_width);
       DrawRenderer::DrawLine(x - h, y, x + h, y, colour, m_width);
@@ -83,8 +80,7 @@ void GraphCurveMarker::Draw(Fixed x, Fixed y, uint32_t colour) const {
       DrawRenderer::DrawConvexPolygon(bounds, p, 3, Fx::One, colour, colour);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -104,8 +100,8 @@ GraphCurveLayer::~GraphCurveLayer() = default;
 void GraphCurveLayer::SetupFromRecord(const uint8_t* r, uint32_t limit) {
   const uint8_t flags = r[8];
   SetRulerTag(FindTag(U32At(r, 4)));
-  SetupCurve(U32At(r, 16), U32At(r, 20), U32At(r, 24), r[10], (flags & kPointsOnly) != 0,
-             (flags & kLimitDisplay) != 0, limit, (flags & kMarkers) != 0, r[11], r[12], U32At(r, 28), r[13]);
+  SetupCurve(U32At(r, 16), U32At(r, 20), U32At(r, 24), r[10], (flags & kPointsOnly) != 0, (flags & kLimitDisplay) != 0,
+             limit, (flags & kMarkers) != 0, r[11], r[12], U32At(r, 28), r[13]);
 }
 
 void GraphCurveLayer::SetupFromXYRecord(const uint8_t* r, uint32_t limit) {
@@ -115,8 +111,8 @@ void GraphCurveLayer::SetupFromXYRecord(const uint8_t* r, uint32_t limit) {
              std::min<uint32_t>(limit, U16At(r, 14)), (flags & kMarkers) != 0, r[11], r[12], U32At(r, 20), 255);
 }
 
-void GraphCurveLayer::SetupCurve(uint32_t colour1, uint32_t colour2, uint32_t colour3, uint8_t widthPx,
-                                 bool pointsOnly, bool limitDisplay, uint32_t limit, bool markers, uint8_t markerType,
+void GraphCurveLayer::SetupCurve(uint32_t colour1, uint32_t colour2, uint32_t colour3, uint8_t widthPx, bool pointsOnly,
+                                 bool limitDisplay, uint32_t limit, bool markers, uint8_t markerType,
                                  uint8_t markerSize, uint32_t word, uint8_t opacityCap) {
   m_opacityCap = opacityCap;
   const uint32_t colours[3] = {colour1, colour2, colour3};
@@ -178,8 +174,10 @@ uint32_t GraphCurveLayer::FirstVisibleSample() const {
   uint32_t lo = 0, hi = n;
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
-    if (m_xScale->Compare(m_first->GetValue(mid)) > 0) lo = mid + 1;
-    else hi = mid;
+    if (m_xScale->Compare(m_first->GetValue(mid)) > 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   // One sample beyond the end keeps the line running to the plot's edge.
   return lo > 0 ? lo - 1 : 0;
@@ -336,8 +334,8 @@ void LineCurveDrawer::DrawRuns(const std::vector<FxPoint>& points, const std::ve
   DrawRun(m_plot, &points[runStart], points.size() - runStart, colour, m_width);
 }
 
-void LineCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::vector<uint32_t>& samples,
-                                 uint32_t, uint32_t) {
+void LineCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::vector<uint32_t>& samples, uint32_t,
+                                 uint32_t) {
   if (m_connect) {
     if (m_limitDisplay && PaintsBands()) {
       // Each band takes the part of the line that runs through it, in its
@@ -386,8 +384,7 @@ void AreaCurveDrawer::FillRun(const std::vector<FxPoint>& points, const std::vec
   if (to - from < 2) return;
   std::vector<FxPoint> polygon(points.begin() + from, points.begin() + to);
   if (m_kind == 2) {
-    for (size_t k = to; k-- > from;)
-      polygon.push_back(FxPoint{points[k].x, ValueY(m_previous[samples[k]], false)});
+    for (size_t k = to; k-- > from;) polygon.push_back(FxPoint{points[k].x, ValueY(m_previous[samples[k]], false)});
   } else {
     const Fixed zero = ZeroY();
     polygon.push_back(FxPoint{points[to - 1].x, zero});
@@ -404,8 +401,7 @@ void AreaCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::
     for (size_t k = 1; k < points.size(); ++k) {
       if (!EndsSegment(samples[k - 1])) continue;
       FillRun(points, samples, runStart, k);
-      DrawRenderer::DrawDottedLine(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, m_colours[1],
-                                   m_width);
+      DrawRenderer::DrawDottedLine(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, m_colours[1], m_width);
       runStart = k;
     }
     FillRun(points, samples, runStart, points.size());
@@ -450,10 +446,8 @@ void BarCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::v
 std::unique_ptr<GraphCurveLayer> MakeCurveDrawer(const GraphCurveSetup& setup, bool web) {
   switch (setup.kind) {
     case 1:
-    case 2:
-      return std::unique_ptr<GraphCurveLayer>(new AreaCurveDrawer(setup));
-    case 3:
-      return std::unique_ptr<GraphCurveLayer>(new BarCurveDrawer(setup));
+    case 2: return std::unique_ptr<GraphCurveLayer>(new AreaCurveDrawer(setup));
+    case 3: return std::unique_ptr<GraphCurveLayer>(new BarCurveDrawer(setup));
     default:
       if (web) return std::unique_ptr<GraphCurveLayer>(new LineCurveDrawer(setup));
       return std::unique_ptr<GraphCurveLayer>(new GlLineCurveDrawer(setup));

@@ -117,7 +117,10 @@ class GraphCurveLayer : public GraphElement {
   // Before the walk of one draw.
   virtual void BeginDraw(uint32_t visible, uint32_t index) { (void)visible, (void)index; }
   // Value of sample i as drawn (stacked areas add the curves below).
-  virtual double MappedValue(uint32_t i, double v) { (void)i; return v; }
+  virtual double MappedValue(uint32_t i, double v) {
+    (void)i;
+    return v;
+  }
   // The samples of one draw: positions and sample indexes, clipped to the
   // sample limit and to the X range.
   void Walk(std::vector<Rnd::FxPoint>& points, std::vector<uint32_t>& samples);
@@ -191,8 +194,7 @@ class AreaCurveDrawer : public GraphCurveLayer {
   void BeginDraw(uint32_t visible, uint32_t index) override;
 
  private:
-  void FillRun(const std::vector<Rnd::FxPoint>& points, const std::vector<uint32_t>& samples, size_t from,
-               size_t to);
+  void FillRun(const std::vector<Rnd::FxPoint>& points, const std::vector<uint32_t>& samples, size_t from, size_t to);
   std::vector<double> m_previous;
 };
 

@@ -75,8 +75,8 @@ double ArraySeriesBase::GetValue(uint32_t i) const {
   return 0.0;
 }
 
-std::unique_ptr<ArraySeriesBase> ArraySeriesBase::Create(int typeCode, uint32_t length,
-                                                         std::vector<Value*> elements, uint32_t found) {
+std::unique_ptr<ArraySeriesBase> ArraySeriesBase::Create(int typeCode, uint32_t length, std::vector<Value*> elements,
+                                                         uint32_t found) {
   std::unique_ptr<ArraySeriesBase> s;
   switch (typeCode) {
     case 2: s.reset(new BoolArraySeries(length, std::move(elements), found)); break;

@@ -43,8 +43,7 @@ class ArraySeriesBase : public Trend::GraphDataSeries {
 // The element index as X value: S + (e - i - 1) * D.
 class IndexSeries : public Trend::GraphDataSeries {
  public:
-  IndexSeries(uint32_t count, uint32_t start, uint32_t step)
-      : GraphDataSeries(count), m_start(start), m_step(step) {}
+  IndexSeries(uint32_t count, uint32_t start, uint32_t step) : GraphDataSeries(count), m_start(start), m_step(step) {}
   double GetValue(uint32_t i) const override;
   uint32_t GetCount() const override { return m_capacity; }
   bool IsMarked(uint32_t) const override { return false; }

@@ -7,8 +7,7 @@ namespace {
 GraphHooksAbs* g_hooks = nullptr;
 }
 
-GraphHooksAbs& GetGraphHooks()
-{
+GraphHooksAbs& GetGraphHooks() {
   static GraphHooksAbs none;
   return g_hooks != nullptr ? *g_hooks : none;
 }

@@ -32,8 +32,7 @@ class GraphHooksAbs {
   virtual ~GraphHooksAbs() = default;
   // Made at construction; the graph owns it. clickDelayMs: the project's
   // click delay.
-  virtual std::unique_ptr<GraphMenuToggleAbs> MakeMenuToggle(TrendGraphAbs& graph, uint32_t clickDelayMs)
-  {
+  virtual std::unique_ptr<GraphMenuToggleAbs> MakeMenuToggle(TrendGraphAbs& graph, uint32_t clickDelayMs) {
     (void)graph;
     (void)clickDelayMs;
     return std::unique_ptr<GraphMenuToggleAbs>(new GraphMenuToggleAbs);

@@ -22,8 +22,8 @@ struct Waiting {
 };
 
 // The autoscroll kind first: the order in which a new graph takes them.
-const uint16_t kKinds[] = {GraphLinkRegistry::kAutoscroll, GraphLinkRegistry::kStartTime,
-                           GraphLinkRegistry::kStopTime, GraphLinkRegistry::kRulerTime};
+const uint16_t kKinds[] = {GraphLinkRegistry::kAutoscroll, GraphLinkRegistry::kStartTime, GraphLinkRegistry::kStopTime,
+                           GraphLinkRegistry::kRulerTime};
 
 struct Registry {
   std::map<uint32_t, TrendGraphAbs*> graphs;
@@ -88,8 +88,7 @@ void LinkButtonToGraph(TrendGraphAbs& graph, ValueControl& button, const std::st
   button.OnValueChanged();
 }
 
-void GraphLinkRegistry::LinkItem(uint32_t graphId, const std::string& formatName, ValueControl& button,
-                                 uint16_t kind) {
+void GraphLinkRegistry::LinkItem(uint32_t graphId, const std::string& formatName, ValueControl& button, uint16_t kind) {
   const int slot = KindSlot(kind);
   if (slot < 0) return;
   Registry& r = Get();
@@ -105,7 +104,8 @@ void GraphLinkRegistry::ResolvePendingLinks(TrendGraphAbs& graph) {
   const uint32_t id = graph.GetObjectIndex();
   for (int slot = 0; slot < 4; ++slot) {
     const auto range = r.waiting[slot].equal_range(id);
-    for (auto it = range.first; it != range.second; ++it) Link(graph, *it->second.button, it->second.format, kKinds[slot]);
+    for (auto it = range.first; it != range.second; ++it)
+      Link(graph, *it->second.button, it->second.format, kKinds[slot]);
   }
 }
 
@@ -113,7 +113,8 @@ void GraphLinkRegistry::Register(TrendGraphAbs& graph) { Get().graphs.emplace(gr
 
 void GraphLinkRegistry::Leave(const TrendGraphAbs& graph) {
   Registry& r = Get();
-  for (auto it = r.graphs.begin(); it != r.graphs.end();) it = it->second == &graph ? r.graphs.erase(it) : std::next(it);
+  for (auto it = r.graphs.begin(); it != r.graphs.end();)
+    it = it->second == &graph ? r.graphs.erase(it) : std::next(it);
 }
 
 void GraphLinkRegistry::Clear() {

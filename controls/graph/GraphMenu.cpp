@@ -130,8 +130,7 @@ std::vector<GraphMenu::ButtonSpec> GraphMenu::ButtonsOf(TrendGraphAbs& graph, ui
     if (!(flags & (1u << bit))) continue;
     switch (bit) {
       case 0:
-        specs.push_back(
-            {bit, 0x0C1B, blockId, blocks ? blocks->GetStateValue(uint16_t(blockId)) : nullptr, {14, 15}});
+        specs.push_back({bit, 0x0C1B, blockId, blocks ? blocks->GetStateValue(uint16_t(blockId)) : nullptr, {14, 15}});
         break;
       case 1: specs.push_back({bit, uint16_t(viewer ? 0x0C18 : 0x0C0C), blockId, nullptr, {16, kNoImage}}); break;
       case 2: specs.push_back({bit, uint16_t(viewer ? 0x0C1A : 0x0C14), blockId, nullptr, {17, kNoImage}}); break;
@@ -145,8 +144,8 @@ std::vector<GraphMenu::ButtonSpec> GraphMenu::ButtonsOf(TrendGraphAbs& graph, ui
 }
 
 GraphMenu::GraphMenu(TrendGraphAbs& graph, SF::SpecialFunctionsAbs* functions)
-    : CompositeControl(graph.GetGuiObject().GetParent(), graph.GetOwner(),
-                       MenuRect(RelativeRect(graph.GetGuiObject())), true, false, false),
+    : CompositeControl(graph.GetGuiObject().GetParent(), graph.GetOwner(), MenuRect(RelativeRect(graph.GetGuiObject())),
+                       true, false, false),
       m_graph(graph),
       m_curves(new GraphCurveEntries(graph)),
       m_colour(graph.GetMenuColour()),
@@ -188,16 +187,16 @@ void GraphMenu::BuildButtons(SF::SpecialFunctionsAbs* functions) {
     if (next < specs.size() && specs[next].bit == bit) {
       const ButtonSpec& spec = specs[next++];
       ScreenItemHeader header;
-      MakeScreenItemHeader(header,
-                           CGUIRect(eC_FromInt(x), eC_FromInt(row.y), eC_FromInt(x + row.size),
-                                    eC_FromInt(row.y + row.size)),
-                           kMenuFrameKind, 1);
-      auto* button = new Button(GetOwner(), header.data(), spec.state ? new TagValueSource(spec.state) : nullptr,
-                                FrameSettings());
+      MakeScreenItemHeader(
+          header, CGUIRect(eC_FromInt(x), eC_FromInt(row.y), eC_FromInt(x + row.size), eC_FromInt(row.y + row.size)),
+          kMenuFrameKind, 1);
+      auto* button =
+          new Button(GetOwner(), header.data(), spec.state ? new TagValueSource(spec.state) : nullptr, FrameSettings());
       button->SetReleaseAction(new MenuButtonAction(functions, spec.function, spec.first, button, m_graph));
       button->SetLayersPerState(1);
       for (uint16_t image : spec.images)
-        button->AddLayer(new MenuButtonImage(button, button->GetFrameLayer(), image == kNoImage ? spec.images[0] : image));
+        button->AddLayer(
+            new MenuButtonImage(button, button->GetFrameLayer(), image == kNoImage ? spec.images[0] : image));
       if (spec.state) {
         button->SetValueHandler(new TagValueBinding(*button, TagValueBinding::kNoMask));
         button->OnValueChanged();

@@ -34,7 +34,7 @@ class GraphMenuBase {
 class GraphMenuToggle : public GraphMenuToggleAbs {
  public:
   static constexpr uint32_t kAutoCloseMs = 3000;
-  static constexpr int32_t kMinWidthPx = 200;   // the width must exceed it
+  static constexpr int32_t kMinWidthPx = 200;  // the width must exceed it
   static constexpr int32_t kMinHeightPx = 80;  // the height must exceed it
 
   // Makes the menu over the graph (the kit takes it as the graph's sibling).

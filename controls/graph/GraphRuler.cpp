@@ -82,8 +82,10 @@ int32_t GraphRuler::NearestIndex(double t) const {
   while (hi - lo > 1) {
     const double p = Position(static_cast<int32_t>(mid));
     if (std::fabs(p - t) <= m_halfPeriod) return static_cast<int32_t>(mid);
-    if (p < t) hi = mid;
-    else if (p > t) lo = mid;
+    if (p < t)
+      hi = mid;
+    else if (p > t)
+      lo = mid;
     mid = (lo + hi) / 2;
   }
   const double newer = Position(static_cast<int32_t>(lo));
@@ -126,8 +128,10 @@ void GraphRuler::StepRuler(bool towardsNewer) {
   if (towardsNewer && m_index == 0) return;
   if (!towardsNewer && m_index == int32_t(count) - 1) return;
   int32_t next;
-  if (m_index == -1 || m_index >= int32_t(count)) next = 0;
-  else next = towardsNewer ? m_index - 1 : m_index + 1;
+  if (m_index == -1 || m_index >= int32_t(count))
+    next = 0;
+  else
+    next = towardsNewer ? m_index - 1 : m_index + 1;
   m_time = Position(next);
   m_index = NearestIndex(m_time);
   PublishTime();
@@ -212,8 +216,10 @@ void GraphRuler::SnapInside(double edge, int towardsOlder) {
   // The next sample back into the range when the edge's own lies outside.
   const bool beyond = towardsOlder > 0 ? p0 > x.rangeMax : p0 < x.rangeMin;
   const bool nextInside = towardsOlder > 0 ? p1 >= x.rangeMin : p1 <= x.rangeMax;
-  if (p0 >= x.rangeMin && p0 <= x.rangeMax) m_time = p0;
-  else if (beyond && nextInside) m_time = p1;
+  if (p0 >= x.rangeMin && p0 <= x.rangeMax)
+    m_time = p0;
+  else if (beyond && nextInside)
+    m_time = p1;
   m_index = NearestIndex(m_time);
   PublishTime();
 }
@@ -222,8 +228,10 @@ void GraphRuler::PrepareRuler() {
   if (!m_enabled) return;
   const GraphScaleState& x = m_xAxis->State();
   m_index = NearestIndex(m_time);
-  if (m_time > x.rangeMax) SnapInside(x.rangeMax, 1);
-  else if (m_time < x.rangeMin) SnapInside(x.rangeMin, -1);
+  if (m_time > x.rangeMax)
+    SnapInside(x.rangeMax, 1);
+  else if (m_time < x.rangeMin)
+    SnapInside(x.rangeMin, -1);
   if (m_snapPending) {
     if (m_index != -1) m_time = Position(m_index);
     PublishTime();

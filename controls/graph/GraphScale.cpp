@@ -24,7 +24,7 @@ int32_t Fix(double v) { return Utility::DoubleToFixed16(v); }
 
 int32_t Clamp32(int64_t v) {
   return static_cast<int32_t>(std::max<int64_t>(std::numeric_limits<int32_t>::min(),
-                                                 std::min<int64_t>(std::numeric_limits<int32_t>::max(), v)));
+                                                std::min<int64_t>(std::numeric_limits<int32_t>::max(), v)));
 }
 
 // Pixels per unit for a length over a span; 1.0 when the span is empty (or
@@ -104,8 +104,10 @@ int32_t GraphScale::ValueToPosition(double v, bool record) {
 }
 
 void GraphScale::Relayout(const CGUIRect& rect) {
-  if (m_autoRanged) Layout(m_state.displayMin, m_state.displayMax, rect);
-  else Layout(m_state.rangeMin, m_state.rangeMax, rect);
+  if (m_autoRanged)
+    Layout(m_state.displayMin, m_state.displayMax, rect);
+  else
+    Layout(m_state.rangeMin, m_state.rangeMax, rect);
 }
 
 void GraphScale::Layout(double min, double max, const CGUIRect& rect) {

@@ -13,8 +13,7 @@ bool IsTimeKind(uint16_t kind) { return kind >= 0x0C00 && kind <= 0x0C02; }
 
 }  // namespace
 
-GraphTimeText::GraphTimeText(std::shared_ptr<Value> time, Control* button, const std::string& formatName,
-                             uint16_t kind)
+GraphTimeText::GraphTimeText(std::shared_ptr<Value> time, Control* button, const std::string& formatName, uint16_t kind)
     : m_button(button), m_kind(kind) {
   if (!IsTimeKind(kind)) return;
   m_time = std::move(time);

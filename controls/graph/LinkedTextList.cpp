@@ -1,6 +1,5 @@
 #include "controls/graph/LinkedTextList.h"
 
-
 #include "utility/ByteOrder.h"
 
 #include "controls/foundation/FrameLayer.h"
@@ -13,9 +12,7 @@
 namespace KPN {
 namespace Controls {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 LinkedTextList::LinkedTextList(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frames,
                                const VisualProperties& text, const std::vector<uint8_t>& listRecord)

@@ -23,8 +23,8 @@ std::string FileSelectDialog::StripExtension(const std::string& name) {
   return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-FileSelectDialog::FileSelectDialog(const std::string& folder, const std::string& patterns, bool ascending,
-                                   bool byName, bool withoutExtension)
+FileSelectDialog::FileSelectDialog(const std::string& folder, const std::string& patterns, bool ascending, bool byName,
+                                   bool withoutExtension)
     : DialogBase(1), m_withoutExtension(withoutExtension), m_ascending(ascending), m_byName(byName) {
   const std::vector<std::string> list = SplitPatterns(patterns);
   if (!m_directory.OpenAndList(Utility::EnsureTrailingSlash(folder), list, false)) return;

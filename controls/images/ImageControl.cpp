@@ -73,7 +73,8 @@ bool ImageControl::LoadImageFile(const std::string& path) {
     if (GetKitObject()) GetKitObject()->InvalidateArea();
     return false;
   }
-  if (!m_registered && m_registeredId == 0) m_registeredId = ImageServicesAbs::Instance().RegisterImageFile(m_imagePath);
+  if (!m_registered && m_registeredId == 0)
+    m_registeredId = ImageServicesAbs::Instance().RegisterImageFile(m_imagePath);
   if (m_imagePath.empty() || !Utility::CopyFileReplacing(path, m_imagePath)) {
     SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
     return false;

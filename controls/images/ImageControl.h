@@ -84,8 +84,14 @@ class ImageControl : public ScreenControl, public Touch::GestureTargetAbs, publi
   eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoDoubleClick(const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoButtonDown(const eC_Value& x, const eC_Value& y) override;
-  eC_Bool DoButtonUp(const eC_Value& x, const eC_Value& y) override { (void)x, (void)y; return IsOperable(); }
-  eC_Bool DoClick(const eC_Value& x, const eC_Value& y) override { (void)x, (void)y; return IsOperable(); }
+  eC_Bool DoButtonUp(const eC_Value& x, const eC_Value& y) override {
+    (void)x, (void)y;
+    return IsOperable();
+  }
+  eC_Bool DoClick(const eC_Value& x, const eC_Value& y) override {
+    (void)x, (void)y;
+    return IsOperable();
+  }
   eC_Bool DoScale(const eC_Value& x, const eC_Value& y, const eC_Value& factor) override;
   // The flick's step on the kit timer.
   void DoAnimate(const eC_Value& times) override;

@@ -248,8 +248,8 @@ void Keyboard::RegisterInputField(KeyboardInputFieldAbs* field, Control* control
 void Keyboard::SetPickList(std::unique_ptr<DialogBase> model) {
   if (!m_inputField) {
     if (model) {
-      KPN_LOG(kq::Logger::Log::Info, "PopUp") << "Keyboard " << GetScreenNumber()
-                                              << " has no input field for its list\n";
+      KPN_LOG(kq::Logger::Log::Info, "PopUp")
+          << "Keyboard " << GetScreenNumber() << " has no input field for its list\n";
     }
     return;
   }
@@ -305,7 +305,10 @@ uint16_t Keyboard::MapKeyboardId(uint16_t id, uint8_t kind) {
   if (id > kNoKeyboard) return id;
   switch (kind) {
     case 2: return 65002;
-    case 3: case 4: case 20: case 21: return 65200;
+    case 3:
+    case 4:
+    case 20:
+    case 21: return 65200;
     case 7: return 65104;
     case 9: return 65107;
     case 10: return 65108;
@@ -314,7 +317,9 @@ uint16_t Keyboard::MapKeyboardId(uint16_t id, uint8_t kind) {
     case 13: return 65111;
     case 14: return 65112;
     case 15: return 65113;
-    case 17: case 28: case 30: return 65115;
+    case 17:
+    case 28:
+    case 30: return 65115;
     case 19: return 65001;
     case 22: return 65009;
     case 24: return 65123;

@@ -96,9 +96,8 @@ class Keyboard : public PopupContainer {
 
   // rect in 16.16; a rectangle of zero width makes the keyboard inline (it
   // edits the target in place). target and source may be null.
-  Keyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenContainerHostAbs* host,
-           const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType, KeyboardTargetAbs* target,
-           DisplayableValue* source);
+  Keyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenContainerHostAbs* host, const CGUIRect& rect,
+           uint16_t keyboardId, uint8_t inputType, KeyboardTargetAbs* target, DisplayableValue* source);
   ~Keyboard() override;
 
   bool IsKeyboard() const override { return true; }

@@ -10,7 +10,8 @@ constexpr eC_Value kWholePixels = eC_Value(0xFFFF0000u);
 }
 
 PositionMemory::PositionMemory(Getter getter, Setter setter, std::shared_ptr<RunMap> runMap)
-    : m_getter(std::move(getter)), m_setter(std::move(setter)),
+    : m_getter(std::move(getter)),
+      m_setter(std::move(setter)),
       m_run(runMap ? std::move(runMap) : std::make_shared<RunMap>()) {}
 
 bool PositionMemory::Has(uint32_t id) const { return m_run->count(id) != 0; }
@@ -70,13 +71,21 @@ void PopupContainer::Align(uint8_t alignment) {
   const eC_Value parentHeight = parent ? parent->GetHeight() : 0;
   eC_Value x = 0, y = 0;
   switch (alignment) {
-    case 2: case 5: case 8: x = (parentWidth - GetWidth()) / 2; break;
-    case 3: case 6: case 9: x = parentWidth - GetWidth(); break;
+    case 2:
+    case 5:
+    case 8: x = (parentWidth - GetWidth()) / 2; break;
+    case 3:
+    case 6:
+    case 9: x = parentWidth - GetWidth(); break;
     default: break;
   }
   switch (alignment) {
-    case 4: case 5: case 6: y = (parentHeight - GetHeight()) / 2; break;
-    case 7: case 8: case 9: y = parentHeight - GetHeight(); break;
+    case 4:
+    case 5:
+    case 6: y = (parentHeight - GetHeight()) / 2; break;
+    case 7:
+    case 8:
+    case 9: y = parentHeight - GetHeight(); break;
     default: break;
   }
   m_x = x & kWholePixels;

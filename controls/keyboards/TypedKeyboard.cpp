@@ -114,8 +114,7 @@ W CarryTime(W v, uint8_t format, bool up) {
     case 10:
       if (out(field(v, 1000))) v = move(v, 40000);
       break;
-    default:
-      break;
+    default: break;
   }
   return v;
 }
@@ -124,10 +123,9 @@ W CarryTime(W v, uint8_t format, bool up) {
 
 void SetKeyboardWriter(KeyboardWriter writer) { Writer() = std::move(writer); }
 
-TypedKeyboardBase::TypedKeyboardBase(CGUICompositeObject* parent, ProjectAbs* environment,
-                                     ScreenContainerHostAbs* host, const CGUIRect& rect, uint16_t keyboardId,
-                                     uint8_t inputType, KeyboardTargetAbs* target, DisplayableValue* source,
-                                     uint8_t dataType)
+TypedKeyboardBase::TypedKeyboardBase(CGUICompositeObject* parent, ProjectAbs* environment, ScreenContainerHostAbs* host,
+                                     const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType,
+                                     KeyboardTargetAbs* target, DisplayableValue* source, uint8_t dataType)
     : Keyboard(parent, environment, host, rect, keyboardId, inputType, target, source), m_dataType(dataType) {
   const bool text = dataType == 13 || (source && source->GetValue() && source->GetValue()->IsString());
   const Wide wide = text ? Wide::Text : WideOf(dataType);
@@ -203,15 +201,9 @@ void TypedKeyboardBase::UpdateLimits() {
   Limits limits{};
   if (!LimitsOf(*source->GetValue(), limits)) return;
   switch (WideOf(m_dataType)) {
-    case Wide::Signed:
-      low->Set(limits.lowS), high->Set(limits.highS);
-      break;
-    case Wide::Unsigned:
-      low->Set(limits.lowU), high->Set(limits.highU);
-      break;
-    default:
-      low->Set(limits.lowD), high->Set(limits.highD);
-      break;
+    case Wide::Signed: low->Set(limits.lowS), high->Set(limits.highS); break;
+    case Wide::Unsigned: low->Set(limits.lowU), high->Set(limits.highU); break;
+    default: low->Set(limits.lowD), high->Set(limits.highD); break;
   }
   // The edit value holds the tag's own units, so the tag's lower and upper
   // limit are compared as they are, also under a conversion of negative
@@ -255,9 +247,7 @@ void TypedKeyboardBase::Commit(const std::string& text) {
 
 void TypedKeyboardBase::SetEditText(const std::string& text) { Commit(text); }
 
-void TypedKeyboardBase::SetCursor(uint32_t offset) {
-  m_cursor = std::min<uint32_t>(offset, uint32_t(m_input.size()));
-}
+void TypedKeyboardBase::SetCursor(uint32_t offset) { m_cursor = std::min<uint32_t>(offset, uint32_t(m_input.size())); }
 
 uint32_t TypedKeyboardBase::NextCharPosition() const {
   if (m_cursor >= m_input.size()) return m_cursor;
@@ -268,7 +258,8 @@ uint32_t TypedKeyboardBase::NextCharPosition() const {
 
 uint32_t TypedKeyboardBase::PrevCharPosition() const {
   if (m_cursor == 0) return 0;
-  const std::size_t chars = KPN::Utility::Utf8CharCount(m_input.data(), std::min<std::size_t>(m_cursor, m_input.size()));
+  const std::size_t chars =
+      KPN::Utility::Utf8CharCount(m_input.data(), std::min<std::size_t>(m_cursor, m_input.size()));
   const char* previous = KPN::Utility::Utf8Advance(m_input.data(), m_input.size(), chars - 1);
   return previous ? uint32_t(previous - m_input.data()) : 0;
 }
@@ -342,8 +333,10 @@ void TypedKeyboardBase::InputChar(const std::string& c) {
     // One point per number.
     if (text.find_first_of(".:") != std::string::npos) return;
   } else if ((f == NumberFormat::Decimal && IsDigit(ch)) || (f == NumberFormat::Hex && IsHexDigit(ch))) {
-    if (text == "0") text.clear();
-    else if (text == "-0") text = "-";
+    if (text == "0")
+      text.clear();
+    else if (text == "-0")
+      text = "-";
     add = c;
   } else if ((f == NumberFormat::Bcd && IsDigit(ch)) || (f == NumberFormat::Binary && (ch == '0' || ch == '1')) ||
              (f == NumberFormat::Octal && ch >= '0' && ch <= '7') || (IsTimeFormat(f) && IsDigit(ch))) {
@@ -351,7 +344,7 @@ void TypedKeyboardBase::InputChar(const std::string& c) {
   } else {
     return;
   }
-  if (m_textInput && add != "." ) {
+  if (m_textInput && add != ".") {
     const std::size_t point = text.find_first_of(".:");
     if (point != std::string::npos && text.size() - point - 1 >= m_edit->GetDecimalPlaces()) return;
   }
@@ -479,9 +472,7 @@ bool TypedKeyboardBase::Step(bool up, bool byOne, bool immediate) {
       m_editValue->Set(v);
       break;
     }
-    default:
-      m_editValue->Set(m_editValue->GetDouble() + (up ? double(step) : -double(step)));
-      break;
+    default: m_editValue->Set(m_editValue->GetDouble() + (up ? double(step) : -double(step))); break;
   }
   m_editValue->EnableLimitCheck(check);
   ClampStep();
@@ -527,17 +518,23 @@ void TypedKeyboardBase::ClampStep() {
   const Value* high = m_highLimit->GetValue();
   switch (WideOf(m_dataType)) {
     case Wide::Signed:
-      if (m_editValue->GetInt64() < low->GetInt64()) low->AssignTo(*m_editValue);
-      else if (m_editValue->GetInt64() > high->GetInt64()) high->AssignTo(*m_editValue);
+      if (m_editValue->GetInt64() < low->GetInt64())
+        low->AssignTo(*m_editValue);
+      else if (m_editValue->GetInt64() > high->GetInt64())
+        high->AssignTo(*m_editValue);
       break;
     case Wide::Unsigned:
     case Wide::Bool:
-      if (m_editValue->GetUInt64() < low->GetUInt64()) low->AssignTo(*m_editValue);
-      else if (m_editValue->GetUInt64() > high->GetUInt64()) high->AssignTo(*m_editValue);
+      if (m_editValue->GetUInt64() < low->GetUInt64())
+        low->AssignTo(*m_editValue);
+      else if (m_editValue->GetUInt64() > high->GetUInt64())
+        high->AssignTo(*m_editValue);
       break;
     default:
-      if (m_editValue->GetDouble() < low->GetDouble()) low->AssignTo(*m_editValue);
-      else if (m_editValue->GetDouble() > high->GetDouble()) high->AssignTo(*m_editValue);
+      if (m_editValue->GetDouble() < low->GetDouble())
+        low->AssignTo(*m_editValue);
+      else if (m_editValue->GetDouble() > high->GetDouble())
+        high->AssignTo(*m_editValue);
       break;
   }
 }
@@ -551,17 +548,23 @@ bool TypedKeyboardBase::ClampToLimits() {
   const ValueFormatter* violated = nullptr;
   switch (WideOf(m_dataType)) {
     case Wide::Signed:
-      if (m_editValue->GetInt64() < low->GetInt64()) violated = m_lowLimit.get();
-      else if (m_editValue->GetInt64() > high->GetInt64()) violated = m_highLimit.get();
+      if (m_editValue->GetInt64() < low->GetInt64())
+        violated = m_lowLimit.get();
+      else if (m_editValue->GetInt64() > high->GetInt64())
+        violated = m_highLimit.get();
       break;
     case Wide::Unsigned:
     case Wide::Bool:
-      if (m_editValue->GetUInt64() < low->GetUInt64()) violated = m_lowLimit.get();
-      else if (m_editValue->GetUInt64() > high->GetUInt64()) violated = m_highLimit.get();
+      if (m_editValue->GetUInt64() < low->GetUInt64())
+        violated = m_lowLimit.get();
+      else if (m_editValue->GetUInt64() > high->GetUInt64())
+        violated = m_highLimit.get();
       break;
     default:
-      if (m_editValue->GetDouble() < low->GetDouble()) violated = m_lowLimit.get();
-      else if (m_editValue->GetDouble() > high->GetDouble()) violated = m_highLimit.get();
+      if (m_editValue->GetDouble() < low->GetDouble())
+        violated = m_lowLimit.get();
+      else if (m_editValue->GetDouble() > high->GetDouble())
+        violated = m_highLimit.get();
       break;
   }
   if (!violated) return true;
@@ -652,15 +655,21 @@ void TypedKeyboardBase::ResetForReuse() {
 
 template <class T>
 TypedKeyboard<T>::TypedKeyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenContainerHostAbs* host,
-                                const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType,
-                                KeyboardTargetAbs* target, DisplayableValue* source)
+                                const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType, KeyboardTargetAbs* target,
+                                DisplayableValue* source)
     : TypedKeyboardBase(parent, environment, host, rect, keyboardId, inputType, target, source,
-                        std::is_same<T, bool>::value ? 2 : std::is_same<T, std::string>::value ? 13
-                        : std::is_same<T, signed char>::value ? 3 : std::is_same<T, short>::value ? 4
-                        : std::is_same<T, int>::value ? 5 : std::is_same<T, std::int64_t>::value ? 6
-                        : std::is_same<T, unsigned char>::value ? 7 : std::is_same<T, unsigned short>::value ? 8
-                        : std::is_same<T, unsigned int>::value ? 9 : std::is_same<T, std::uint64_t>::value ? 10
-                        : std::is_same<T, float>::value ? 11 : 12) {}
+                        std::is_same<T, bool>::value             ? 2
+                        : std::is_same<T, std::string>::value    ? 13
+                        : std::is_same<T, signed char>::value    ? 3
+                        : std::is_same<T, short>::value          ? 4
+                        : std::is_same<T, int>::value            ? 5
+                        : std::is_same<T, std::int64_t>::value   ? 6
+                        : std::is_same<T, unsigned char>::value  ? 7
+                        : std::is_same<T, unsigned short>::value ? 8
+                        : std::is_same<T, unsigned int>::value   ? 9
+                        : std::is_same<T, std::uint64_t>::value  ? 10
+                        : std::is_same<T, float>::value          ? 11
+                                                                 : 12) {}
 
 template class TypedKeyboard<bool>;
 template class TypedKeyboard<signed char>;
@@ -680,8 +689,8 @@ std::unique_ptr<TypedKeyboardBase> CreateKeyboardByDataType(uint8_t dataType, CG
                                                             const CGUIRect& rect, uint16_t keyboardId,
                                                             uint8_t inputType, KeyboardTargetAbs* target,
                                                             DisplayableValue* source) {
-#define KAVENO_KEYBOARD(CODE, T) \
-  case CODE: \
+#define KAVENO_KEYBOARD(CODE, T)               \
+  case CODE:                                   \
     return std::unique_ptr<TypedKeyboardBase>( \
         new TypedKeyboard<T>(parent, environment, host, rect, keyboardId, inputType, target, source));
   switch (dataType) {
@@ -697,16 +706,15 @@ std::unique_ptr<TypedKeyboardBase> CreateKeyboardByDataType(uint8_t dataType, CG
     KAVENO_KEYBOARD(11, float)
     KAVENO_KEYBOARD(12, double)
     KAVENO_KEYBOARD(13, std::string)
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 #undef KAVENO_KEYBOARD
 }
 
 std::unique_ptr<TypedKeyboardBase> CreateKeyboardForValue(DisplayableValue* source, CGUICompositeObject* parent,
                                                           ProjectAbs* environment, ScreenContainerHostAbs* host,
-                                                          const CGUIRect& rect, uint16_t keyboardId,
-                                                          uint8_t inputType, KeyboardTargetAbs* target) {
+                                                          const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType,
+                                                          KeyboardTargetAbs* target) {
   const uint8_t kind = source ? source->GetKind() : 3;
   return CreateKeyboardByDataType(kind, parent, environment, host, rect, keyboardId, inputType, target, source);
 }

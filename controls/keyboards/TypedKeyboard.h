@@ -169,8 +169,8 @@ std::unique_ptr<TypedKeyboardBase> CreateKeyboardByDataType(uint8_t dataType, CG
 // The typed keyboard for the source's value (3 without one).
 std::unique_ptr<TypedKeyboardBase> CreateKeyboardForValue(DisplayableValue* source, CGUICompositeObject* parent,
                                                           ProjectAbs* environment, ScreenContainerHostAbs* host,
-                                                          const CGUIRect& rect, uint16_t keyboardId,
-                                                          uint8_t inputType, KeyboardTargetAbs* target);
+                                                          const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType,
+                                                          KeyboardTargetAbs* target);
 // The keyboard by behaviour id (the id mapped by the input type), editing a
 // value of the data type.
 std::unique_ptr<TypedKeyboardBase> CreateKeyboardById(uint16_t keyboardId, uint8_t inputType, uint8_t dataType,

@@ -20,9 +20,9 @@ class ValueKeyboardTarget : public KeyboardTargetAbs {
   // value: not owned; it must outlive the keyboard's editing. anchor: null
   // for none (the keyboard's own placement).
   ValueKeyboardTarget(Value* value, const CGUIRect* anchor)
-      : m_anchor(anchor ? new CGUIObject(nullptr, anchor->GetX1(), anchor->GetY1(), anchor->GetWidth(),
-                                         anchor->GetHeight())
-                        : nullptr),
+      : m_anchor(
+            anchor ? new CGUIObject(nullptr, anchor->GetX1(), anchor->GetY1(), anchor->GetWidth(), anchor->GetHeight())
+                   : nullptr),
         m_value(value ? new DisplayableValue(value, 0, nullptr, ValueFormatter::NoConversion, 0) : nullptr) {}
 
   DisplayableValue* GetKeyboardValue() override { return m_value.get(); }

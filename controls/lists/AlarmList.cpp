@@ -98,8 +98,7 @@ AlarmListRecord AlarmListRecord::Parse(const std::vector<uint8_t>& bytes) {
   r.filterNumberTag = int32_t(DeSer::U32At(p, 172));
   // A mask that fills its 20 bytes has no room for its zero: it ends there.
   const uint8_t* mask = p + 176;
-  r.numberMask.assign(reinterpret_cast<const char*>(mask),
-                      std::size_t(std::find(mask, mask + kMaskSize, 0) - mask));
+  r.numberMask.assign(reinterpret_cast<const char*>(mask), std::size_t(std::find(mask, mask + kMaskSize, 0) - mask));
   return r;
 }
 
@@ -254,8 +253,8 @@ void AlarmList::LayoutColumns() {
     if (multiLine && kind == AlarmListRecord::kText) {
       const int32_t lines = m_record.linesPerEntry - (ShownColumnCount() > 1 ? 1 : 0);
       const eC_Value top = eC_FromInt(lineHeight + y);
-      m_columns.push_back(
-          {kind, CGUIRect(eC_FromInt(kCellMargin), top, eC_FromInt(kCellMargin) + w, top + eC_FromInt(lines * m_fontLineHeight))});
+      m_columns.push_back({kind, CGUIRect(eC_FromInt(kCellMargin), top, eC_FromInt(kCellMargin) + w,
+                                          top + eC_FromInt(lines * m_fontLineHeight))});
       continue;
     }
     m_columns.push_back({kind, CGUIRect(x, eC_FromInt(y), x + w, eC_FromInt(y + m_fontLineHeight))});
@@ -269,17 +268,10 @@ Alarm::ServiceAbs* AlarmList::GetService() { return m_service; }
 
 void AlarmList::AssignDisplayClass(Alarm::Alarm& entry) {
   switch (entry.GetSeverity()) {
-    case 0:
-      entry.SetDisplayClass(m_record.errorClass);
-      break;
-    case 1:
-      entry.SetDisplayClass(m_record.warningClass);
-      break;
-    case 2:
-      entry.SetDisplayClass(m_record.messageClass);
-      break;
-    default:
-      break;
+    case 0: entry.SetDisplayClass(m_record.errorClass); break;
+    case 1: entry.SetDisplayClass(m_record.warningClass); break;
+    case 2: entry.SetDisplayClass(m_record.messageClass); break;
+    default: break;
   }
 }
 
@@ -548,9 +540,10 @@ void AlarmList::ShowHelp() {
   const uint16_t id = m_environment.GetAlarmHelpScreen(*selected);
   if (id == ShowAlarmScreenCommand::kNoScreen) return;
   AlarmListEnvironment& environment = m_environment;
-  CommandAction(std::make_shared<ShowAlarmScreenCommand>(
-                    id, *selected,
-                    [&environment](uint16_t screen, const Alarm::Alarm& alarm) { environment.ShowHelpScreen(screen, alarm); }))
+  CommandAction(std::make_shared<ShowAlarmScreenCommand>(id, *selected,
+                                                         [&environment](uint16_t screen, const Alarm::Alarm& alarm) {
+                                                           environment.ShowHelpScreen(screen, alarm);
+                                                         }))
       .Execute();
 }
 
@@ -621,12 +614,9 @@ void AlarmList::SynchroniseFilter() {
 int AlarmList::StyleOf(const Alarm::Alarm& entry) {
   if (entry.GetStateCode() == 'X') return 1;
   switch (entry.GetSeverity()) {
-    case 1:
-      return 3;
-    case 2:
-      return 2;
-    default:
-      return 0;
+    case 1: return 3;
+    case 2: return 2;
+    default: return 0;
   }
 }
 
@@ -681,12 +671,8 @@ void AlarmList::DrawRow(int32_t index, bool selected, const CGUIRect& row) {
       case AlarmListRecord::kDateTime:
         Utility::DateTime(entry->GetTime()).Format(shown, m_dateTimeFormat, false);
         break;
-      case AlarmListRecord::kState:
-        shown = entry->GetStateChar();
-        break;
-      case AlarmListRecord::kNumber:
-        shown = FormatNumberMask(entry->GetNumber(), m_record.numberMask);
-        break;
+      case AlarmListRecord::kState: shown = entry->GetStateChar(); break;
+      case AlarmListRecord::kNumber: shown = FormatNumberMask(entry->GetNumber(), m_record.numberMask); break;
       default: {
         const CGUIRect area(x, y, x + c.rect.GetWidth(), y + c.rect.GetHeight());
         if (selected && DrawMarquee(TextOf(*entry), area, style, text, index)) break;

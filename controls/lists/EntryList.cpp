@@ -7,8 +7,8 @@ namespace Controls {
 
 EntryList::EntryList(CGUICompositeObject* parent, ScreenContainerAbs* owner, EntryTextField* field,
                      const CGUIRect& rect, DialogBase* model, std::unique_ptr<SeparatorLayer> rowLayer,
-                     const VisualProperties& visual, const FrameProperties& frame, uint8_t frameKind,
-                     uint8_t rowHeight, const TableColors& frameSettings, uint16_t kind, uint8_t column)
+                     const VisualProperties& visual, const FrameProperties& frame, uint8_t frameKind, uint8_t rowHeight,
+                     const TableColors& frameSettings, uint16_t kind, uint8_t column)
     : FramedComposite(parent, owner, rect, model, std::move(rowLayer), visual, frame, frameKind, rowHeight,
                       frameSettings),
       m_kind(kind),
@@ -28,8 +28,7 @@ void EntryList::BuildRows() {
       row.emplace_back(new Cell(std::string(), fw, inner - 2 * fw, top, GetRowHeight(), 0));
     } else if (m_kind == 3 || m_kind == 5) {
       // A narrow marker column, then the entry.
-      const eC_Value star =
-          Rnd::TextRenderer::Instance() ? Rnd::TextRenderer::GetTextWidth(font, eC_String("*")) : 0;
+      const eC_Value star = Rnd::TextRenderer::Instance() ? Rnd::TextRenderer::GetTextWidth(font, eC_String("*")) : 0;
       const eC_Value markerWidth = 3 * star;
       row.emplace_back(new Cell("*", fw, markerWidth, top, GetRowHeight(), 1));
       const eC_Value x = markerWidth + 4 * kColumnSpacing;

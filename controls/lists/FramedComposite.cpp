@@ -84,8 +84,8 @@ FramedComposite::FramedComposite(CGUICompositeObject* parent, ScreenContainerAbs
   m_rowLayer = rowLayer.get();
   m_rowLayer->Attach(*this);
   const eC_Value innerHeight = m_inner.IsValid() ? m_inner.GetHeight() : 0;
-  m_helper.reset(new ListBoxHelper(*this, *this, *this, nullptr, m_frameWidth, InnerWidth(), innerHeight,
-                                   m_rowHeight, rowLayer.release(), false));
+  m_helper.reset(new ListBoxHelper(*this, *this, *this, nullptr, m_frameWidth, InnerWidth(), innerHeight, m_rowHeight,
+                                   rowLayer.release(), false));
 }
 
 FramedComposite::~FramedComposite() {

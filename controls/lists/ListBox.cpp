@@ -225,7 +225,8 @@ int32_t ListBox::MeasureWidestEntry() const {
       while (start <= text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string line = text.substr(start, end - start);
-        widest = std::max(widest, int32_t(Rnd::TextRenderer::GetTextWidth(font, Rnd::Text(line.c_str())) >> 16) + margins);
+        widest =
+            std::max(widest, int32_t(Rnd::TextRenderer::GetTextWidth(font, Rnd::Text(line.c_str())) >> 16) + margins);
         start = end + 1;
       }
     }
@@ -318,7 +319,9 @@ bool ListBox::ListClick(const eC_Value& x, const eC_Value& y) {
   return true;
 }
 
-bool ListBox::ListButtonUp(const eC_Value& x, const eC_Value& y) { return m_helper && m_open && m_helper->DoButtonUp(x, y); }
+bool ListBox::ListButtonUp(const eC_Value& x, const eC_Value& y) {
+  return m_helper && m_open && m_helper->DoButtonUp(x, y);
+}
 
 bool ListBox::ListDoubleClick(const eC_Value&, const eC_Value& y) {
   if (!m_helper || !m_open) return false;
@@ -335,8 +338,9 @@ void ListBox::DrawFace() {
   uint32_t fill = style.GetBackgroundColor();
   const bool stateColour = IsDisabled() && IsConditionStyleColour();
   if (stateColour) fill = GetConditionValue();
-  const ImageResource_t image =
-      m_appearances.size() == 4 ? ImageResource_t(DeSer::U32At(m_appearances[m_open ? 3 : 1].bytes.data(), 0)) : DUMMY_IMAGE;
+  const ImageResource_t image = m_appearances.size() == 4
+                                    ? ImageResource_t(DeSer::U32At(m_appearances[m_open ? 3 : 1].bytes.data(), 0))
+                                    : DUMMY_IMAGE;
   if (!stateColour && image != DUMMY_IMAGE && ImageServicesAbs::Instance().RequestImage(image))
     DrawRenderer::BlitImageInRect(image, face, true, GetAlpha());
   else if (!Transparent(fill))
@@ -430,8 +434,8 @@ void ListBox::DrawEntry(int32_t index, bool selected, const CGUIRect& row) {
   if (selected && m_record.drawMode == 1) {
     // Inverse video; a transparent background gives the text's opaque inverse.
     background = style.GetTextColor();
-    colour = Transparent(style.GetBackgroundColor()) ? (0xFF000000u | ~style.GetTextColor())
-                                                     : style.GetBackgroundColor();
+    colour =
+        Transparent(style.GetBackgroundColor()) ? (0xFF000000u | ~style.GetTextColor()) : style.GetBackgroundColor();
   }
   if (!Transparent(background))
     DrawRenderer::FillRect(row.GetX1(), row.GetY1(), row.GetX2(), row.GetY2(), ApplyAlpha(background));
@@ -471,7 +475,8 @@ eC_Bool ListBox::DoDraw() {
                       abs.GetY1() + m_list.GetY2());
   uint32_t fill = m_record.background;
   if (IsDisabled() && IsConditionStyleColour()) fill = GetConditionValue();
-  if (!Transparent(fill)) DrawRenderer::FillRect(list.GetX1(), list.GetY1(), list.GetX2(), list.GetY2(), ApplyAlpha(fill));
+  if (!Transparent(fill))
+    DrawRenderer::FillRect(list.GetX1(), list.GetY1(), list.GetX2(), list.GetY2(), ApplyAlpha(fill));
   if (m_helper) {
     Rnd::Rect previous;
     DrawRenderer::IntersectCliprect(list, previous);

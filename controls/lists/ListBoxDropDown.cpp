@@ -35,7 +35,9 @@ bool DropDownPlacement::Place() {
 }
 
 ListBoxDropDownButton::ListBoxDropDownButton(uint8_t frameKind, eC_Value frameWidth, bool noArrow)
-    : m_frameWidth(frameWidth), m_arrowArea(ArrowAreaWidth(frameKind, frameWidth)), m_noArrow(noArrow),
+    : m_frameWidth(frameWidth),
+      m_arrowArea(ArrowAreaWidth(frameKind, frameWidth)),
+      m_noArrow(noArrow),
       m_frameKind(frameKind) {
   m_textRightMargin = noArrow ? 0 : m_arrowArea;
 }

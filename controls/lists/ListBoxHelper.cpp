@@ -24,9 +24,9 @@ eC_Value Fx(int32_t pixels) { return eC_Value(int64_t(pixels) * 65536); }
 
 }  // namespace
 
-ListBoxHelper::ListBoxHelper(Control& control, CGUIObject& object, CGUIAnimatable& animatable,
-                             ListPositions* positions, eC_Value margin, eC_Value viewWidth, eC_Value viewHeight,
-                             eC_Value itemHeight, ListBoxItemProvider* provider, bool arrowsEnabled)
+ListBoxHelper::ListBoxHelper(Control& control, CGUIObject& object, CGUIAnimatable& animatable, ListPositions* positions,
+                             eC_Value margin, eC_Value viewWidth, eC_Value viewHeight, eC_Value itemHeight,
+                             ListBoxItemProvider* provider, bool arrowsEnabled)
     : m_viewWidth(viewWidth),
       m_viewHeight(viewHeight),
       m_object(object),
@@ -167,9 +167,7 @@ bool ListBoxHelper::RunSelection(int32_t target) {
   return true;
 }
 
-bool ListBoxHelper::SelectItem(int32_t index) {
-  return index >= 0 && index < Count() && RunSelection(index);
-}
+bool ListBoxHelper::SelectItem(int32_t index) { return index >= 0 && index < Count() && RunSelection(index); }
 
 bool ListBoxHelper::SelectFirstItem() { return Count() > 0 && RunSelection(0); }
 

@@ -25,24 +25,12 @@ bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const S
   if (!helper) return false;
   bool publish = true;
   switch (id) {
-    case 0x1600:
-      helper->SelectFirstItem();
-      break;
-    case 0x1601:
-      helper->SelectLastItem();
-      break;
-    case 0x1602:
-      helper->SelectPreviousItem();
-      break;
-    case 0x1603:
-      helper->SelectNextItem();
-      break;
-    case 0x1604:
-      helper->SelectPageUp();
-      break;
-    case 0x1605:
-      helper->SelectPageDown();
-      break;
+    case 0x1600: helper->SelectFirstItem(); break;
+    case 0x1601: helper->SelectLastItem(); break;
+    case 0x1602: helper->SelectPreviousItem(); break;
+    case 0x1603: helper->SelectNextItem(); break;
+    case 0x1604: helper->SelectPageUp(); break;
+    case 0x1605: helper->SelectPageDown(); break;
     case 0x1606:
       box->SelectIndexChecked(std::int64_t(second.GetNumber() & 0xFFFF));
       publish = false;
@@ -56,8 +44,7 @@ bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const S
       publish = false;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   if (publish) box->PublishSelection();
   box->InvalidateArea();
@@ -85,59 +72,31 @@ bool AlarmListFunction::operator()(std::uint16_t id, const SF::Param& first, con
       if (m_filterValue) m_filterValue->Set(on);
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   AlarmList* list = m_find ? m_find() : nullptr;
   if (!list) return true;
   switch (m_kind) {
-    case PrevLine:
-      list->SelectPrevious();
-      break;
-    case NextLine:
-      list->SelectNext();
-      break;
-    case PrevPage:
-      list->PageUp();
-      break;
-    case NextPage:
-      list->PageDown();
-      break;
-    case First:
-      list->SelectFirst();
-      break;
-    case LastLine:
-      list->SelectLast();
-      break;
-    case Confirm:
-      list->AcknowledgeSelected();
-      break;
-    case ConfirmAct:
-      list->AcknowledgeAndReselect();
-      break;
-    case Help:
-      list->ShowHelp();
-      break;
-    case ChangeAutoScroll:
-      list->SetHoldSelection(value == -1 ? !list->IsHoldSelection() : value != 0);
-      break;
-    case SetPriorityOrder:
-      list->SetPriorityOrder(value);
-      break;
-    case Extend:
-      list->Extend(static_cast<uint16_t>(first.GetNumber()));
-      break;
-    case ShowHistory:
-      list->ShowHistory(id == 0x89 ? 1 : 0, value);
-      break;
+    case PrevLine: list->SelectPrevious(); break;
+    case NextLine: list->SelectNext(); break;
+    case PrevPage: list->PageUp(); break;
+    case NextPage: list->PageDown(); break;
+    case First: list->SelectFirst(); break;
+    case LastLine: list->SelectLast(); break;
+    case Confirm: list->AcknowledgeSelected(); break;
+    case ConfirmAct: list->AcknowledgeAndReselect(); break;
+    case Help: list->ShowHelp(); break;
+    case ChangeAutoScroll: list->SetHoldSelection(value == -1 ? !list->IsHoldSelection() : value != 0); break;
+    case SetPriorityOrder: list->SetPriorityOrder(value); break;
+    case Extend: list->Extend(static_cast<uint16_t>(first.GetNumber())); break;
+    case ShowHistory: list->ShowHistory(id == 0x89 ? 1 : 0, value); break;
     case ClearHistory:
       // The list may be gone by then: it is looked up again.
       m_defer([find = m_find] {
         if (AlarmList* later = find()) later->ClearHistory();
       });
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

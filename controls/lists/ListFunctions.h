@@ -23,8 +23,24 @@ class ListBox;
 class AlarmListFunction {
  public:
   enum Kind {
-    PrevLine, NextLine, PrevPage, NextPage, First, LastLine, Confirm, ConfirmAll, Help, ChangeAutoScroll,
-    SetPriorityOrder, ConfirmAct, Extend, ShowHistory, ClearHistory, ClearAllHistory, ClearSysHistory, FilterToggle
+    PrevLine,
+    NextLine,
+    PrevPage,
+    NextPage,
+    First,
+    LastLine,
+    Confirm,
+    ConfirmAll,
+    Help,
+    ChangeAutoScroll,
+    SetPriorityOrder,
+    ConfirmAct,
+    Extend,
+    ShowHistory,
+    ClearHistory,
+    ClearAllHistory,
+    ClearSysHistory,
+    FilterToggle
   };
   using Finder = std::function<AlarmList*()>;
   // Runs a deferred clearing after the current call has returned.
@@ -32,7 +48,11 @@ class AlarmListFunction {
 
   // filterValue: the shared text filter state (may be null).
   AlarmListFunction(Kind kind, Finder find, Alarm::ServiceAbs* alarms, Value* filterValue, Deferrer defer)
-      : m_kind(kind), m_find(std::move(find)), m_alarms(alarms), m_filterValue(filterValue), m_defer(std::move(defer)) {}
+      : m_kind(kind),
+        m_find(std::move(find)),
+        m_alarms(alarms),
+        m_filterValue(filterValue),
+        m_defer(std::move(defer)) {}
   bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                   std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 

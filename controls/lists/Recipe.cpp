@@ -94,8 +94,8 @@ Recipe::Recipe(ScreenContainerAbs* owner, const uint8_t* header, const TableColo
     }
   }
   m_name.reset(new DisplayableValue(
-      boost::movelib::unique_ptr<Value>(MakeLocalStringValue(255, DataModel::StrEncoding::Utf8).release()), 6,
-      nullptr, ValueFormatter::NoConversion, 0));
+      boost::movelib::unique_ptr<Value>(MakeLocalStringValue(255, DataModel::StrEncoding::Utf8).release()), 6, nullptr,
+      ValueFormatter::NoConversion, 0));
   ValueStoreAbs* store = ValueStoreAbs::Installed();
   if (m_record.selectedTag != -1) {
     m_selectedTag = store ? store->GetValue(uint32_t(m_record.selectedTag)) : nullptr;
@@ -197,8 +197,8 @@ const void* Recipe::RegistryKey() const {
 
 void Recipe::MarkOthers() {
   m_manager.GetControlRegistry().MarkOthers(RegistryKey(), m_record.recipeNumber);
-  KPN_LOG(kq::Logger::Log::Debug, "Recipe") << "Recipe control of recipe " << m_record.recipeNumber
-                                            << " marked for refresh\n";
+  KPN_LOG(kq::Logger::Log::Debug, "Recipe")
+      << "Recipe control of recipe " << m_record.recipeNumber << " marked for refresh\n";
 }
 
 void Recipe::OnDataChanged() {
@@ -348,8 +348,9 @@ bool Recipe::ChangeProtection(int32_t index) {
 }
 
 bool Recipe::SearchRecipeEntry(const std::string& name, bool matchFromBegin) {
-  KPN_LOG(kq::Logger::Log::Debug, "Recipe") << "KPN::Controls::Recipe::SearchRecipeEntry" << " - szName: " << name
-                                            << ", matchFromBegin: " << (matchFromBegin ? 1 : 0) << "\n";
+  KPN_LOG(kq::Logger::Log::Debug, "Recipe")
+      << "KPN::Controls::Recipe::SearchRecipeEntry"
+      << " - szName: " << name << ", matchFromBegin: " << (matchFromBegin ? 1 : 0) << "\n";
   if (!Valid() || !m_data->Search(name, matchFromBegin)) return false;
   SelectEntry(m_data->GetSearchPosition());
   return true;
@@ -461,7 +462,8 @@ eC_Bool Recipe::DoDraw() {
   const CGUIRect list(abs.GetX1() + m_list.GetX1(), abs.GetY1() + m_list.GetY1(), abs.GetX1() + m_list.GetX2(),
                       abs.GetY1() + m_list.GetY2());
   const uint32_t fill = m_style.GetBackgroundColor();
-  if (!Transparent(fill)) DrawRenderer::FillRect(list.GetX1(), list.GetY1(), list.GetX2(), list.GetY2(), ApplyAlpha(fill));
+  if (!Transparent(fill))
+    DrawRenderer::FillRect(list.GetX1(), list.GetY1(), list.GetX2(), list.GetY2(), ApplyAlpha(fill));
   if (Valid()) {
     Rnd::Rect previous;
     DrawRenderer::IntersectCliprect(list, previous);
@@ -522,8 +524,8 @@ void Recipe::OnScreenActivated() {
   if (registry.NeedsRefresh(RegistryKey())) {
     Changed();
     registry.ClearRefresh(RegistryKey());
-    KPN_LOG(kq::Logger::Log::Debug, "Recipe") << "Recipe control of recipe " << m_record.recipeNumber
-                                              << " refreshed after a change\n";
+    KPN_LOG(kq::Logger::Log::Debug, "Recipe")
+        << "Recipe control of recipe " << m_record.recipeNumber << " refreshed after a change\n";
   }
 }
 

@@ -56,9 +56,8 @@ class Recipe : public ScreenControl,
   using KeyboardOpener = std::function<void(uint16_t keyboardId, KeyboardTargetAbs& target)>;
 
   // header: the control property record. positions may be null.
-  Recipe(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frameSettings,
-         const RecipeRecord& record, const VisualProperties& style, RecipeManager& manager,
-         ListPositions* positions, KeyboardOpener openKeyboard);
+  Recipe(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frameSettings, const RecipeRecord& record,
+         const VisualProperties& style, RecipeManager& manager, ListPositions* positions, KeyboardOpener openKeyboard);
   ~Recipe() override;
 
   // Text widths of the columns in whole pixels (0 for a hidden column).
@@ -108,8 +107,8 @@ class Recipe : public ScreenControl,
   bool SaveEntry(int32_t index) override;
   bool ChangeProtection(int32_t index) override;
   bool SearchRecipeEntry(const std::string& name, bool matchFromBegin) override;
-  bool StartNameEntry(uint8_t code, uint16_t keyboardId, uint16_t functionId, int32_t entry,
-                      const SF::Param& first, const SF::Param& second, std::function<void()> entered) override;
+  bool StartNameEntry(uint8_t code, uint16_t keyboardId, uint16_t functionId, int32_t entry, const SF::Param& first,
+                      const SF::Param& second, std::function<void()> entered) override;
   bool StartSearch(uint16_t keyboardId, uint16_t functionId, uint8_t code, std::function<void()> entered) override;
   uint8_t GetPendingCode() const override { return m_pendingOperation; }
   int32_t GetPendingTarget() const override { return m_pendingEntry; }

@@ -17,8 +17,7 @@ struct RowTextPool::Entry {
 RowTextPool::RowTextPool() = default;
 RowTextPool::~RowTextPool() = default;
 
-void RowTextPool::Draw(const CGUIRect& area, const std::string& text, const VisualProperties& style,
-                       uint32_t colour) {
+void RowTextPool::Draw(const CGUIRect& area, const std::string& text, const VisualProperties& style, uint32_t colour) {
   if (m_next >= m_entries.size()) m_entries.emplace_back(new Entry());
   Entry& e = *m_entries[m_next++];
   e.area.SetRelXPos(area.GetX1());

@@ -38,8 +38,8 @@ bool ReadDword(const char* name, uint32_t low, uint32_t high, const std::string&
   DWORD type = 0, size = 4, value = 0;
   const LONG result = Utility::RegQueryValue(key.Get(), name, &type, reinterpret_cast<BYTE*>(&value), &size);
   if (result != ERROR_SUCCESS || type != REG_DWORD || size != 4) {
-    KPN_LOG(kq::Logger::Log::Warning, "RegistryKey") << "There was an error while getting the value of label("
-                                                      << name << ") for key ( " << kKey << ") in HKEY_LOCAL_MACHINE";
+    KPN_LOG(kq::Logger::Log::Warning, "RegistryKey") << "There was an error while getting the value of label(" << name
+                                                     << ") for key ( " << kKey << ") in HKEY_LOCAL_MACHINE";
     return false;
   }
   if (value < low || value > high) {
@@ -50,8 +50,8 @@ bool ReadDword(const char* name, uint32_t low, uint32_t high, const std::string&
     SystemMessage::Error(text.str(), SystemMessage::ActionContinue);
     return false;
   }
-  KPN_LOG(kq::Logger::Log::Info, "RegistryKey") << "Get value(" << value << ") of label(" << name << ") for key("
-                                                << kKey << ") in HKEY_LOCAL_MACHINE";
+  KPN_LOG(kq::Logger::Log::Info, "RegistryKey")
+      << "Get value(" << value << ") of label(" << name << ") for key(" << kKey << ") in HKEY_LOCAL_MACHINE";
   out = value;
   return true;
 }

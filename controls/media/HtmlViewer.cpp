@@ -89,8 +89,8 @@ void HtmlViewer::CreateWindows() {
                                          "HtmlViewerClass" + id, 0xFFFFFFFFu));
   }
   if (!m_site) {
-    m_site.reset(new WebBrowserSite(m_window->GetNativeId(), Pixels(m_viewerRect.GetWidth()),
-                                    Pixels(m_viewerRect.GetHeight())));
+    m_site.reset(
+        new WebBrowserSite(m_window->GetNativeId(), Pixels(m_viewerRect.GetWidth()), Pixels(m_viewerRect.GetHeight())));
     std::weak_ptr<bool> alive = m_alive;
     m_site->SetDocumentCompleteHandler([this, alive] {
       if (!alive.lock() || !m_window) return;

@@ -30,19 +30,42 @@ const GstClockTime kSeekLimit = 300 * GST_MSECOND;
 // relocating it and the libraries it brings costs every start, and a
 // project without a video player never needs it.
 struct Gstreamer {
+// One entry a line, as the formatter would not keep them.
+// clang-format off
 #define KPN_GST_CORE(X) \
-  X(gst_init_check) X(gst_element_factory_make) X(gst_object_ref_sink) X(gst_object_unref) \
-  X(gst_filename_to_uri) X(gst_parse_bin_from_description) X(gst_bin_get_by_name) \
-  X(gst_element_get_bus) X(gst_bus_set_sync_handler) X(gst_element_set_state) \
-  X(gst_element_get_state) X(gst_bus_pop) X(gst_bus_pop_filtered) X(gst_message_parse_error) \
-  X(gst_message_unref) X(gst_pad_get_current_caps) X(gst_caps_get_structure) \
-  X(gst_structure_get_int) X(gst_caps_unref) X(gst_caps_new_simple) X(gst_fraction_get_type) \
-  X(gst_element_query_duration) X(gst_element_query_position) X(gst_element_seek_simple)
+  X(gst_init_check) \
+  X(gst_element_factory_make) \
+  X(gst_object_ref_sink) \
+  X(gst_object_unref) \
+  X(gst_filename_to_uri) \
+  X(gst_parse_bin_from_description) \
+  X(gst_bin_get_by_name) \
+  X(gst_element_get_bus) \
+  X(gst_bus_set_sync_handler) \
+  X(gst_element_set_state) \
+  X(gst_element_get_state) \
+  X(gst_bus_pop) \
+  X(gst_bus_pop_filtered) \
+  X(gst_message_parse_error) \
+  X(gst_message_unref) \
+  X(gst_pad_get_current_caps) \
+  X(gst_caps_get_structure) \
+  X(gst_structure_get_int) \
+  X(gst_caps_unref) \
+  X(gst_caps_new_simple) \
+  X(gst_fraction_get_type) \
+  X(gst_element_query_duration) \
+  X(gst_element_query_position) \
+  X(gst_element_seek_simple)
+// clang-format on
+// One entry a line, as the formatter would not keep them.
+// clang-format off
 #define KPN_GST_VIDEO(X) \
-  X(gst_video_overlay_set_window_handle) X(gst_video_overlay_handle_events) \
+  X(gst_video_overlay_set_window_handle) \
+  X(gst_video_overlay_handle_events) \
   X(gst_video_overlay_expose)
-#define KPN_GST_PBUTILS(X) \
-  X(gst_is_missing_plugin_message)
+// clang-format on
+#define KPN_GST_PBUTILS(X) X(gst_is_missing_plugin_message)
 #define KPN_GST_POINTER(name) decltype(&::name) name = nullptr;
   KPN_GST_CORE(KPN_GST_POINTER)
   KPN_GST_VIDEO(KPN_GST_POINTER)
@@ -299,8 +322,10 @@ void MediaPlayer::Stop() {
 }
 
 void MediaPlayer::TogglePlayPause() {
-  if (GetState() == Running) Pause();
-  else Run();
+  if (GetState() == Running)
+    Pause();
+  else
+    Run();
 }
 
 MediaPlayer::State MediaPlayer::GetState() const {
@@ -382,7 +407,8 @@ bool MediaPlayer::HandleEvents() {
   if (!m_pipeline) return false;
   GstBus* bus = g_gst.gst_element_get_bus(m_pipeline->playbin);
   bool ended = false;
-  while (GstMessage* message = g_gst.gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
+  while (GstMessage* message =
+             g_gst.gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
       GError* e = nullptr;
       g_gst.gst_message_parse_error(message, &e, nullptr);

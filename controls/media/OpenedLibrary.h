@@ -12,9 +12,9 @@ namespace KPN {
 namespace Controls {
 
 struct OpenedLibrary {
-  const char* channel;   // the log channel
-  const char* name;      // the library's name in the log ("GStreamer")
-  const char* without;   // what goes missing ("no videos")
+  const char* channel;  // the log channel
+  const char* name;     // the library's name in the log ("GStreamer")
+  const char* without;  // what goes missing ("no videos")
   kq::Logger::Log::Level_t level;
 
   // Global, as a linked library would be: the library's own plugins and
@@ -23,8 +23,8 @@ struct OpenedLibrary {
     void* library = wince::LoadGlobalLibrary(file);
     if (!library) {
       const std::string why = wince::LastLibraryError();
-      KPN_LOG(level, channel) << name << " cannot be opened (" << (why.empty() ? file : why.c_str()) << "): "
-                              << without << "\n";
+      KPN_LOG(level, channel) << name << " cannot be opened (" << (why.empty() ? file : why.c_str()) << "): " << without
+                              << "\n";
     }
     return library;
   }

@@ -97,8 +97,10 @@ void VideoControlWindow::Show(bool visible, bool pinned) {
   m_pinned = pinned;
   g_menuShown = visible;
   if (visible) {
-    if (!pinned) RestartHideTimer();
-    else m_hideArmed = false;
+    if (!pinned)
+      RestartHideTimer();
+    else
+      m_hideArmed = false;
     Place();
     m_window->Show(true);
     Paint();
@@ -159,8 +161,10 @@ void VideoControlWindow::DrawButton(const VideoMenuButton& button) {
     // A triangle of horizontal strips, 2 pixels each.
     for (int dy = -16; dy < 16; dy += 2) {
       const int reach = width * (16 - (dy < 0 ? -dy : dy + 2)) / 16;
-      if (pointsRight) Fill(left, cy + dy, left + reach, cy + dy + 2, kBlack);
-      else Fill(left + width - reach, cy + dy, left + width, cy + dy + 2, kBlack);
+      if (pointsRight)
+        Fill(left, cy + dy, left + reach, cy + dy + 2, kBlack);
+      else
+        Fill(left + width - reach, cy + dy, left + width, cy + dy + 2, kBlack);
     }
   };
   switch (button.GetCommand()) {

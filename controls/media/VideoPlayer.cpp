@@ -128,9 +128,12 @@ void VideoPlayer::Unrequest(int kind) {
 void VideoPlayer::HandleRequest(int kind, intptr_t control) {
   VideoPlayer* p = dynamic_cast<VideoPlayer*>(reinterpret_cast<Control*>(control));
   if (!p) return;
-  if (kind == Requests::kActivateMedia) p->Activate();
-  else if (kind == Requests::kLoadVideo) p->LoadFile(p->m_filePath);
-  else if (kind == Requests::kVideoResolutionError) SystemMessage::Error(p->m_pendingError, SystemMessage::ActionContinue);
+  if (kind == Requests::kActivateMedia)
+    p->Activate();
+  else if (kind == Requests::kLoadVideo)
+    p->LoadFile(p->m_filePath);
+  else if (kind == Requests::kVideoResolutionError)
+    SystemMessage::Error(p->m_pendingError, SystemMessage::ActionContinue);
 }
 
 void VideoPlayer::Activate() {
@@ -277,8 +280,10 @@ void VideoPlayer::LoadFile(const std::string& path) {
     return;
   }
   if (LoadVideo(true, true) && !IsInvisible()) {
-    if (m_windowHidden) ShowVideoWindow();
-    else if (m_window) m_window->Redraw();
+    if (m_windowHidden)
+      ShowVideoWindow();
+    else if (m_window)
+      m_window->Redraw();
   }
 }
 
@@ -347,8 +352,10 @@ void VideoPlayer::OnMenuCommand(int command, int argument) {
   switch (command) {
     case VideoMenuButton::Rewind: m_media->SetPosition(0); break;
     case VideoMenuButton::PlayPause:
-      if (argument == 0) m_media->Run();
-      else if (argument == 1) m_media->Pause();
+      if (argument == 0)
+        m_media->Run();
+      else if (argument == 1)
+        m_media->Pause();
       else if (argument == 3 && (m_media->GetPosition() != m_media->GetDuration() || m_loop)) {
         if (m_media->HasEnded()) m_media->SetPosition(0);
         m_media->TogglePlayPause();
@@ -391,8 +398,10 @@ void VideoPlayer::OnTagChanged(DataModel::DataAbs* data) {
   }
   ApplyStateConditions(data, false);
   if (ApplyVisibilityConditions(data, false) || wasInvisible != IsInvisible()) {
-    if (IsInvisible()) HideVideoWindow();
-    else ShowVideoWindow();
+    if (IsInvisible())
+      HideVideoWindow();
+    else
+      ShowVideoWindow();
   }
 }
 
@@ -445,9 +454,12 @@ bool VideoPlayer::MenuTouch(const eC_Value& x, const eC_Value& y, int phase) {
   const nativewin::Rect menu = g_menu->GetScreenRect();
   const int px = Pixels(x) - menu.left, py = Pixels(y) - menu.top;
   if (px < 0 || py < 0 || px >= menu.Width() || py >= menu.Height()) return false;
-  if (phase == 0) g_menu->OnButtonDown(px, py);
-  else if (phase == 1) g_menu->OnMove(px, py);
-  else g_menu->OnButtonUp(px, py);
+  if (phase == 0)
+    g_menu->OnButtonDown(px, py);
+  else if (phase == 1)
+    g_menu->OnMove(px, py);
+  else
+    g_menu->OnButtonUp(px, py);
   return true;
 }
 

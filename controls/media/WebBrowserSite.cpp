@@ -32,16 +32,34 @@ bool g_iterationPosted = false;
 // and a project without an HTML viewer never needs them. GLib and GObject
 // stay linked (the media player uses them too).
 struct Toolkit {
-#define KPN_TOOLKIT_FUNCTIONS(X)                                                                          \
-  X(gtk_disable_setlocale) X(gtk_init_check) X(gtk_plug_new) X(gtk_container_add)                       \
-  X(gtk_widget_set_size_request) X(gtk_widget_destroy) X(gtk_window_resize) X(gtk_widget_show_all)      \
-  X(gtk_widget_get_window) X(gtk_widget_hide) X(gdk_window_show) X(gdk_display_get_default)             \
-  X(gdk_display_sync) X(gdk_x11_display_error_trap_push) X(gdk_x11_display_error_trap_pop_ignored)      \
-  X(webkit_web_context_get_default) X(webkit_web_context_set_sandbox_enabled)                           \
-  X(webkit_web_context_set_cache_model) X(webkit_settings_new)                                          \
-  X(webkit_settings_set_hardware_acceleration_policy)                                                   \
-  X(webkit_settings_set_javascript_can_open_windows_automatically) X(webkit_web_view_new_with_settings) \
-  X(webkit_web_view_stop_loading) X(webkit_web_view_load_uri)
+// One entry a line, as the formatter would not keep them.
+// clang-format off
+#define KPN_TOOLKIT_FUNCTIONS(X) \
+  X(gtk_disable_setlocale) \
+  X(gtk_init_check) \
+  X(gtk_plug_new) \
+  X(gtk_container_add) \
+  X(gtk_widget_set_size_request) \
+  X(gtk_widget_destroy) \
+  X(gtk_window_resize) \
+  X(gtk_widget_show_all) \
+  X(gtk_widget_get_window) \
+  X(gtk_widget_hide) \
+  X(gdk_window_show) \
+  X(gdk_display_get_default) \
+  X(gdk_display_sync) \
+  X(gdk_x11_display_error_trap_push) \
+  X(gdk_x11_display_error_trap_pop_ignored) \
+  X(webkit_web_context_get_default) \
+  X(webkit_web_context_set_sandbox_enabled) \
+  X(webkit_web_context_set_cache_model) \
+  X(webkit_settings_new) \
+  X(webkit_settings_set_hardware_acceleration_policy) \
+  X(webkit_settings_set_javascript_can_open_windows_automatically) \
+  X(webkit_web_view_new_with_settings) \
+  X(webkit_web_view_stop_loading) \
+  X(webkit_web_view_load_uri)
+// clang-format on
 #define KPN_TOOLKIT_POINTER(name) decltype(&::name) name = nullptr;
   KPN_TOOLKIT_FUNCTIONS(KPN_TOOLKIT_POINTER)
 #undef KPN_TOOLKIT_POINTER
@@ -120,7 +138,8 @@ void WebBrowserSite::IterateToolkit() {
   // The toolkit may make GL contexts of its own current on this thread.
   const Rnd::CurrentContextGuard context;
   g_iterationPosted = false;
-  for (int i = 0; i < kDispatchesPerPass && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+  for (int i = 0; i < kDispatchesPerPass && g_main_context_pending(nullptr); ++i)
+    g_main_context_iteration(nullptr, FALSE);
   // Work left over (or arriving meanwhile) is run on the next pass.
   WakeForToolkit();
 }
@@ -178,7 +197,8 @@ void WebBrowserSite::SetRect(int width, int height) {
   if (!m_browser) return;
   const Rnd::CurrentContextGuard context;
   g_toolkit.gtk_widget_set_size_request(m_browser->plug, width, height);
-  g_toolkit.gtk_window_resize(reinterpret_cast<GtkWindow*>(m_browser->plug), width > 0 ? width : 1, height > 0 ? height : 1);
+  g_toolkit.gtk_window_resize(reinterpret_cast<GtkWindow*>(m_browser->plug), width > 0 ? width : 1,
+                              height > 0 ? height : 1);
   WakeForToolkit();
 }
 

@@ -182,8 +182,10 @@ struct ControlHandler::SharedState {
         std::unique_lock<std::mutex> guard(state->lock);
         // Without a stream to read the worker rests until it is told something.
         const auto ready = [&] { return !state->messages.empty(); };
-        if (runner.streaming) state->wake.wait_for(guard, std::chrono::milliseconds(runner.waitMs), ready);
-        else state->wake.wait(guard, ready);
+        if (runner.streaming)
+          state->wake.wait_for(guard, std::chrono::milliseconds(runner.waitMs), ready);
+        else
+          state->wake.wait(guard, ready);
         if (!state->messages.empty()) {
           message = state->messages.front();
           state->messages.pop_front();
@@ -479,8 +481,8 @@ eC_Bool Webcam::DoDraw() {
       if (image && ImageServicesAbs::Instance().RequestImage(image)) {
         const eC_Value size = std::min(std::min(32 * kPixel, outer.GetWidth()), outer.GetHeight());
         const eC_Value cx = (outer.GetX1() + outer.GetX2()) / 2, cy = (outer.GetY1() + outer.GetY2()) / 2;
-        DrawRenderer::BlitImageInRect(image, CGUIRect(cx - size / 2, cy - size / 2, cx + size / 2, cy + size / 2),
-                                      true, 0xFF);
+        DrawRenderer::BlitImageInRect(image, CGUIRect(cx - size / 2, cy - size / 2, cx + size / 2, cy + size / 2), true,
+                                      0xFF);
       }
     }
     const uint32_t sign = 0xC0C0C0C0u;
@@ -488,9 +490,8 @@ eC_Bool Webcam::DoDraw() {
       DrawRenderer::FillRect(x2 - 14 * kPixel, y1 + 4 * kPixel, x2 - 10 * kPixel, y2 - 4 * kPixel, sign);
       DrawRenderer::FillRect(x2 - 8 * kPixel, y1 + 4 * kPixel, x2 - 4 * kPixel, y2 - 4 * kPixel, sign);
     } else {
-      const Rnd::FxPoint play[3] = {{x1 + 3 * kPixel, y1 + 3 * kPixel},
-                                    {x1 + 3 * kPixel, y2 - 3 * kPixel},
-                                    {x2 - 3 * kPixel, (y1 + y2) / 2}};
+      const Rnd::FxPoint play[3] = {
+          {x1 + 3 * kPixel, y1 + 3 * kPixel}, {x1 + 3 * kPixel, y2 - 3 * kPixel}, {x2 - 3 * kPixel, (y1 + y2) / 2}};
       DrawRenderer::DrawConvexPolygon(CGUIRect(x1, y1, x2, y2), play, 3, 0, sign, sign);
     }
   }

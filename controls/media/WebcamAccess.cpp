@@ -1,7 +1,6 @@
 #include "controls/media/WebcamAccess.h"
 #include "platform/wince/HostFiles.h"
 
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -216,9 +215,8 @@ bool WebcamAccess::Open() {
     c->plain.reset(new beast::tcp_stream(c->io));
   }
   beast::error_code ec = c->Run(deadline, [&](auto handler) {
-    c->Lowest().async_connect(endpoints, [handler](const beast::error_code& e, const tcp::endpoint&) mutable {
-      handler(e, 0);
-    });
+    c->Lowest().async_connect(endpoints,
+                              [handler](const beast::error_code& e, const tcp::endpoint&) mutable { handler(e, 0); });
   });
   if (ec) return Fail("no connection: " + ec.message());
   if (c->tls) {
@@ -259,9 +257,8 @@ bool WebcamAccess::Send(const std::string& authorization) {
   // One Authorization header, or none.
   if (!authorization.empty()) request.set(http::field::authorization, authorization);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_settings.timeoutMs);
-  const beast::error_code ec = m_connection->Stream(deadline, [&](auto& stream, auto handler) {
-    http::async_write(stream, request, handler);
-  });
+  const beast::error_code ec =
+      m_connection->Stream(deadline, [&](auto& stream, auto handler) { http::async_write(stream, request, handler); });
   if (ec) m_lastError = "request: " + ec.message();
   return !ec;
 }
@@ -306,8 +303,8 @@ bool WebcamAccess::Exchange(std::unique_ptr<Response>& response, const std::stri
     }
     CloseConnection();
     if (m_cancel->IsCancelled()) return false;
-    KPN_LOG(kq::Logger::Log::Debug, "WebcamAccess") << "Request to " << m_url.clean << " failed (" << m_lastError
-                                                     << "), tried once more\n";
+    KPN_LOG(kq::Logger::Log::Debug, "WebcamAccess")
+        << "Request to " << m_url.clean << " failed (" << m_lastError << "), tried once more\n";
   }
   return false;
 }
@@ -316,8 +313,10 @@ bool WebcamAccess::SendAndAuthenticate(std::unique_ptr<Response>& response) {
   // A settled scheme goes along at once; Digest reuses the camera's nonce
   // with the next count.
   std::string authorization;
-  if (m_authState == 0 && !m_url.user.empty()) authorization = AuthorizationFor(false);
-  else if (m_authState == 1 && m_haveChallenge) authorization = AuthorizationFor(true);
+  if (m_authState == 0 && !m_url.user.empty())
+    authorization = AuthorizationFor(false);
+  else if (m_authState == 1 && m_haveChallenge)
+    authorization = AuthorizationFor(true);
   if (!Exchange(response, authorization)) return Fail("no answer");
   unsigned status = response->parser.get().result_int();
   for (int pass = 1; status == 401 && pass <= 2; ++pass) {
@@ -415,11 +414,10 @@ bool WebcamAccess::ReadStreamPicture(bool store, std::size_t& stored) {
     out.open(m_frameFile + ".part", std::ios::binary | std::ios::trunc);
     if (!out) return Fail("frame file not written");
   }
-  const MjpegReader::Sink sink =
-      store ? MjpegReader::Sink([&out](const uint8_t* data, std::size_t size) {
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-      })
-            : MjpegReader::Sink();
+  const MjpegReader::Sink sink = store ? MjpegReader::Sink([&out](const uint8_t* data, std::size_t size) {
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  })
+                                       : MjpegReader::Sink();
   // A picture has the time-out to arrive whole, however the camera trickles it.
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_settings.timeoutMs);
   char chunk[kChunk];
@@ -495,8 +493,10 @@ bool WebcamAccess::Fetch() {
       }
     }
   }
-  if (!ok) m_frameRequested = false;
-  else if (!store && m_contentKind == KindStream) m_frameRequested = true;
+  if (!ok)
+    m_frameRequested = false;
+  else if (!store && m_contentKind == KindStream)
+    m_frameRequested = true;
   m_reports->OnFetchResult(stored > 0, !ok, m_frameFile);
   return ok;
 }

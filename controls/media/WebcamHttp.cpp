@@ -141,8 +141,7 @@ CameraUrl ParseCameraUrl(const std::string& url) {
   return result;
 }
 
-bool InsertCredentials(const std::string& url, const std::string& user, const std::string& password,
-                       std::string& out) {
+bool InsertCredentials(const std::string& url, const std::string& user, const std::string& password, std::string& out) {
   const std::string upper = Upper(url);
   std::size_t at = upper.find("HTTP://");
   std::size_t prefix = 7;
@@ -162,8 +161,8 @@ std::string Base64(const std::string& bytes) {
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) |
-                       uint32_t(uint8_t(bytes[i + 2]));
+    const uint32_t v =
+        (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint32_t(uint8_t(bytes[i + 2]));
     out += kAlphabet[(v >> 18) & 63];
     out += kAlphabet[(v >> 12) & 63];
     out += kAlphabet[(v >> 6) & 63];
@@ -229,12 +228,18 @@ DigestChallenge ParseDigestChallenge(const std::string& header) {
       while (i < header.size() && header[i] != ',' && header[i] != ' ') ++i;
       value = header.substr(valueStart, i - valueStart);
     }
-    if (name == "realm") challenge.realm = value;
-    else if (name == "nonce") challenge.nonce = value;
-    else if (name == "opaque") challenge.opaque = value;
-    else if (name == "algorithm") challenge.algorithm = value;
-    else if (name == "stale") challenge.stale = Lower(value) == "true";
-    else if (name == "qop") challenge.qop = value;
+    if (name == "realm")
+      challenge.realm = value;
+    else if (name == "nonce")
+      challenge.nonce = value;
+    else if (name == "opaque")
+      challenge.opaque = value;
+    else if (name == "algorithm")
+      challenge.algorithm = value;
+    else if (name == "stale")
+      challenge.stale = Lower(value) == "true";
+    else if (name == "qop")
+      challenge.qop = value;
   }
   // Of the offered protections only "auth" is spoken.
   if (!challenge.qop.empty()) {
@@ -253,18 +258,19 @@ std::string Md5Hex(const std::string& text) {
   return Hex(digest, length);
 }
 
-std::string DigestAuthorization(const DigestChallenge& challenge, const std::string& user,
-                                const std::string& password, const std::string& method, const std::string& uri,
-                                uint32_t nonceCount, const std::string& cnonce) {
+std::string DigestAuthorization(const DigestChallenge& challenge, const std::string& user, const std::string& password,
+                                const std::string& method, const std::string& uri, uint32_t nonceCount,
+                                const std::string& cnonce) {
   char nc[9];
   std::snprintf(nc, sizeof nc, "%08x", nonceCount);
   const std::string ha1 = Md5Hex(user + ":" + challenge.realm + ":" + password);
   const std::string ha2 = Md5Hex(method + ":" + uri);
   const std::string response =
-      challenge.qop.empty() ? Md5Hex(ha1 + ":" + challenge.nonce + ":" + ha2)
-                            : Md5Hex(ha1 + ":" + challenge.nonce + ":" + nc + ":" + cnonce + ":" + challenge.qop + ":" + ha2);
-  std::string header = "Digest username=\"" + user + "\",realm=\"" + challenge.realm + "\",nonce=\"" +
-                       challenge.nonce + "\",uri=\"" + uri + "\",response=\"" + response + "\"";
+      challenge.qop.empty()
+          ? Md5Hex(ha1 + ":" + challenge.nonce + ":" + ha2)
+          : Md5Hex(ha1 + ":" + challenge.nonce + ":" + nc + ":" + cnonce + ":" + challenge.qop + ":" + ha2);
+  std::string header = "Digest username=\"" + user + "\",realm=\"" + challenge.realm + "\",nonce=\"" + challenge.nonce +
+                       "\",uri=\"" + uri + "\",response=\"" + response + "\"";
   if (!challenge.qop.empty())
     header += ",qop=" + challenge.qop + ",nc=" + std::string(nc) + ",cnonce=\"" + cnonce + "\"";
   if (!challenge.opaque.empty()) header += ",opaque=\"" + challenge.opaque + "\"";

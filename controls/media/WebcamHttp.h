@@ -45,8 +45,7 @@ std::string DecodePercent(const std::string& text);
 
 // The URL with "user:password@" after its scheme prefix (either encoded);
 // false when the URL has neither "http://" nor "https://" (any case).
-bool InsertCredentials(const std::string& url, const std::string& user, const std::string& password,
-                       std::string& out);
+bool InsertCredentials(const std::string& url, const std::string& user, const std::string& password, std::string& out);
 
 // RFC 4648 Base64 with padding, no line breaks.
 std::string Base64(const std::string& bytes);
@@ -68,9 +67,9 @@ bool OffersScheme(const std::string& header, const std::string& scheme);
 std::string Md5Hex(const std::string& text);
 // The value of the Authorization header (RFC 2617, MD5, qop as challenged;
 // opaque echoed when the server sent one).
-std::string DigestAuthorization(const DigestChallenge& challenge, const std::string& user,
-                                const std::string& password, const std::string& method, const std::string& uri,
-                                uint32_t nonceCount, const std::string& cnonce);
+std::string DigestAuthorization(const DigestChallenge& challenge, const std::string& user, const std::string& password,
+                                const std::string& method, const std::string& uri, uint32_t nonceCount,
+                                const std::string& cnonce);
 // Sixteen hex digits of 64 random bits from the system's secure generator.
 std::string MakeClientNonce();
 
@@ -108,7 +107,14 @@ class MjpegReader {
 
  private:
   enum State {
-    SeekBoundary, PartHeaders, PartBody, JpegStart, JpegMarker, JpegLength, JpegSkip, JpegEntropy,
+    SeekBoundary,
+    PartHeaders,
+    PartBody,
+    JpegStart,
+    JpegMarker,
+    JpegLength,
+    JpegSkip,
+    JpegEntropy,
   };
   // The piece being fed: its bytes, the read position, where the bytes of
   // the picture in progress begin within it, and where they go.

@@ -146,8 +146,8 @@ ParameterList::ParameterList(ScreenContainerAbs* owner, const uint8_t* header, c
   if (m_lastColumn < 4) m_columns[m_lastColumn].xEnd = m_clientRect.GetWidth();
   m_normalLineHeight = LineHeight(m_normal);
   m_lockedLineHeight = LineHeight(m_locked);
-  m_rowHeight = m_autoRowHeight ? std::max(m_normalLineHeight, m_lockedLineHeight) + eC_FromInt(2)
-                                : eC_FromInt(record.rowHeight);
+  m_rowHeight =
+      m_autoRowHeight ? std::max(m_normalLineHeight, m_lockedLineHeight) + eC_FromInt(2) : eC_FromInt(record.rowHeight);
   m_rowHeight = std::max(m_rowHeight, kOnePixel);
   m_selectedIdTag = StoreValue(record.selectedIdTag);
   Live().insert(this);
@@ -194,7 +194,8 @@ void ParameterList::FinishCreation(uint8_t sortFlags) {
 }
 
 eC_Value ParameterList::LineHeight(const VisualProperties& style) const {
-  if (Rnd::TextRenderer::Instance()) return Rnd::TextRenderer::GetFontHeight(static_cast<FontResource_t>(style.GetFont()));
+  if (Rnd::TextRenderer::Instance())
+    return Rnd::TextRenderer::GetFontHeight(static_cast<FontResource_t>(style.GetFont()));
   return eC_FromInt(style.GetFontSize());
 }
 
@@ -404,8 +405,8 @@ void ParameterList::DrawRow(ParameterEntry& entry, bool selected, const CGUIRect
     if (image) {
       const Column& c = m_columns[0];
       const uint8_t alpha = IsConditionStyleTranslucent() ? 128 : 255;
-      DrawRenderer::BlitImageInRect(image, CGUIRect(row.GetX1() + c.xStart, row.GetY1(), row.GetX1() + c.xEnd, row.GetY2()),
-                                    false, alpha);
+      DrawRenderer::BlitImageInRect(
+          image, CGUIRect(row.GetX1() + c.xStart, row.GetY1(), row.GetX1() + c.xEnd, row.GetY2()), false, alpha);
     }
   }
   if (m_columns[1].shown) DrawCellText(FormatParameterId(entry.id, m_idMask), style, text, cell(1), textTop);

@@ -283,22 +283,26 @@ void ParameterListData::SetStateValue(uint32_t listId, int kind, uint8_t bit) {
     if (v->GetInt64() != bit) v->Set(bit);
 }
 
-Value* ParameterListData::GetSortByIdValue(uint32_t listId) { return HasList(listId) ? StateValue(listId, 0, true) : nullptr; }
+Value* ParameterListData::GetSortByIdValue(uint32_t listId) {
+  return HasList(listId) ? StateValue(listId, 0, true) : nullptr;
+}
 Value* ParameterListData::GetSortByDescriptionValue(uint32_t listId) {
   return HasList(listId) ? StateValue(listId, 1, true) : nullptr;
 }
 Value* ParameterListData::GetDescendingValue(uint32_t listId) {
   return HasList(listId) ? StateValue(listId, 2, true) : nullptr;
 }
-Value* ParameterListData::GetFilterValue(uint32_t listId) { return HasList(listId) ? StateValue(listId, 3, true) : nullptr; }
+Value* ParameterListData::GetFilterValue(uint32_t listId) {
+  return HasList(listId) ? StateValue(listId, 3, true) : nullptr;
+}
 
 void ParameterListData::BindButton(uint32_t listId, Button& button, int kind) {
   if (kind < 0 || kind > 3) return;
   // The value exists from the first binding on, list or not, so that no
   // request has to wait for a list while its button's screen may go.
   Value* value = StateValue(listId, kind, true);
-  button.ReplaceValueSource(new FormattedValueSource(
-      std::unique_ptr<DisplayableValue>(new DisplayableValue(value, 0, nullptr, ValueFormatter::NoConversion, kWithUnit))));
+  button.ReplaceValueSource(new FormattedValueSource(std::unique_ptr<DisplayableValue>(
+      new DisplayableValue(value, 0, nullptr, ValueFormatter::NoConversion, kWithUnit))));
   button.SetValueHandler(new TagValueBinding(button, TagValueBinding::kNoMask));
   button.OnValueChanged();
 }

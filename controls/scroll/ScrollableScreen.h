@@ -40,8 +40,11 @@ class ScrollableScreen : public Screen {
 class ScrollableScreenMaker : public ScreenContainerMaker {
  public:
   ScrollableScreenMaker(ProjectAbs* environment, ScreenContainerHostAbs* host, int displayWidth, int displayHeight)
-      : ScreenContainerMaker(environment, host), m_environment(environment), m_host(host),
-        m_displayWidth(displayWidth), m_displayHeight(displayHeight) {}
+      : ScreenContainerMaker(environment, host),
+        m_environment(environment),
+        m_host(host),
+        m_displayWidth(displayWidth),
+        m_displayHeight(displayHeight) {}
   std::unique_ptr<ScreenContainerBuildAbs> MakeScreen(CGUICompositeObject* owner, const CGUIRect& rect,
                                                       uint16_t screenId, uint8_t kind,
                                                       CGUICompositeObject* parent) override;

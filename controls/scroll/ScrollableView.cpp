@@ -150,7 +150,9 @@ std::map<uint32_t, ScrollableView::StoredPosition>& ScrollableView::PositionStor
   return store;
 }
 
-bool ScrollableView::SavesPositions() const { return m_alwaysRemember || (PositionFlagsOf().save && PositionFlagsOf().save()); }
+bool ScrollableView::SavesPositions() const {
+  return m_alwaysRemember || (PositionFlagsOf().save && PositionFlagsOf().save());
+}
 
 bool ScrollableView::RestoresPositions() const {
   return m_alwaysRemember || (PositionFlagsOf().restore && PositionFlagsOf().restore());
@@ -200,17 +202,14 @@ eC_Value ScrollableView::Extent(const CGUIObject& object) const {
   return m_vertical ? object.GetHeight() : object.GetWidth();
 }
 
-int32_t ScrollableView::GetAxisPosition() const {
-  return eC_ToInt(m_vertical ? GetScrollPosY() : GetScrollPosX());
-}
+int32_t ScrollableView::GetAxisPosition() const { return eC_ToInt(m_vertical ? GetScrollPosY() : GetScrollPosX()); }
 
 CGUIObject* ScrollableView::FillerObject() const { return m_filler; }
 
 bool ScrollableView::AddObject(CGUIObject* object) {
   ScreenObject* screenObject = ScreenObjectOf(object);
-  FilledPanel* page = screenObject && screenObject->GetTypeId() == FilledPanel::kTypeId
-                          ? dynamic_cast<FilledPanel*>(object)
-                          : nullptr;
+  FilledPanel* page =
+      screenObject && screenObject->GetTypeId() == FilledPanel::kTypeId ? dynamic_cast<FilledPanel*>(object) : nullptr;
   if (page) {
     m_entries.push_back(PageEntry{page, false});
     page->SetPageHost(this);
@@ -279,7 +278,8 @@ void ScrollableView::CreateFiller() {
   else
     w = std::max<eC_Value>(0, GetWidth() - reference->GetWidth());
   if (w == 0 || h == 0) return;
-  auto* filler = new CGUICompositeObject(nullptr, m_vertical ? 0 : m_totalExtent, m_vertical ? m_totalExtent : 0, w, h, 0);
+  auto* filler =
+      new CGUICompositeObject(nullptr, m_vertical ? 0 : m_totalExtent, m_vertical ? m_totalExtent : 0, w, h, 0);
   filler->SetDisabled(true);
   filler->SetFocussable(false);
   filler->SetClickThrough(true);
@@ -561,8 +561,8 @@ void ScrollableView::OnPageConditionChanged(const DataModel::DataAbs* data) { Ev
 void ScrollableView::EvaluatePageConditions(bool all, const DataModel::DataAbs* changed) {
   bool any = false;
   for (PageEntry& entry : m_entries) {
-    const bool concerned = (all && entry.page->HasVisibilityConditions()) ||
-                           (changed && entry.page->VisibilityConditionConcerns(changed));
+    const bool concerned =
+        (all && entry.page->HasVisibilityConditions()) || (changed && entry.page->VisibilityConditionConcerns(changed));
     if (!concerned) continue;
     entry.hidden = entry.page->VisibilityConditionHolds();
     any = true;

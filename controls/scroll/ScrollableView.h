@@ -27,8 +27,12 @@ class Value;
 namespace KPN {
 namespace Controls {
 
-class ScrollableView : public ScreenObject, public CGUITouchScrollView, public Control, public PageHostAbs,
-                       public ScrollableViewAbs, public ScrollGestureTarget {
+class ScrollableView : public ScreenObject,
+                       public CGUITouchScrollView,
+                       public Control,
+                       public PageHostAbs,
+                       public ScrollableViewAbs,
+                       public ScrollGestureTarget {
  public:
   static constexpr uint16_t kTypeId = 1020;
   // View record (16 bytes).

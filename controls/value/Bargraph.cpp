@@ -119,8 +119,7 @@ void BargraphBase::DrawBar() {
   if (manager && manager->IsHiddenPhase() && IsZoneBlinking()) return;
   LayoutBar();
   const uint32_t colour = GetZoneColour();
-  if (colour & 0xFF000000u)
-    DrawRenderer::FillRect(m_bar.GetX1(), m_bar.GetY1(), m_bar.GetX2(), m_bar.GetY2(), colour);
+  if (colour & 0xFF000000u) DrawRenderer::FillRect(m_bar.GetX1(), m_bar.GetY1(), m_bar.GetX2(), m_bar.GetY2(), colour);
   if (m_originLineShown && m_originLine && (m_originLine->GetColour() & 0xFF000000u)) m_originLine->Draw();
 }
 

@@ -97,9 +97,9 @@ class Bargraph : public BargraphBase {
  public:
   // int64 for the integer types but the unsigned 64-bit one, which keeps
   // uint64; double for float and double.
-  using Rep = typename std::conditional<std::is_floating_point<T>::value, double,
-                                        typename std::conditional<std::is_same<T, uint64_t>::value, uint64_t,
-                                                                  int64_t>::type>::type;
+  using Rep = typename std::conditional<
+      std::is_floating_point<T>::value, double,
+      typename std::conditional<std::is_same<T, uint64_t>::value, uint64_t, int64_t>::type>::type;
 
   Bargraph(ScreenContainerAbs* owner, const uint8_t* header, ValueSourceAbs* source, const TableColors& frameSettings,
            const std::vector<uint8_t>& record);
@@ -117,8 +117,8 @@ class Bargraph : public BargraphBase {
   // From the shown value's own limit entry (0 maximum, 3 minimum).
   void FromLimit(BargraphSource<Rep>& source, int entry);
   // From the record's eight bytes at offset; tagBit and unsignedBit of byte 31.
-  void FromRecord(BargraphSource<Rep>& source, const std::vector<uint8_t>& record, std::size_t offset,
-                  uint8_t tagBit, uint8_t unsignedBit, int fallbackEntry);
+  void FromRecord(BargraphSource<Rep>& source, const std::vector<uint8_t>& record, std::size_t offset, uint8_t tagBit,
+                  uint8_t unsignedBit, int fallbackEntry);
   void Subscribe(BargraphSource<Rep>& source, Value* tag);
   Value* LimitTag(int entry) const;
 

@@ -16,8 +16,7 @@ const eC_Value kOne = 0x10000;
 void OriginLinePainter::Draw() const {
   // The corners may come in either order.
   DrawRenderer::FillRect(std::min(m_line.GetX1(), m_line.GetX2()), std::min(m_line.GetY1(), m_line.GetY2()),
-                         std::max(m_line.GetX1(), m_line.GetX2()), std::max(m_line.GetY1(), m_line.GetY2()),
-                         m_colour);
+                         std::max(m_line.GetX1(), m_line.GetX2()), std::max(m_line.GetY1(), m_line.GetY2()), m_colour);
 }
 
 void OriginLinePainterBottomToTop::Place(const CGUIRect& b, bool originAtStart) {

@@ -83,11 +83,11 @@ class BarArea {
  protected:
   eC_Value m_band;
 };
-#define KAVENO_BAR_AREA(Name)                                           \
-  class Name : public BarArea {                                         \
-   public:                                                              \
-    using BarArea::BarArea;                                             \
-    void Apply(CGUIRect& bar, const CGUIRect& area) const override;     \
+#define KAVENO_BAR_AREA(Name)                                       \
+  class Name : public BarArea {                                     \
+   public:                                                          \
+    using BarArea::BarArea;                                         \
+    void Apply(CGUIRect& bar, const CGUIRect& area) const override; \
   };
 KAVENO_BAR_AREA(BarAreaVerticalNoScale)
 KAVENO_BAR_AREA(BarAreaScaleLeft)
@@ -135,14 +135,14 @@ class TickScalePainter : public ScalePainter {
   uint32_t m_colour;
   eC_Value m_shortEnd = 0, m_longEnd = 0, m_base = 0;
 };
-#define KAVENO_SCALE_PAINTER(Name)                           \
-  class Name : public TickScalePainter {                     \
-   public:                                                   \
-    using TickScalePainter::TickScalePainter;                \
-    void Layout(const CGUIRect& area) override;              \
-                                                             \
-   protected:                                                \
-    bool Vertical() const override;                          \
+#define KAVENO_SCALE_PAINTER(Name)              \
+  class Name : public TickScalePainter {        \
+   public:                                      \
+    using TickScalePainter::TickScalePainter;   \
+    void Layout(const CGUIRect& area) override; \
+                                                \
+   protected:                                   \
+    bool Vertical() const override;             \
   };
 KAVENO_SCALE_PAINTER(ScalePainterLeft)
 KAVENO_SCALE_PAINTER(ScalePainterRight)

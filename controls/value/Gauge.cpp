@@ -113,8 +113,8 @@ GaugeBase* GaugeBase::Create(uint8_t kind, ScreenContainerAbs* owner, const uint
       code, [&](auto type) { return Make<typename decltype(type)::type>(owner, header, record, kind, context); });
 }
 
-GaugeBase::GaugeBase(ScreenContainerAbs* owner, const uint8_t* header, const std::vector<uint8_t>& record,
-                     uint8_t kind, Context context)
+GaugeBase::GaugeBase(ScreenContainerAbs* owner, const uint8_t* header, const std::vector<uint8_t>& record, uint8_t kind,
+                     Context context)
     : CGUICompositeObject(nullptr, 0, 0, 0, 0),
       Control(this, owner, false, false, false),
       m_record(record),
@@ -252,9 +252,7 @@ void GaugeBase::CreateParts() {
 
 // ------------------------------------------------------------ scale range
 
-uint16_t GaugeBase::ActiveAlternative() const {
-  return m_probe ? m_probe->GetConversionEntryIndex() : kNoAlternative;
-}
+uint16_t GaugeBase::ActiveAlternative() const { return m_probe ? m_probe->GetConversionEntryIndex() : kNoAlternative; }
 
 void GaugeBase::SelectScaleRange() {
   m_previous = m_current;
@@ -281,8 +279,7 @@ void GaugeBase::ApplyScaleRange() {
   ApplyLimits();
   if (m_rawToText) {
     const uint8_t decimals = m_current.Decimals();
-    m_rawToText->SetDecimalPlaces(IsIntegerType() ? decimals
-                                                  : std::max(decimals, m_textToValue->GetDecimalPlaces()));
+    m_rawToText->SetDecimalPlaces(IsIntegerType() ? decimals : std::max(decimals, m_textToValue->GetDecimalPlaces()));
   }
 }
 
@@ -453,9 +450,8 @@ void GaugeBase::MeasureValueText() {
     m_geo.valueTextWidth = std::max(m_geo.valueTextWidth, size.first);
     m_geo.valueTextHeight = std::max(m_geo.valueTextHeight, size.second);
   }
-  const uint8_t mode = static_cast<FormattedValueSource*>(m_valueField->GetValueSource())
-                           ->GetFormatter()
-                           ->GetUnitDisplayMode();
+  const uint8_t mode =
+      static_cast<FormattedValueSource*>(m_valueField->GetValueSource())->GetFormatter()->GetUnitDisplayMode();
   if (mode == 2 || mode == 3) m_geo.valueTextHeight *= 2;
 }
 

@@ -38,8 +38,13 @@ class ValueDisplayBase;
 struct GaugeScaleRange {
   static constexpr std::size_t kSize = 36;
   enum Flags : uint8_t {
-    MinimumTag = 0x01, MaximumTag = 0x02, MinimumUnsigned = 0x04, MaximumUnsigned = 0x08,
-    OwnLimits = 0x10, DisplayDecimals = 0x20, ConvertedUnit = 0x40,
+    MinimumTag = 0x01,
+    MaximumTag = 0x02,
+    MinimumUnsigned = 0x04,
+    MaximumUnsigned = 0x08,
+    OwnLimits = 0x10,
+    DisplayDecimals = 0x20,
+    ConvertedUnit = 0x40,
   };
   std::array<uint8_t, kSize> bytes{};
 

@@ -106,8 +106,7 @@ eC_Bool GaugeNeedle::DoDraw() {
 void GaugeNeedle::DrawHub(eC_Value cx, eC_Value cy) {
   const eC_Value h = m_style.hubRadius;
   if (h <= 0 || m_style.hubColour < 0x1000000u) return;
-  DrawRenderer::DrawFilledEllipse(Rnd::Rect(cx - h, cy - h, cx + h, cy + h), 0, m_style.hubColour,
-                                  m_style.hubColour);
+  DrawRenderer::DrawFilledEllipse(Rnd::Rect(cx - h, cy - h, cx + h, cy + h), 0, m_style.hubColour, m_style.hubColour);
 }
 
 void GaugeNeedle::DrawImage(eC_Value cx, eC_Value cy) {

@@ -334,8 +334,7 @@ void Slider<T>::Commit(bool write) {
   edit->Set(ValueOf(m_scale.ValueAt(GetRange().GetValue())));
   UpdatePosition();
   auto* formatted = dynamic_cast<FormattedValueSource*>(GetValueSource());
-  if (write && formatted && formatted->GetFormatter() && formatted->GetFormatter()->AssignValueFrom(*m_edit) &&
-      m_shown)
+  if (write && formatted && formatted->GetFormatter() && formatted->GetFormatter()->AssignValueFrom(*m_edit) && m_shown)
     WriteToCommunication(*m_shown);
 }
 

@@ -27,8 +27,8 @@ class SliderBase : public ButtonBase {
 
   // header: the item's control property record; record: the 32-byte
   // slider record. The source (owned) holds the tag's formatter.
-  SliderBase(ScreenContainerAbs* owner, const uint8_t* header, ValueSourceAbs* source,
-             const TableColors& frameSettings, const std::vector<uint8_t>& record);
+  SliderBase(ScreenContainerAbs* owner, const uint8_t* header, ValueSourceAbs* source, const TableColors& frameSettings,
+             const std::vector<uint8_t>& record);
   ~SliderBase() override;
 
   // Value to position: the range's position from the edit value.

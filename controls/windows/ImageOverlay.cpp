@@ -51,7 +51,9 @@ ImageOverlay::ImageOverlay(CGUICompositeObject* parent, uint16_t imageNumber, co
                            ImageResource_t image)
     : CGUICompositeObject(parent, OverlayRect(parent, rect, modal).GetX1(), OverlayRect(parent, rect, modal).GetY1(),
                           OverlayRect(parent, rect, modal).GetWidth(), OverlayRect(parent, rect, modal).GetHeight(), 0),
-      m_parentComposite(parent), m_imageNumber(imageNumber), m_modal(modal) {
+      m_parentComposite(parent),
+      m_imageNumber(imageNumber),
+      m_modal(modal) {
   if (!parent) return;
   m_button = new ImageOverlayButton(this, ImageRect(rect, parent->GetWidth(), parent->GetHeight()), image);
   if (modal)

@@ -11,20 +11,20 @@ namespace KPN {
 namespace Controls {
 
 class RuntimeDataDirectory {
-public:
-    RuntimeDataDirectory(bool flag, const std::string& path);
+ public:
+  RuntimeDataDirectory(bool flag, const std::string& path);
 
-    const std::string& GetPath() const { return m_path; }
-    bool GetFlag() const { return m_flag; }
-    const KPN::Utility::TempDataFolder& GetTempDataFolder() const { return m_temp; }
-    // Whether the directory exists after the construction.
-    bool Exists() const { return m_exists; }
+  const std::string& GetPath() const { return m_path; }
+  bool GetFlag() const { return m_flag; }
+  const KPN::Utility::TempDataFolder& GetTempDataFolder() const { return m_temp; }
+  // Whether the directory exists after the construction.
+  bool Exists() const { return m_exists; }
 
-private:
-    std::string m_path;
-    bool m_flag;
-    KPN::Utility::TempDataFolder m_temp;
-    bool m_exists = false;
+ private:
+  std::string m_path;
+  bool m_flag;
+  KPN::Utility::TempDataFolder m_temp;
+  bool m_exists = false;
 };
 
 }  // namespace Controls

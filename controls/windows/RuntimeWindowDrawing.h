@@ -26,21 +26,21 @@ std::unique_ptr<Text> MakeCentredText(CGUIObject* owner, const std::string& text
                                       FontResource_t font);
 
 class RuntimeWindowButton : public CGUICompositeObject {
-public:
-    RuntimeWindowButton(CGUICompositeObject* parent, const eC_Value& x, const eC_Value& y, const eC_Value& width,
-                        const eC_Value& height, const std::string& label, FontResource_t font, GUIColor_t background,
-                        std::function<void()> onPress);
-    ~RuntimeWindowButton() override;
+ public:
+  RuntimeWindowButton(CGUICompositeObject* parent, const eC_Value& x, const eC_Value& y, const eC_Value& width,
+                      const eC_Value& height, const std::string& label, FontResource_t font, GUIColor_t background,
+                      std::function<void()> onPress);
+  ~RuntimeWindowButton() override;
 
-    eC_Bool DoDraw() override;
-    eC_Bool DoClick(const eC_Value& absX, const eC_Value& absY) override;
-    const std::string& GetLabel() const { return m_label; }
+  eC_Bool DoDraw() override;
+  eC_Bool DoClick(const eC_Value& absX, const eC_Value& absY) override;
+  const std::string& GetLabel() const { return m_label; }
 
-private:
-    std::string m_label;
-    GUIColor_t m_background;
-    std::unique_ptr<Text> m_text;
-    std::function<void()> m_onPress;
+ private:
+  std::string m_label;
+  GUIColor_t m_background;
+  std::unique_ptr<Text> m_text;
+  std::function<void()> m_onPress;
 };
 
 }  // namespace Controls

@@ -14,8 +14,7 @@ namespace drivers {
 class DeviceDriver : public wince::KernelObject {
  public:
   // Returns TRUE when the request succeeded; FALSE with the last error set.
-  virtual BOOL IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
-                         DWORD* returned) = 0;
+  virtual BOOL IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) = 0;
 };
 
 // Opens a driver by its device name ("BRD1:", "TCH1:", "NVM1:"). Returns
@@ -26,5 +25,5 @@ HANDLE OpenDevice(LPCWSTR name);
 }  // namespace drivers
 
 // The device I/O control call of the platform, on a handle from OpenDevice.
-BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
-                     LPDWORD returned, LPVOID overlapped);
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned,
+                     LPVOID overlapped);

@@ -102,8 +102,7 @@ const Parsed& Current() {
   // then, is not read again.
   struct stat info {};
   const bool there = ::stat(path.c_str(), &info) == 0;
-  if (last.read && last.path == path && there && last.exists && last.settled && SameFile(info, last.info))
-    return last;
+  if (last.read && last.path == path && there && last.exists && last.settled && SameFile(info, last.info)) return last;
   std::string bytes;
   const bool exists = ReadWhole(path, bytes);
   last.info = info;

@@ -65,28 +65,18 @@ class BoardDriver : public DeviceDriver {
         if (!Get(in, inSize, value) || value > 100) return Fail();
         PutNumber(code == kSetBrightness ? "Board.Brightness" : "Board.BrightnessVolatile", value);
         return TRUE;
-      case kGetBrightness:
-        return Put<uint32_t>(out, outSize, GetNumber("Board.Brightness", 100), returned);
+      case kGetBrightness: return Put<uint32_t>(out, outSize, GetNumber("Board.Brightness", 100), returned);
       case kGetBrightnessVolatile:
-        return Put<uint32_t>(out, outSize,
-                             GetNumber("Board.BrightnessVolatile", GetNumber("Board.Brightness", 100)),
+        return Put<uint32_t>(out, outSize, GetNumber("Board.BrightnessVolatile", GetNumber("Board.Brightness", 100)),
                              returned);
-      case kGetDimValue:
-        return Put<uint32_t>(out, outSize, GetNumber("Board.DimValue", 20), returned);
-      case kDim:
-        PutSetting("Board.Backlight", "dim");
-        return TRUE;
-      case kOff:
-        PutSetting("Board.Backlight", "off");
-        return TRUE;
-      case kOn:
-        PutSetting("Board.Backlight", "on");
-        return TRUE;
+      case kGetDimValue: return Put<uint32_t>(out, outSize, GetNumber("Board.DimValue", 20), returned);
+      case kDim: PutSetting("Board.Backlight", "dim"); return TRUE;
+      case kOff: PutSetting("Board.Backlight", "off"); return TRUE;
+      case kOn: PutSetting("Board.Backlight", "on"); return TRUE;
       case kLearnDimValue:
         PutNumber("Board.DimValue", GetNumber("Board.BrightnessVolatile", GetNumber("Board.Brightness", 100)));
         return TRUE;
-      case kGetStatus:
-        return Put<uint32_t>(out, outSize, GetNumber("Board.Status", 0), returned);
+      case kGetStatus: return Put<uint32_t>(out, outSize, GetNumber("Board.Status", 0), returned);
       case kReboot:
         // Recorded, never performed: the host is not ours to reboot.
         PutNumber("Board.RebootCount", GetNumber("Board.RebootCount", 0) + 1);
@@ -98,10 +88,10 @@ class BoardDriver : public DeviceDriver {
       }
       case kGetAcceleration:
         return Put<uint8_t>(out, outSize, static_cast<uint8_t>(GetNumber("Board.Acceleration", 1)), returned);
-      case kReadTuple:
-        return ReadTuple(in, inSize, out, outSize);
+      case kReadTuple: return ReadTuple(in, inSize, out, outSize);
       default:
-        if (code >= kInfoStringFirst && code <= kInfoStringFirst + 7) return InfoString(code - kInfoStringFirst, out, outSize);
+        if (code >= kInfoStringFirst && code <= kInfoStringFirst + 7)
+          return InfoString(code - kInfoStringFirst, out, outSize);
         if (code == kInfoString8) return InfoString(8, out, outSize);
         return Fail();
     }
@@ -109,8 +99,8 @@ class BoardDriver : public DeviceDriver {
 
  private:
   static BOOL InfoString(uint32_t index, void* out, DWORD outSize) {
-    static const char* const kDefaults[9] = {"Desktop", "Kaveno simulated board", "1.0", "0", "SIM-0001",
-                                             "1", "7.0.3", "BootFlash", ""};
+    static const char* const kDefaults[9] = {
+        "Desktop", "Kaveno simulated board", "1.0", "0", "SIM-0001", "1", "7.0.3", "BootFlash", ""};
     const std::string text = GetSetting("Board.Info" + std::to_string(index), kDefaults[index]);
     if (!out || outSize == 0) return Fail();
     std::memset(out, 0, outSize);
@@ -157,9 +147,7 @@ class TouchDriver : public DeviceDriver {
         if (returned) *returned = sizeof(words);
         return TRUE;
       }
-      case kLock:
-        PutNumber("Touch.LockCount", GetNumber("Touch.LockCount", 0) + 1);
-        return TRUE;
+      case kLock: PutNumber("Touch.LockCount", GetNumber("Touch.LockCount", 0) + 1); return TRUE;
       case kEnable:
         g_touchInputEnabled = true;
         PutNumber("Touch.Enabled", 1);
@@ -181,8 +169,7 @@ class TouchDriver : public DeviceDriver {
         std::memcpy(out, text.data(), std::min<size_t>(text.size(), outSize - 1));
         return TRUE;
       }
-      default:
-        return Fail();
+      default: return Fail();
     }
   }
 };
@@ -236,11 +223,8 @@ class MemoryDriver : public DeviceDriver {
         }
         break;
       }
-      case Memory::kAreaRequest:
-        status = 0;
-        break;
-      default:
-        return Fail();
+      case Memory::kAreaRequest: status = 0; break;
+      default: return Fail();
     }
     return Put<int32_t>(out, outSize, status, nullptr);
   }
@@ -399,8 +383,8 @@ HANDLE OpenDevice(LPCWSTR name) {
 
 }  // namespace drivers
 
-BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
-                     LPDWORD returned, LPVOID) {
+BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize, LPDWORD returned,
+                     LPVOID) {
   std::shared_ptr<drivers::DeviceDriver> driver = wince::LookupHandleAs<drivers::DeviceDriver>(device);
   if (!driver) {
     SetLastError(ERROR_INVALID_HANDLE);

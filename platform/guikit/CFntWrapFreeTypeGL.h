@@ -5,9 +5,9 @@
 #include "platform/guikit/CFntWrapFreeType.h"
 
 class CFntWrapFreeTypeGL : public CFntWrapFreeType {
-public:
-    CFntWrapFreeTypeGL() = default;
-    // A private wrapper that draws into the given graphics wrapper only.
-    explicit CFntWrapFreeTypeGL(CGfxWrap& target) : CFntWrapFreeType(target) {}
-    void UnloadFont(FontResource_t id) override;
+ public:
+  CFntWrapFreeTypeGL() = default;
+  // A private wrapper that draws into the given graphics wrapper only.
+  explicit CFntWrapFreeTypeGL(CGfxWrap& target) : CFntWrapFreeType(target) {}
+  void UnloadFont(FontResource_t id) override;
 };

@@ -4,8 +4,8 @@
 class CGUIAnimation;
 
 class CGUIAnimationObserver {
-public:
-    virtual ~CGUIAnimationObserver() = default;
-    virtual void OnAnimationStep(CGUIAnimation*) {}
-    virtual void OnAnimationFinished(CGUIAnimation*) {}
+ public:
+  virtual ~CGUIAnimationObserver() = default;
+  virtual void OnAnimationStep(CGUIAnimation*) {}
+  virtual void OnAnimationFinished(CGUIAnimation*) {}
 };

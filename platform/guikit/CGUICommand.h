@@ -6,15 +6,15 @@
 #include <memory>
 
 class CGUICommand {
-public:
-    virtual ~CGUICommand() = default;
-    virtual void Do() = 0;
-    // Runs this command, then the commands chained to it.
-    void Execute();
-    void AddAdditionalCmd(const std::shared_ptr<CGUICommand>& next) { m_next = next; }
+ public:
+  virtual ~CGUICommand() = default;
+  virtual void Do() = 0;
+  // Runs this command, then the commands chained to it.
+  void Execute();
+  void AddAdditionalCmd(const std::shared_ptr<CGUICommand>& next) { m_next = next; }
 
-private:
-    std::shared_ptr<CGUICommand> m_next;
+ private:
+  std::shared_ptr<CGUICommand> m_next;
 };
 
 typedef std::shared_ptr<CGUICommand> CGUICommandPtr;

@@ -5,6 +5,6 @@
 #include <string>
 
 class CGUIException : public std::runtime_error {
-public:
-    explicit CGUIException(const std::string& what) : std::runtime_error(what) {}
+ public:
+  explicit CGUIException(const std::string& what) : std::runtime_error(what) {}
 };

@@ -10,18 +10,18 @@ class CGUIObject;
 class CGUICompositeObject;
 
 class CGUIFactoryManager {
-public:
-    typedef std::function<CGUIObject*(CGUICompositeObject* parent)> Creator;
+ public:
+  typedef std::function<CGUIObject*(CGUICompositeObject* parent)> Creator;
 
-    // Creates the manager when it does not exist yet.
-    static CGUIFactoryManager& CreateInstance();
-    static CGUIFactoryManager* GetInstance();
-    static void DeleteInstance();
+  // Creates the manager when it does not exist yet.
+  static CGUIFactoryManager& CreateInstance();
+  static CGUIFactoryManager* GetInstance();
+  static void DeleteInstance();
 
-    void RegisterCreator(const std::string& kind, Creator creator) { m_creators[kind] = std::move(creator); }
-    // Null when the kind is unknown.
-    CGUIObject* CreateObject(const std::string& kind, CGUICompositeObject* parent) const;
+  void RegisterCreator(const std::string& kind, Creator creator) { m_creators[kind] = std::move(creator); }
+  // Null when the kind is unknown.
+  CGUIObject* CreateObject(const std::string& kind, CGUICompositeObject* parent) const;
 
-private:
-    std::map<std::string, Creator> m_creators;
+ private:
+  std::map<std::string, Creator> m_creators;
 };

@@ -5,7 +5,7 @@
 #include "platform/guikit/CGUIImageDecoder.h"
 
 class CGUIImageDecoderBMP : public CGUIImageDecoder {
-public:
-    bool CanDecode(const uint8_t* data, size_t size) const override;
-    bool Decode(const uint8_t* data, size_t size, CGUIImageData& out) const override;
+ public:
+  bool CanDecode(const uint8_t* data, size_t size) const override;
+  bool Decode(const uint8_t* data, size_t size, CGUIImageData& out) const override;
 };

@@ -6,9 +6,9 @@
 #include "platform/guikit/GUITypes.h"
 
 class CGUIInputMedia {
-public:
-    CGUIInputMedia() = default;
-    virtual ~CGUIInputMedia() = default;
-    // The caller owns the returned event; null when none came in time.
-    virtual CGUIEvent* GetEvent(eC_UInt waitMs) = 0;
+ public:
+  CGUIInputMedia() = default;
+  virtual ~CGUIInputMedia() = default;
+  // The caller owns the returned event; null when none came in time.
+  virtual CGUIEvent* GetEvent(eC_UInt waitMs) = 0;
 };

@@ -3,5 +3,5 @@
 #include "platform/guikit/CGUI.h"
 
 void CGUIQuitCmd::Do() {
-    if (CGUI* gui = CGUI::Instance()) gui->Quit();
+  if (CGUI* gui = CGUI::Instance()) gui->Quit();
 }

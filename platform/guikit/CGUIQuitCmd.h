@@ -4,6 +4,6 @@
 #include "platform/guikit/CGUICommand.h"
 
 class CGUIQuitCmd : public CGUICommand {
-public:
-    void Do() override;
+ public:
+  void Do() override;
 };

@@ -8,21 +8,21 @@
 struct SDL_Window;
 
 class CGfxEnvWin {
-public:
-    explicit CGfxEnvWin(HWND window);
-    ~CGfxEnvWin();
-    CGfxEnvWin(const CGfxEnvWin&) = delete;
-    CGfxEnvWin& operator=(const CGfxEnvWin&) = delete;
+ public:
+  explicit CGfxEnvWin(HWND window);
+  ~CGfxEnvWin();
+  CGfxEnvWin(const CGfxEnvWin&) = delete;
+  CGfxEnvWin& operator=(const CGfxEnvWin&) = delete;
 
-    bool IsValid() const { return m_context != nullptr; }
-    bool MakeCurrent();
-    void SwapBuffers();
-    int GetWidth() const;
-    int GetHeight() const;
-    HWND GetWindow() const { return m_window; }
+  bool IsValid() const { return m_context != nullptr; }
+  bool MakeCurrent();
+  void SwapBuffers();
+  int GetWidth() const;
+  int GetHeight() const;
+  HWND GetWindow() const { return m_window; }
 
-private:
-    HWND m_window;
-    SDL_Window* m_sdlWindow = nullptr;
-    void* m_context = nullptr;
+ private:
+  HWND m_window;
+  SDL_Window* m_sdlWindow = nullptr;
+  void* m_context = nullptr;
 };

@@ -8,19 +8,19 @@
 #include <memory>
 
 class CGfxWrapOGLES : public CGfxWrapGL {
-public:
-    // Makes the context on the window; check IsValid. A private wrapper
-    // (processWide false) never becomes the process's.
-    explicit CGfxWrapOGLES(HWND window, bool processWide = true);
-    ~CGfxWrapOGLES() override;
+ public:
+  // Makes the context on the window; check IsValid. A private wrapper
+  // (processWide false) never becomes the process's.
+  explicit CGfxWrapOGLES(HWND window, bool processWide = true);
+  ~CGfxWrapOGLES() override;
 
-    bool IsValid() const { return m_env && m_env->IsValid(); }
-    CGfxEnvWin* GetEnvironment() const { return m_env.get(); }
+  bool IsValid() const { return m_env && m_env->IsValid(); }
+  CGfxEnvWin* GetEnvironment() const { return m_env.get(); }
 
-protected:
-    void StartFrame(const CGUIRect& area) override;
-    void EndFrame() override;
+ protected:
+  void StartFrame(const CGUIRect& area) override;
+  void EndFrame() override;
 
-private:
-    std::unique_ptr<CGfxEnvWin> m_env;
+ private:
+  std::unique_ptr<CGfxEnvWin> m_env;
 };

@@ -13,10 +13,10 @@
 namespace guikit {
 
 struct GestureInfo {
-    uint32_t id = 0;
-    uint32_t flags = 0; // GF_INERTIA: an inertia report after the fingers left
-    int x = 0, y = 0;   // location, window pixels
-    uint64_t arguments = 0;
+  uint32_t id = 0;
+  uint32_t flags = 0;  // GF_INERTIA: an inertia report after the fingers left
+  int x = 0, y = 0;    // location, window pixels
+  uint64_t arguments = 0;
 };
 
 constexpr uint32_t GID_BEGIN = 1;
@@ -44,13 +44,13 @@ bool PostGesture(HWND window, const GestureInfo& info);
 // controls' gesture listeners. Kind 1 (pinch) carries the distance between
 // the fingers, kind 2 (pan) a direction code and an amount.
 struct TouchGestureRecord {
-    enum Kind : int32_t { kPinch = 1, kPan = 2 };
-    int32_t x = 0, y = 0;
-    int32_t distance = 0;
-    int32_t direction = 0;
-    int32_t amount = 0;
-    bool active = false;
-    int32_t kind = 0;
+  enum Kind : int32_t { kPinch = 1, kPan = 2 };
+  int32_t x = 0, y = 0;
+  int32_t distance = 0;
+  int32_t direction = 0;
+  int32_t amount = 0;
+  bool active = false;
+  int32_t kind = 0;
 };
 
-} // namespace guikit
+}  // namespace guikit

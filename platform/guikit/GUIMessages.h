@@ -38,19 +38,19 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 
 inline LPARAM MakePointParam(int x, int y) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+  return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
 }
 inline int PointX(LPARAM l) { return static_cast<int16_t>(l & 0xFFFF); }
 inline int PointY(LPARAM l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
 
 typedef ::MSG Msg;
 inline Msg MakeMsg(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    Msg m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    return m;
+  Msg m{};
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  return m;
 }
 
 typedef std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> WindowProc;
@@ -61,4 +61,4 @@ bool IsMouseMessage(UINT message);
 // every caller that names it alike.
 UINT RegisterWindowMessage(const std::string& name);
 
-} // namespace guikit
+}  // namespace guikit

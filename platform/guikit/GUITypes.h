@@ -27,7 +27,7 @@ inline int eC_ToInt(eC_Value v) { return static_cast<int>((static_cast<int64_t>(
 inline int eC_Floor(eC_Value v) { return static_cast<int>(v >> 16); }
 inline eC_Value eC_Mul(eC_Value a, eC_Value b) { return static_cast<eC_Value>((static_cast<int64_t>(a) * b) >> 16); }
 inline eC_Value eC_Div(eC_Value a, eC_Value b) {
-    return b == 0 ? 0 : static_cast<eC_Value>((static_cast<int64_t>(a) << 16) / b);
+  return b == 0 ? 0 : static_cast<eC_Value>((static_cast<int64_t>(a) << 16) / b);
 }
 inline eC_Value eC_Abs(eC_Value v) { return v < 0 ? -v : v; }
 inline eC_Value eC_Min(eC_Value a, eC_Value b) { return a < b ? a : b; }

@@ -6,8 +6,7 @@ namespace kq {
 namespace Logger {
 
 namespace {
-const char* const kLevelTexts[] = {"Error",  "Warning", "Info",   "Test",  "Debug",
-                                   "Debug1", "Debug2",  "Debug3", "Debug4"};
+const char* const kLevelTexts[] = {"Error", "Warning", "Info", "Test", "Debug", "Debug1", "Debug2", "Debug3", "Debug4"};
 constexpr int kLevelCount = sizeof(kLevelTexts) / sizeof(kLevelTexts[0]);
 }  // namespace
 

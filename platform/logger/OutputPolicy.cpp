@@ -24,8 +24,10 @@ State& GetState() {
 std::atomic<bool> g_open{false};
 
 void CloseLocked(State& s) {
-  if (s.file && s.ownsFile) fclose(s.file);
-  else if (s.file) fflush(s.file);
+  if (s.file && s.ownsFile)
+    fclose(s.file);
+  else if (s.file)
+    fflush(s.file);
   s.file = nullptr;
   s.ownsFile = false;
   s.sink = nullptr;

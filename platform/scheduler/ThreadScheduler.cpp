@@ -20,8 +20,8 @@ State& GetState() {
 }
 }  // namespace
 
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, LPDWORD threadId) {
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    LPDWORD threadId) {
   State& s = GetState();
   // The id is registered before the thread can run, so that a Remove from a
   // thread that ends at once is never lost.
@@ -43,8 +43,7 @@ void Remove(DWORD threadId) {
 
 BOOL CloseHandle(HANDLE thread) { return ::CloseHandle(thread); }
 
-void Start(uint32_t strategy, uint32_t quantumVisualization, uint32_t quantumCommunication,
-           uint32_t quantumSuspend) {
+void Start(uint32_t strategy, uint32_t quantumVisualization, uint32_t quantumCommunication, uint32_t quantumSuspend) {
   State& s = GetState();
   std::lock_guard<std::mutex> guard(s.lock);
   s.settings = Settings{true, strategy, quantumVisualization, quantumCommunication, quantumSuspend};

@@ -14,16 +14,15 @@ namespace kpnlibc {
 namespace ThreadScheduler {
 
 // Creates a thread that runs start(parameter) at once; null on failure.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, size_t stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    LPDWORD threadId);
 // Forgets the thread with the given id (threads call it as their last act).
 void Remove(DWORD threadId);
 // Closes a handle returned by CreateThread; non-zero on success.
 BOOL CloseHandle(HANDLE thread);
 // Starts scheduling with a strategy and the visualisation, communication
 // and suspend quanta in milliseconds.
-void Start(uint32_t strategy, uint32_t quantumVisualization, uint32_t quantumCommunication,
-           uint32_t quantumSuspend);
+void Start(uint32_t strategy, uint32_t quantumVisualization, uint32_t quantumCommunication, uint32_t quantumSuspend);
 
 struct Settings {
   bool started;

@@ -78,8 +78,10 @@ bool Prepare(const SYSTEMTIME* given, SYSTEMTIME& st, LPWSTR buffer, int size) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  if (given) st = *given;
-  else GetLocalTime(&st);
+  if (given)
+    st = *given;
+  else
+    GetLocalTime(&st);
   return true;
 }
 
@@ -92,8 +94,9 @@ int GetDateFormatW(LCID, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture, L
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::u16string pic = picture && *picture ? std::u16string(picture)
-                                     : std::u16string((flags & DATE_LONGDATE) ? u"dddd, MMMM d, yyyy" : u"M/d/yyyy");
+  const std::u16string pic = picture && *picture
+                                 ? std::u16string(picture)
+                                 : std::u16string((flags & DATE_LONGDATE) ? u"dddd, MMMM d, yyyy" : u"M/d/yyyy");
   std::u16string out;
   for (size_t i = 0; i < pic.size();) {
     const char16_t c = pic[i];
@@ -104,27 +107,35 @@ int GetDateFormatW(LCID, DWORD flags, const SYSTEMTIME* date, LPCWSTR picture, L
     const size_t n = (c == u'd' || c == u'M' || c == u'y' || c == u'g') ? RunLength(pic, i) : 1;
     switch (c) {
       case u'd':
-        if (n == 1) AppendNumber(out, st.wDay, 1);
-        else if (n == 2) AppendNumber(out, st.wDay, 2);
-        else if (n == 3) Append(out, std::string(kDays[DayOfWeek(st)], 3));
-        else Append(out, kDays[DayOfWeek(st)]);
+        if (n == 1)
+          AppendNumber(out, st.wDay, 1);
+        else if (n == 2)
+          AppendNumber(out, st.wDay, 2);
+        else if (n == 3)
+          Append(out, std::string(kDays[DayOfWeek(st)], 3));
+        else
+          Append(out, kDays[DayOfWeek(st)]);
         break;
       case u'M':
-        if (n == 1) AppendNumber(out, st.wMonth, 1);
-        else if (n == 2) AppendNumber(out, st.wMonth, 2);
-        else if (n == 3) Append(out, std::string(kMonths[st.wMonth - 1], 3));
-        else Append(out, kMonths[st.wMonth - 1]);
+        if (n == 1)
+          AppendNumber(out, st.wMonth, 1);
+        else if (n == 2)
+          AppendNumber(out, st.wMonth, 2);
+        else if (n == 3)
+          Append(out, std::string(kMonths[st.wMonth - 1], 3));
+        else
+          Append(out, kMonths[st.wMonth - 1]);
         break;
       case u'y':
-        if (n == 1) AppendNumber(out, st.wYear % 100, 1);
-        else if (n == 2) AppendNumber(out, st.wYear % 100, 2);
-        else AppendNumber(out, st.wYear, 4);
+        if (n == 1)
+          AppendNumber(out, st.wYear % 100, 1);
+        else if (n == 2)
+          AppendNumber(out, st.wYear % 100, 2);
+        else
+          AppendNumber(out, st.wYear, 4);
         break;
-      case u'g':
-        Append(out, "A.D.");
-        break;
-      default:
-        out += c;
+      case u'g': Append(out, "A.D."); break;
+      default: out += c;
     }
     i += n;
   }
@@ -177,15 +188,9 @@ int GetTimeFormatW(LCID, DWORD flags, const SYSTEMTIME* time, LPCWSTR picture, L
         AppendNumber(out, hour, n >= 2 ? 2 : 1);
         break;
       }
-      case u'm':
-        AppendNumber(out, st.wMinute, n >= 2 ? 2 : 1);
-        break;
-      case u's':
-        AppendNumber(out, st.wSecond, n >= 2 ? 2 : 1);
-        break;
-      case u't':
-        Append(out, n >= 2 ? (st.wHour < 12 ? "AM" : "PM") : (st.wHour < 12 ? "A" : "P"));
-        break;
+      case u'm': AppendNumber(out, st.wMinute, n >= 2 ? 2 : 1); break;
+      case u's': AppendNumber(out, st.wSecond, n >= 2 ? 2 : 1); break;
+      case u't': Append(out, n >= 2 ? (st.wHour < 12 ? "AM" : "PM") : (st.wHour < 12 ? "A" : "P")); break;
     }
   }
   out += pending;

@@ -36,8 +36,7 @@ bool MakeDirectories(const std::string& path) {
   while (true) {
     pos = path.find('/', pos + 1);
     std::string part = path.substr(0, pos);
-    if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      return false;
+    if (!part.empty() && ::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
     if (pos == std::string::npos) break;
   }
   if (IsDirectory(path)) return true;
@@ -63,8 +62,7 @@ std::string DeviceDirName() {
 std::string DeviceDir() {
   const std::string dir = DeviceDirName();
   if (!MakeDirectories(dir))
-    throw std::runtime_error("Cannot create the device directory '" + dir +
-                             "': " + std::strerror(errno));
+    throw std::runtime_error("Cannot create the device directory '" + dir + "': " + std::strerror(errno));
   return dir;
 }
 

@@ -227,9 +227,12 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
   }
 
   int flags = O_CLOEXEC;
-  if ((desiredAccess & GENERIC_READ) && (desiredAccess & GENERIC_WRITE)) flags |= O_RDWR;
-  else if (desiredAccess & GENERIC_WRITE) flags |= O_WRONLY;
-  else flags |= O_RDONLY;
+  if ((desiredAccess & GENERIC_READ) && (desiredAccess & GENERIC_WRITE))
+    flags |= O_RDWR;
+  else if (desiredAccess & GENERIC_WRITE)
+    flags |= O_WRONLY;
+  else
+    flags |= O_RDONLY;
   switch (creationDisposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
@@ -319,11 +322,15 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesW
 DWORD SetFilePointer(HANDLE handle, LONG distanceToMove, LONG* distanceToMoveHigh, DWORD moveMethod) {
   std::shared_ptr<FileObject> file = OpenFile(handle);
   if (!file) return INVALID_SET_FILE_POINTER;
-  LONGLONG distance = distanceToMoveHigh
-                          ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceToMoveHigh)) << 32) |
-                                                  static_cast<DWORD>(distanceToMove))
-                          : static_cast<LONGLONG>(distanceToMove);
-  int whence = moveMethod == FILE_BEGIN ? SEEK_SET : moveMethod == FILE_CURRENT ? SEEK_CUR : moveMethod == FILE_END ? SEEK_END : -1;
+  LONGLONG distance =
+      distanceToMoveHigh
+          ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceToMoveHigh)) << 32) |
+                                  static_cast<DWORD>(distanceToMove))
+          : static_cast<LONGLONG>(distanceToMove);
+  int whence = moveMethod == FILE_BEGIN     ? SEEK_SET
+               : moveMethod == FILE_CURRENT ? SEEK_CUR
+               : moveMethod == FILE_END     ? SEEK_END
+                                            : -1;
   if (whence < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
@@ -345,9 +352,8 @@ DWORD SetFilePointer(HANDLE handle, LONG distanceToMove, LONG* distanceToMoveHig
     SetLastError(ERROR_NEGATIVE_SEEK);
     return INVALID_SET_FILE_POINTER;
   }
-  const off_t position = whence == SEEK_CUR && distance == 0
-                             ? base
-                             : ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
+  const off_t position =
+      whence == SEEK_CUR && distance == 0 ? base : ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
   if (position < 0) {
     SetLastErrorFromErrno(errno);
     return INVALID_SET_FILE_POINTER;
@@ -492,13 +498,17 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
   // Only a copy that may not replace anything writes the new name at once.
   std::optional<ReplacingFile> replacing;
   int out = -1;
-  if (failIfExists) out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  else replacing.emplace(to);
+  if (failIfExists)
+    out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  else
+    replacing.emplace(to);
   if (replacing ? !replacing->IsOpen() : out < 0) {
     const int err = errno;
     ::close(in);
-    if (err == EEXIST) SetLastError(ERROR_FILE_EXISTS);
-    else SetPathError(err, to);
+    if (err == EEXIST)
+      SetLastError(ERROR_FILE_EXISTS);
+    else
+      SetPathError(err, to);
     return FALSE;
   }
   char buffer[65536];
@@ -585,8 +595,10 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
     return FALSE;
   }
   mode_t mode = st.st_mode & 07777;
-  if (fileAttributes & FILE_ATTRIBUTE_READONLY) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-  else mode |= S_IWUSR;
+  if (fileAttributes & FILE_ATTRIBUTE_READONLY)
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
   if (::chmod(native.c_str(), mode) != 0) {
     SetLastErrorFromErrno(errno);
     return FALSE;
@@ -603,8 +615,8 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) {
   const std::string::size_type slash = utf8.find_last_of("\\/");
   const std::string pattern = slash == std::string::npos ? utf8 : utf8.substr(slash + 1);
   std::string folder = slash == std::string::npos ? std::string(".")
-                       : slash == 0                ? utf8.substr(0, 1)
-                                                   : utf8.substr(0, slash);
+                       : slash == 0               ? utf8.substr(0, 1)
+                                                  : utf8.substr(0, slash);
   const std::string nativeFolder = StripTrailingSlash(ToNativePath(folder));
   DIR* dir = ::opendir(nativeFolder.c_str());
   if (!dir) {

@@ -113,7 +113,8 @@ ReplacingFile::ReplacingFile(const std::string& path, mode_t newFileMode)
     if (!S_ISREG(old.st_mode)) {
       if (!S_ISDIR(old.st_mode)) m_fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
       // The caller may tell why nothing could be written there.
-      else errno = EISDIR;
+      else
+        errno = EISDIR;
       return;
     }
     m_mode = old.st_mode & 07777;
@@ -181,9 +182,7 @@ bool ReplacingFile::Write(const void* data, std::size_t size) {
   return true;
 }
 
-bool ReplacingFile::SetTimes(const struct timespec times[2]) {
-  return m_fd >= 0 && ::futimens(m_fd, times) == 0;
-}
+bool ReplacingFile::SetTimes(const struct timespec times[2]) { return m_fd >= 0 && ::futimens(m_fd, times) == 0; }
 
 bool ReplacingFile::Commit() { return Finish(false); }
 
@@ -218,7 +217,8 @@ bool ReplacingFile::Finish(bool keepPresent) {
   const bool ok = !m_failed && ::fchmod(m_fd, m_mode) == 0 && ::fsync(m_fd) == 0;
   int error = ok ? 0 : (m_failed ? m_error : (errno != 0 ? errno : EIO));
   if (error == 0 && m_unnamed) {
-    if (!GiveName(keepPresent)) error = errno != 0 ? errno : EIO;
+    if (!GiveName(keepPresent))
+      error = errno != 0 ? errno : EIO;
     else if (m_temporary.empty()) {
       // Linked under the file's own name, or someone else's file has it.
       Discard();

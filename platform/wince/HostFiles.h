@@ -11,16 +11,16 @@
 namespace wince {
 
 struct HostFileStatus {
-    bool exists = false;
-    // Not there at all (as against there but not to be looked at).
-    bool missing = false;
-    bool directory = false;
-    bool regular = false;
-    std::int64_t size = 0;
-    // Seconds since 1970; 0 when the path does not exist.
-    std::int64_t modified = 0;
-    // The device and file (inode) the path names.
-    std::uint64_t device = 0, file = 0;
+  bool exists = false;
+  // Not there at all (as against there but not to be looked at).
+  bool missing = false;
+  bool directory = false;
+  bool regular = false;
+  std::int64_t size = 0;
+  // Seconds since 1970; 0 when the path does not exist.
+  std::int64_t modified = 0;
+  // The device and file (inode) the path names.
+  std::uint64_t device = 0, file = 0;
 };
 
 // What the path is now (links followed).

@@ -90,8 +90,8 @@ void SetHandleFallback(std::function<KernelObjectPtr(HANDLE)> fallback) {
   t.fallback = std::move(fallback);
 }
 
-KernelObjectPtr FindOrRegisterNamedObject(const std::u16string& name,
-                                          const std::function<KernelObjectPtr()>& make, bool& existed) {
+KernelObjectPtr FindOrRegisterNamedObject(const std::u16string& name, const std::function<KernelObjectPtr()>& make,
+                                          bool& existed) {
   Table& t = GetTable();
   std::lock_guard<std::mutex> guard(t.lock);
   auto it = t.names.find(name);
@@ -118,8 +118,8 @@ DWORD WaitForObjects(const std::vector<KernelObjectPtr>& objects, bool waitAll, 
   }
   const DWORD self = GetCurrentThreadId();
   const bool infinite = timeoutMs == INFINITE;
-  const Clock::time_point deadline = infinite ? Clock::time_point::max()
-                                              : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Clock::time_point deadline =
+      infinite ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
   bool polling = false;
   for (const KernelObjectPtr& object : objects) polling = polling || object->NeedsPolling();
 

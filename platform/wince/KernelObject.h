@@ -74,8 +74,8 @@ void SetHandleFallback(std::function<KernelObjectPtr(HANDLE)> fallback);
 
 // Named objects of this process. Returns the live object of that name, or
 // registers and returns a new one from make; existed tells which.
-KernelObjectPtr FindOrRegisterNamedObject(const std::u16string& name,
-                                          const std::function<KernelObjectPtr()>& make, bool& existed);
+KernelObjectPtr FindOrRegisterNamedObject(const std::u16string& name, const std::function<KernelObjectPtr()>& make,
+                                          bool& existed);
 
 // Creates an object of type T (by make) under an optional name and returns a
 // new handle to it. An existing object of the name is shared and the last

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-
 #include "platform/wince/LastError.h"
 
 namespace wince {
@@ -15,7 +14,6 @@ void NoteFailure() {
   const char* text = dlerror();
   t_lastError = text ? text : "";
 }
-
 
 HMODULE Load(const std::string& path, int scope) {
   if (path.empty()) {

@@ -61,8 +61,7 @@ BOOL PostTo(const MessageQueuePtr& queue, const MSG& msg, DWORD error) {
 }  // namespace
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MessageQueuePtr queue =
-      window ? wince::QueueOfThread(wince::WindowThreadOf(window)) : wince::CurrentQueue();
+  MessageQueuePtr queue = window ? wince::QueueOfThread(wince::WindowThreadOf(window)) : wince::CurrentQueue();
   return PostTo(queue, MakeMessage(window, message, wParam, lParam), ERROR_INVALID_WINDOW_HANDLE);
 }
 
@@ -195,8 +194,7 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
   return FALSE;
 }
 
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask) {
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask) {
   std::vector<wince::KernelObjectPtr> objects;
   if (!wince::ResolveWaitHandles(count, handles, objects)) return WAIT_FAILED;
   MessageQueuePtr queue = wince::CurrentQueue();
@@ -243,8 +241,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   }
 }
 
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
-                                  DWORD) {
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask, DWORD) {
   return MsgWaitForMultipleObjects(count, handles, FALSE, milliseconds, wakeMask);
 }
 

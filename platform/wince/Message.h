@@ -95,10 +95,8 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 // Waits until an object is signaled (WAIT_OBJECT_0 + index) or the calling
 // thread's queue has something to deliver (WAIT_OBJECT_0 + count), or the
 // time-out passes (WAIT_TIMEOUT).
-DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
-                                DWORD wakeMask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
-                                  DWORD flags);
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD wakeMask);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask, DWORD flags);
 // The QS_ kinds of message that wait in the calling thread's queue (high
 // word: the same, as no arrival is tracked separately).
 DWORD GetQueueStatus(UINT flags);

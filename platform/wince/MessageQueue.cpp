@@ -113,8 +113,8 @@ bool MessageQueue::TakeTimer(MSG& out, HWND window, UINT minimum, UINT maximum, 
     if (best == m_timers.end() || it->due < best->due) best = it;
   }
   if (best == m_timers.end()) return false;
-  out = MSG{best->window, WM_TIMER, static_cast<WPARAM>(best->id),
-            reinterpret_cast<LPARAM>(best->proc), ::GetTickCount(), POINT{0, 0}};
+  out = MSG{best->window,     WM_TIMER,   static_cast<WPARAM>(best->id), reinterpret_cast<LPARAM>(best->proc),
+            ::GetTickCount(), POINT{0, 0}};
   if (remove) {
     best->due = now + std::chrono::milliseconds(best->elapse < kMinimumRepeatMs ? kMinimumRepeatMs : best->elapse);
   }

@@ -34,8 +34,7 @@ std::string FileNameOf(const std::u16string& name) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
   for (char16_t c : name) {
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-        c == u'.') {
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.') {
       out += static_cast<char>(c);
     } else {
       out += '_';

@@ -94,15 +94,22 @@ std::u16string Utf8ToWide(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : (b >= 0xC2 && b <= 0xDF) ? 1 : (b >= 0xE0 && b <= 0xEF) ? 2 : (b >= 0xF0 && b <= 0xF4) ? 3 : -1;
+    int extra = b < 0x80                   ? 0
+                : (b >= 0xC2 && b <= 0xDF) ? 1
+                : (b >= 0xE0 && b <= 0xEF) ? 2
+                : (b >= 0xF0 && b <= 0xF4) ? 3
+                                           : -1;
     uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
     bool ok = extra >= 0 && i + extra < text.size() + (extra == 0 ? 1 : 0);
     for (int k = 1; ok && k <= extra; ++k) {
       const unsigned char c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
+      if ((c & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (c & 0x3F);
     }
-    if (ok && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
+    if (ok && ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+               (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
       ok = false;
     if (!ok) {
       out += u'\uFFFD';
@@ -189,8 +196,10 @@ std::string ToNativePath(const std::string& path) {
     std::string next = result.empty() ? part : (result == "/" ? "/" + part : result + "/" + part);
     if (resolving && part != "." && part != ".." && !Exists(next)) {
       const std::string match = FindIgnoringCase(result, part);
-      if (!match.empty()) next = result.empty() ? match : result + "/" + match;
-      else resolving = false;
+      if (!match.empty())
+        next = result.empty() ? match : result + "/" + match;
+      else
+        resolving = false;
     }
     result = next;
   }

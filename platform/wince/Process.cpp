@@ -112,8 +112,7 @@ bool ListProcesses(std::vector<ProcessEntry>& processes) {
   }
   while (struct dirent* entry = readdir(proc)) {
     const std::string name = entry->d_name;
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
     ProcessEntry process;
     process.id = uint32_t(std::stoul(name));
     process.exeName = ProcessExeName("/proc/" + name);

@@ -330,8 +330,10 @@ LONG OpenOrCreate(HKEY key, LPCWSTR subKey, bool create, PHKEY result, LPDWORD d
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   std::unique_ptr<ChangeLock> change;
-  if (create) change.reset(new ChangeLock(r));
-  else Refresh(r);
+  if (create)
+    change.reset(new ChangeLock(r));
+  else
+    Refresh(r);
   OpenKey base;
   if (!Resolve(r, key, base)) return ERROR_INVALID_HANDLE;
   Key* parent = Walk(r.roots[base.root], base.path, false);
@@ -358,8 +360,10 @@ LONG WithKey(HKEY key, bool change, F f) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   std::unique_ptr<ChangeLock> lock;
-  if (change) lock.reset(new ChangeLock(r));
-  else Refresh(r);
+  if (change)
+    lock.reset(new ChangeLock(r));
+  else
+    Refresh(r);
   OpenKey open;
   if (!Resolve(r, key, open)) return ERROR_INVALID_HANDLE;
   Key* k = Walk(r.roots[open.root], open.path, false);
@@ -433,7 +437,8 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
   const std::string name = Fold(ToUtf8(valueName));
-  return WithKey(key, true, [&](Key& k) -> LONG { return k.values.erase(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
+  return WithKey(key, true,
+                 [&](Key& k) -> LONG { return k.values.erase(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
 }
 
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {

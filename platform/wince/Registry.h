@@ -55,7 +55,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // Subkeys and values in the order of their names (case ignored).
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPWSTR keyClass,
                    LPDWORD classLength, LPFILETIME lastWriteTime);
-LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD dataSize);
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                   LPDWORD dataSize);
 LONG RegFlushKey(HKEY key);
 LONG RegCloseKey(HKEY key);

@@ -10,30 +10,30 @@
 namespace wince {
 
 class NamedSharedMemory {
-public:
-    enum Failure { None, CannotOpen, CannotSize, TooSmall, CannotMap };
+ public:
+  enum Failure { None, CannotOpen, CannotSize, TooSmall, CannotMap };
 
-    NamedSharedMemory() = default;
-    ~NamedSharedMemory();
-    NamedSharedMemory(const NamedSharedMemory&) = delete;
-    NamedSharedMemory& operator=(const NamedSharedMemory&) = delete;
+  NamedSharedMemory() = default;
+  ~NamedSharedMemory();
+  NamedSharedMemory(const NamedSharedMemory&) = delete;
+  NamedSharedMemory& operator=(const NamedSharedMemory&) = delete;
 
-    // Makes the memory of the name (a leading "/") anew, an old one of the
-    // name dropped first, or (create false) opens the one there, which must
-    // hold at least size bytes. Returns what failed, with the system's
-    // reason for CannotOpen; a failed call leaves nothing behind.
-    Failure Open(const std::string& name, std::uint64_t size, bool create, std::string& reason);
-    // The mapping; null before Open or for a size of 0.
-    unsigned char* View() const { return m_view; }
+  // Makes the memory of the name (a leading "/") anew, an old one of the
+  // name dropped first, or (create false) opens the one there, which must
+  // hold at least size bytes. Returns what failed, with the system's
+  // reason for CannotOpen; a failed call leaves nothing behind.
+  Failure Open(const std::string& name, std::uint64_t size, bool create, std::string& reason);
+  // The mapping; null before Open or for a size of 0.
+  unsigned char* View() const { return m_view; }
 
-private:
-    void Close();
+ private:
+  void Close();
 
-    std::string m_name;
-    std::uint64_t m_size = 0;
-    bool m_made = false;
-    int m_fd = -1;
-    unsigned char* m_view = nullptr;
+  std::string m_name;
+  std::uint64_t m_size = 0;
+  bool m_made = false;
+  int m_fd = -1;
+  unsigned char* m_view = nullptr;
 };
 
 }  // namespace wince

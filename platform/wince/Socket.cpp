@@ -107,7 +107,7 @@ int Recv(SOCKET s, void* buffer, size_t size) {
 }
 
 int Select(SOCKET highest, fd_set* readSet, fd_set* writeSet, uint32_t timeoutMs) {
-  struct timeval wait{};
+  struct timeval wait {};
   wait.tv_sec = timeoutMs / 1000;
   wait.tv_usec = (timeoutMs % 1000) * 1000;
   const int ready = ::select(highest + 1, readSet, writeSet, nullptr, &wait);
@@ -115,7 +115,7 @@ int Select(SOCKET highest, fd_set* readSet, fd_set* writeSet, uint32_t timeoutMs
 }
 
 int WaitSocket(SOCKET s, bool forWriting, uint32_t timeoutMs) {
-  struct pollfd entry{};
+  struct pollfd entry {};
   entry.fd = s;
   entry.events = forWriting ? POLLOUT : POLLIN;
   const int timeout = timeoutMs > 0x7FFFFFFFu ? -1 : int(timeoutMs);

@@ -10,4 +10,4 @@ namespace wince {
 // -1 where the socket cannot tell (not TCP).
 std::int64_t BytesTakenFromSocket(int socket);
 
-} // namespace wince
+}  // namespace wince

@@ -46,7 +46,7 @@ bool ReadKbField(const std::string& file, const std::string& key, uint64_t& byte
 }
 
 uint64_t AddressSpaceLimit() {
-  struct rlimit limit{};
+  struct rlimit limit {};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return limit.rlim_cur;
   // No limit: the user half of the address space (47 bits on 64-bit hosts).
   return sizeof(void*) >= 8 ? (uint64_t{1} << 47) : (uint64_t{3} << 30);
@@ -56,7 +56,7 @@ uint64_t AddressSpaceLimit() {
 
 bool GetMemoryStatus(MemoryStatus& status) {
   status = MemoryStatus{};
-  struct sysinfo info{};
+  struct sysinfo info {};
   if (sysinfo(&info) != 0) {
     SetLastErrorFromErrno(errno);
     return false;
@@ -102,7 +102,7 @@ bool GetProcessHeapBytes(uint32_t processId, uint64_t& bytes) {
 
 bool GetDiskSpace(const std::string& path, DiskSpace& space) {
   space = DiskSpace{};
-  struct statvfs fs{};
+  struct statvfs fs {};
   if (path.empty() || statvfs(path.c_str(), &fs) != 0) {
     SetLastErrorFromErrno(path.empty() ? ENOENT : errno);
     return false;
@@ -126,8 +126,8 @@ std::vector<NetworkAdapter> GetNetworkAdapters() {
   if (getifaddrs(&list) != 0) return adapters;
   for (struct ifaddrs* it = list; it; it = it->ifa_next) {
     if (!it->ifa_name || (it->ifa_flags & IFF_LOOPBACK)) continue;
-    auto found = std::find_if(adapters.begin(), adapters.end(),
-                              [&](const NetworkAdapter& a) { return a.name == it->ifa_name; });
+    auto found =
+        std::find_if(adapters.begin(), adapters.end(), [&](const NetworkAdapter& a) { return a.name == it->ifa_name; });
     if (found == adapters.end()) {
       adapters.push_back(NetworkAdapter{it->ifa_name, false, 0});
       found = adapters.end() - 1;
@@ -174,8 +174,7 @@ bool FindDefaultGateway(const std::string& interface, uint32_t& gateway) {
   while (std::fgets(line, sizeof(line), file.get())) {
     char name[64];
     unsigned destination = 0, network = 0;
-    if (std::sscanf(line, "%63s %x %x", name, &destination, &network) == 3 && interface == name &&
-        destination == 0) {
+    if (std::sscanf(line, "%63s %x %x", name, &destination, &network) == 3 && interface == name && destination == 0) {
       // The table holds it in network order.
       gateway = ntohl(network);
       return true;

@@ -42,11 +42,11 @@ class ThreadObject : public wince::KernelObject {
   bool IsSignaled(DWORD) override { return finished; }
 
   DWORD id;
-  bool finished = false;   // under the kernel lock
+  bool finished = false;  // under the kernel lock
   // The joiner of a thread created by this layer (see Joiner), which
   // signals its handle; null for a thread that signals its own end.
   Joiner* joiner = nullptr;
-  bool started = true;     // false while created suspended
+  bool started = true;  // false while created suspended
   DWORD exitCode = STILL_ACTIVE;
   int cePriority = kCeNormalPriority;
   DWORD quantum = 100;
@@ -438,17 +438,15 @@ bool IsThreadAlive(DWORD threadId) {
   return !object->finished;
 }
 
-long CurrentThreadMinorFaults()
-{
-    struct rusage usage;
-    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
+long CurrentThreadMinorFaults() {
+  struct rusage usage;
+  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
 }
 
 int GetCurrentThreadTimerSlack() { return ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0); }
 
-bool SetCurrentThreadTimerSlack(unsigned long nanoseconds)
-{
-    return ::prctl(PR_SET_TIMERSLACK, nanoseconds, 0, 0, 0) == 0;
+bool SetCurrentThreadTimerSlack(unsigned long nanoseconds) {
+  return ::prctl(PR_SET_TIMERSLACK, nanoseconds, 0, 0, 0) == 0;
 }
 
 std::vector<DWORD> ListOwnThreadIds() {

@@ -10,11 +10,11 @@ namespace WakeBatch {
 // closes, the wake-ups held meanwhile are given, each once, in the order in
 // which they were first held.
 class Scope {
-public:
-    Scope();
-    ~Scope();
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
+ public:
+  Scope();
+  ~Scope();
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
 };
 
 typedef void (*WakeFunction)(void* target);
@@ -27,4 +27,4 @@ bool Hold(WakeFunction wake, void* target);
 // Whether a batch is open on the calling thread.
 bool IsOpen();
 
-} // namespace WakeBatch
+}  // namespace WakeBatch

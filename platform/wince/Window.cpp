@@ -142,8 +142,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
   return TRUE;
 }
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
   if (parent && !IsWindow(parent)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
@@ -173,8 +173,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     s.next += 4;
     s.windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
   }
-  CREATESTRUCTW create{parameter, instance, menu, parent, height, width, y, x,
-                       static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTW create{parameter,  instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                       windowName, className, exStyle};
   if (wince::WindowProcedureOf(w->handle)(w->handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     Destroy(w);
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -216,8 +216,10 @@ BOOL ShowWindow(HWND window, int command) {
     auto lock = Lock();
     wasVisible = w->visible;
     w->visible = visible;
-    if (visible) w->style |= WS_VISIBLE;
-    else w->style &= ~WS_VISIBLE;
+    if (visible)
+      w->style |= WS_VISIBLE;
+    else
+      w->style &= ~WS_VISIBLE;
     procedure = w->procedure;
   }
   if (wasVisible != visible) {

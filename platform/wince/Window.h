@@ -72,8 +72,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // A class name that was never registered gives a window with the default
 // procedure. WM_CREATE is sent before the call returns; -1 from it fails
 // the creation.
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
 // Sends WM_DESTROY and destroys the window and its children; only the
 // owner thread may destroy a window (unless that thread has ended).
 BOOL DestroyWindow(HWND window);

@@ -103,8 +103,7 @@ bool AppState::Load(const std::string& projectName, const uint8_t* header, bool&
   } else {
     Defer();
     if (CountEntries(kConversions) == 0) SetU16List(kConversions, Zeros(d.conversionCount), false);
-    if (CountEntries("General.Recipes") != d.recipeCount)
-      SetU16List("General.Recipes", Zeros(d.recipeCount), false);
+    if (CountEntries("General.Recipes") != d.recipeCount) SetU16List("General.Recipes", Zeros(d.recipeCount), false);
     if (CountEntries("General.GraphsRunning") != d.graphCount)
       SetU16List("General.GraphsRunning", Zeros(d.graphCount), false);
     if (CountEntries("General.GraphsArchiveNo") != d.graphCount)
@@ -180,8 +179,7 @@ std::vector<bool> AppState::GetBoolList(const std::string& key) const {
   return list;
 }
 
-std::vector<uint16_t> AppState::GetU16List(const std::string& key,
-                                           const std::vector<uint16_t>& def) const {
+std::vector<uint16_t> AppState::GetU16List(const std::string& key, const std::vector<uint16_t>& def) const {
   std::optional<std::string> text = Config::GetText(m_tree, key);
   if (!text) return def;
   std::vector<uint32_t> items = Config::ListPrefix(*text, 0xFFFF);
@@ -212,9 +210,7 @@ void AppState::SetByte(const std::string& key, uint8_t value, bool save) {
   SetText(key, std::to_string(static_cast<unsigned>(value)), save);
 }
 
-void AppState::SetBool(const std::string& key, bool value, bool save) {
-  SetText(key, value ? "true" : "false", save);
-}
+void AppState::SetBool(const std::string& key, bool value, bool save) { SetText(key, value ? "true" : "false", save); }
 
 void AppState::SetU16List(const std::string& key, const std::vector<uint16_t>& list, bool save) {
   SetText(key, Config::JoinList(Widen(list)), save);
@@ -261,9 +257,7 @@ void AppState::SetDialogPos(uint32_t number, uint16_t x, uint16_t y, bool save) 
   SetText("General.DialogPos" + std::to_string(number), Pair(x, y), save);
 }
 
-void AppState::SetWindowPos(int32_t x, int32_t y, bool save) {
-  SetText("General.WindowPos", Pair(x, y), save);
-}
+void AppState::SetWindowPos(int32_t x, int32_t y, bool save) { SetText("General.WindowPos", Pair(x, y), save); }
 
 bool AppState::GetKeyboardPos(uint32_t number, uint16_t& x, uint16_t& y) const {
   return ReadPair(GetText("General.KeyboardPos" + std::to_string(number), ""), x, y);
@@ -273,9 +267,7 @@ bool AppState::GetDialogPos(uint32_t number, uint16_t& x, uint16_t& y) const {
   return ReadPair(GetText("General.DialogPos" + std::to_string(number), ""), x, y);
 }
 
-bool AppState::GetWindowPos(int32_t& x, int32_t& y) const {
-  return ReadPair(GetText("General.WindowPos", ""), x, y);
-}
+bool AppState::GetWindowPos(int32_t& x, int32_t& y) const { return ReadPair(GetText("General.WindowPos", ""), x, y); }
 
 void AppState::SetConversion(size_t n, uint16_t value) {
   if (n >= m_conversions.size()) return;

@@ -1,7 +1,6 @@
 // The application state kept in a file ("AppState" in the data path).
 #pragma once
 
-
 #include "project/config/AppState.h"
 
 class AppStateFile : public AppState {

@@ -1,13 +1,11 @@
 #include "project/config/ConfigAbs.h"
 
-
 #include "project/config/AppStateFile.h"
 #include "project/ProjectAbs.h"
 #include "utility/StringFunctions.h"
 
 ConfigAbs::ConfigAbs(ProjectAbs& project, std::unique_ptr<AppState> unusedStore)
-    : m_commIniPath(KPN::Utility::ReplaceAll(project.GetProjectDirectory() + "appl/", "\\", "/") +
-                    "comm.ini"),
+    : m_commIniPath(KPN::Utility::ReplaceAll(project.GetProjectDirectory() + "appl/", "\\", "/") + "comm.ini"),
       m_store(new AppStateFile()),
       m_unusedStore(std::move(unusedStore)) {}
 
@@ -17,9 +15,7 @@ const std::string& ConfigAbs::GetCommIniPath() const { return m_commIniPath; }
 bool ConfigAbs::GetAlarmPriority() const { return m_store->GetUnsigned("General.AlarmPriority", 0) != 0; }
 bool ConfigAbs::GetSummerTime() const { return m_store->GetUnsigned("General.SummerTime", 0) != 0; }
 bool ConfigAbs::Get12HourClock() const { return m_store->GetUnsigned("General.12HourClock", 0) != 0; }
-uint16_t ConfigAbs::GetLanguage() const {
-  return static_cast<uint16_t>(m_store->GetUnsigned("General.Language", 0));
-}
+uint16_t ConfigAbs::GetLanguage() const { return static_cast<uint16_t>(m_store->GetUnsigned("General.Language", 0)); }
 bool ConfigAbs::GetWindowFrameVisible() const { return m_store->GetBool("General.WindowFrameVisible", true); }
 bool ConfigAbs::GetWindowPos(int32_t& x, int32_t& y) const { return m_store->GetWindowPos(x, y); }
 bool ConfigAbs::GetUserLoggerActive() const { return m_store->GetBool("General.UserLoggerActive", true); }
@@ -34,9 +30,7 @@ uint16_t ConfigAbs::GetCurrentConversion(uint16_t group) const {
 bool ConfigAbs::GetKeyboardPos(uint32_t id, uint16_t& x, uint16_t& y) const {
   return m_store->GetKeyboardPos(id, x, y);
 }
-bool ConfigAbs::GetDialogPos(uint32_t id, uint16_t& x, uint16_t& y) const {
-  return m_store->GetDialogPos(id, x, y);
-}
+bool ConfigAbs::GetDialogPos(uint32_t id, uint16_t& x, uint16_t& y) const { return m_store->GetDialogPos(id, x, y); }
 uint32_t ConfigAbs::GetSchedulerStrategy() const { return m_settings.GetUnsigned("Scheduler.Strategy", 2); }
 uint32_t ConfigAbs::GetSchedulerQuantumVisualization() const {
   return m_settings.GetUnsigned("Scheduler.QuantumVisualization", 100);
@@ -44,9 +38,7 @@ uint32_t ConfigAbs::GetSchedulerQuantumVisualization() const {
 uint32_t ConfigAbs::GetSchedulerQuantumCommunication() const {
   return m_settings.GetUnsigned("Scheduler.QuantumCommunication", 5);
 }
-uint32_t ConfigAbs::GetSchedulerQuantumSuspend() const {
-  return m_settings.GetUnsigned("Scheduler.QuantumSuspend", 5);
-}
+uint32_t ConfigAbs::GetSchedulerQuantumSuspend() const { return m_settings.GetUnsigned("Scheduler.QuantumSuspend", 5); }
 bool ConfigAbs::GetTurnCommOffOnConnectFail() const {
   return m_settings.GetBool("Communication.TurnCommOffOnConnectFail", false);
 }
@@ -63,13 +55,9 @@ uint16_t ConfigAbs::GetRecipe(uint16_t index) const { return m_store->GetU16Entr
 uint32_t ConfigAbs::GetMinimumFreeMemory() const {
   return m_settings.GetUnsigned("Performance.MinimumFreeMemory", 3) << 20;
 }
-int16_t ConfigAbs::GetScreenCacheMaxCount() const {
-  return m_settings.GetShort("Performance.ScreenCacheMaxCount", -1);
-}
+int16_t ConfigAbs::GetScreenCacheMaxCount() const { return m_settings.GetShort("Performance.ScreenCacheMaxCount", -1); }
 uint32_t ConfigAbs::GetOverlapCheck() const { return m_settings.GetUnsigned("Performance.OverlapCheck", 1); }
-std::string ConfigAbs::GetOpenDefaultPrinter() const {
-  return m_store->GetText("General.KaveoOpenDefaultPrinter", "");
-}
+std::string ConfigAbs::GetOpenDefaultPrinter() const { return m_store->GetText("General.KaveoOpenDefaultPrinter", ""); }
 uint32_t ConfigAbs::GetRpcResponseTimeout() const { return m_settings.GetUnsigned("Q2Q.RpcResponseTimeout", 1000); }
 uint32_t ConfigAbs::GetKVBMemoryThreshold() const { return m_settings.GetUnsigned("Web.KVBMemoryThreshold", 20); }
 uint16_t ConfigAbs::GetWebRedirectPort() const {

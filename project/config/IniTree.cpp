@@ -87,8 +87,7 @@ std::optional<bool> ParseBool(const std::string& text) {
   while (pos < text.size() && IsSpace(text[pos])) ++pos;
   for (const char* word : {"true", "false"}) {
     std::string w(word);
-    if (text.compare(pos, w.size(), w) == 0 && OnlySpaceFrom(text, pos + w.size()))
-      return w == "true";
+    if (text.compare(pos, w.size(), w) == 0 && OnlySpaceFrom(text, pos + w.size())) return w == "true";
   }
   return std::nullopt;
 }

@@ -75,15 +75,13 @@ bool RuntimeSettings::Load() {
   InitDefaults();
   for (const auto& section : parsed) {
     if (section.second.empty()) continue;  // a key before the first section
-    boost::optional<Config::Tree&> category = m_tree.get_child_optional(
-        Config::Tree::path_type(section.first, '\0'));
+    boost::optional<Config::Tree&> category = m_tree.get_child_optional(Config::Tree::path_type(section.first, '\0'));
     if (!category) {
       Config::ShowSettingsError("Error in kdx.ini: Category '" + section.first + "' is unknown!");
       return false;
     }
     for (const auto& key : section.second) {
-      boost::optional<Config::Tree&> property =
-          category->get_child_optional(Config::Tree::path_type(key.first, '\0'));
+      boost::optional<Config::Tree&> property = category->get_child_optional(Config::Tree::path_type(key.first, '\0'));
       if (!property) {
         Config::ShowSettingsError("Error in kdx.ini: Property '" + key.first + "' is unknown!");
         return false;

@@ -13,20 +13,20 @@ class FileStream;
 namespace DeSer {
 
 enum FileKind : int {
-    FileKindProject = 0,
-    FileKindObject = 1,
-    FileKindRecipeRef = 2,
-    FileKindRecipe = 3,
-    FileKindUser = 4,
-    FileKindFetch = 5,
+  FileKindProject = 0,
+  FileKindObject = 1,
+  FileKindRecipeRef = 2,
+  FileKindRecipe = 3,
+  FileKindUser = 4,
+  FileKindFetch = 5,
 };
 
 enum FilePrefixResult : int {
-    PrefixValid = 0,
-    PrefixVersion = 1,
-    PrefixSignature = 2,
-    PrefixFileSize = 3,
-    PrefixRecipeVersion = 4,
+  PrefixValid = 0,
+  PrefixVersion = 1,
+  PrefixSignature = 2,
+  PrefixFileSize = 3,
+  PrefixRecipeVersion = 4,
 };
 
 constexpr std::uint32_t ProjectFormatVersion = 0x0098AE0B;

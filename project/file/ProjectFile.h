@@ -25,29 +25,29 @@ std::string FindProjectFileName(const std::string& directory, const std::string&
 std::string GetProjectFilePath(const std::string& directory, const std::string& visu);
 
 class ProjectFile {
-public:
-    ProjectFile(const std::string& directory, const std::string& visu);
-    ~ProjectFile();
-    ProjectFile(const ProjectFile&) = delete;
-    ProjectFile& operator=(const ProjectFile&) = delete;
+ public:
+  ProjectFile(const std::string& directory, const std::string& visu);
+  ~ProjectFile();
+  ProjectFile(const ProjectFile&) = delete;
+  ProjectFile& operator=(const ProjectFile&) = delete;
 
-    bool Open();
-    // Checks the prefix, then reads the header block.
-    bool ReadHeader(std::uint8_t* header, KPN::Utility::FileStream& stream);
+  bool Open();
+  // Checks the prefix, then reads the header block.
+  bool ReadHeader(std::uint8_t* header, KPN::Utility::FileStream& stream);
 
-    const std::string& GetDirectory() const { return m_directory; }
-    const std::string& GetVisualisationName() const { return m_visu; }
-    const std::uint8_t* GetHeader() const { return m_header; }
-    KPN::Utility::FileStream* GetStream() { return m_stream.get(); }
-    // The reader that every section reader uses; valid after Open.
-    SectionReader& GetReader() { return *m_reader; }
+  const std::string& GetDirectory() const { return m_directory; }
+  const std::string& GetVisualisationName() const { return m_visu; }
+  const std::uint8_t* GetHeader() const { return m_header; }
+  KPN::Utility::FileStream* GetStream() { return m_stream.get(); }
+  // The reader that every section reader uses; valid after Open.
+  SectionReader& GetReader() { return *m_reader; }
 
-private:
-    std::string m_directory;
-    std::string m_visu;
-    std::uint8_t m_header[ProjectHeaderSize];
-    std::unique_ptr<KPN::Utility::FileStream> m_stream;
-    std::unique_ptr<SectionReader> m_reader;
+ private:
+  std::string m_directory;
+  std::string m_visu;
+  std::uint8_t m_header[ProjectHeaderSize];
+  std::unique_ptr<KPN::Utility::FileStream> m_stream;
+  std::unique_ptr<SectionReader> m_reader;
 };
 
 }  // namespace DeSer

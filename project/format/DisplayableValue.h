@@ -8,10 +8,10 @@
 #include <cstdint>
 
 class DisplayableValue : public ValueFormatter {
-public:
-    using ValueFormatter::ValueFormatter;
+ public:
+  using ValueFormatter::ValueFormatter;
 
-    // The data type code of the formatted value; 3 without a value (the
-    // kind keyboards use when nothing is edited).
-    std::uint8_t GetKind() const;
+  // The data type code of the formatted value; 3 without a value (the
+  // kind keyboards use when nothing is edited).
+  std::uint8_t GetKind() const;
 };

@@ -14,202 +14,145 @@ const char* const kPatternPair = "##:##";
 
 namespace {
 
-void WritePattern(std::string& text, bool negative, std::uint64_t magnitude, const char* pattern)
-{
-    // Built from the right, then reversed.
-    text.clear();
-    for (const char* p = pattern + std::char_traits<char>::length(pattern); p != pattern;) {
-        --p;
-        if (*p == '#') {
-            text.push_back(char('0' + magnitude % 10));
-            magnitude /= 10;
-        } else {
-            text.push_back(*p);
-        }
+void WritePattern(std::string& text, bool negative, std::uint64_t magnitude, const char* pattern) {
+  // Built from the right, then reversed.
+  text.clear();
+  for (const char* p = pattern + std::char_traits<char>::length(pattern); p != pattern;) {
+    --p;
+    if (*p == '#') {
+      text.push_back(char('0' + magnitude % 10));
+      magnitude /= 10;
+    } else {
+      text.push_back(*p);
     }
-    while (magnitude != 0) {
-        text.push_back(char('0' + magnitude % 10));
-        magnitude /= 10;
-    }
-    if (negative)
-        text.push_back('-');
-    std::reverse(text.begin(), text.end());
+  }
+  while (magnitude != 0) {
+    text.push_back(char('0' + magnitude % 10));
+    magnitude /= 10;
+  }
+  if (negative) text.push_back('-');
+  std::reverse(text.begin(), text.end());
 }
 
-std::uint64_t Magnitude(std::int64_t v)
-{
-    return v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+std::uint64_t Magnitude(std::int64_t v) {
+  return v < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 
-void WriteMinSec(std::string& text, bool negative, std::uint64_t magnitude, bool leadingZeros, unsigned digits)
-{
-    const std::size_t width = digits > 3 ? digits : 3;
-    const char fill = (leadingZeros || magnitude < 60) ? '0' : ' ';
-    char number[20];
-    char* const numberEnd = number + sizeof number;
-    char* first = numberEnd;
-    do {
-        *--first = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    const std::size_t length = static_cast<std::size_t>(numberEnd - first);
-    const std::size_t pad = length < width ? width - length : 0;
-    // The sign takes one column of its own, in front of the fill; the colon
-    // goes before the last two digits.
-    text.resize((negative ? 1 : 0) + pad + length + 1);
-    char* o = &text[0];
-    if (negative)
-        *o++ = '-';
-    std::memset(o, fill, pad);
-    o += pad;
-    std::memcpy(o, first, length);
-    o += length;
-    o[0] = o[-1];
-    o[-1] = o[-2];
-    o[-2] = ':';
+void WriteMinSec(std::string& text, bool negative, std::uint64_t magnitude, bool leadingZeros, unsigned digits) {
+  const std::size_t width = digits > 3 ? digits : 3;
+  const char fill = (leadingZeros || magnitude < 60) ? '0' : ' ';
+  char number[20];
+  char* const numberEnd = number + sizeof number;
+  char* first = numberEnd;
+  do {
+    *--first = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const std::size_t length = static_cast<std::size_t>(numberEnd - first);
+  const std::size_t pad = length < width ? width - length : 0;
+  // The sign takes one column of its own, in front of the fill; the colon
+  // goes before the last two digits.
+  text.resize((negative ? 1 : 0) + pad + length + 1);
+  char* o = &text[0];
+  if (negative) *o++ = '-';
+  std::memset(o, fill, pad);
+  o += pad;
+  std::memcpy(o, first, length);
+  o += length;
+  o[0] = o[-1];
+  o[-1] = o[-2];
+  o[-2] = ':';
 }
 
 template <class T>
-void FormatTimeCodeT(std::string& text, T v, unsigned code, bool raw, bool leadingZeros, unsigned digits)
-{
-    switch (code) {
-    case 5:
-        FormatMinSec(text, raw ? v : ToMinSecPair(v), leadingZeros, digits);
-        break;
-    case 8:
-        FormatPattern(text, raw ? v : SecondsToHMS(v), kPatternHMS);
-        break;
-    case 9:
-        FormatPattern(text, v, kPatternSMs);
-        break;
-    case 10:
-        FormatPattern(text, raw ? v : MsToMSMs(v), kPatternMSMs);
-        break;
+void FormatTimeCodeT(std::string& text, T v, unsigned code, bool raw, bool leadingZeros, unsigned digits) {
+  switch (code) {
+    case 5: FormatMinSec(text, raw ? v : ToMinSecPair(v), leadingZeros, digits); break;
+    case 8: FormatPattern(text, raw ? v : SecondsToHMS(v), kPatternHMS); break;
+    case 9: FormatPattern(text, v, kPatternSMs); break;
+    case 10: FormatPattern(text, raw ? v : MsToMSMs(v), kPatternMSMs); break;
     case 11:
-    case 12:
-        FormatPattern(text, raw ? v : ToMinSecPair(v), kPatternPair);
-        break;
-    default:
-        text.clear();
-        break;
-    }
+    case 12: FormatPattern(text, raw ? v : ToMinSecPair(v), kPatternPair); break;
+    default: text.clear(); break;
+  }
 }
 
 template <class T>
-T UnpackTimeCodeT(T v, unsigned code, bool raw)
-{
-    if (raw)
-        return v;
-    switch (code) {
+T UnpackTimeCodeT(T v, unsigned code, bool raw) {
+  if (raw) return v;
+  switch (code) {
     case 5:
     case 11:
-    case 12:
-        return FromMinSecPair(v);
-    case 8:
-        return HMSToSeconds(v);
-    case 10:
-        return MSMsToMs(v);
-    default:
-        return v;
-    }
+    case 12: return FromMinSecPair(v);
+    case 8: return HMSToSeconds(v);
+    case 10: return MSMsToMs(v);
+    default: return v;
+  }
 }
 
 }  // namespace
 
-void FormatPattern(std::string& text, std::int64_t number, const char* pattern)
-{
-    WritePattern(text, number < 0, Magnitude(number), pattern);
+void FormatPattern(std::string& text, std::int64_t number, const char* pattern) {
+  WritePattern(text, number < 0, Magnitude(number), pattern);
 }
 
-void FormatPattern(std::string& text, std::uint64_t number, const char* pattern)
-{
-    WritePattern(text, false, number, pattern);
+void FormatPattern(std::string& text, std::uint64_t number, const char* pattern) {
+  WritePattern(text, false, number, pattern);
 }
 
-void FormatMinSec(std::string& text, std::int64_t number, bool leadingZeros, unsigned digits)
-{
-    WriteMinSec(text, number < 0, Magnitude(number), leadingZeros, digits);
+void FormatMinSec(std::string& text, std::int64_t number, bool leadingZeros, unsigned digits) {
+  WriteMinSec(text, number < 0, Magnitude(number), leadingZeros, digits);
 }
 
-void FormatMinSec(std::string& text, std::uint64_t number, bool leadingZeros, unsigned digits)
-{
-    WriteMinSec(text, false, number, leadingZeros, digits);
+void FormatMinSec(std::string& text, std::uint64_t number, bool leadingZeros, unsigned digits) {
+  WriteMinSec(text, false, number, leadingZeros, digits);
 }
 
 void FormatTimeCode(std::string& text, std::int64_t number, unsigned code, bool raw, bool leadingZeros,
-                    unsigned digits)
-{
-    FormatTimeCodeT(text, number, code, raw, leadingZeros, digits);
+                    unsigned digits) {
+  FormatTimeCodeT(text, number, code, raw, leadingZeros, digits);
 }
 
 void FormatTimeCode(std::string& text, std::uint64_t number, unsigned code, bool raw, bool leadingZeros,
-                    unsigned digits)
-{
-    FormatTimeCodeT(text, number, code, raw, leadingZeros, digits);
+                    unsigned digits) {
+  FormatTimeCodeT(text, number, code, raw, leadingZeros, digits);
 }
 
-void FormatDuration(std::string& text, unsigned code, std::int64_t ms)
-{
-    switch (code) {
-    case 8:
-        FormatPattern(text, DurationToHMS(ms), kPatternHMS);
-        break;
-    case 9:
-        FormatPattern(text, ms, kPatternSMs);
-        break;
-    case 10:
-        FormatPattern(text, MsToMSMs(ms), kPatternMSMs);
-        break;
-    case 11:
-        FormatPattern(text, DurationToHM(ms), kPatternPair);
-        break;
-    case 12:
-        FormatPattern(text, DurationToMS(ms), kPatternPair);
-        break;
-    default:
-        text.clear();
-        break;
-    }
+void FormatDuration(std::string& text, unsigned code, std::int64_t ms) {
+  switch (code) {
+    case 8: FormatPattern(text, DurationToHMS(ms), kPatternHMS); break;
+    case 9: FormatPattern(text, ms, kPatternSMs); break;
+    case 10: FormatPattern(text, MsToMSMs(ms), kPatternMSMs); break;
+    case 11: FormatPattern(text, DurationToHM(ms), kPatternPair); break;
+    case 12: FormatPattern(text, DurationToMS(ms), kPatternPair); break;
+    default: text.clear(); break;
+  }
 }
 
-std::string StripToDigits(const std::string& text)
-{
-    std::string digits;
-    digits.reserve(text.size() + 1);
-    if (!text.empty() && text[0] == '-')
-        digits.push_back('-');
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            digits.push_back(c);
-    return digits;
+std::string StripToDigits(const std::string& text) {
+  std::string digits;
+  digits.reserve(text.size() + 1);
+  if (!text.empty() && text[0] == '-') digits.push_back('-');
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  return digits;
 }
 
-std::int64_t UnpackTimeCode(std::int64_t packed, unsigned code, bool raw)
-{
-    return UnpackTimeCodeT(packed, code, raw);
+std::int64_t UnpackTimeCode(std::int64_t packed, unsigned code, bool raw) { return UnpackTimeCodeT(packed, code, raw); }
+
+std::uint64_t UnpackTimeCode(std::uint64_t packed, unsigned code, bool raw) {
+  return UnpackTimeCodeT(packed, code, raw);
 }
 
-std::uint64_t UnpackTimeCode(std::uint64_t packed, unsigned code, bool raw)
-{
-    return UnpackTimeCodeT(packed, code, raw);
-}
-
-std::int64_t UnpackDuration(std::int64_t packed, unsigned code)
-{
-    switch (code) {
-    case 8:
-        return HMSToDuration(packed);
-    case 9:
-        return packed;
-    case 10:
-        return MSMsToMs(packed);
-    case 11:
-        return HMToDuration(packed);
-    case 12:
-        return MSToDuration(packed);
-    default:
-        return 0;
-    }
+std::int64_t UnpackDuration(std::int64_t packed, unsigned code) {
+  switch (code) {
+    case 8: return HMSToDuration(packed);
+    case 9: return packed;
+    case 10: return MSMsToMs(packed);
+    case 11: return HMToDuration(packed);
+    case 12: return MSToDuration(packed);
+    default: return 0;
+  }
 }
 
 }  // namespace TimeFormat

@@ -18,47 +18,56 @@ extern const char* const kPatternPair;  // codes 11 and 12
 namespace detail {
 // Products and sums wrap modulo 2^64 instead of overflowing: field values are
 // not validated, so a huge packed number must not be undefined behaviour.
-template <class T> T Mul(T a, std::int64_t b)
-{
-    return static_cast<T>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+template <class T>
+T Mul(T a, std::int64_t b) {
+  return static_cast<T>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
 }
-template <class T> T Add(T a, T b)
-{
-    return static_cast<T>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+template <class T>
+T Add(T a, T b) {
+  return static_cast<T>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 }  // namespace detail
 
-template <class T> T SecondsToHMS(T v)
-{
-    return detail::Add(detail::Add(detail::Mul<T>(v / 3600, 10000), detail::Mul<T>((v % 3600) / 60, 100)), T(v % 60));
+template <class T>
+T SecondsToHMS(T v) {
+  return detail::Add(detail::Add(detail::Mul<T>(v / 3600, 10000), detail::Mul<T>((v % 3600) / 60, 100)), T(v % 60));
 }
-template <class T> T HMSToSeconds(T v)
-{
-    return detail::Add(detail::Add(detail::Mul<T>(v / 10000, 3600), detail::Mul<T>((v % 10000) / 100, 60)), T(v % 100));
+template <class T>
+T HMSToSeconds(T v) {
+  return detail::Add(detail::Add(detail::Mul<T>(v / 10000, 3600), detail::Mul<T>((v % 10000) / 100, 60)), T(v % 100));
 }
-template <class T> T ToMinSecPair(T v) { return detail::Add(detail::Mul<T>(v / 60, 100), T(v % 60)); }
-template <class T> T FromMinSecPair(T v) { return detail::Add(detail::Mul<T>(v / 100, 60), T(v % 100)); }
-template <class T> T MsToMSMs(T v) { return detail::Add(detail::Mul<T>(v / 60000, 100000), T(v % 60000)); }
-template <class T> T MSMsToMs(T v) { return detail::Add(detail::Mul<T>(v / 100000, 60000), T(v % 100000)); }
+template <class T>
+T ToMinSecPair(T v) {
+  return detail::Add(detail::Mul<T>(v / 60, 100), T(v % 60));
+}
+template <class T>
+T FromMinSecPair(T v) {
+  return detail::Add(detail::Mul<T>(v / 100, 60), T(v % 100));
+}
+template <class T>
+T MsToMSMs(T v) {
+  return detail::Add(detail::Mul<T>(v / 60000, 100000), T(v % 60000));
+}
+template <class T>
+T MSMsToMs(T v) {
+  return detail::Add(detail::Mul<T>(v / 100000, 60000), T(v % 100000));
+}
 
 inline std::int64_t DurationToHMS(std::int64_t ms) { return SecondsToHMS<std::int64_t>(ms / 1000); }
-inline std::int64_t HMSToDuration(std::int64_t v)
-{
-    using namespace detail;
-    return Add(Add(Mul<std::int64_t>(v % 100, 1000), Mul<std::int64_t>((v % 10000) / 100, 60000)),
-               Mul<std::int64_t>(v / 10000, 3600000));
+inline std::int64_t HMSToDuration(std::int64_t v) {
+  using namespace detail;
+  return Add(Add(Mul<std::int64_t>(v % 100, 1000), Mul<std::int64_t>((v % 10000) / 100, 60000)),
+             Mul<std::int64_t>(v / 10000, 3600000));
 }
 inline std::int64_t DurationToMS(std::int64_t ms) { return ToMinSecPair<std::int64_t>(ms / 1000); }
-inline std::int64_t MSToDuration(std::int64_t v)
-{
-    using namespace detail;
-    return Add(Mul<std::int64_t>(v % 100, 1000), Mul<std::int64_t>(v / 100, 60000));
+inline std::int64_t MSToDuration(std::int64_t v) {
+  using namespace detail;
+  return Add(Mul<std::int64_t>(v % 100, 1000), Mul<std::int64_t>(v / 100, 60000));
 }
 inline std::int64_t DurationToHM(std::int64_t ms) { return ToMinSecPair<std::int64_t>(ms / 60000); }
-inline std::int64_t HMToDuration(std::int64_t v)
-{
-    using namespace detail;
-    return Add(Mul<std::int64_t>(v % 100, 60000), Mul<std::int64_t>(v / 100, 3600000));
+inline std::int64_t HMToDuration(std::int64_t v) {
+  using namespace detail;
+  return Add(Mul<std::int64_t>(v % 100, 60000), Mul<std::int64_t>(v / 100, 3600000));
 }
 
 // Writes the number into the pattern ('#' = one decimal digit, anything else

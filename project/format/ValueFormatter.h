@@ -20,95 +20,95 @@ class UnitConversion;
 // Number format codes as the project stores them.
 namespace NumberFormat {
 enum : std::uint8_t {
-    Decimal = 0,
-    Hex = 1,
-    Octal = 2,
-    Binary = 3,
-    Bcd = 4,
-    MinSec = 5,
-    PatternHMS = 8,
-    PatternSMs = 9,
-    PatternMSMs = 10,
-    PatternHM = 11,
-    PatternMS = 12,
-    DecimalFixed = 13,
+  Decimal = 0,
+  Hex = 1,
+  Octal = 2,
+  Binary = 3,
+  Bcd = 4,
+  MinSec = 5,
+  PatternHMS = 8,
+  PatternSMs = 9,
+  PatternMSMs = 10,
+  PatternHM = 11,
+  PatternMS = 12,
+  DecimalFixed = 13,
 };
 }  // namespace NumberFormat
 
 class ValueFormatter {
-public:
-    static constexpr std::uint16_t NoConversion = 0xFFFF;
-    static constexpr std::uint16_t NoEntry = 0xFFFF;
+ public:
+  static constexpr std::uint16_t NoConversion = 0xFFFF;
+  static constexpr std::uint16_t NoEntry = 0xFFFF;
 
-    // Borrows the value registered under the tag id; none: no value.
-    ValueFormatter(std::uint32_t tagId, std::uint8_t numberFormat, const ConversionTable* table,
-                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
-    ValueFormatter(KPN::Utility::OptionalOwner<Value>&& value, std::uint8_t passwordMode, std::uint8_t numberFormat);
-    ValueFormatter(const Value* value, std::uint8_t numberFormat, const ConversionTable* table,
-                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
-    ValueFormatter(const boost::shared_ptr<Value>& value, std::uint8_t numberFormat, const ConversionTable* table,
-                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
-    ValueFormatter(boost::movelib::unique_ptr<Value> value, std::uint8_t numberFormat, const ConversionTable* table,
-                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
-    virtual ~ValueFormatter();
+  // Borrows the value registered under the tag id; none: no value.
+  ValueFormatter(std::uint32_t tagId, std::uint8_t numberFormat, const ConversionTable* table,
+                 std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+  ValueFormatter(KPN::Utility::OptionalOwner<Value>&& value, std::uint8_t passwordMode, std::uint8_t numberFormat);
+  ValueFormatter(const Value* value, std::uint8_t numberFormat, const ConversionTable* table,
+                 std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+  ValueFormatter(const boost::shared_ptr<Value>& value, std::uint8_t numberFormat, const ConversionTable* table,
+                 std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+  ValueFormatter(boost::movelib::unique_ptr<Value> value, std::uint8_t numberFormat, const ConversionTable* table,
+                 std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+  virtual ~ValueFormatter();
 
-    ValueFormatter(const ValueFormatter&) = delete;
-    ValueFormatter& operator=(const ValueFormatter&) = delete;
+  ValueFormatter(const ValueFormatter&) = delete;
+  ValueFormatter& operator=(const ValueFormatter&) = delete;
 
-    void ReleaseValue();
-    Value* GetValue() const;
-    bool HasValue() const { return GetValue() != nullptr; }
+  void ReleaseValue();
+  Value* GetValue() const;
+  bool HasValue() const { return GetValue() != nullptr; }
 
-    // Valid until the next call on this formatter.
-    const std::string& GetText(bool unmasked = false);
-    std::string& GetDisplayText(std::string& out);
-    std::string& GetConversionText(std::string& out) const;
-    const UnitConversion* GetConversion() const;
-    std::uint16_t GetConversionEntryIndex() const;
-    bool IsConversionChanged() const;
-    std::uint8_t GetDecimalPlaces() const;
+  // Valid until the next call on this formatter.
+  const std::string& GetText(bool unmasked = false);
+  std::string& GetDisplayText(std::string& out);
+  std::string& GetConversionText(std::string& out) const;
+  const UnitConversion* GetConversion() const;
+  std::uint16_t GetConversionEntryIndex() const;
+  bool IsConversionChanged() const;
+  std::uint8_t GetDecimalPlaces() const;
 
-    void SetConversion(const ConversionTable* table, std::uint16_t conversionIndex, std::uint8_t numberFormat);
-    void SetPasswordMode(bool passwordMode, bool fixedMask);
-    bool IsPasswordMode() const { return m_passwordMode; }
-    void SetDecimalPlaces(std::uint8_t decimalPlaces) { m_decimalPlaces = decimalPlaces; }
-    void CopyFormat(const ValueFormatter* other);
-    std::unique_ptr<ValueFormatter> Clone() const;
-    bool AssignValueFrom(const ValueFormatter& other);
+  void SetConversion(const ConversionTable* table, std::uint16_t conversionIndex, std::uint8_t numberFormat);
+  void SetPasswordMode(bool passwordMode, bool fixedMask);
+  bool IsPasswordMode() const { return m_passwordMode; }
+  void SetDecimalPlaces(std::uint8_t decimalPlaces) { m_decimalPlaces = decimalPlaces; }
+  void CopyFormat(const ValueFormatter* other);
+  std::unique_ptr<ValueFormatter> Clone() const;
+  bool AssignValueFrom(const ValueFormatter& other);
 
-    // Operator input, read with this formatter's format and conversion.
-    bool SetText(const std::string& text);
-    bool ParseInto(Value*& target, const std::string& text);
-    bool ParseToText(const std::string& text, std::string& out);
+  // Operator input, read with this formatter's format and conversion.
+  bool SetText(const std::string& text);
+  bool ParseInto(Value*& target, const std::string& text);
+  bool ParseToText(const std::string& text, std::string& out);
 
-    std::uint8_t GetNumberFormat() const { return m_numberFormat; }
-    std::uint16_t GetConversionIndex() const { return m_conversionIndex; }
-    std::uint16_t GetLastEntryIndex() const { return m_lastEntryIndex; }
-    std::uint8_t GetUnitDisplayMode() const { return m_unitDisplayMode; }
-    const ConversionTable* GetConversionTable() const { return m_conversionTable; }
+  std::uint8_t GetNumberFormat() const { return m_numberFormat; }
+  std::uint16_t GetConversionIndex() const { return m_conversionIndex; }
+  std::uint16_t GetLastEntryIndex() const { return m_lastEntryIndex; }
+  std::uint8_t GetUnitDisplayMode() const { return m_unitDisplayMode; }
+  const ConversionTable* GetConversionTable() const { return m_conversionTable; }
 
-    // Shows and reads the value without unit conversion and without leading
-    // zeros; time formats take the value as its packed digits. Callers set
-    // and clear it around one formatting or parsing.
-    bool raw = false;
+  // Shows and reads the value without unit conversion and without leading
+  // zeros; time formats take the value as its packed digits. Callers set
+  // and clear it around one formatting or parsing.
+  bool raw = false;
 
-private:
-    const UnitConversion* LookUpEntry();
-    template <class T>
-    void FormatInteger(T v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
-    void FormatFloating(double x, bool leadingZeros, unsigned digits, unsigned decimals);
+ private:
+  const UnitConversion* LookUpEntry();
+  template <class T>
+  void FormatInteger(T v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
+  void FormatFloating(double x, bool leadingZeros, unsigned digits, unsigned decimals);
 
-    KPN::Utility::OptionalOwner<Value> m_value;
-    boost::shared_ptr<Value> m_sharedValue;
-    const ConversionTable* m_conversionTable = nullptr;
-    std::uint16_t m_conversionIndex = NoConversion;
-    std::uint16_t m_lastEntryIndex = NoEntry;
-    std::uint8_t m_numberFormat = NumberFormat::Decimal;
-    std::uint8_t m_decimalPlaces = 0;
-    bool m_passwordMode = false;
-    bool m_fixedMask = false;
-    std::uint8_t m_unitDisplayMode = 0;
-    std::string m_text;
+  KPN::Utility::OptionalOwner<Value> m_value;
+  boost::shared_ptr<Value> m_sharedValue;
+  const ConversionTable* m_conversionTable = nullptr;
+  std::uint16_t m_conversionIndex = NoConversion;
+  std::uint16_t m_lastEntryIndex = NoEntry;
+  std::uint8_t m_numberFormat = NumberFormat::Decimal;
+  std::uint8_t m_decimalPlaces = 0;
+  bool m_passwordMode = false;
+  bool m_fixedMask = false;
+  std::uint8_t m_unitDisplayMode = 0;
+  std::string m_text;
 };
 
 // The readers behind ParseInto, exposed for the callers that read numbers

@@ -12,8 +12,8 @@ namespace KPN {
 namespace DeSer {
 
 class ErrorReporter : public CommunicationErrorObserver {
-public:
-    static void Install();
+ public:
+  static void Install();
 };
 
 }  // namespace DeSer

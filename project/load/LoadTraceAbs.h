@@ -10,15 +10,15 @@ namespace KPN {
 namespace DeSer {
 
 class LoadTraceAbs {
-public:
-    virtual ~LoadTraceAbs() = default;
-    // Opens a time span; the next Write closes it.
-    virtual void StartTimer() = 0;
-    virtual void Write(const std::string& text) = 0;
-    // Remembers the free memory; StopMemoryTrace writes what was used since.
-    virtual void StartMemoryTrace() = 0;
-    virtual void StopMemoryTrace(const std::string& label) = 0;
-    virtual void WriteMemoryStatus(const std::string& label) = 0;
+ public:
+  virtual ~LoadTraceAbs() = default;
+  // Opens a time span; the next Write closes it.
+  virtual void StartTimer() = 0;
+  virtual void Write(const std::string& text) = 0;
+  // Remembers the free memory; StopMemoryTrace writes what was used since.
+  virtual void StartMemoryTrace() = 0;
+  virtual void StopMemoryTrace(const std::string& label) = 0;
+  virtual void WriteMemoryStatus(const std::string& label) = 0;
 };
 
 }  // namespace DeSer

@@ -26,56 +26,56 @@ class TagServicesAbs;
 class Factory;
 
 enum class LoadMode {
-    Runtime,  // the application's load: header values and project tables
-    Tool,     // the test tool's: tag names always, no project tables
+  Runtime,  // the application's load: header values and project tables
+  Tool,     // the test tool's: tag names always, no project tables
 };
 
 // The steps of other subsystems the load runs; an empty one does nothing.
 struct ProjectLoadHooks {
-    boost::function<void(const std::string&)> splashText;
-    // Error code of the board's remote-control start (0 = success).
-    boost::function<int()> initializeRemoteControl;
-    boost::function<void(ProjectAbs&)> initUserManagement;
-    boost::function<void(ProjectAbs&, std::uint16_t, std::uint16_t)> applyTouchSettings;
-    boost::function<void(ProjectAbs&)> initGraphArchives;
-    // The graph blocks of the trend recording, made once the tags exist.
-    boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> createGraphBlocks;
-    // The configuration of the project (the module factory's product).
-    boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
-    // The user action log of the runtime, made once the header settings are
-    // in the project and before its tags are read.
-    boost::function<void(ProjectAbs&)> installUserLog;
-    // The runtime's section readers of other subsystems (events, alarms,
-    // ...), run among the project tables after the unit conversions.
-    boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> readProjectTables;
-    // The web server the project asks for, and the reader of its MQTT
-    // configuration.
-    WebServerCreator createWebServer;
-    MqttConfigurationReader readMqtt;
-    // The start-up trace; null when tracing is off.
-    LoadTraceAbs* trace = nullptr;
+  boost::function<void(const std::string&)> splashText;
+  // Error code of the board's remote-control start (0 = success).
+  boost::function<int()> initializeRemoteControl;
+  boost::function<void(ProjectAbs&)> initUserManagement;
+  boost::function<void(ProjectAbs&, std::uint16_t, std::uint16_t)> applyTouchSettings;
+  boost::function<void(ProjectAbs&)> initGraphArchives;
+  // The graph blocks of the trend recording, made once the tags exist.
+  boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> createGraphBlocks;
+  // The configuration of the project (the module factory's product).
+  boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
+  // The user action log of the runtime, made once the header settings are
+  // in the project and before its tags are read.
+  boost::function<void(ProjectAbs&)> installUserLog;
+  // The runtime's section readers of other subsystems (events, alarms,
+  // ...), run among the project tables after the unit conversions.
+  boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> readProjectTables;
+  // The web server the project asks for, and the reader of its MQTT
+  // configuration.
+  WebServerCreator createWebServer;
+  MqttConfigurationReader readMqtt;
+  // The start-up trace; null when tracing is off.
+  LoadTraceAbs* trace = nullptr;
 };
 
 struct ProjectLoadParameters {
-    ProjectLoadParameters(const std::string& projectPath, const std::uint8_t* header, SectionReader& reader,
-                          Factory& factory, TagServicesAbs& tagServices, LoadMode mode = LoadMode::Runtime);
+  ProjectLoadParameters(const std::string& projectPath, const std::uint8_t* header, SectionReader& reader,
+                        Factory& factory, TagServicesAbs& tagServices, LoadMode mode = LoadMode::Runtime);
 
-    std::string projectPath;  // with trailing slash
-    // The visualisation name of the opened project file: empty in the
-    // runtime process, the VISU of "-visu" in a web visualisation process.
-    std::string visualisationName;
-    const std::uint8_t* header;
-    SectionReader& reader;
-    Factory& factory;
-    TagServicesAbs& tagServices;
-    LoadMode mode;
-    ProjectLoadHooks hooks;
-    Tag::RegistrationObserverAbs* registrationObserver = nullptr;
+  std::string projectPath;  // with trailing slash
+  // The visualisation name of the opened project file: empty in the
+  // runtime process, the VISU of "-visu" in a web visualisation process.
+  std::string visualisationName;
+  const std::uint8_t* header;
+  SectionReader& reader;
+  Factory& factory;
+  TagServicesAbs& tagServices;
+  LoadMode mode;
+  ProjectLoadHooks hooks;
+  Tag::RegistrationObserverAbs* registrationObserver = nullptr;
 
-    // Results of a successful load.
-    boost::shared_ptr<Tag::Q2QServiceStarter> q2qServiceStarter;
-    // The tag part: the runtime keeps it for the tag services.
-    std::shared_ptr<Tag::Deserializer> tagPart;
+  // Results of a successful load.
+  boost::shared_ptr<Tag::Q2QServiceStarter> q2qServiceStarter;
+  // The tag part: the runtime keeps it for the tag services.
+  std::shared_ptr<Tag::Deserializer> tagPart;
 };
 
 // The whole load. False after a failure that was reported as a system

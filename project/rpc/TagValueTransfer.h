@@ -19,19 +19,19 @@ namespace Tag {
 namespace Rpc {
 
 struct SerializedValue {
-    std::uint32_t tagId = 0;
-    std::vector<unsigned char> bytes;
+  std::uint32_t tagId = 0;
+  std::vector<unsigned char> bytes;
 };
 
 // Between data objects and tag ids (the tag services' id mapper).
 struct IdMapping {
-    boost::function<std::pair<bool, std::uint32_t>(const DataModel::DataAbs*)> toTagId;
-    boost::function<DataModel::DataAbs*(std::uint32_t)> toData;
+  boost::function<std::pair<bool, std::uint32_t>(const DataModel::DataAbs*)> toTagId;
+  boost::function<DataModel::DataAbs*(std::uint32_t)> toData;
 };
 
 class InvalidTagID : public std::runtime_error {
-public:
-    InvalidTagID() : std::runtime_error("Invalid tag ID") {}
+ public:
+  InvalidTagID() : std::runtime_error("Invalid tag ID") {}
 };
 
 using TagDataPairs = std::vector<std::pair<std::uint32_t, DataModel::DataAbs*>>;

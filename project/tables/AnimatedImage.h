@@ -7,7 +7,7 @@
 #include <vector>
 
 struct AnimatedImage {
-    std::vector<uint32_t> frames;
-    uint32_t frameCount = 0;
-    std::vector<uint32_t> durations;
+  std::vector<uint32_t> frames;
+  uint32_t frameCount = 0;
+  std::vector<uint32_t> durations;
 };

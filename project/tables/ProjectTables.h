@@ -26,16 +26,16 @@ namespace DeSer {
 class SectionReader;
 
 struct ProjectTables {
-    ScreenTable screens;
-    StringMap texts;        // text table 2: header 480/478
-    StringMap moreTexts;    // text table 3: header 428/432
-    std::vector<IdList> idLists;
-    FontStyleTable fonts;
-    ConversionTable conversions;
-    ScreenInfoTable screenInfo;
-    TagDisplayFormatMap displayFormats;
-    std::map<std::uint16_t, std::uint8_t> idBytes;
-    ValueMapTable valueMaps;  // header 0x288/0x28C
+  ScreenTable screens;
+  StringMap texts;      // text table 2: header 480/478
+  StringMap moreTexts;  // text table 3: header 428/432
+  std::vector<IdList> idLists;
+  FontStyleTable fonts;
+  ConversionTable conversions;
+  ScreenInfoTable screenInfo;
+  TagDisplayFormatMap displayFormats;
+  std::map<std::uint16_t, std::uint8_t> idBytes;
+  ValueMapTable valueMaps;  // header 0x288/0x28C
 };
 
 // Screen table, the two text tables, the id lists.

@@ -13,17 +13,17 @@ class SectionReader;
 }  // namespace KPN
 
 class ScreenTable {
-public:
-    bool Read(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count);
-    std::string GetName(std::uint32_t screenId) const;
-    bool GetResourceList(std::uint32_t screenId, std::uint16_t& count, std::uint32_t& offset) const;
-    std::size_t Size() const { return m_screens.size(); }
+ public:
+  bool Read(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count);
+  std::string GetName(std::uint32_t screenId) const;
+  bool GetResourceList(std::uint32_t screenId, std::uint16_t& count, std::uint32_t& offset) const;
+  std::size_t Size() const { return m_screens.size(); }
 
-private:
-    struct Screen {
-        std::string name;
-        std::uint16_t resourceCount;
-        std::uint32_t resourceOffset;
-    };
-    boost::unordered_map<std::uint32_t, Screen> m_screens;
+ private:
+  struct Screen {
+    std::string name;
+    std::uint16_t resourceCount;
+    std::uint32_t resourceOffset;
+  };
+  boost::unordered_map<std::uint32_t, Screen> m_screens;
 };

@@ -17,8 +17,8 @@ namespace DeSer {
 class SectionReader;
 
 struct IdList {
-    std::vector<std::uint32_t> key;
-    std::vector<std::uint32_t> list;
+  std::vector<std::uint32_t> key;
+  std::vector<std::uint32_t> list;
 };
 
 // Records {u32 key, u32 n, n u32 values}.

@@ -22,8 +22,7 @@ class SectionReader;
 // Header 272 (count) and 276 (offset). False when a record or its member
 // descriptions cannot be read completely; the records before it stay.
 // Throws ProjectFileError when the count cannot fit into the file.
-bool ReadTagCommSection(SectionReader& reader, const std::uint8_t* header,
-                        std::vector<Tag::TagCommRecord>& records);
+bool ReadTagCommSection(SectionReader& reader, const std::uint8_t* header, std::vector<Tag::TagCommRecord>& records);
 
 // False on a failed read; the texts read before stay.
 bool ReadAddressTextList(std::vector<std::string>& list, SectionReader& reader, std::uint32_t offset,

@@ -22,48 +22,48 @@ namespace Tag {
 class PlexbuildAbs;
 
 class CommunicationSet {
-public:
-    CommunicationSet(ProjectAbs& project, PlexbuildAbs& plexbuild, std::uint8_t count);
+ public:
+  CommunicationSet(ProjectAbs& project, PlexbuildAbs& plexbuild, std::uint8_t count);
 
-    // Index 0xFF throws InvalidCommIndex, an index not below the count
-    // std::out_of_range.
-    const kq::CommunicationProxy& GetProxy(std::uint8_t index) const;
-    void SetProxy(std::uint8_t index, const kq::CommunicationProxy& proxy);
-    const boost::shared_ptr<KQL::CreatorAbs>& GetCreator(std::uint8_t index) const;
-    void SetCreator(std::uint8_t index, const boost::shared_ptr<KQL::CreatorAbs>& creator);
-    bool UsesNumericAddresses(std::uint8_t index) const;
-    // Seconds; the communication's text, or 10 after a system message when
-    // the text is no 16-bit number.
-    std::uint16_t GetLifeTimeCycle(std::uint8_t index) const;
+  // Index 0xFF throws InvalidCommIndex, an index not below the count
+  // std::out_of_range.
+  const kq::CommunicationProxy& GetProxy(std::uint8_t index) const;
+  void SetProxy(std::uint8_t index, const kq::CommunicationProxy& proxy);
+  const boost::shared_ptr<KQL::CreatorAbs>& GetCreator(std::uint8_t index) const;
+  void SetCreator(std::uint8_t index, const boost::shared_ptr<KQL::CreatorAbs>& creator);
+  bool UsesNumericAddresses(std::uint8_t index) const;
+  // Seconds; the communication's text, or 10 after a system message when
+  // the text is no 16-bit number.
+  std::uint16_t GetLifeTimeCycle(std::uint8_t index) const;
 
-    std::uint8_t GetCount() const { return std::uint8_t(m_proxies.size()); }
-    ProjectAbs& GetProject() const { return m_project; }
-    PlexbuildAbs& GetPlexbuild() const { return m_plexbuild; }
-    const std::vector<kq::CommunicationProxy>& GetProxies() const { return m_proxies; }
+  std::uint8_t GetCount() const { return std::uint8_t(m_proxies.size()); }
+  ProjectAbs& GetProject() const { return m_project; }
+  PlexbuildAbs& GetPlexbuild() const { return m_plexbuild; }
+  const std::vector<kq::CommunicationProxy>& GetProxies() const { return m_proxies; }
 
-private:
-    std::size_t Check(std::uint8_t index) const;
+ private:
+  std::size_t Check(std::uint8_t index) const;
 
-    ProjectAbs& m_project;
-    PlexbuildAbs& m_plexbuild;
-    std::vector<boost::shared_ptr<KQL::CreatorAbs>> m_creators;
-    std::vector<kq::CommunicationProxy> m_proxies;
+  ProjectAbs& m_project;
+  PlexbuildAbs& m_plexbuild;
+  std::vector<boost::shared_ptr<KQL::CreatorAbs>> m_creators;
+  std::vector<kq::CommunicationProxy> m_proxies;
 };
 
 // Creates every communication of the set in the communication manager.
 class CommunicationCreator {
-public:
-    explicit CommunicationCreator(CommunicationSet& set) : m_set(set) {}
-    // True when no communication met a failure that stops the load.
-    bool CreateAll();
-    // Appends a status value to the project's list and offers it to the
-    // proxy; true when accepted.
-    bool RegisterStatusTag(const kq::CommunicationProxy& proxy);
+ public:
+  explicit CommunicationCreator(CommunicationSet& set) : m_set(set) {}
+  // True when no communication met a failure that stops the load.
+  bool CreateAll();
+  // Appends a status value to the project's list and offers it to the
+  // proxy; true when accepted.
+  bool RegisterStatusTag(const kq::CommunicationProxy& proxy);
 
-private:
-    bool CreateOne(std::uint8_t index);
+ private:
+  bool CreateOne(std::uint8_t index);
 
-    CommunicationSet& m_set;
+  CommunicationSet& m_set;
 };
 
 // "Communication <index>: <text>[: <detail>]" as one system message.

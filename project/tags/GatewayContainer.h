@@ -13,28 +13,28 @@ namespace Tag {
 namespace Gateway {
 
 class Container {
-public:
-    using Pair = std::pair<std::uint32_t, std::uint32_t>;
+ public:
+  using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
-    // Throws InvalidTagID for an id 0xFFFFFFFF.
-    void Add(std::uint32_t master, std::uint32_t slave);
-    const std::vector<Pair>& Pairs() const { return m_pairs; }
-    std::size_t Size() const { return m_pairs.size(); }
-    bool IsMaster(std::uint32_t tagId) const { return m_masters.count(tagId) != 0; }
-    // The masters recorded for a slave tag.
-    std::vector<std::uint32_t> MastersOf(std::uint32_t tagId) const;
+  // Throws InvalidTagID for an id 0xFFFFFFFF.
+  void Add(std::uint32_t master, std::uint32_t slave);
+  const std::vector<Pair>& Pairs() const { return m_pairs; }
+  std::size_t Size() const { return m_pairs.size(); }
+  bool IsMaster(std::uint32_t tagId) const { return m_masters.count(tagId) != 0; }
+  // The masters recorded for a slave tag.
+  std::vector<std::uint32_t> MastersOf(std::uint32_t tagId) const;
 
-private:
-    std::vector<Pair> m_pairs;
-    std::set<std::uint32_t> m_masters;
-    std::multimap<std::uint32_t, std::uint32_t> m_slaves;
+ private:
+  std::vector<Pair> m_pairs;
+  std::set<std::uint32_t> m_masters;
+  std::multimap<std::uint32_t, std::uint32_t> m_slaves;
 };
 
 enum class Role { None, Master, Slave };
 
 struct RoleOf {
-    Role role = Role::None;
-    std::uint32_t master = 0xFFFFFFFF;  // for a slave
+  Role role = Role::None;
+  std::uint32_t master = 0xFFFFFFFF;  // for a slave
 };
 
 }  // namespace Gateway

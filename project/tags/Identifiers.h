@@ -22,34 +22,32 @@ constexpr std::uint32_t InternalTagIdFirst = 0x10000D2;
 constexpr std::uint32_t InternalTagIdCount = 9;
 
 class InvalidCommIndex : public KPN::Utility::Exception {
-public:
-    InvalidCommIndex() : KPN::Utility::Exception("CommIndex is invalid") {}
+ public:
+  InvalidCommIndex() : KPN::Utility::Exception("CommIndex is invalid") {}
 };
 
 class InvalidTagID : public KPN::Utility::Exception {
-public:
-    InvalidTagID() : KPN::Utility::Exception("TagID is invalid") {}
+ public:
+  InvalidTagID() : KPN::Utility::Exception("TagID is invalid") {}
 };
 
 class RetrievingCommIndexFromTagIdFailed : public KPN::Utility::Exception {
-public:
-    RetrievingCommIndexFromTagIdFailed() : KPN::Utility::Exception("Failed to retrive CommIndex from TagId") {}
+ public:
+  RetrievingCommIndexFromTagIdFailed() : KPN::Utility::Exception("Failed to retrive CommIndex from TagId") {}
 };
 
 // The gateway pairs give a tag more than one master, or both roles.
 class InvalidGateway : public KPN::Utility::Exception {
-public:
-    explicit InvalidGateway(const std::string& detail) : KPN::Utility::Exception("Gateway is invalid: " + detail) {}
+ public:
+  explicit InvalidGateway(const std::string& detail) : KPN::Utility::Exception("Gateway is invalid: " + detail) {}
 };
 
 // The project file holds a tag of a data type this runtime does not know.
 class UnknownDataType : public KPN::Utility::Exception {
-public:
-    UnknownDataType(std::uint8_t code, std::uint32_t tagId)
-        : KPN::Utility::Exception("Unknown data type code " + std::to_string(code) + " of tag " +
-                                  std::to_string(tagId))
-    {
-    }
+ public:
+  UnknownDataType(std::uint8_t code, std::uint32_t tagId)
+      : KPN::Utility::Exception("Unknown data type code " + std::to_string(code) + " of tag " + std::to_string(tagId)) {
+  }
 };
 
 }  // namespace Tag

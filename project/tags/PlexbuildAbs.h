@@ -14,33 +14,31 @@ namespace DeSer {
 namespace Tag {
 
 class PlexbuildAbs {
-public:
-    virtual ~PlexbuildAbs() = default;
-    // Throws KQL::Exception when the file cannot be used.
-    virtual void Open(const std::string& path) = 0;
-    virtual boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) = 0;
-    virtual const KQL::DateTimeCreatorRow& GetDateTimeCreator(unsigned index) = 0;
-    virtual const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) = 0;
-    virtual unsigned GetCommTypeID(unsigned index) = 0;
+ public:
+  virtual ~PlexbuildAbs() = default;
+  // Throws KQL::Exception when the file cannot be used.
+  virtual void Open(const std::string& path) = 0;
+  virtual boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) = 0;
+  virtual const KQL::DateTimeCreatorRow& GetDateTimeCreator(unsigned index) = 0;
+  virtual const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) = 0;
+  virtual unsigned GetCommTypeID(unsigned index) = 0;
 };
 
 // The runtime's and the tool's: forwards to a KQL::Plexbuild of its own.
 class PlexbuildKQLWrapper : public PlexbuildAbs {
-public:
-    void Open(const std::string& path) override { m_plexbuild.Open(path); }
-    boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) override { return m_plexbuild.GetCreator(index); }
-    const KQL::DateTimeCreatorRow& GetDateTimeCreator(unsigned index) override
-    {
-        return m_plexbuild.GetDateTimeCreator(index);
-    }
-    const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) override
-    {
-        return m_plexbuild.GetParameters(index);
-    }
-    unsigned GetCommTypeID(unsigned index) override { return m_plexbuild.GetCommTypeID(index); }
+ public:
+  void Open(const std::string& path) override { m_plexbuild.Open(path); }
+  boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) override { return m_plexbuild.GetCreator(index); }
+  const KQL::DateTimeCreatorRow& GetDateTimeCreator(unsigned index) override {
+    return m_plexbuild.GetDateTimeCreator(index);
+  }
+  const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) override {
+    return m_plexbuild.GetParameters(index);
+  }
+  unsigned GetCommTypeID(unsigned index) override { return m_plexbuild.GetCommTypeID(index); }
 
-private:
-    KQL::Plexbuild m_plexbuild;
+ private:
+  KQL::Plexbuild m_plexbuild;
 };
 
 }  // namespace Tag

@@ -13,9 +13,9 @@ namespace Tag {
 class CommunicationSet;
 
 struct RegistrationContext {
-    CommunicationSet& communications;
-    const StringMap& texts;
-    const std::vector<std::string>& addressTexts;
+  CommunicationSet& communications;
+  const StringMap& texts;
+  const std::vector<std::string>& addressTexts;
 };
 
 }  // namespace Tag

@@ -12,16 +12,16 @@ struct TagSets;
 struct TagCommRecord;
 
 class SpecialTagRegistrar {
-public:
-    SpecialTagRegistrar(TagSets& sets, const RegistrationContext& context) : m_sets(sets), m_context(context) {}
-    void RegisterAll();
-    void RegisterDateTimeTag(const TagCommRecord& record);
+ public:
+  SpecialTagRegistrar(TagSets& sets, const RegistrationContext& context) : m_sets(sets), m_context(context) {}
+  void RegisterAll();
+  void RegisterDateTimeTag(const TagCommRecord& record);
 
-private:
-    bool IsDateTimeTag(const TagCommRecord& record) const;
+ private:
+  bool IsDateTimeTag(const TagCommRecord& record) const;
 
-    TagSets& m_sets;
-    const RegistrationContext& m_context;
+  TagSets& m_sets;
+  const RegistrationContext& m_context;
 };
 
 }  // namespace Tag

@@ -14,23 +14,23 @@ namespace DeSer {
 namespace Tag {
 
 class SystemValueFactoryAbs {
-public:
-    virtual ~SystemValueFactoryAbs() = default;
-    virtual std::unique_ptr<Value> CreateBool(std::uint8_t functionId) = 0;
-    virtual std::unique_ptr<Value> CreateUInt32(std::uint8_t functionId) = 0;
-    // Maximum length 255.
-    virtual std::unique_ptr<Value> CreateString(std::uint8_t functionId) = 0;
-    // Function ids 0xF0, 0xF1 and 0xF2 only; any other throws std::logic_error
-    // "unknown system value function ID " followed by the id.
-    virtual std::unique_ptr<Value> CreateUInt16(std::uint8_t functionId) = 0;
+ public:
+  virtual ~SystemValueFactoryAbs() = default;
+  virtual std::unique_ptr<Value> CreateBool(std::uint8_t functionId) = 0;
+  virtual std::unique_ptr<Value> CreateUInt32(std::uint8_t functionId) = 0;
+  // Maximum length 255.
+  virtual std::unique_ptr<Value> CreateString(std::uint8_t functionId) = 0;
+  // Function ids 0xF0, 0xF1 and 0xF2 only; any other throws std::logic_error
+  // "unknown system value function ID " followed by the id.
+  virtual std::unique_ptr<Value> CreateUInt16(std::uint8_t functionId) = 0;
 };
 
 class SystemValueFactoryPlain : public SystemValueFactoryAbs {
-public:
-    std::unique_ptr<Value> CreateBool(std::uint8_t functionId) override;
-    std::unique_ptr<Value> CreateUInt32(std::uint8_t functionId) override;
-    std::unique_ptr<Value> CreateString(std::uint8_t functionId) override;
-    std::unique_ptr<Value> CreateUInt16(std::uint8_t functionId) override;
+ public:
+  std::unique_ptr<Value> CreateBool(std::uint8_t functionId) override;
+  std::unique_ptr<Value> CreateUInt32(std::uint8_t functionId) override;
+  std::unique_ptr<Value> CreateString(std::uint8_t functionId) override;
+  std::unique_ptr<Value> CreateUInt16(std::uint8_t functionId) override;
 };
 
 // The check every factory makes for the 16-bit kind.

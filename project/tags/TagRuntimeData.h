@@ -20,31 +20,30 @@ namespace DeSer {
 namespace Tag {
 
 class TagRuntimeData {
-public:
-    TagRuntimeData() : m_busyValue(new NumericValue<bool>(false)) {}
+ public:
+  TagRuntimeData() : m_busyValue(new NumericValue<bool>(false)) {}
 
-    // Appends a status value (initially false); returns the new count.
-    std::size_t AddCommunicationStatus()
-    {
-        m_statusValues.emplace_back(new NumericValue<bool>(false));
-        return m_statusValues.size();
-    }
-    std::size_t GetCommunicationStatusCount() const { return m_statusValues.size(); }
-    // Throws std::out_of_range beyond the list.
-    NumericValue<bool>& GetCommunicationStatus(std::size_t position) { return *m_statusValues.at(position); }
+  // Appends a status value (initially false); returns the new count.
+  std::size_t AddCommunicationStatus() {
+    m_statusValues.emplace_back(new NumericValue<bool>(false));
+    return m_statusValues.size();
+  }
+  std::size_t GetCommunicationStatusCount() const { return m_statusValues.size(); }
+  // Throws std::out_of_range beyond the list.
+  NumericValue<bool>& GetCommunicationStatus(std::size_t position) { return *m_statusValues.at(position); }
 
-    DateTimeSlot& GetDateTimeSlot(std::uint8_t commIndex) { return m_dateTimeSlots[commIndex]; }
+  DateTimeSlot& GetDateTimeSlot(std::uint8_t commIndex) { return m_dateTimeSlots[commIndex]; }
 
-    NumericValue<bool>* GetBusyValue() { return m_busyValue.get(); }
-    // The indicator's two busy operations (the busy system value and the
-    // project's busy value); empty until the GUI installs them.
-    boost::function<void(bool)> firstBusy;
-    boost::function<void(bool)> secondBusy;
+  NumericValue<bool>* GetBusyValue() { return m_busyValue.get(); }
+  // The indicator's two busy operations (the busy system value and the
+  // project's busy value); empty until the GUI installs them.
+  boost::function<void(bool)> firstBusy;
+  boost::function<void(bool)> secondBusy;
 
-private:
-    std::vector<std::unique_ptr<NumericValue<bool>>> m_statusValues;
-    std::map<std::uint8_t, DateTimeSlot> m_dateTimeSlots;
-    std::unique_ptr<NumericValue<bool>> m_busyValue;
+ private:
+  std::vector<std::unique_ptr<NumericValue<bool>>> m_statusValues;
+  std::map<std::uint8_t, DateTimeSlot> m_dateTimeSlots;
+  std::unique_ptr<NumericValue<bool>> m_busyValue;
 };
 
 }  // namespace Tag

@@ -16,19 +16,19 @@ struct TagSets;
 struct TagEntry;
 
 class TagSetPrinter {
-public:
-    explicit TagSetPrinter(const StringMap& names) : m_names(names) {}
-    void Print(const TagSets& sets);
-    // The text alone.
-    std::string Text(const TagSets& sets);
+ public:
+  explicit TagSetPrinter(const StringMap& names) : m_names(names) {}
+  void Print(const TagSets& sets);
+  // The text alone.
+  std::string Text(const TagSets& sets);
 
-private:
-    void Line(const std::string& text);
-    void WriteEntry(const TagEntry& entry);
+ private:
+  void Line(const std::string& text);
+  void WriteEntry(const TagEntry& entry);
 
-    const StringMap& m_names;
-    std::stringstream m_out;
-    std::string m_indent;
+  const StringMap& m_names;
+  std::stringstream m_out;
+  std::string m_indent;
 };
 
 }  // namespace Tag

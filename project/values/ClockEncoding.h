@@ -13,12 +13,12 @@ class Value;
 namespace ClockEncoding {
 
 struct Fields {
-    std::uint16_t second = 0;
-    std::uint16_t minute = 0;
-    std::uint16_t hour = 0;
-    std::uint16_t day = 1;
-    std::uint16_t month = 1;
-    std::uint16_t year = 1970;
+  std::uint16_t second = 0;
+  std::uint16_t minute = 0;
+  std::uint16_t hour = 0;
+  std::uint16_t day = 1;
+  std::uint16_t month = 1;
+  std::uint16_t year = 1970;
 };
 
 // Bits 0-4 seconds / 2, 5-10 minutes, 11-15 hours (odd seconds are lost).

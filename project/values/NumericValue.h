@@ -9,27 +9,27 @@
 
 template <class T>
 class NumericValue : public NumericValueBase<T> {
-public:
-    using Limit = typename NumericValueBase<T>::Limit;
+ public:
+  using Limit = typename NumericValueBase<T>::Limit;
 
-    explicit NumericValue(T initial = T());
+  explicit NumericValue(T initial = T());
 
-    boost::movelib::unique_ptr<Value> Clone() const override;
-    bool AssignTo(Value& target) const override { return target.Set(LoadValue()); }
-    void Reset() override { StoreValue(m_initial); }
-    const DataModel::DataAbs* GetData() const override { return &m_data; }
-    DataModel::DataAbs* GetData() override { return &m_data; }
+  boost::movelib::unique_ptr<Value> Clone() const override;
+  bool AssignTo(Value& target) const override { return target.Set(LoadValue()); }
+  void Reset() override { StoreValue(m_initial); }
+  const DataModel::DataAbs* GetData() const override { return &m_data; }
+  DataModel::DataAbs* GetData() override { return &m_data; }
 
-    bool StoreValue(const T& v) override { return m_data.SetValue(v); }
-    T LoadValue() const override { return m_data.GetValue(); }
-    T GetInitialValue() const override { return m_initial; }
+  bool StoreValue(const T& v) override { return m_data.SetValue(v); }
+  T LoadValue() const override { return m_data.GetValue(); }
+  T GetInitialValue() const override { return m_initial; }
 
-private:
-    // A clone: the datum `current`, and the limit block copied.
-    NumericValue(T current, T initial, const Limit* limits);
+ private:
+  // A clone: the datum `current`, and the limit block copied.
+  NumericValue(T current, T initial, const Limit* limits);
 
-    DataModel::Data<T> m_data;
-    T m_initial;
+  DataModel::Data<T> m_data;
+  T m_initial;
 };
 
 extern template class NumericValue<signed char>;

@@ -8,17 +8,14 @@ Value::Value()
       m_recordWord16(0xFFFF),
       m_communicationIndex(NoCommunication),
       m_flags(FlagUserLogged),
-      m_refreshed(0)
-{
-}
+      m_refreshed(0) {}
 
 Value::~Value() = default;
 
-bool Value::EnableLimitCheck(bool on)
-{
-    const bool was = HasFlag(FlagLimitCheck);
-    SetFlag(FlagLimitCheck, on);
-    return was;
+bool Value::EnableLimitCheck(bool on) {
+  const bool was = HasFlag(FlagLimitCheck);
+  SetFlag(FlagLimitCheck, on);
+  return was;
 }
 
 unsigned Value::GetSize() const { return 0; }
@@ -62,17 +59,15 @@ void Value::Increment(std::uint32_t, bool) {}
 void Value::Decrement(std::uint32_t, bool) {}
 
 void Value::Init(std::uint16_t recordWord16, std::int32_t recordWord32, bool recordFlag0, bool userLogged,
-                 bool recordFlag2)
-{
-    m_recordWord16 = recordWord16;
-    m_recordWord32 = recordWord32;
-    SetFlag(FlagRecord0, recordFlag0);
-    SetFlag(FlagUserLogged, userLogged);
-    SetFlag(FlagRecord2, recordFlag2);
+                 bool recordFlag2) {
+  m_recordWord16 = recordWord16;
+  m_recordWord32 = recordWord32;
+  SetFlag(FlagRecord0, recordFlag0);
+  SetFlag(FlagUserLogged, userLogged);
+  SetFlag(FlagRecord2, recordFlag2);
 }
 
-std::ostream& operator<<(std::ostream& out, const Value& value)
-{
-    value.Print(out);
-    return out;
+std::ostream& operator<<(std::ostream& out, const Value& value) {
+  value.Print(out);
+  return out;
 }

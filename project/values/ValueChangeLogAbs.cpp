@@ -12,9 +12,8 @@ ValueChangeLogAbs* ValueChangeLogAbs::Installed() { return installedLog.load(std
 
 void ValueChangeLogAbs::Install(ValueChangeLogAbs* log) { installedLog.store(log, std::memory_order_release); }
 
-void ValueChangeLogAbs::HandOver(Value& value, boost::movelib::unique_ptr<Value> old)
-{
-    ValueFormatter oldText(boost::move(old), 0, nullptr, 0, 4);
-    ValueFormatter nowText(KPN::Utility::OptionalOwner<Value>::Borrow(&value), 0, 0);
-    LogValueChange(nowText, oldText);
+void ValueChangeLogAbs::HandOver(Value& value, boost::movelib::unique_ptr<Value> old) {
+  ValueFormatter oldText(boost::move(old), 0, nullptr, 0, 4);
+  ValueFormatter nowText(KPN::Utility::OptionalOwner<Value>::Borrow(&value), 0, 0);
+  LogValueChange(nowText, oldText);
 }

@@ -11,7 +11,6 @@ ValueStoreAbs* ValueStoreAbs::Installed() { return installedStore.load(std::memo
 
 void ValueStoreAbs::Install(ValueStoreAbs* store) { installedStore.store(store, std::memory_order_release); }
 
-void ValueStoreAbs::InsertBucket(std::int32_t, std::uint32_t, std::uint32_t)
-{
-    throw std::logic_error("the value store cannot create buckets");
+void ValueStoreAbs::InsertBucket(std::int32_t, std::uint32_t, std::uint32_t) {
+  throw std::logic_error("the value store cannot create buckets");
 }

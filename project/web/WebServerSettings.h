@@ -29,23 +29,23 @@ namespace WebInterface {
 class HypTagTree;
 
 struct WebSettings {
-    // With an empty tag tree, which the load fills.
-    WebSettings();
+  // With an empty tag tree, which the load fills.
+  WebSettings();
 
-    // At least one access profile, or MQTT.
-    bool apiEnabled = false;
-    bool mqttEnabled = false;
-    bool visuEnabled = false;
-    // Shared with the JSON tag interface, which outlives the record.
-    boost::shared_ptr<HypTagTree> tagTree;
-    // Texts of the project that begin with "/".
-    std::string defaultDocument;
-    std::string mountPoint;
-    bool mountEnabled = false;
-    // The runtime runs under the automated test (-atftest).
-    bool atfTest = false;
-    // Made by the MQTT reader when MQTT is on; the MQTT client keeps it.
-    boost::shared_ptr<KPN::DeSer::MqttConfiguration> mqttConfiguration;
+  // At least one access profile, or MQTT.
+  bool apiEnabled = false;
+  bool mqttEnabled = false;
+  bool visuEnabled = false;
+  // Shared with the JSON tag interface, which outlives the record.
+  boost::shared_ptr<HypTagTree> tagTree;
+  // Texts of the project that begin with "/".
+  std::string defaultDocument;
+  std::string mountPoint;
+  bool mountEnabled = false;
+  // The runtime runs under the automated test (-atftest).
+  bool atfTest = false;
+  // Made by the MQTT reader when MQTT is on; the MQTT client keeps it.
+  boost::shared_ptr<KPN::DeSer::MqttConfiguration> mqttConfiguration;
 };
 
 }  // namespace WebInterface
@@ -55,8 +55,8 @@ namespace DeSer {
 
 // Reads the MQTT configuration sections (the tag services' reader) with the
 // project's texts into a new configuration; false when they are incomplete.
-using MqttConfigurationReader = boost::function<bool(SectionReader&, const std::uint8_t*, const StringMap&,
-                                                     boost::shared_ptr<MqttConfiguration>&)>;
+using MqttConfigurationReader =
+    boost::function<bool(SectionReader&, const std::uint8_t*, const StringMap&, boost::shared_ptr<MqttConfiguration>&)>;
 // Creates the process's web server with the settings.
 using WebServerCreator = boost::function<void(const WebInterface::WebSettings&)>;
 

@@ -14,19 +14,19 @@ namespace Recipe {
 namespace Rpc {
 
 class Client {
-public:
-    explicit Client(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
+ public:
+  explicit Client(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
 
-    // Sends the request and reads its reply; true when the reply came and
-    // its result is not 0. A request that cannot be sent or is not answered
-    // in time leaves the reply at its zeros.
-    bool Request(const Message& request, Reply& reply);
-    // The load: on success every value of the reply is written into this
-    // process's tags, also into those whose access is restricted.
-    bool LoadRecipe(std::uint8_t client, std::uint16_t recipe, std::uint16_t entry);
+  // Sends the request and reads its reply; true when the reply came and
+  // its result is not 0. A request that cannot be sent or is not answered
+  // in time leaves the reply at its zeros.
+  bool Request(const Message& request, Reply& reply);
+  // The load: on success every value of the reply is written into this
+  // process's tags, also into those whose access is restricted.
+  bool LoadRecipe(std::uint8_t client, std::uint16_t recipe, std::uint16_t entry);
 
-private:
-    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+ private:
+  boost::shared_ptr<Q2Q::RpcClient> m_rpc;
 };
 
 // Writes received values into the process's tags by id; ids without a tag

@@ -9,7 +9,7 @@ namespace Recipe {
 namespace Rpc {
 
 struct ManagerLink {
-    RecipeManager* manager = nullptr;
+  RecipeManager* manager = nullptr;
 };
 
 }  // namespace Rpc

@@ -34,34 +34,33 @@ const std::uint8_t SaveRecipe = 0, LoadRecipe = 1, SaveAsRecipeEntryVar = 4, Sav
 
 // Towards the web processes.
 namespace NotificationId {
-const std::uint8_t UpdateRecipeControlsSelectionKVB = 2, UpdateRecipeControlEntryNameKVB = 3,
-                   ChangeEntryNameKVB = 6, SaveRecipeEntryAsKVB = 8, UpdateProtectionKVB = 18,
-                   UpdateCopiedRecipeEntryKVB = 19, UpdateRecipeCopyPositionKVB = 21, ShowRecipeErrorKVB = 22,
-                   UpdateLoadedRecipeKVB = 23;
+const std::uint8_t UpdateRecipeControlsSelectionKVB = 2, UpdateRecipeControlEntryNameKVB = 3, ChangeEntryNameKVB = 6,
+                   SaveRecipeEntryAsKVB = 8, UpdateProtectionKVB = 18, UpdateCopiedRecipeEntryKVB = 19,
+                   UpdateRecipeCopyPositionKVB = 21, ShowRecipeErrorKVB = 22, UpdateLoadedRecipeKVB = 23;
 }
 
 enum class Direction { Request, Notification };
 
 // One frame's fields; each operation uses the ones its layout names.
 struct Message {
-    std::uint8_t operation = 0;
-    std::uint8_t client = 0;
-    std::uint16_t recipe = 0;
-    std::uint16_t entry = 0;
-    std::uint16_t argument = 0;
-    std::uint16_t target = 0;
-    std::uint8_t flag = 0;
-    std::uint8_t mode = 0;
-    std::uint32_t tagId = 0;
-    std::vector<unsigned char> tagBytes;
-    std::string text;
-    std::vector<Tag::Rpc::SerializedValue> values;
-    // The error report of ShowRecipeErrorKVB.
-    std::int32_t errorType = 0;
-    std::int32_t extra = 0;
-    std::int32_t code = 0;
-    std::string secondText;
-    std::uint8_t shutDown = 0;
+  std::uint8_t operation = 0;
+  std::uint8_t client = 0;
+  std::uint16_t recipe = 0;
+  std::uint16_t entry = 0;
+  std::uint16_t argument = 0;
+  std::uint16_t target = 0;
+  std::uint8_t flag = 0;
+  std::uint8_t mode = 0;
+  std::uint32_t tagId = 0;
+  std::vector<unsigned char> tagBytes;
+  std::string text;
+  std::vector<Tag::Rpc::SerializedValue> values;
+  // The error report of ShowRecipeErrorKVB.
+  std::int32_t errorType = 0;
+  std::int32_t extra = 0;
+  std::int32_t code = 0;
+  std::string secondText;
+  std::uint8_t shutDown = 0;
 };
 
 // Whether the direction has an operation of the id.
@@ -78,10 +77,10 @@ bool Read(Q2Q::detail::MarshallReader& reader, Direction direction, Message& mes
 enum class ReplyKind { Byte, Values, Number, NumberAndText };
 
 struct Reply {
-    std::uint8_t result = 0;
-    std::uint16_t number = 0;
-    std::string text;
-    std::vector<Tag::Rpc::SerializedValue> values;
+  std::uint8_t result = 0;
+  std::uint16_t number = 0;
+  std::string text;
+  std::vector<Tag::Rpc::SerializedValue> values;
 };
 
 ReplyKind ReplyKindOf(std::uint8_t request);
@@ -90,8 +89,8 @@ void WriteReply(Q2Q::detail::MarshallWriter& writer, ReplyKind kind, const Reply
 
 // The load's reply (result and values), read by the response waiter.
 struct LoadedValues {
-    std::uint8_t result = 0;
-    std::vector<Tag::Rpc::SerializedValue> values;
+  std::uint8_t result = 0;
+  std::vector<Tag::Rpc::SerializedValue> values;
 };
 void ReadResult(Q2Q::detail::MarshallReader& reader, LoadedValues& result);
 

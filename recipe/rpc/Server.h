@@ -16,18 +16,18 @@ namespace Recipe {
 namespace Rpc {
 
 class Server {
-public:
-    explicit Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
+ public:
+  explicit Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : m_rpc(rpc) {}
 
-    // 0 when written, 2 when not (no web process, or the link is gone).
-    int Notify(const Message& notification);
-    int NotifyAllBut(int connection, const Message& notification);
-    int Answer(int connection, Q2Q::Token token, std::uint8_t request, const Reply& reply);
+  // 0 when written, 2 when not (no web process, or the link is gone).
+  int Notify(const Message& notification);
+  int NotifyAllBut(int connection, const Message& notification);
+  int Answer(int connection, Q2Q::Token token, std::uint8_t request, const Reply& reply);
 
-private:
-    int Send(const Message& notification, const int* except);
+ private:
+  int Send(const Message& notification, const int* except);
 
-    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+  boost::shared_ptr<Q2Q::RpcClient> m_rpc;
 };
 
 // A notification of the recipe and entry (and what the operation adds).

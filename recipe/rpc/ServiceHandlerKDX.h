@@ -16,18 +16,16 @@ namespace Rpc {
 class Server;
 
 class ServiceHandlerKDX : public Q2Q::ServiceHandlerAbs {
-public:
-    ServiceHandlerKDX(const boost::shared_ptr<Server>& server, const boost::shared_ptr<ManagerLink>& link)
-        : m_server(server), m_link(link)
-    {
-    }
-    // A truncated request, or one with an id the runtime does not serve, is
-    // dropped with a log line; nothing is answered then.
-    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
+ public:
+  ServiceHandlerKDX(const boost::shared_ptr<Server>& server, const boost::shared_ptr<ManagerLink>& link)
+      : m_server(server), m_link(link) {}
+  // A truncated request, or one with an id the runtime does not serve, is
+  // dropped with a log line; nothing is answered then.
+  bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
-private:
-    boost::shared_ptr<Server> m_server;
-    boost::shared_ptr<ManagerLink> m_link;
+ private:
+  boost::shared_ptr<Server> m_server;
+  boost::shared_ptr<ManagerLink> m_link;
 };
 
 // Performs one request on the manager, answers the requesting connection and
@@ -36,8 +34,7 @@ private:
 // recipe does not have is answered 0 and changes nothing. Only the tags of
 // the recipe's elements (and the name tag of the save-as requests) take the
 // values a request carries.
-void ExecuteRequest(RecipeManager& manager, Server& server, int connection, Q2Q::Token token,
-                    const Message& request);
+void ExecuteRequest(RecipeManager& manager, Server& server, int connection, Q2Q::Token token, const Message& request);
 
 }  // namespace Rpc
 }  // namespace Recipe

@@ -14,14 +14,14 @@ namespace Recipe {
 namespace Rpc {
 
 class ServiceHandlerKVB : public Q2Q::ServiceHandlerAbs {
-public:
-    explicit ServiceHandlerKVB(const boost::shared_ptr<ManagerLink>& link) : m_link(link) {}
-    // A truncated notification, or one with an id a web process does not
-    // take, is dropped with a log line.
-    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
+ public:
+  explicit ServiceHandlerKVB(const boost::shared_ptr<ManagerLink>& link) : m_link(link) {}
+  // A truncated notification, or one with an id a web process does not
+  // take, is dropped with a log line.
+  bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
-private:
-    boost::shared_ptr<ManagerLink> m_link;
+ private:
+  boost::shared_ptr<ManagerLink> m_link;
 };
 
 // What a notification changes in this process; each one is reported in the

@@ -9,14 +9,14 @@ namespace Rpc {
 namespace detail {
 
 class IO : public IOAbs {
-public:
-    bool ReadSync(unsigned comm, const kq::Core::DataList& data) override;
-    bool WriteSync(unsigned comm, const kq::Core::DataList& data) override;
-    bool ReadAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) override;
-    bool WriteAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) override;
-    bool Execute(unsigned comm, const kq::Core::Command::Abs& command) override;
+ public:
+  bool ReadSync(unsigned comm, const kq::Core::DataList& data) override;
+  bool WriteSync(unsigned comm, const kq::Core::DataList& data) override;
+  bool ReadAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) override;
+  bool WriteAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) override;
+  bool Execute(unsigned comm, const kq::Core::Command::Abs& command) override;
 };
 
-} // namespace detail
-} // namespace Rpc
-} // namespace CommEmulQ2Q
+}  // namespace detail
+}  // namespace Rpc
+}  // namespace CommEmulQ2Q

@@ -4,8 +4,8 @@
 namespace CommEmulQ2Q {
 
 class EmulationModuleAbs {
-public:
-    virtual ~EmulationModuleAbs() {}
+ public:
+  virtual ~EmulationModuleAbs() {}
 };
 
-} // namespace CommEmulQ2Q
+}  // namespace CommEmulQ2Q

@@ -7,8 +7,8 @@ namespace CommEmulQ2Q {
 namespace Rpc {
 
 class LogicException : public std::logic_error {
-public:
-    LogicException() : std::logic_error("Command not supported") {}
+ public:
+  LogicException() : std::logic_error("Command not supported") {}
 };
 
 class EnableFileLoggerNotSupported : public LogicException {};
@@ -18,5 +18,5 @@ class EnableErrorLogInFileLoggerNotSupported : public LogicException {};
 class SuspendThreadNotSupported : public LogicException {};
 class ResumeThreadNotSupported : public LogicException {};
 
-} // namespace Rpc
-} // namespace CommEmulQ2Q
+}  // namespace Rpc
+}  // namespace CommEmulQ2Q

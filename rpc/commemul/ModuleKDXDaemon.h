@@ -9,15 +9,14 @@
 namespace CommEmulQ2Q {
 
 class ModuleKDXDaemon : public EmulationModuleAbs {
-public:
-    // post hands the operations to the GUI thread (the work queue by default).
-    ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client,
-                    const boost::shared_ptr<Rpc::TagIdMapperAbs>& mapper,
-                    const Rpc::Poster& post = Rpc::Poster(),
-                    const boost::shared_ptr<Rpc::IOAbs>& io = boost::shared_ptr<Rpc::IOAbs>());
+ public:
+  // post hands the operations to the GUI thread (the work queue by default).
+  ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client, const boost::shared_ptr<Rpc::TagIdMapperAbs>& mapper,
+                  const Rpc::Poster& post = Rpc::Poster(),
+                  const boost::shared_ptr<Rpc::IOAbs>& io = boost::shared_ptr<Rpc::IOAbs>());
 
-private:
-    Q2Q::ServiceRegistration m_requestService;
+ private:
+  Q2Q::ServiceRegistration m_requestService;
 };
 
-} // namespace CommEmulQ2Q
+}  // namespace CommEmulQ2Q

@@ -10,13 +10,13 @@ namespace CommEmulQ2Q {
 namespace Rpc {
 
 class TagIdMapperAbs {
-public:
-    virtual ~TagIdMapperAbs() {}
-    // False when the data object has no tag id.
-    virtual bool GetTagId(const DataModel::DataAbs* data, uint32_t& tagId) const = 0;
-    // Null when the tag id names no data object.
-    virtual DataModel::DataAbs* GetData(uint32_t tagId) const = 0;
+ public:
+  virtual ~TagIdMapperAbs() {}
+  // False when the data object has no tag id.
+  virtual bool GetTagId(const DataModel::DataAbs* data, uint32_t& tagId) const = 0;
+  // Null when the tag id names no data object.
+  virtual DataModel::DataAbs* GetData(uint32_t tagId) const = 0;
 };
 
-} // namespace Rpc
-} // namespace CommEmulQ2Q
+}  // namespace Rpc
+}  // namespace CommEmulQ2Q

@@ -9,20 +9,19 @@ namespace Rpc {
 namespace detail {
 
 class TextResponseWaiter : public Q2Q::detail::ResponseWaiter {
-public:
-    explicit TextResponseWaiter(Q2Q::CompletionTextResult& result) : m_result(result) {}
+ public:
+  explicit TextResponseWaiter(Q2Q::CompletionTextResult& result) : m_result(result) {}
 
-protected:
-    void Read(Q2Q::detail::MarshallReader& reader) override
-    {
-        reader.Read8(m_result.result);
-        reader.ReadString(m_result.text);
-    }
+ protected:
+  void Read(Q2Q::detail::MarshallReader& reader) override {
+    reader.Read8(m_result.result);
+    reader.ReadString(m_result.text);
+  }
 
-private:
-    Q2Q::CompletionTextResult& m_result;
+ private:
+  Q2Q::CompletionTextResult& m_result;
 };
 
-} // namespace detail
-} // namespace Rpc
-} // namespace CommEmulQ2Q
+}  // namespace detail
+}  // namespace Rpc
+}  // namespace CommEmulQ2Q

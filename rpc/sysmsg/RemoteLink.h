@@ -24,4 +24,4 @@ void SetRemote(const boost::shared_ptr<Q2Q::RpcClient>& io);
 // a level or action from outside the known range brought into range.
 void EnableRemoteReception(const boost::shared_ptr<Q2Q::RpcClient>& io);
 
-} // namespace SystemMessage
+}  // namespace SystemMessage

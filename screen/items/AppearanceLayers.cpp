@@ -14,8 +14,8 @@ namespace DeSer {
 Controls::Layer* AppearanceLayers::MakeTextBackgroundLayer(Controls::Control& control, const uint8_t* textStyle) {
   Controls::VisualProperties properties;
   Controls::ConvertTextStyle(properties, textStyle);
-  const bool blinks = (properties.bytes[Controls::VisualProperties::kFlags] &
-                       Controls::VisualProperties::kBackgroundBlinks) != 0;
+  const bool blinks =
+      (properties.bytes[Controls::VisualProperties::kFlags] & Controls::VisualProperties::kBackgroundBlinks) != 0;
   return new Controls::BackgroundLayer(&control, control.GetFrameLayer(), properties.GetBackgroundColor(),
                                        properties.GetBlinkColor(), blinks);
 }

@@ -37,7 +37,9 @@ void PutI16(uint8_t* at, int16_t value) {
 
 int16_t I16(const uint8_t* at) { return static_cast<int16_t>(U16At(at, 0)); }
 
-const Controls::TableColors& FrameSettings(Controls::ScreenContainerBuildAbs& screen) { return FrameSettingsOf(screen); }
+const Controls::TableColors& FrameSettings(Controls::ScreenContainerBuildAbs& screen) {
+  return FrameSettingsOf(screen);
+}
 
 // The steps every basic creator shares once its object exists.
 class BasicItem : public SerializedItem {
@@ -124,7 +126,8 @@ class PolygonItem : public BasicItem {
     const uint16_t count = U16At(polygon.bytes, 32);
     const uint64_t room = uint64_t(Context().header.LengthWords()) * 2;
     const uint64_t used = ObjectHeader::kSize + kPolygonRecord;
-    const uint16_t fits = room > used ? static_cast<uint16_t>(std::min<uint64_t>(count, (room - used) / kPointSize)) : 0;
+    const uint16_t fits =
+        room > used ? static_cast<uint16_t>(std::min<uint64_t>(count, (room - used) / kPointSize)) : 0;
     std::vector<uint8_t> points(std::size_t(fits) * kPointSize, 0);
     if (fits) stream.Read(points.data(), static_cast<uint32_t>(points.size()));
     object->SetPoints(points.data(), fits);

@@ -37,7 +37,7 @@ namespace DeSer {
 namespace {
 
 const uint8_t kTextButtonBit = 0x20;  // header byte 23
-const uint16_t kLanguageKey = 612;     // shows whether its language is in use
+const uint16_t kLanguageKey = 612;    // shows whether its language is in use
 const uint16_t kDateTimeKeyboard = 65006;
 const uint16_t kScreenKey = 65281;
 const uint16_t kStartupKey = 800;
@@ -120,9 +120,9 @@ class HelpScreenItem : public SerializedItem {
     const ScreenInfo* info =
         project && manager ? project->GetProjectTables().screenInfo.At(manager->GetHelpScreenIndex()) : nullptr;
     const Alarm::Alarm* alarm = manager ? manager->GetAlarmContext(Context().screen.GetScreenId()) : nullptr;
-    auto* control = new Controls::HelpScreen(&Context().screen, Context().header.Data(), FrameSettingsOf(Context().screen),
-                                             text, help.bytes, info, alarm,
-                                             project ? project->GetAlarmService() : nullptr, runner);
+    auto* control =
+        new Controls::HelpScreen(&Context().screen, Context().header.Data(), FrameSettingsOf(Context().screen), text,
+                                 help.bytes, info, alarm, project ? project->GetAlarmService() : nullptr, runner);
     DeserializeAttachments(stream, *control);
     BindHeaderTags(Context(), *control);
     AddToParent(Context(), control);
@@ -172,8 +172,7 @@ class KeyButtonItem : public SerializedItem {
     if ((id >> 8) == 4)
       if (auto* text = dynamic_cast<Controls::TextButton*>(button)) {
         // Keys of the screen keyboards show their key text.
-        const std::string key =
-            (id == 1192 || id == 1194) ? p1.text : Context().environment.GetKeyText(id, first);
+        const std::string key = (id == 1192 || id == 1194) ? p1.text : Context().environment.GetKeyText(id, first);
         if (!key.empty())
           for (uint32_t state = 0; state < text->GetStateCount(); ++state) text->SetStateText(state, key);
       }
@@ -183,8 +182,7 @@ class KeyButtonItem : public SerializedItem {
     StartupService* startup = Context().environment.GetStartupService();
     if (keyboard) {
       button->SetSnapParentBack((record.bytes[13] & kSnapParentBackBit) != 0);
-      if (!BindUserField(*button, id, first, second))
-        SetKeyboardKeyActions(*keyboard, *button, functions, id, p1, p2);
+      if (!BindUserField(*button, id, first, second)) SetKeyboardKeyActions(*keyboard, *button, functions, id, p1, p2);
       AddToParent(Context(), button);
       return button;
     }
@@ -261,9 +259,12 @@ class KeyButtonItem : public SerializedItem {
                                     const Controls::SpecialFunctionParam& p2) {
     auto function = [&] { return new Controls::SpecialFunctionAction(functions, id, p1, p2, &button); };
     switch (id) {
-      case 1183: case 1184: case 2064: case 2065: case 2066: case 2082:
-        keyboard.RegisterFunctionChild(id, &button);
-        return;
+      case 1183:
+      case 1184:
+      case 2064:
+      case 2065:
+      case 2066:
+      case 2082: keyboard.RegisterFunctionChild(id, &button); return;
       case 1185:
         keyboard.RegisterFunctionChild(id, &button);
         button.SetPressAction(function());
@@ -284,9 +285,7 @@ class KeyButtonItem : public SerializedItem {
         button.SetPressAction(function());
         button.SetReleaseAction(function());
         return;
-      default:
-        button.SetReleaseAction(function());
-        return;
+      default: button.SetReleaseAction(function()); return;
     }
   }
   // The fields of the user dialogs: the key shows and edits its user text;
@@ -298,9 +297,14 @@ class KeyButtonItem : public SerializedItem {
     switch (id) {
       case 1176: style = service.GetUserNameStyle(); break;
       case 1177: style = 65123; break;
-      case 1178: case 1179: case 1180: style = service.GetPasswordStyle(); break;
-      case 1200: case 1208: style = 65126; break;
-      case 1201: case 1202: case 1209: style = uint16_t(first & 0xFFFF), keyIndex = second; break;
+      case 1178:
+      case 1179:
+      case 1180: style = service.GetPasswordStyle(); break;
+      case 1200:
+      case 1208: style = 65126; break;
+      case 1201:
+      case 1202:
+      case 1209: style = uint16_t(first & 0xFFFF), keyIndex = second; break;
       default: return false;
     }
     kind = uint16_t(id);
@@ -309,8 +313,8 @@ class KeyButtonItem : public SerializedItem {
     Controls::Action* keyboard = nullptr;
     if (kind == Controls::kUserNameField || Controls::IsPasswordField(kind))
       keyboard = new Controls::KeyboardLauncher(&button, request);
-    auto* binding = new Controls::UserFieldBinding(button, kind, keyboard, Context().environment.GetKeyText(id, keyIndex),
-                                                   request.fixedMask);
+    auto* binding = new Controls::UserFieldBinding(button, kind, keyboard,
+                                                   Context().environment.GetKeyText(id, keyIndex), request.fixedMask);
     if (Controls::UserFieldBinding::PicksFromList(kind))
       binding->SetListOpener(style, [](bool fromTable, uint16_t index, Controls::ButtonBase& field,
                                        std::unique_ptr<Controls::DialogBase> model, uint8_t entryKind, uint8_t column) {
@@ -326,16 +330,19 @@ class KeyButtonItem : public SerializedItem {
     ScreenEnvironmentAbs& environment = Context().environment;
     switch (id) {
       case kLanguageKey: return environment.GetLanguageValue();
-      case 13: case 14: case 20: case 137: case 220: case 4096: return environment.GetSharedValue(id);
+      case 13:
+      case 14:
+      case 20:
+      case 137:
+      case 220:
+      case 4096: return environment.GetSharedValue(id);
       case 3099: return environment.GetItemControls().FindTrendValue(uint16_t(first & 0xFFFF));
       default: return nullptr;
     }
   }
   // Next, previous, first and last page: the view shows and hides them.
   static bool IsPageNavigation(uint16_t id) { return id == 4608 || id == 4609 || id == 4611 || id == 4612; }
-  static bool IsUserDialog(uint16_t id) {
-    return id == 1280 || (id >= 1282 && id <= 1286) || id == 1288 || id == 1334;
-  }
+  static bool IsUserDialog(uint16_t id) { return id == 1280 || (id >= 1282 && id <= 1286) || id == 1288 || id == 1334; }
   static bool IsUserScreenDialog(uint16_t id) {
     return id == 1312 || (id >= 1314 && id <= 1318) || id == 1320 || id == 1335;
   }
@@ -354,9 +361,8 @@ bool KeyStateTag(uint16_t id, uint32_t first, uint32_t second, uint32_t& tagId, 
   mask = Controls::TagValueBinding::kNoMask;
   const uint32_t base = 0x1000000;
   static const std::map<uint16_t, uint32_t> fixed = {
-      {101, 0x1000011}, {102, 0x1000010}, {103, 0x10000DA}, {126, 0x10000D8}, {127, 0x10000D9},
-      {128, 0x10000D6}, {129, 0x10000D5}, {130, 0x10000D4}, {131, 0x10000D3}, {133, 0x10000D7},
-      {2890, 0x1000091}, {2891, 0x1000091}};
+      {101, 0x1000011}, {102, 0x1000010}, {103, 0x10000DA}, {126, 0x10000D8}, {127, 0x10000D9},  {128, 0x10000D6},
+      {129, 0x10000D5}, {130, 0x10000D4}, {131, 0x10000D3}, {133, 0x10000D7}, {2890, 0x1000091}, {2891, 0x1000091}};
   const auto row = fixed.find(id);
   if (row != fixed.end()) {
     tagId = row->second;

@@ -64,9 +64,7 @@ void PostLanguageChange(uint8_t language, bool reload, LanguageChangeHooks hooks
   Post(std::make_shared<LanguageChangeCommand>(language, reload, std::move(hooks)));
 }
 
-void PostFunctionCall(std::function<void()> function) {
-  Post(std::make_shared<FunctionCommand>(std::move(function)));
-}
+void PostFunctionCall(std::function<void()> function) { Post(std::make_shared<FunctionCommand>(std::move(function))); }
 
 void PostKeyboardLayoutSwitch(uint16_t layoutId) {
   PostFunctionCall([layoutId] {
@@ -107,8 +105,8 @@ void KeyboardRequestCommand::Do() {
     manager->OpenKeyboardFromTable(m_styleFlag, m_inputId, m_source, m_valueA, m_valueB, m_styleFlag);
 }
 
-void PostKeyboardRequest(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId,
-                         bool styleFlag, KeyboardRequestCommand::Opener open) {
+void PostKeyboardRequest(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId, bool styleFlag,
+                         KeyboardRequestCommand::Opener open) {
   Post(std::make_shared<KeyboardRequestCommand>(valueA, source, valueB, inputId, styleFlag, std::move(open)));
 }
 

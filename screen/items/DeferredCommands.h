@@ -43,8 +43,7 @@ class LanguageChangeCommand : public CGUICommand {
 };
 
 // From any thread.
-void PostLanguageChange(uint8_t language, bool reload,
-                        LanguageChangeHooks hooks = LanguageChangeHooks::Runtime());
+void PostLanguageChange(uint8_t language, bool reload, LanguageChangeHooks hooks = LanguageChangeHooks::Runtime());
 
 // From any thread: the function runs as a kit command.
 void PostFunctionCall(std::function<void()> function);
@@ -61,8 +60,8 @@ class KeyboardRequestCommand : public CGUICommand {
  public:
   // fromTable, input id, source, value A, value B.
   using Opener = std::function<void(bool, uint16_t, KeyboardTargetAbs*, uint32_t, uint32_t)>;
-  KeyboardRequestCommand(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId,
-                         bool styleFlag, Opener open = Opener());
+  KeyboardRequestCommand(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId, bool styleFlag,
+                         Opener open = Opener());
   void Do() override;
 
  private:
@@ -75,8 +74,8 @@ class KeyboardRequestCommand : public CGUICommand {
 };
 
 // From any thread.
-void PostKeyboardRequest(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId,
-                         bool styleFlag, KeyboardRequestCommand::Opener open = KeyboardRequestCommand::Opener());
+void PostKeyboardRequest(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId, bool styleFlag,
+                         KeyboardRequestCommand::Opener open = KeyboardRequestCommand::Opener());
 
 // Locks the touchscreen; the lock opens the lock window over the screens,
 // which must not happen while a button of them handles its release.

@@ -49,7 +49,8 @@ class TrendGraphItem : public RecordItem {
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     std::vector<uint8_t> record = ReadBytes(stream, kSize);
     const std::size_t entrySize = (record[4] & 1) ? 32 : 40;
-    const uint64_t count = std::min<uint64_t>(record[10], Fitting(Context().header, ObjectHeader::kSize + kSize, entrySize));
+    const uint64_t count =
+        std::min<uint64_t>(record[10], Fitting(Context().header, ObjectHeader::kSize + kSize, entrySize));
     std::vector<uint8_t> entries = ReadBytes(stream, std::size_t(count) * entrySize);
     Controls::Control* control = Makers().MakeTrendGraph(Record(std::move(record)), entries);
     if (control) {
@@ -82,7 +83,8 @@ class AlarmListItem : public RecordItem {
     std::vector<uint32_t> bits;
     const uint16_t count = U16At(record.data(), 156);
     if ((record[4] & 0x80) == 0 && count != 0) {
-      const uint64_t words = std::min<uint64_t>(count / 32 + 1, Fitting(Context().header, ObjectHeader::kSize + kSize, 4));
+      const uint64_t words =
+          std::min<uint64_t>(count / 32 + 1, Fitting(Context().header, ObjectHeader::kSize + kSize, 4));
       std::vector<uint8_t> raw = ReadBytes(stream, std::size_t(words) * 4);
       for (uint64_t i = 0; i < words; ++i) bits.push_back(U32At(raw.data(), std::size_t(i) * 4));
     }
@@ -152,8 +154,9 @@ class ListBoxItem : public RecordItem {
     const std::size_t valueSize = doubles ? 8 : 4;
     const std::size_t setSize = content == 5 ? 36 + 32 : 32;
     const std::size_t sets_read = 1 + (dropDown ? 2 : 0) + (selectedOwn ? 1 : 0);
-    const uint64_t count = std::min<uint64_t>(
-        U16At(record.data(), 18), Fitting(Context().header, ObjectHeader::kSize + kSize + sets_read * setSize, valueSize));
+    const uint64_t count =
+        std::min<uint64_t>(U16At(record.data(), 18),
+                           Fitting(Context().header, ObjectHeader::kSize + kSize + sets_read * setSize, valueSize));
     std::vector<uint8_t> raw = ReadBytes(stream, std::size_t(count) * valueSize);
     for (uint64_t i = 0; i < count; ++i) {
       const uint8_t* at = raw.data() + i * valueSize;

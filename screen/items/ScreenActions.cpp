@@ -138,8 +138,7 @@ void PostListPopup(uint16_t screenId, const CGUIObject* button, Value* value, st
   QueueCommand(std::make_shared<ListPopupCommand>(screenId, button, value, std::move(model), kind, column));
 }
 
-bool ChangeScreenCommand::Run(ScreenManager* manager, uint32_t screenId, uint8_t changeFlag,
-                              bool fromCallbackAction) {
+bool ChangeScreenCommand::Run(ScreenManager* manager, uint32_t screenId, uint8_t changeFlag, bool fromCallbackAction) {
   if (!manager) return false;
   const int32_t current = manager->GetCurrentScreenId();
   if (current >= 0 && uint32_t(current) == screenId) {
@@ -203,7 +202,7 @@ KeyboardRequest KeyboardRequest::FromInputSettings(const FontStyleTable* setting
   if (!settings || index >= settings->GetIndexCount()) return request;
   const FontStyleTable& table = *settings;
   request.keyboardId = table.GetFontId(index);
-  request.attributes = {table.GetFontSize(index),    uint8_t(table.GetStyleBit2(index)),
+  request.attributes = {table.GetFontSize(index),           uint8_t(table.GetStyleBit2(index)),
                         uint8_t(table.GetStyleBit0(index)), uint8_t(table.GetStyleBit1(index)),
                         uint8_t(table.GetStyleBit4(index)), uint8_t(table.GetStyleBit5(index))};
   request.masked = table.GetStyleBit3(index);
@@ -228,8 +227,8 @@ void OpenOrCloseKeyboard(ButtonBase* target, const KeyboardRequest& request) {
                                     << target->GetIndex() << "\n";
   if (!manager) return;
   const std::array<uint8_t, 6>& a = request.attributes;
-  manager->OpenKeyboard(request.keyboardId, a[0], a[1], a[2], a[3] != 0, a[4], a[5], target,
-                        target->GetKeyboardValue(), 0, nullptr, 0, 0, 0);
+  manager->OpenKeyboard(request.keyboardId, a[0], a[1], a[2], a[3] != 0, a[4], a[5], target, target->GetKeyboardValue(),
+                        0, nullptr, 0, 0, 0);
 }
 
 void KeyboardLauncher::Execute(int32_t, int32_t) {
@@ -238,15 +237,19 @@ void KeyboardLauncher::Execute(int32_t, int32_t) {
 
 KeyboardEntryAction::KeyboardEntryAction(ButtonBase& button, Utility::DateTime& clock, const FontStyleTable* settings,
                                          uint16_t styleIndex, uint8_t component, bool useStyle)
-    : m_button(button), m_clock(clock), m_settings(settings), m_styleIndex(styleIndex), m_component(component),
+    : m_button(button),
+      m_clock(clock),
+      m_settings(settings),
+      m_styleIndex(styleIndex),
+      m_component(component),
       m_useStyle(useStyle) {
   boost::movelib::unique_ptr<Value> value(new NumericValue<uint16_t>(0));
   m_value = value.get();
   Utility::ApplyComponentLimits(clock, *m_value, component);
   m_observer.reset(new Utility::ClockComponentObserver(clock, m_value, component));
   // The button owns the value through its source.
-  button.ReplaceValueSource(new FormattedValueSource(std::unique_ptr<DisplayableValue>(new DisplayableValue(
-      boost::move(value), 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode))));
+  button.ReplaceValueSource(new FormattedValueSource(std::unique_ptr<DisplayableValue>(
+      new DisplayableValue(boost::move(value), 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode))));
 }
 
 KeyboardEntryAction::~KeyboardEntryAction() = default;

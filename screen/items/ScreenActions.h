@@ -79,7 +79,9 @@ void PostListPopup(uint16_t screenId, const CGUIObject* button, Value* value, st
 class ChangeScreenCommand : public CGUICommand {
  public:
   ChangeScreenCommand(uint32_t screenId, uint8_t changeFlag, boost::function<void()> callback, bool fromCallbackAction)
-      : m_screenId(screenId), m_changeFlag(changeFlag), m_callback(std::move(callback)),
+      : m_screenId(screenId),
+        m_changeFlag(changeFlag),
+        m_callback(std::move(callback)),
         m_fromCallbackAction(fromCallbackAction) {}
   void Do() override;
   // The change itself with a manager given (tests) or the process's one.
@@ -187,8 +189,8 @@ class KeyboardAction : public Action {
 // keyboard id.
 class KeyboardEntryAction : public Action {
  public:
-  KeyboardEntryAction(ButtonBase& button, Utility::DateTime& clock, const FontStyleTable* settings,
-                      uint16_t styleIndex, uint8_t component, bool useStyle);
+  KeyboardEntryAction(ButtonBase& button, Utility::DateTime& clock, const FontStyleTable* settings, uint16_t styleIndex,
+                      uint8_t component, bool useStyle);
   ~KeyboardEntryAction() override;
   void Execute(int32_t, int32_t) override;
   uint8_t GetComponent() const { return m_component; }

@@ -101,8 +101,7 @@ uint8_t TranslatePrefetchKind(uint8_t stored) {
 
 ScreenDeserializer::ScreenDeserializer(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment,
                                        Utility::FileStream& stream, uint16_t screenId, int expectedKind,
-                                       Context context, const SerializedItemFactory& factory,
-                                       PrefetchSettings prefetch)
+                                       Context context, const SerializedItemFactory& factory, PrefetchSettings prefetch)
     : m_owner(owner),
       m_environment(environment),
       m_stream(stream),
@@ -158,8 +157,8 @@ bool ScreenDeserializer::BeginRecord() {
     return false;
   if (!m_screen) {
     CGUICompositeObject* parent = m_record.Kind() == 34 ? m_owner : nullptr;
-    m_screen = m_environment.GetContainerMaker().MakeScreen(m_owner, m_record.Rect(), m_screenId, m_record.Kind(),
-                                                            parent);
+    m_screen =
+        m_environment.GetContainerMaker().MakeScreen(m_owner, m_record.Rect(), m_screenId, m_record.Kind(), parent);
     if (!m_screen) return false;
   }
   return true;
@@ -215,8 +214,8 @@ bool ScreenDeserializer::ReadValueText(Utility::FileStream& stream, Controls::Va
   for (uint8_t i = 0; i < references; ++i) {
     uint8_t reference[kValueReferenceSize];
     if (!ReadExactly(stream, reference, sizeof reference)) return false;
-    values.push_back(boost::make_shared<DisplayableValue>(U32At(reference, 0), uint8_t(0), table,
-                                                          U16At(reference, 4), UnitDisplayMode(reference[6])));
+    values.push_back(boost::make_shared<DisplayableValue>(U32At(reference, 0), uint8_t(0), table, U16At(reference, 4),
+                                                          UnitDisplayMode(reference[6])));
   }
   text = BuildValueTextTemplate(m_environment.GetText(U32At(head, 0)), values);
   return true;

@@ -73,8 +73,7 @@ class ScreenDeserializer {
   // The walk over the item list; count 0 reads every item left. False for a
   // broken item list or a type id without creator; creators' errors throw.
   bool DeserializeItems(Utility::FileStream& stream, CGUICompositeObject* defaultParent,
-                        Controls::ScreenContainerBuildAbs& screen, Context context, uint16_t count,
-                        bool incremental);
+                        Controls::ScreenContainerBuildAbs& screen, Context context, uint16_t count, bool incremental);
   bool DeserializeValueTexts(Utility::FileStream& stream);
 
   // For the creators.

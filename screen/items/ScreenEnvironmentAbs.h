@@ -16,7 +16,7 @@ namespace KPN {
 namespace Controls {
 class ImageStateAbs;
 class ScreenContainerMakerAbs;
-}
+}  // namespace Controls
 }  // namespace KPN
 namespace SF {
 class SpecialFunctionsAbs;

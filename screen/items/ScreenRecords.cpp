@@ -8,8 +8,8 @@ namespace DeSer {
 
 namespace {
 CGUIRect RectAt(const uint8_t* b) {
-  return CGUIRect(eC_FromInt(int16_t(U16At(b, 0))), eC_FromInt(int16_t(U16At(b, 2))),
-                  eC_FromInt(int16_t(U16At(b, 4))), eC_FromInt(int16_t(U16At(b, 6))));
+  return CGUIRect(eC_FromInt(int16_t(U16At(b, 0))), eC_FromInt(int16_t(U16At(b, 2))), eC_FromInt(int16_t(U16At(b, 4))),
+                  eC_FromInt(int16_t(U16At(b, 6))));
 }
 }  // namespace
 

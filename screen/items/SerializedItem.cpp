@@ -58,8 +58,7 @@ void SerializedItem::DeserializeAttachments(Utility::FileStream& stream, Control
         Add(control, layers.MakeFrameLayer(control, second.bytes));
         break;
       }
-      default:
-        return;
+      default: return;
     }
   }
 }

@@ -37,8 +37,8 @@ class AppearanceLayersAbs {
   // The background of a text style record (its two colours, its blink bit).
   virtual Controls::Layer* MakeTextBackgroundLayer(Controls::Control& control, const uint8_t* textStyle) = 0;
   virtual Controls::Layer* MakeTextLayer(Controls::Control& control, const uint8_t* textStyle, bool immediate) = 0;
-  virtual Controls::Layer* MakeBackgroundLayer(Controls::Control& control, uint32_t firstColour,
-                                               uint32_t secondColour, bool blink) = 0;
+  virtual Controls::Layer* MakeBackgroundLayer(Controls::Control& control, uint32_t firstColour, uint32_t secondColour,
+                                               bool blink) = 0;
   virtual Controls::Layer* MakeFrameLayer(Controls::Control& control, const uint8_t* frame) = 0;
 };
 

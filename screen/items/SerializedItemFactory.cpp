@@ -45,8 +45,8 @@ bool SerializedItemFactory::Create(ScreenDeserializer& deserializer, Utility::Fi
     deserializer.ConsumeChildSlot();
     deserializer.SetCountThisItem(false);
   }
-  const ItemContext itemContext{header, parent, screen, deserializer.GetEnvironment(), deserializer, context,
-                                incremental};
+  const ItemContext itemContext{header,       parent,  screen,     deserializer.GetEnvironment(),
+                                deserializer, context, incremental};
   std::unique_ptr<SerializedItem> creator = row->second.creator(itemContext);
   Controls::Control* control = creator ? creator->Deserialize(stream) : nullptr;
   if (control) {

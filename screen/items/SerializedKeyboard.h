@@ -14,7 +14,7 @@ namespace KPN {
 namespace Controls {
 class Keyboard;
 class ScreenContainerHostAbs;
-}
+}  // namespace Controls
 namespace DeSer {
 
 // Makes the keyboard container of a keyboard record: the requested id, the

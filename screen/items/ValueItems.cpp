@@ -40,9 +40,9 @@ class ValueFieldItem : public SerializedItem {
   explicit ValueFieldItem(const ItemContext& context) : SerializedItem(context, 3) {}
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     ClearedRecord<12> record(stream);
-    Controls::FormattedValueSource* source = MakeValueSource(
-        Context(), U32At(record.bytes, 0), record.bytes[10], true, U16At(record.bytes, 8),
-        UnitDisplayMode(record.bytes[4] & 0x0F));
+    Controls::FormattedValueSource* source =
+        MakeValueSource(Context(), U32At(record.bytes, 0), record.bytes[10], true, U16At(record.bytes, 8),
+                        UnitDisplayMode(record.bytes[4] & 0x0F));
     if (!source) return nullptr;
     Controls::ValueDisplayBase* field = Controls::CreateValueControlByDataType(
         &Context().screen, Context().header.Data(), source, FrameSettingsOf(Context().screen));
@@ -50,7 +50,8 @@ class ValueFieldItem : public SerializedItem {
       delete source;
       return nullptr;
     }
-    const Controls::KeyboardRequest keyboard = Controls::KeyboardRequest::FromInputSettings(Context().environment.GetInputSettings(), U16At(record.bytes, 6));
+    const Controls::KeyboardRequest keyboard =
+        Controls::KeyboardRequest::FromInputSettings(Context().environment.GetInputSettings(), U16At(record.bytes, 6));
     source->GetFormatter()->SetPasswordMode(keyboard.masked, keyboard.fixedMask);
     ReadAppearance(stream, *field);
     BindHeaderTags(Context(), *field);
@@ -95,8 +96,8 @@ class EntryFieldItem : public SerializedItem {
     Controls::FormattedValueSource* source =
         MakeValueSource(Context(), U32At(record.bytes, 0), 6, false, 0, kPlainDisplayMode);
     if (!source) return nullptr;
-    const Controls::KeyboardRequest keyboard = Controls::KeyboardRequest::FromInputSettings(
-        Context().environment.GetInputSettings(), U16At(record.bytes, 4));
+    const Controls::KeyboardRequest keyboard =
+        Controls::KeyboardRequest::FromInputSettings(Context().environment.GetInputSettings(), U16At(record.bytes, 4));
     source->GetFormatter()->SetPasswordMode(keyboard.masked, keyboard.fixedMask);
     auto* field = new Controls::ValueEntryButton(&Context().screen, Context().header.Data(), source,
                                                  FrameSettingsOf(Context().screen), keyboard.keyboardId);
@@ -120,9 +121,9 @@ class ValueGraphicItem : public SerializedItem {
     ClearedRecord<Size> record(stream);
     const uint32_t tagId = U32At(record.bytes, 0);
     if (tagId == kNoTag) return nullptr;
-    DisplayableValue* value = MakeDisplayable(Context(), tagId, 0, !Slider,
-                                              Slider ? 0 : U16At(record.bytes, ConversionAt), kPlainDisplayMode)
-                                  .release();
+    DisplayableValue* value =
+        MakeDisplayable(Context(), tagId, 0, !Slider, Slider ? 0 : U16At(record.bytes, ConversionAt), kPlainDisplayMode)
+            .release();
     const ItemRecord item{Context().screen, Context().header, std::vector<uint8_t>(record.bytes, record.bytes + Size)};
     ItemControlsAbs& makers = Context().environment.GetItemControls();
     Controls::Control* control = nullptr;

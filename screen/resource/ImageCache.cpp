@@ -71,8 +71,8 @@ void ImageRequester::Trace(const char* label, ImageResource_t id) const {
   if (m_cache.IsPrefetching() || !TraceOn()) return;
   uint32_t cost = 0;
   const std::string name = m_cache.TraceName(id, cost);
-  KPN_LOG(kq::Logger::Log::Debug, kChannel) << label << " " << id << "<" << name << "> size: " << Unsigned(cost)
-                                            << "\n";
+  KPN_LOG(kq::Logger::Log::Debug, kChannel)
+      << label << " " << id << "<" << name << "> size: " << Unsigned(cost) << "\n";
 }
 
 ImageCache::ImageCache(ImageCacheEnvironment environment, uint32_t minimumFreeMemory)
@@ -156,8 +156,8 @@ void ImageCache::PrefetchImages() {
   for (ImageResource_t id : requested) m_requester.FreeImage(id);
   if (tracing)
     KPN::Utility::Trace::Write("Prefetched " + std::to_string(requested.size()) + " of " +
-                               std::to_string(byCost.size()) + " images. Used " +
-                               std::to_string(kit->GetUsedSize()) + " Bytes in Cache");
+                               std::to_string(byCost.size()) + " images. Used " + std::to_string(kit->GetUsedSize()) +
+                               " Bytes in Cache");
   m_prefetching = false;
 }
 

@@ -14,7 +14,11 @@ using KPN::DeSer::SerializedKeyboard;
 KeyboardLoader::KeyboardLoader(ScreenHostAbs& host, KPN::DeSer::ScreenEnvironmentAbs& environment,
                                const KPN::DeSer::SerializedItemFactory& factory, KPN::DeSer::KeyboardMaker maker,
                                StoreFn store)
-    : m_host(host), m_environment(environment), m_factory(factory), m_maker(std::move(maker)), m_store(std::move(store)) {}
+    : m_host(host),
+      m_environment(environment),
+      m_factory(factory),
+      m_maker(std::move(maker)),
+      m_store(std::move(store)) {}
 
 KeyboardLoader::~KeyboardLoader() { Abort(); }
 
@@ -26,8 +30,8 @@ void KeyboardLoader::Abort() {
 
 std::unique_ptr<SerializedKeyboard> KeyboardLoader::Begin(KPN::Utility::FileStream& stream, uint16_t id, uint8_t kind,
                                                           DisplayableValue* value, const std::string& path) {
-  std::unique_ptr<SerializedKeyboard> deserializer(new SerializedKeyboard(
-      m_host.GetGuiObject(), m_environment, stream, id, kind, value, m_factory, m_maker));
+  std::unique_ptr<SerializedKeyboard> deserializer(
+      new SerializedKeyboard(m_host.GetGuiObject(), m_environment, stream, id, kind, value, m_factory, m_maker));
   if (stream.Open(path, KPN::Utility::FileStream::ModeRead)) return deserializer;
   // Every keyboard's keys come from its file, the system keyboards' too:
   // without it the keyboard would be an empty, invisible pop-up that takes

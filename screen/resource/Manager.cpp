@@ -35,7 +35,9 @@ std::unique_ptr<Manager>& TheInstance() {
 
 }  // namespace
 
-MemoryProvider DefaultMemoryProvider() { return [] { return KPN::Utility::GetAvailableMemory(); }; }
+MemoryProvider DefaultMemoryProvider() {
+  return [] { return KPN::Utility::GetAvailableMemory(); };
+}
 
 Manager& Manager::Instance() {
   if (!TheInstance()) TheInstance().reset(new Manager());
@@ -187,7 +189,8 @@ void Manager::DropScreen(uint16_t id) {
 void Manager::DeleteReleased() {
   Screen* current = m_host ? m_host->GetCurrentScreen() : nullptr;
   const uint16_t requested = m_host ? m_host->GetRequestedScreenId() : kNoScreen;
-  const bool keepRequested = m_limit != 0 && requested != kNoScreen && !(current && current->GetScreenId() == requested);
+  const bool keepRequested =
+      m_limit != 0 && requested != kNoScreen && !(current && current->GetScreenId() == requested);
   std::vector<Screen*> kept;
   std::vector<Screen*> doomed;
   for (Screen* screen : m_released) {
@@ -385,7 +388,8 @@ Manager::Screen* Manager::LoadScreenFile(const std::string& path, uint16_t id, i
         owner, *m_environment, stream, id, expectedKind, {0xFFFF, 0}, *m_factory, noPrefetch));
   });
   // Built under the host for its settings; the caller places it.
-  if (screen && screen->GetComposite()->GetParent()) screen->GetComposite()->GetParent()->RemoveObject(screen->GetComposite());
+  if (screen && screen->GetComposite()->GetParent())
+    screen->GetComposite()->GetParent()->RemoveObject(screen->GetComposite());
   return screen;
 }
 
@@ -450,7 +454,7 @@ ImageResource_t Manager::RegisterImageFile(const std::string& path) {
 
 ImageResource_t Manager::RegisterCachedImageFile(const std::string& path) {
   return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(KPN::Utility::NativeFileName(path)),
-                                                             m_images && m_images->IsActive());
+                                                              m_images && m_images->IsActive());
 }
 
 uint32_t Manager::ImageCacheCapacity() const {

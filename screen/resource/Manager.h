@@ -28,7 +28,7 @@ namespace Controls {
 class Keyboard;
 class PopupContainer;
 class ScreenContainerHostAbs;
-}
+}  // namespace Controls
 }  // namespace KPN
 
 namespace Resource {
@@ -194,8 +194,8 @@ class Manager {
   std::unique_ptr<KeyboardLoader> m_keyboardLoader;
   KPN::DeSer::KeyboardMaker m_keyboardMaker;
   const KPN::DeSer::SerializedItemFactory* m_factory = nullptr;
-  std::deque<Key> m_queue;       // screens and keyboards to load ahead
-  bool m_executing = false;      // an entry taken from the queue is being read
+  std::deque<Key> m_queue;   // screens and keyboards to load ahead
+  bool m_executing = false;  // an entry taken from the queue is being read
   Key m_currentLoad{0xFFFF, 255};
   std::vector<PlanEntry> m_plan;
   std::map<Key, Screen*> m_cached;

@@ -29,9 +29,7 @@ class ScreenHostAbs {
   // unused entry.
   virtual std::vector<uint16_t> GetRecentScreens(std::size_t max) const = 0;
   // The object is open on the pop-up stack (a keyboard in use).
-  virtual bool IsOpenAsPopup(const KPN::Controls::ScreenContainerBuildAbs* object) const {
-    return (void)object, false;
-  }
+  virtual bool IsOpenAsPopup(const KPN::Controls::ScreenContainerBuildAbs* object) const { return (void)object, false; }
 };
 
 }  // namespace Resource

@@ -19,8 +19,8 @@ namespace {
 const char kChannel[] = "Screen";
 
 void LogTiming(const char* what, const char* operation, uint16_t id, const std::string& path) {
-  KPN_LOG(kq::Logger::Log::Test, kChannel) << what << "ScreenLoad_" << operation << "_" << id << "_"
-                                           << FileBaseName(path) << "\n";
+  KPN_LOG(kq::Logger::Log::Test, kChannel)
+      << what << "ScreenLoad_" << operation << "_" << id << "_" << FileBaseName(path) << "\n";
 }
 
 }  // namespace
@@ -47,8 +47,8 @@ bool ScreenLoader::Run(ScreenDeserializer& deserializer, bool step) {
   try {
     return step ? deserializer.LoadStep() : deserializer.Load();
   } catch (const std::exception& e) {
-    KPN_LOG(kq::Logger::Log::Error, "SerializedItems") << "Screen " << deserializer.GetScreenId() << ": " << e.what()
-                                                       << "\n";
+    KPN_LOG(kq::Logger::Log::Error, "SerializedItems")
+        << "Screen " << deserializer.GetScreenId() << ": " << e.what() << "\n";
     return false;
   }
 }

@@ -10,37 +10,37 @@
 #include <string>
 
 class EventClock {
-public:
-    static EventClock& Instance();
+ public:
+  static EventClock& Instance();
 
-    uint32_t TickMs() const;
-    uint64_t UtcMs() const;
+  uint32_t TickMs() const;
+  uint64_t UtcMs() const;
 
-    bool IsSet() const { return m_set; }
-    // From now on the clock stands at this local time (and this tick) until
-    // stepped; false for a date the calendar does not have.
-    bool SetLocal(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second,
-                  uint32_t tick = 0);
-    void SetUtcMs(uint64_t utcMs, uint32_t tick);
-    // Moves a set clock on; nothing for the system clock.
-    void Step(uint32_t ms);
-    // Back to the system clock (and the panel's offset as it was).
-    void Release();
+  bool IsSet() const { return m_set; }
+  // From now on the clock stands at this local time (and this tick) until
+  // stepped; false for a date the calendar does not have.
+  bool SetLocal(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second,
+                uint32_t tick = 0);
+  void SetUtcMs(uint64_t utcMs, uint32_t tick);
+  // Moves a set clock on; nothing for the system clock.
+  void Step(uint32_t ms);
+  // Back to the system clock (and the panel's offset as it was).
+  void Release();
 
-    // The per-cycle step of a clock set from a text "YYYY-MM-DD hh:mm:ss"
-    // optionally followed by ";<step ms>"; 0 when there is no step.
-    uint32_t GetCycleStep() const { return m_cycleStep; }
-    void SetCycleStep(uint32_t ms) { m_cycleStep = ms; }
-    // False (clock unchanged) when the text is not of that form.
-    bool SetFromText(const std::string& text);
+  // The per-cycle step of a clock set from a text "YYYY-MM-DD hh:mm:ss"
+  // optionally followed by ";<step ms>"; 0 when there is no step.
+  uint32_t GetCycleStep() const { return m_cycleStep; }
+  void SetCycleStep(uint32_t ms) { m_cycleStep = ms; }
+  // False (clock unchanged) when the text is not of that form.
+  bool SetFromText(const std::string& text);
 
-private:
-    EventClock() = default;
-    void ApplyOffset() const;
+ private:
+  EventClock() = default;
+  void ApplyOffset() const;
 
-    bool m_set = false;
-    uint64_t m_utcMs = 0;
-    uint32_t m_tick = 0;
-    uint32_t m_cycleStep = 0;
-    int64_t m_savedOffset = 0;
+  bool m_set = false;
+  uint64_t m_utcMs = 0;
+  uint32_t m_tick = 0;
+  uint32_t m_cycleStep = 0;
+  int64_t m_savedOffset = 0;
 };

@@ -3,13 +3,12 @@
 #include "device/DateTime.h"
 #include "script/event/TimeSlotTable.h"
 
-bool TestScriptTimeCondition(TimeSlotTable& slots, const ScriptTimeCondition& c, const KPN::Utility::DateTime& clock)
-{
-    switch (c.op) {
+bool TestScriptTimeCondition(TimeSlotTable& slots, const ScriptTimeCondition& c, const KPN::Utility::DateTime& clock) {
+  switch (c.op) {
     case 0: return slots.DateCrossed(c.slot, c.a + c.b, clock);
     case 1: {
-        const KPN::Utility::DateTime at(uint8_t(c.second), c.minute, uint8_t(c.hour), c.day, c.month, c.year);
-        return slots.DateCrossed(c.slot, at.ToLinearSeconds(), clock);
+      const KPN::Utility::DateTime at(uint8_t(c.second), c.minute, uint8_t(c.hour), c.day, c.month, c.year);
+      return slots.DateCrossed(c.slot, at.ToLinearSeconds(), clock);
     }
     case 2:
     case 3: return slots.Interval(c.slot, c.count, 60, clock);
@@ -25,5 +24,5 @@ bool TestScriptTimeCondition(TimeSlotTable& slots, const ScriptTimeCondition& c,
     case 12:
     case 13: return slots.YearlyOn(c.slot, c.timeOfDay, c.day, c.month, clock);
     default: return false;
-    }
+  }
 }

@@ -75,8 +75,8 @@ void ComponentToValue(const DateTime& clock, Value& value, uint16_t component) {
 
 void ApplyComponentLimits(const DateTime& clock, Value& value, uint16_t component) {
   const uint16_t lo = clock.GetComponentMinimum(component), hi = clock.GetComponentMaximum(component);
-  SetLimits<unsigned short>(value, lo, hi) || SetLimits<unsigned int>(value, lo, hi) ||
-      SetLimits<int>(value, lo, hi) || SetLimits<short>(value, lo, hi);
+  SetLimits<unsigned short>(value, lo, hi) || SetLimits<unsigned int>(value, lo, hi) || SetLimits<int>(value, lo, hi) ||
+      SetLimits<short>(value, lo, hi);
 }
 
 void SetDaylightSavingValue(int value) {

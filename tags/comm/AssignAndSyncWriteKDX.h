@@ -10,13 +10,13 @@
 namespace Tag {
 
 class AssignAndSyncWriteKDX : public AssignAndSyncWriteAbs {
-public:
-    bool AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text) override;
-    // True when the values took the input and every communication write was
-    // made. Input the values refuse writes nothing and gives false.
-    bool UpdateTags(AssignCommandAbs& command) override;
-    // A web client's plain-text entry for a tag of this process.
-    bool HandleRemote(Value& value, const std::string& text);
+ public:
+  bool AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text) override;
+  // True when the values took the input and every communication write was
+  // made. Input the values refuse writes nothing and gives false.
+  bool UpdateTags(AssignCommandAbs& command) override;
+  // A web client's plain-text entry for a tag of this process.
+  bool HandleRemote(Value& value, const std::string& text);
 };
 
 // Makes the service and installs it into the communication access.

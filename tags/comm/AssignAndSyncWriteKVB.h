@@ -19,22 +19,22 @@ class ClientAbs;
 }
 
 class AssignAndSyncWriteKVB : public AssignAndSyncWriteAbs {
-public:
-    explicit AssignAndSyncWriteKVB(const boost::shared_ptr<Rpc::ClientAbs>& client);
+ public:
+  explicit AssignAndSyncWriteKVB(const boost::shared_ptr<Rpc::ClientAbs>& client);
 
-    bool AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text) override;
-    // Not available in a web process: false.
-    bool UpdateTags(AssignCommandAbs&) override { return false; }
-    // The runtime process's answer to the request in progress; dropped when
-    // none is in progress (never made, already answered or timed out).
-    bool HandleRemote(bool answer);
+  bool AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text) override;
+  // Not available in a web process: false.
+  bool UpdateTags(AssignCommandAbs&) override { return false; }
+  // The runtime process's answer to the request in progress; dropped when
+  // none is in progress (never made, already answered or timed out).
+  bool HandleRemote(bool answer);
 
-private:
-    bool RemoteWrite(ValueFormatter& formatter, const std::string& text);
+ private:
+  bool RemoteWrite(ValueFormatter& formatter, const std::string& text);
 
-    boost::shared_ptr<Rpc::ClientAbs> m_client;
-    std::mutex m_pendingLock;
-    boost::shared_ptr<KPN::Utility::Promise<bool>> m_pending;
+  boost::shared_ptr<Rpc::ClientAbs> m_client;
+  std::mutex m_pendingLock;
+  boost::shared_ptr<KPN::Utility::Promise<bool>> m_pending;
 };
 
 boost::shared_ptr<AssignAndSyncWriteKVB> CreateAssignAndSyncWriteKVB(const boost::shared_ptr<Rpc::ClientAbs>& client);

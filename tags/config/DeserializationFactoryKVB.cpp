@@ -7,9 +7,8 @@
 namespace KPN {
 namespace DeSer {
 
-boost::shared_ptr<Tag::PlexbuildAbs> DeserializationFactoryKVB::CreatePlexbuild()
-{
-    return boost::make_shared<Tag::PlexbuildCommEmulQ2Q>(m_io);
+boost::shared_ptr<Tag::PlexbuildAbs> DeserializationFactoryKVB::CreatePlexbuild() {
+  return boost::make_shared<Tag::PlexbuildCommEmulQ2Q>(m_io);
 }
 
 }  // namespace DeSer

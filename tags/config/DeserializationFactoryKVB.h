@@ -13,12 +13,12 @@ namespace KPN {
 namespace DeSer {
 
 class DeserializationFactoryKVB : public DeserializationFactory {
-public:
-    explicit DeserializationFactoryKVB(const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& io) : m_io(io) {}
-    boost::shared_ptr<Tag::PlexbuildAbs> CreatePlexbuild() override;
+ public:
+  explicit DeserializationFactoryKVB(const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& io) : m_io(io) {}
+  boost::shared_ptr<Tag::PlexbuildAbs> CreatePlexbuild() override;
 
-private:
-    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> m_io;
+ private:
+  boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> m_io;
 };
 
 }  // namespace DeSer

@@ -12,19 +12,16 @@ PlexbuildCommEmulQ2Q::PlexbuildCommEmulQ2Q(const boost::shared_ptr<CommEmulQ2Q::
 
 void PlexbuildCommEmulQ2Q::Open(const std::string& path) { m_plexbuild.Open(path); }
 
-boost::shared_ptr<KQL::CreatorAbs> PlexbuildCommEmulQ2Q::GetCreator(unsigned index)
-{
-    return boost::make_shared<CreatorWrapper>(m_plexbuild.GetCreator(index), m_io);
+boost::shared_ptr<KQL::CreatorAbs> PlexbuildCommEmulQ2Q::GetCreator(unsigned index) {
+  return boost::make_shared<CreatorWrapper>(m_plexbuild.GetCreator(index), m_io);
 }
 
-const KQL::DateTimeCreatorRow& PlexbuildCommEmulQ2Q::GetDateTimeCreator(unsigned index)
-{
-    return m_plexbuild.GetDateTimeCreator(index);
+const KQL::DateTimeCreatorRow& PlexbuildCommEmulQ2Q::GetDateTimeCreator(unsigned index) {
+  return m_plexbuild.GetDateTimeCreator(index);
 }
 
-const KQL::ConfigFile::CommParameters& PlexbuildCommEmulQ2Q::GetParameters(unsigned index)
-{
-    return m_plexbuild.GetParameters(index);
+const KQL::ConfigFile::CommParameters& PlexbuildCommEmulQ2Q::GetParameters(unsigned index) {
+  return m_plexbuild.GetParameters(index);
 }
 
 unsigned PlexbuildCommEmulQ2Q::GetCommTypeID(unsigned index) { return m_plexbuild.GetCommTypeID(index); }

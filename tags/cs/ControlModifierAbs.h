@@ -11,12 +11,12 @@ namespace CS {
 namespace detail {
 
 class ControlModifierAbs : public UpdateObserver {
-public:
-    virtual bool ReadDateTime() = 0;
-    virtual bool WriteDateTime() = 0;
-    virtual void SetRecipeLoadedBySpecFunc(bool on) = 0;
-    virtual void Evaluate() = 0;
-    virtual void SetCommunication(const kq::CommunicationProxy& proxy) = 0;
+ public:
+  virtual bool ReadDateTime() = 0;
+  virtual bool WriteDateTime() = 0;
+  virtual void SetRecipeLoadedBySpecFunc(bool on) = 0;
+  virtual void Evaluate() = 0;
+  virtual void SetCommunication(const kq::CommunicationProxy& proxy) = 0;
 };
 
 }  // namespace detail

@@ -15,42 +15,42 @@ namespace CS {
 namespace detail {
 
 class DateTimeAbs {
-public:
-    virtual ~DateTimeAbs() = default;
-    // The current local time into the words; false for an unknown layout.
-    virtual bool WriteCurrentTime() = 0;
-    // The clock from the words; false for an unknown layout or bad words.
-    virtual bool SetSystemTime() = 0;
-    virtual const kq::Core::DataList& GetData() const = 0;
-    virtual std::unique_ptr<DateTimeAbs> Clone() const = 0;
+ public:
+  virtual ~DateTimeAbs() = default;
+  // The current local time into the words; false for an unknown layout.
+  virtual bool WriteCurrentTime() = 0;
+  // The clock from the words; false for an unknown layout or bad words.
+  virtual bool SetSystemTime() = 0;
+  virtual const kq::Core::DataList& GetData() const = 0;
+  virtual std::unique_ptr<DateTimeAbs> Clone() const = 0;
 };
 
 // One, two or four 16-bit words (other counts are refused).
 class DateTimeWords : public DateTimeAbs {
-public:
-    explicit DateTimeWords(const std::vector<Value*>& values);
+ public:
+  explicit DateTimeWords(const std::vector<Value*>& values);
 
-    bool WriteCurrentTime() override;
-    bool SetSystemTime() override;
-    const kq::Core::DataList& GetData() const override { return m_data; }
-    std::unique_ptr<DateTimeAbs> Clone() const override;
+  bool WriteCurrentTime() override;
+  bool SetSystemTime() override;
+  const kq::Core::DataList& GetData() const override { return m_data; }
+  std::unique_ptr<DateTimeAbs> Clone() const override;
 
-private:
-    std::vector<Value*> m_values;
-    kq::Core::DataList m_data;
+ private:
+  std::vector<Value*> m_values;
+  kq::Core::DataList m_data;
 };
 
 // A communication without date/time words: everything succeeds, nothing
 // happens.
 class DateTimeNull : public DateTimeAbs {
-public:
-    bool WriteCurrentTime() override { return true; }
-    bool SetSystemTime() override { return true; }
-    const kq::Core::DataList& GetData() const override { return m_data; }
-    std::unique_ptr<DateTimeAbs> Clone() const override { return std::unique_ptr<DateTimeAbs>(new DateTimeNull); }
+ public:
+  bool WriteCurrentTime() override { return true; }
+  bool SetSystemTime() override { return true; }
+  const kq::Core::DataList& GetData() const override { return m_data; }
+  std::unique_ptr<DateTimeAbs> Clone() const override { return std::unique_ptr<DateTimeAbs>(new DateTimeNull); }
 
-private:
-    kq::Core::DataList m_data;
+ private:
+  kq::Core::DataList m_data;
 };
 
 }  // namespace detail

@@ -20,62 +20,60 @@ namespace detail {
 // the handshake's state shared, so a late call after the handshake is gone
 // changes only that state.
 class StatusBitResetter {
-public:
-    struct State {
-        std::atomic<bool> done{false};
-        std::atomic<bool> withdrawn{false};
-        std::atomic<bool> alive{true};
-        boost::function<void(bool)> acknowledge;
-    };
+ public:
+  struct State {
+    std::atomic<bool> done{false};
+    std::atomic<bool> withdrawn{false};
+    std::atomic<bool> alive{true};
+    boost::function<void(bool)> acknowledge;
+  };
 
-    explicit StatusBitResetter(std::shared_ptr<State> state) : m_state(std::move(state)) {}
-    void operator()() const
-    {
-        m_state->done.exchange(true);
-        if (m_state->withdrawn.load() && m_state->alive.load()) {
-            m_state->acknowledge(false);
-        }
+  explicit StatusBitResetter(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+  void operator()() const {
+    m_state->done.exchange(true);
+    if (m_state->withdrawn.load() && m_state->alive.load()) {
+      m_state->acknowledge(false);
     }
+  }
 
-private:
-    std::shared_ptr<State> m_state;
+ private:
+  std::shared_ptr<State> m_state;
 };
 
 class OperationWithHandshake {
-public:
-    using Operation = boost::function<void(const StatusBitResetter&)>;
+ public:
+  using Operation = boost::function<void(const StatusBitResetter&)>;
 
-    OperationWithHandshake(boost::function<bool()> request, boost::function<void(bool)> acknowledge,
-                           Operation operation)
-        : m_request(std::move(request)), m_operation(std::move(operation)), m_state(std::make_shared<StatusBitResetter::State>())
-    {
-        m_state->acknowledge = std::move(acknowledge);
+  OperationWithHandshake(boost::function<bool()> request, boost::function<void(bool)> acknowledge, Operation operation)
+      : m_request(std::move(request)),
+        m_operation(std::move(operation)),
+        m_state(std::make_shared<StatusBitResetter::State>()) {
+    m_state->acknowledge = std::move(acknowledge);
+  }
+  ~OperationWithHandshake() { m_state->alive.store(false); }
+
+  void operator()() {
+    const StatusBitResetter resetter(m_state);
+    if (m_request.Rising()) {
+      m_state->done.exchange(false);
+      m_state->withdrawn.exchange(false);
+      m_state->acknowledge(true);
+      m_operation(resetter);
+    } else if (m_request.Falling()) {
+      m_state->withdrawn.exchange(true);
+      if (m_state->done.load()) {
+        resetter();
+      }
     }
-    ~OperationWithHandshake() { m_state->alive.store(false); }
+  }
 
-    void operator()()
-    {
-        const StatusBitResetter resetter(m_state);
-        if (m_request.Rising()) {
-            m_state->done.exchange(false);
-            m_state->withdrawn.exchange(false);
-            m_state->acknowledge(true);
-            m_operation(resetter);
-        } else if (m_request.Falling()) {
-            m_state->withdrawn.exchange(true);
-            if (m_state->done.load()) {
-                resetter();
-            }
-        }
-    }
+  OperationWithHandshake(const OperationWithHandshake&) = delete;
+  OperationWithHandshake& operator=(const OperationWithHandshake&) = delete;
 
-    OperationWithHandshake(const OperationWithHandshake&) = delete;
-    OperationWithHandshake& operator=(const OperationWithHandshake&) = delete;
-
-private:
-    RequestEdge m_request;
-    Operation m_operation;
-    std::shared_ptr<StatusBitResetter::State> m_state;
+ private:
+  RequestEdge m_request;
+  Operation m_operation;
+  std::shared_ptr<StatusBitResetter::State> m_state;
 };
 
 }  // namespace detail

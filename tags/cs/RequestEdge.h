@@ -9,32 +9,30 @@ namespace CS {
 namespace detail {
 
 class RequestEdge {
-public:
-    explicit RequestEdge(boost::function<bool()> getter) : m_getter(std::move(getter)), m_last(m_getter()) {}
+ public:
+  explicit RequestEdge(boost::function<bool()> getter) : m_getter(std::move(getter)), m_last(m_getter()) {}
 
-    bool Rising()
-    {
-        const bool level = m_getter();
-        if (level && !m_last) {
-            m_last = true;
-            return true;
-        }
-        return false;
+  bool Rising() {
+    const bool level = m_getter();
+    if (level && !m_last) {
+      m_last = true;
+      return true;
     }
-    bool Falling()
-    {
-        const bool level = m_getter();
-        if (!level && m_last) {
-            m_last = false;
-            return true;
-        }
-        return false;
+    return false;
+  }
+  bool Falling() {
+    const bool level = m_getter();
+    if (!level && m_last) {
+      m_last = false;
+      return true;
     }
-    bool GetLast() const { return m_last; }
+    return false;
+  }
+  bool GetLast() const { return m_last; }
 
-private:
-    boost::function<bool()> m_getter;
-    bool m_last;
+ private:
+  boost::function<bool()> m_getter;
+  bool m_last;
 };
 
 }  // namespace detail

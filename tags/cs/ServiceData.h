@@ -13,21 +13,20 @@ namespace CS {
 namespace detail {
 
 class ServiceData {
-public:
-    using ModifierFactory = std::function<std::shared_ptr<ControlModifierAbs>(CommunicationSlot&)>;
+ public:
+  using ModifierFactory = std::function<std::shared_ptr<ControlModifierAbs>(CommunicationSlot&)>;
 
-    void Setup(const std::vector<Value*>& control, const std::vector<Value*>& status,
-               const std::vector<Value*>& dateTime, const std::vector<kq::CommunicationProxy>& communications,
-               const ModifierFactory& makeModifier);
-    // Throws InvalidSlotIndex.
-    CommunicationSlot& FindEntry(unsigned index) const;
-    // Runs the operation on every slot; a slot without the word is skipped.
-    void ForEach(const std::function<void(CommunicationSlot&)>& operation) const;
-    std::size_t GetSlotCount() const { return m_slots.size(); }
+  void Setup(const std::vector<Value*>& control, const std::vector<Value*>& status, const std::vector<Value*>& dateTime,
+             const std::vector<kq::CommunicationProxy>& communications, const ModifierFactory& makeModifier);
+  // Throws InvalidSlotIndex.
+  CommunicationSlot& FindEntry(unsigned index) const;
+  // Runs the operation on every slot; a slot without the word is skipped.
+  void ForEach(const std::function<void(CommunicationSlot&)>& operation) const;
+  std::size_t GetSlotCount() const { return m_slots.size(); }
 
-private:
-    std::vector<std::unique_ptr<CommunicationSlot>> m_slots;
-    std::vector<int> m_slotMap;
+ private:
+  std::vector<std::unique_ptr<CommunicationSlot>> m_slots;
+  std::vector<int> m_slotMap;
 };
 
 }  // namespace detail

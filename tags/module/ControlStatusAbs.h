@@ -9,10 +9,10 @@
 namespace Tag {
 
 class ControlStatusAbs : public ConnectionStatusOwnerAbs {
-public:
-    ~ControlStatusAbs() override = default;
-    virtual void ResetModifierReferences() = 0;
-    virtual std::unique_ptr<StatusAggregateAbs> CreateStatusAggregate() = 0;
+ public:
+  ~ControlStatusAbs() override = default;
+  virtual void ResetModifierReferences() = 0;
+  virtual std::unique_ptr<StatusAggregateAbs> CreateStatusAggregate() = 0;
 };
 
 }  // namespace Tag

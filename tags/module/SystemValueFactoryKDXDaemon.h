@@ -13,16 +13,16 @@ namespace Tag {
 namespace SystemValue {
 
 class FactoryKDXDaemon : public Factory {
-public:
-    // io: the transport whose connections are counted; null counts nothing.
-    FactoryKDXDaemon(Sources sources, const boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>& io);
+ public:
+  // io: the transport whose connections are counted; null counts nothing.
+  FactoryKDXDaemon(Sources sources, const boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>& io);
 
-protected:
-    void InitWebProcessValue(Value& value) override;
-    void PostCreation_WebUserCount(Value& value) const override;
+ protected:
+  void InitWebProcessValue(Value& value) override;
+  void PostCreation_WebUserCount(Value& value) const override;
 
-private:
-    boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> m_io;
+ private:
+  boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> m_io;
 };
 
 }  // namespace SystemValue

@@ -12,26 +12,26 @@ namespace RemoteControl {
 
 // The object the application registers (at boot) to receive the commands.
 class TargetAbs {
-public:
-    virtual ~TargetAbs() = default;
-    // GUI thread. Codes 0x12, 0x13 and 0x15.
-    virtual void OnRemoteControlCommand(std::uint32_t code, std::uint8_t flag) = 0;
+ public:
+  virtual ~TargetAbs() = default;
+  // GUI thread. Codes 0x12, 0x13 and 0x15.
+  virtual void OnRemoteControlCommand(std::uint32_t code, std::uint8_t flag) = 0;
 };
 
 // The GUI command an event turns into.
 class Command : public CGUICommand {
-public:
-    Command(std::uint32_t code, std::uint8_t flag, TargetAbs* target) : m_code(code), m_flag(flag), m_target(target) {}
-    void Do() override;
+ public:
+  Command(std::uint32_t code, std::uint8_t flag, TargetAbs* target) : m_code(code), m_flag(flag), m_target(target) {}
+  void Do() override;
 
-    std::uint32_t GetCode() const { return m_code; }
-    std::uint8_t GetFlag() const { return m_flag; }
-    TargetAbs* GetTarget() const { return m_target; }
+  std::uint32_t GetCode() const { return m_code; }
+  std::uint8_t GetFlag() const { return m_flag; }
+  TargetAbs* GetTarget() const { return m_target; }
 
-private:
-    std::uint32_t m_code;
-    std::uint8_t m_flag;
-    TargetAbs* m_target;
+ private:
+  std::uint32_t m_code;
+  std::uint8_t m_flag;
+  TargetAbs* m_target;
 };
 
 // Command code for a driver event; 0 for an event that posts nothing.

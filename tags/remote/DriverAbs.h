@@ -11,13 +11,13 @@ namespace RemoteControl {
 typedef void (*EventCallback)(std::uint32_t event, std::uint8_t flag);
 
 class DriverAbs {
-public:
-    enum Kind : std::uint32_t { KindControl = 1, KindInput = 2 };
+ public:
+  enum Kind : std::uint32_t { KindControl = 1, KindInput = 2 };
 
-    virtual ~DriverAbs() = default;
-    virtual std::uint32_t SetEnabled(std::uint32_t kind, bool enabled) = 0;
-    virtual std::uint32_t RegisterCallback(EventCallback callback) = 0;
-    virtual std::uint32_t UnregisterCallback(EventCallback callback) = 0;
+  virtual ~DriverAbs() = default;
+  virtual std::uint32_t SetEnabled(std::uint32_t kind, bool enabled) = 0;
+  virtual std::uint32_t RegisterCallback(EventCallback callback) = 0;
+  virtual std::uint32_t UnregisterCallback(EventCallback callback) = 0;
 };
 
 // The driver of the process: the device's remote-control channel unless

@@ -7,20 +7,15 @@
 namespace Tag {
 namespace RemoteControl {
 
-void EnableObserverBase::OnTagChanged(DataModel::DataAbs*)
-{
-    ReportFailure(m_failureText, GetDriver().SetEnabled(m_kind, m_value->GetUInt32() != 0));
+void EnableObserverBase::OnTagChanged(DataModel::DataAbs*) {
+  ReportFailure(m_failureText, GetDriver().SetEnabled(m_kind, m_value->GetUInt32() != 0));
 }
 
 EnableObserver::EnableObserver(Value& value)
-    : EnableObserverBase(value, DriverAbs::KindControl, "RemoteControl Set Control Enabled")
-{
-}
+    : EnableObserverBase(value, DriverAbs::KindControl, "RemoteControl Set Control Enabled") {}
 
 InputEnableObserver::InputEnableObserver(Value& value)
-    : EnableObserverBase(value, DriverAbs::KindInput, "RemoteControl Set Control InputEnabled")
-{
-}
+    : EnableObserverBase(value, DriverAbs::KindInput, "RemoteControl Set Control InputEnabled") {}
 
 }  // namespace RemoteControl
 }  // namespace Tag

@@ -16,17 +16,17 @@ namespace Tag {
 namespace Rpc {
 
 class ClientAbs {
-public:
-    virtual ~ClientAbs() = default;
-    // Empty list: true, no request. Otherwise the data objects' tag ids go to
-    // the runtime process; the answer byte comes back.
-    virtual bool Subscribe(const kq::Core::DataList& data) = 0;
-    virtual bool Unsubscribe(const kq::Core::DataList& data) = 0;
-    // Sends the plain text for the tag of the data object; the answer comes
-    // back later as a message of its own. Non-zero when the request went out.
-    virtual std::uint8_t AssignAndSyncWrite(DataModel::DataAbs* data, const std::string& text) = 0;
-    // How long a caller waits for an answer, in milliseconds.
-    virtual std::uint32_t GetResponseTimeout() const = 0;
+ public:
+  virtual ~ClientAbs() = default;
+  // Empty list: true, no request. Otherwise the data objects' tag ids go to
+  // the runtime process; the answer byte comes back.
+  virtual bool Subscribe(const kq::Core::DataList& data) = 0;
+  virtual bool Unsubscribe(const kq::Core::DataList& data) = 0;
+  // Sends the plain text for the tag of the data object; the answer comes
+  // back later as a message of its own. Non-zero when the request went out.
+  virtual std::uint8_t AssignAndSyncWrite(DataModel::DataAbs* data, const std::string& text) = 0;
+  // How long a caller waits for an answer, in milliseconds.
+  virtual std::uint32_t GetResponseTimeout() const = 0;
 };
 
 }  // namespace Rpc

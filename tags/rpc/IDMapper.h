@@ -16,18 +16,18 @@ namespace Tag {
 namespace Rpc {
 
 class IDMapper {
-public:
-    IDMapper();
-    virtual ~IDMapper() = default;
+ public:
+  IDMapper();
+  virtual ~IDMapper() = default;
 
-    // {found, id}; {false, 0xFFFFFFFF} for a data object of no tag.
-    virtual std::pair<bool, std::uint32_t> GetTagId(const DataModel::DataAbs* data) const;
-    // Null for an id without a value.
-    virtual DataModel::DataAbs* GetData(std::uint32_t tagId) const;
-    virtual Value* GetValue(std::uint32_t tagId) const;
+  // {found, id}; {false, 0xFFFFFFFF} for a data object of no tag.
+  virtual std::pair<bool, std::uint32_t> GetTagId(const DataModel::DataAbs* data) const;
+  // Null for an id without a value.
+  virtual DataModel::DataAbs* GetData(std::uint32_t tagId) const;
+  virtual Value* GetValue(std::uint32_t tagId) const;
 
-private:
-    ValueManager* m_store;
+ private:
+  ValueManager* m_store;
 };
 
 }  // namespace Rpc

@@ -14,13 +14,11 @@ namespace Rpc {
 
 bool IsShared(const Value* value) { return value && value->HasFlag(SharedFlag); }
 
-std::vector<Value*> SharedValues()
-{
-    std::vector<Value*> shared;
-    for (Value* value : *ValueManager::Instance())
-        if (IsShared(value))
-            shared.push_back(value);
-    return shared;
+std::vector<Value*> SharedValues() {
+  std::vector<Value*> shared;
+  for (Value* value : *ValueManager::Instance())
+    if (IsShared(value)) shared.push_back(value);
+  return shared;
 }
 
 std::uint32_t PublisherDaemon::GetThreadId() const { return m_server->GetThreadId(); }
@@ -34,44 +32,37 @@ template class PublishingModel<PublisherKVB>;
 
 namespace {
 
-void Observe(const std::vector<Value*>& values, const boost::shared_ptr<ValueChangeObserver>& observer)
-{
-    for (Value* value : values)
-        if (IsShared(value) && value->GetData())
-            value->GetData()->AddObserver(observer.get());
+void Observe(const std::vector<Value*>& values, const boost::shared_ptr<ValueChangeObserver>& observer) {
+  for (Value* value : values)
+    if (IsShared(value) && value->GetData()) value->GetData()->AddObserver(observer.get());
 }
 
 }  // namespace
 
 void SetUpPublishingDaemon(const std::vector<Value*>& values, const boost::shared_ptr<Server>& server,
-                           const boost::shared_ptr<ValueChangeObserver>& observer)
-{
-    Observe(values, observer);
-    KPN::Utility::WorkQueueInterface& queue = KPN::Utility::WorkQueue::Instance();
-    observer->ReplaceModel(std::unique_ptr<ValueChangeModelAbs>(
-        new PublishingModel<PublisherDaemon>(boost::make_shared<PublisherDaemon>(server), queue)));
-    server->Start();
+                           const boost::shared_ptr<ValueChangeObserver>& observer) {
+  Observe(values, observer);
+  KPN::Utility::WorkQueueInterface& queue = KPN::Utility::WorkQueue::Instance();
+  observer->ReplaceModel(std::unique_ptr<ValueChangeModelAbs>(
+      new PublishingModel<PublisherDaemon>(boost::make_shared<PublisherDaemon>(server), queue)));
+  server->Start();
 }
 
 void SetUpPublishingKVB(const std::vector<Value*>& values, const boost::shared_ptr<WebClient>& client,
-                        const boost::shared_ptr<ValueChangeObserver>& observer)
-{
-    client->Start();
-    kq::Core::DataList shared;
-    for (Value* value : values)
-        if (IsShared(value) && value->GetData())
-            shared.push_back(value->GetData());
-    if (!client->SyncTags(shared))
-        throw ShutDownError("sync tags from daemon failed");
-    Observe(values, observer);
-    KPN::Utility::WorkQueueInterface& queue = KPN::Utility::WorkQueue::Instance();
-    observer->ReplaceModel(std::unique_ptr<ValueChangeModelAbs>(
-        new PublishingModel<PublisherKVB>(boost::make_shared<PublisherKVB>(client, queue), queue)));
-    const boost::weak_ptr<ValueChangeObserver> weak(observer);
-    DataModel::SetDeferredValueHandler([weak](DataModel::DataAbs& data) {
-        if (const boost::shared_ptr<ValueChangeObserver> resyncing = weak.lock())
-            resyncing->OnDeferredValue(&data);
-    });
+                        const boost::shared_ptr<ValueChangeObserver>& observer) {
+  client->Start();
+  kq::Core::DataList shared;
+  for (Value* value : values)
+    if (IsShared(value) && value->GetData()) shared.push_back(value->GetData());
+  if (!client->SyncTags(shared)) throw ShutDownError("sync tags from daemon failed");
+  Observe(values, observer);
+  KPN::Utility::WorkQueueInterface& queue = KPN::Utility::WorkQueue::Instance();
+  observer->ReplaceModel(std::unique_ptr<ValueChangeModelAbs>(
+      new PublishingModel<PublisherKVB>(boost::make_shared<PublisherKVB>(client, queue), queue)));
+  const boost::weak_ptr<ValueChangeObserver> weak(observer);
+  DataModel::SetDeferredValueHandler([weak](DataModel::DataAbs& data) {
+    if (const boost::shared_ptr<ValueChangeObserver> resyncing = weak.lock()) resyncing->OnDeferredValue(&data);
+  });
 }
 
 void TearDownPublishingKVB() { DataModel::SetDeferredValueHandler(nullptr); }

@@ -34,8 +34,7 @@ std::vector<SerializedValues> SplitForSending(SerializedValues values);
 
 // The records of data objects, or false (with the message raised by the
 // id evaluation) when one of them has no tag id.
-bool EncodeValues(const IdMapping& mapping, const std::vector<const DataModel::DataAbs*>& data,
-                  SerializedValues& out);
+bool EncodeValues(const IdMapping& mapping, const std::vector<const DataModel::DataAbs*>& data, SerializedValues& out);
 
 }  // namespace Rpc
 }  // namespace Tag

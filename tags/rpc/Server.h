@@ -20,13 +20,13 @@ class IDMapper;
 constexpr std::uint8_t TagServiceId = 2;
 
 enum Command : std::uint8_t {
-    CommandPublish = 0,
-    CommandSyncTags = 1,
-    CommandSubscribe = 2,
-    CommandUnsubscribe = 3,
-    CommandAssignAndSyncWrite = 4,
-    CommandAssignAndSyncWriteResult = 5,
-    CommandUpdateTags = 6,
+  CommandPublish = 0,
+  CommandSyncTags = 1,
+  CommandSubscribe = 2,
+  CommandUnsubscribe = 3,
+  CommandAssignAndSyncWrite = 4,
+  CommandAssignAndSyncWriteResult = 5,
+  CommandUpdateTags = 6,
 };
 
 // The id mapper's lookups in the form the value transfer takes.
@@ -37,24 +37,24 @@ IdMapping MakeIdMapping(const boost::shared_ptr<IDMapper>& mapper);
 void SendPublish(Q2Q::RpcClient& rpc, const SerializedValues& values, int exceptConnection = -1);
 
 class Server {
-public:
-    Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper);
+ public:
+  Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper);
 
-    // False (nothing sent) when a data object has no tag id; otherwise the
-    // values go to every connected web process, unacknowledged.
-    bool Publish(const std::vector<const DataModel::DataAbs*>& data);
+  // False (nothing sent) when a data object has no tag id; otherwise the
+  // values go to every connected web process, unacknowledged.
+  bool Publish(const std::vector<const DataModel::DataAbs*>& data);
 
-    // The transport's runner thread, 0 when the transport is gone.
-    std::uint32_t GetThreadId() const;
-    void Start();
+  // The transport's runner thread, 0 when the transport is gone.
+  std::uint32_t GetThreadId() const;
+  void Start();
 
-    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
-    const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
+  const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
+  const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
 
-private:
-    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
-    boost::shared_ptr<IDMapper> m_mapper;
-    IdMapping m_mapping;
+ private:
+  boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+  boost::shared_ptr<IDMapper> m_mapper;
+  IdMapping m_mapping;
 };
 
 }  // namespace Rpc

@@ -15,18 +15,18 @@ class UserLogger;
 class WebClient;
 
 class ServiceHandlerKVB : public Q2Q::ServiceHandlerAbs {
-public:
-    ServiceHandlerKVB(const boost::shared_ptr<WebClient>& client, const boost::shared_ptr<IDMapper>& mapper,
-                      const boost::shared_ptr<AssignAndSyncWriteKVB>& writer,
-                      const boost::shared_ptr<UserLogger>& logger);
+ public:
+  ServiceHandlerKVB(const boost::shared_ptr<WebClient>& client, const boost::shared_ptr<IDMapper>& mapper,
+                    const boost::shared_ptr<AssignAndSyncWriteKVB>& writer,
+                    const boost::shared_ptr<UserLogger>& logger);
 
-    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
+  bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
-private:
-    boost::shared_ptr<WebClient> m_client;
-    boost::shared_ptr<IDMapper> m_mapper;
-    boost::shared_ptr<AssignAndSyncWriteKVB> m_writer;
-    boost::shared_ptr<UserLogger> m_logger;
+ private:
+  boost::shared_ptr<WebClient> m_client;
+  boost::shared_ptr<IDMapper> m_mapper;
+  boost::shared_ptr<AssignAndSyncWriteKVB> m_writer;
+  boost::shared_ptr<UserLogger> m_logger;
 };
 
 }  // namespace Rpc

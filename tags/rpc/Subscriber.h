@@ -13,16 +13,16 @@ namespace Rpc {
 class IDMapper;
 
 class Subscriber {
-public:
-    explicit Subscriber(const boost::shared_ptr<IDMapper>& mapper) : m_mapper(mapper) {}
-    virtual ~Subscriber() = default;
+ public:
+  explicit Subscriber(const boost::shared_ptr<IDMapper>& mapper) : m_mapper(mapper) {}
+  virtual ~Subscriber() = default;
 
-    // Every id in order (an unknown id passes null on), then one commit.
-    virtual void Subscribe(const std::vector<std::uint32_t>& tagIds);
-    virtual void Unsubscribe(const std::vector<std::uint32_t>& tagIds);
+  // Every id in order (an unknown id passes null on), then one commit.
+  virtual void Subscribe(const std::vector<std::uint32_t>& tagIds);
+  virtual void Unsubscribe(const std::vector<std::uint32_t>& tagIds);
 
-private:
-    boost::shared_ptr<IDMapper> m_mapper;
+ private:
+  boost::shared_ptr<IDMapper> m_mapper;
 };
 
 }  // namespace Rpc

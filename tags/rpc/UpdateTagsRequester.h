@@ -13,27 +13,27 @@ class Server;
 class WebClient;
 
 class UpdateTagsRequesterAbs {
-public:
-    virtual ~UpdateTagsRequesterAbs() = default;
-    virtual bool Update(const std::vector<std::uint32_t>& ids) = 0;
+ public:
+  virtual ~UpdateTagsRequesterAbs() = default;
+  virtual bool Update(const std::vector<std::uint32_t>& ids) = 0;
 };
 
 class UpdateTagsRequester : public UpdateTagsRequesterAbs {
-public:
-    explicit UpdateTagsRequester(const boost::shared_ptr<WebClient>& client) : m_client(client) {}
-    bool Update(const std::vector<std::uint32_t>& ids) override;
+ public:
+  explicit UpdateTagsRequester(const boost::shared_ptr<WebClient>& client) : m_client(client) {}
+  bool Update(const std::vector<std::uint32_t>& ids) override;
 
-private:
-    boost::shared_ptr<WebClient> m_client;
+ private:
+  boost::shared_ptr<WebClient> m_client;
 };
 
 class UpdateTagsRequesterLocal : public UpdateTagsRequesterAbs {
-public:
-    explicit UpdateTagsRequesterLocal(const boost::shared_ptr<Server>& server) : m_server(server) {}
-    bool Update(const std::vector<std::uint32_t>&) override { return true; }
+ public:
+  explicit UpdateTagsRequesterLocal(const boost::shared_ptr<Server>& server) : m_server(server) {}
+  bool Update(const std::vector<std::uint32_t>&) override { return true; }
 
-private:
-    boost::shared_ptr<Server> m_server;
+ private:
+  boost::shared_ptr<Server> m_server;
 };
 
 }  // namespace Rpc

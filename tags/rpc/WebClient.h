@@ -21,53 +21,52 @@ class IDMapper;
 class ValueChangeObserver;
 
 class WebClient : public ClientAbs {
-public:
-    // Where the acknowledged publish requests are run.
-    class AsyncQueueAbs {
-    public:
-        virtual ~AsyncQueueAbs() = default;
-        virtual void Post(const boost::function<void()>& job) = 0;
-    };
+ public:
+  // Where the acknowledged publish requests are run.
+  class AsyncQueueAbs {
+   public:
+    virtual ~AsyncQueueAbs() = default;
+    virtual void Post(const boost::function<void()>& job) = 0;
+  };
 
-    WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper);
+  WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper);
 
-    bool Subscribe(const kq::Core::DataList& data) override { return m_client.Subscribe(data) != 0; }
-    bool Unsubscribe(const kq::Core::DataList& data) override { return m_client.Unsubscribe(data) != 0; }
-    // The serving side's immediate acknowledgement; the result comes later.
-    std::uint8_t AssignAndSyncWrite(DataModel::DataAbs* data, const std::string& text) override
-    {
-        return m_client.WriteText(data, text);
-    }
-    std::uint32_t GetResponseTimeout() const override;
+  bool Subscribe(const kq::Core::DataList& data) override { return m_client.Subscribe(data) != 0; }
+  bool Unsubscribe(const kq::Core::DataList& data) override { return m_client.Unsubscribe(data) != 0; }
+  // The serving side's immediate acknowledgement; the result comes later.
+  std::uint8_t AssignAndSyncWrite(DataModel::DataAbs* data, const std::string& text) override {
+    return m_client.WriteText(data, text);
+  }
+  std::uint32_t GetResponseTimeout() const override;
 
-    // False when a data object has no tag id; otherwise the request is posted
-    // on the queue and the acknowledgement is awaited there.
-    bool PublishAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
-    // Posts a request for the current values of the data objects on the
-    // queue; the answer is stored on the transport's thread, in order with
-    // the values the serving side publishes, and as ReceiveData does. Data
-    // objects without tag id are left out.
-    void ResyncAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
-    // The same at once, waiting for each acknowledgement; false when a data
-    // object has no tag id or a request was not acknowledged.
-    bool Publish(const std::vector<const DataModel::DataAbs*>& data);
-    // The current values of the data objects from the serving side; false
-    // without a complete answer.
-    bool SyncTags(const kq::Core::DataList& data) { return m_client.Read(data); }
-    // Current values of the ids, read on the serving side's GUI thread.
-    bool UpdateTags(const std::vector<std::uint32_t>& ids) { return m_client.ReadById(ids) != 0; }
+  // False when a data object has no tag id; otherwise the request is posted
+  // on the queue and the acknowledgement is awaited there.
+  bool PublishAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
+  // Posts a request for the current values of the data objects on the
+  // queue; the answer is stored on the transport's thread, in order with
+  // the values the serving side publishes, and as ReceiveData does. Data
+  // objects without tag id are left out.
+  void ResyncAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
+  // The same at once, waiting for each acknowledgement; false when a data
+  // object has no tag id or a request was not acknowledged.
+  bool Publish(const std::vector<const DataModel::DataAbs*>& data);
+  // The current values of the data objects from the serving side; false
+  // without a complete answer.
+  bool SyncTags(const kq::Core::DataList& data) { return m_client.Read(data); }
+  // Current values of the ids, read on the serving side's GUI thread.
+  bool UpdateTags(const std::vector<std::uint32_t>& ids) { return m_client.ReadById(ids) != 0; }
 
-    std::uint32_t GetThreadId() const;
-    void Start();
+  std::uint32_t GetThreadId() const;
+  void Start();
 
-    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
-    const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
+  const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
+  const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
 
-private:
-    boost::shared_ptr<Q2Q::RpcClient> m_rpc;
-    boost::shared_ptr<IDMapper> m_mapper;
-    IdMapping m_mapping;
-    Client m_client;
+ private:
+  boost::shared_ptr<Q2Q::RpcClient> m_rpc;
+  boost::shared_ptr<IDMapper> m_mapper;
+  IdMapping m_mapping;
+  Client m_client;
 };
 
 // The PLC writes of a web process: the shared tags' values go to the serving
@@ -77,14 +76,14 @@ private:
 // the observer has not published yet goes out with the write only, not
 // again after it.
 class WebClientWrite : public RemoteWriteAbs {
-public:
-    explicit WebClientWrite(const boost::shared_ptr<WebClient>& client,
-                            const boost::shared_ptr<ValueChangeObserver>& observer = nullptr);
-    bool Write(const kq::Core::DataList& data) override;
+ public:
+  explicit WebClientWrite(const boost::shared_ptr<WebClient>& client,
+                          const boost::shared_ptr<ValueChangeObserver>& observer = nullptr);
+  bool Write(const kq::Core::DataList& data) override;
 
-private:
-    boost::weak_ptr<WebClient> m_client;
-    boost::weak_ptr<ValueChangeObserver> m_observer;
+ private:
+  boost::weak_ptr<WebClient> m_client;
+  boost::weak_ptr<ValueChangeObserver> m_observer;
 };
 
 }  // namespace Rpc

@@ -8,19 +8,15 @@
 namespace Tag {
 
 template <class T>
-T& CheckedAt(std::vector<T>& list, std::size_t index)
-{
-    if (index >= list.size())
-        throw std::out_of_range("invalid vector<T> subscript");
-    return list[index];
+T& CheckedAt(std::vector<T>& list, std::size_t index) {
+  if (index >= list.size()) throw std::out_of_range("invalid vector<T> subscript");
+  return list[index];
 }
 
 template <class T>
-const T& CheckedAt(const std::vector<T>& list, std::size_t index)
-{
-    if (index >= list.size())
-        throw std::out_of_range("invalid vector<T> subscript");
-    return list[index];
+const T& CheckedAt(const std::vector<T>& list, std::size_t index) {
+  if (index >= list.size()) throw std::out_of_range("invalid vector<T> subscript");
+  return list[index];
 }
 
 }  // namespace Tag

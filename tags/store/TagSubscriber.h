@@ -9,22 +9,22 @@
 #include <memory>
 
 class TagSubscriber {
-public:
-    static TagSubscriber& Instance();
+ public:
+  static TagSubscriber& Instance();
 
-    bool Subscribe(Value* value) { return m_impl->Subscribe(value); }
-    bool Unsubscribe(Value* value) { return m_impl->Unsubscribe(value); }
-    void Commit() { m_impl->Commit(); }
-    void SetCommunicationCount(std::uint8_t count) { m_impl->SetCommunicationCount(count); }
-    std::uint8_t GetCommunicationCount() const { return m_impl->GetCommunicationCount(); }
+  bool Subscribe(Value* value) { return m_impl->Subscribe(value); }
+  bool Unsubscribe(Value* value) { return m_impl->Unsubscribe(value); }
+  void Commit() { m_impl->Commit(); }
+  void SetCommunicationCount(std::uint8_t count) { m_impl->SetCommunicationCount(count); }
+  std::uint8_t GetCommunicationCount() const { return m_impl->GetCommunicationCount(); }
 
-    // Replaces the implementation (deleting the previous one) and carries the
-    // number of communications over. Null installs a fresh null one.
-    void Install(std::unique_ptr<TagSubscriberAbs> impl);
-    TagSubscriberAbs& GetImplementation() const { return *m_impl; }
+  // Replaces the implementation (deleting the previous one) and carries the
+  // number of communications over. Null installs a fresh null one.
+  void Install(std::unique_ptr<TagSubscriberAbs> impl);
+  TagSubscriberAbs& GetImplementation() const { return *m_impl; }
 
-private:
-    TagSubscriber();
+ private:
+  TagSubscriber();
 
-    std::unique_ptr<TagSubscriberAbs> m_impl;
+  std::unique_ptr<TagSubscriberAbs> m_impl;
 };

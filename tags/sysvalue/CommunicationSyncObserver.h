@@ -21,21 +21,21 @@ class ServiceAbs;
 namespace SystemValue {
 
 class CommunicationSyncObserver : public DataModel::ObserverAbs {
-public:
-    // allSynced gives the value of id 0x70 (null while there is none).
-    CommunicationSyncObserver(CS::ServiceAbs* service, boost::shared_ptr<detail::CommunicationSyncStatus> status,
-                              std::function<Value*()> allSynced, std::uint8_t communication, Value& watched);
+ public:
+  // allSynced gives the value of id 0x70 (null while there is none).
+  CommunicationSyncObserver(CS::ServiceAbs* service, boost::shared_ptr<detail::CommunicationSyncStatus> status,
+                            std::function<Value*()> allSynced, std::uint8_t communication, Value& watched);
 
-    void OnValueChanged(DataModel::DataAbs* data) override;
-    void OnBeginUpdate(DataModel::DataAbs*) override {}
-    void OnEndUpdate(DataModel::DataAbs*) override {}
+  void OnValueChanged(DataModel::DataAbs* data) override;
+  void OnBeginUpdate(DataModel::DataAbs*) override {}
+  void OnEndUpdate(DataModel::DataAbs*) override {}
 
-private:
-    CS::ServiceAbs* m_service;
-    boost::shared_ptr<detail::CommunicationSyncStatus> m_status;
-    std::function<Value*()> m_allSynced;
-    std::uint8_t m_communication;
-    Value& m_watched;
+ private:
+  CS::ServiceAbs* m_service;
+  boost::shared_ptr<detail::CommunicationSyncStatus> m_status;
+  std::function<Value*()> m_allSynced;
+  std::uint8_t m_communication;
+  Value& m_watched;
 };
 
 }  // namespace SystemValue

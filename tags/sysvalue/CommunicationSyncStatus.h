@@ -9,17 +9,17 @@ namespace SystemValue {
 namespace detail {
 
 class CommunicationSyncStatus {
-public:
-    // Throws std::logic_error for more than eight communications.
-    explicit CommunicationSyncStatus(std::uint8_t count);
+ public:
+  // Throws std::logic_error for more than eight communications.
+  explicit CommunicationSyncStatus(std::uint8_t count);
 
-    // An index of 8 or more changes nothing.
-    void MarkSynced(std::uint8_t index);
-    bool IsComplete() const;
+  // An index of 8 or more changes nothing.
+  void MarkSynced(std::uint8_t index);
+  bool IsComplete() const;
 
-private:
-    std::uint8_t m_count;
-    std::uint8_t m_synced;
+ private:
+  std::uint8_t m_count;
+  std::uint8_t m_synced;
 };
 
 }  // namespace detail

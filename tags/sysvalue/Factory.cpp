@@ -15,25 +15,23 @@ namespace SystemValue {
 
 namespace {
 
-bool ReadFlag(const std::function<bool(unsigned, std::uint8_t&)>& read, unsigned index, std::uint8_t& out)
-{
+bool ReadFlag(const std::function<bool(unsigned, std::uint8_t&)>& read, unsigned index, std::uint8_t& out) {
+  out = 0;
+  if (!read || !read(index, out)) {
     out = 0;
-    if (!read || !read(index, out)) {
-        out = 0;
-        return false;
-    }
-    return true;
+    return false;
+  }
+  return true;
 }
 
 // Registers a special tag over the value's datum with communication n,
 // when it exists; the result is not needed.
 template <class SpecialTag>
-void RegisterSpecial(unsigned n, Value& value)
-{
-    const kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(static_cast<int>(n));
-    if (proxy) {
-        proxy.RegisterTag(SpecialTag(value.GetData()));
-    }
+void RegisterSpecial(unsigned n, Value& value) {
+  const kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(static_cast<int>(n));
+  if (proxy) {
+    proxy.RegisterTag(SpecialTag(value.GetData()));
+  }
 }
 
 }  // namespace
@@ -41,137 +39,111 @@ void RegisterSpecial(unsigned n, Value& value)
 Factory::Factory(Sources sources)
     : m_sources(std::move(sources)),
       m_syncStatus(new detail::CommunicationSyncStatus(
-          m_sources.project != nullptr ? m_sources.project->GetCommunicationCount() : 0))
-{
-}
+          m_sources.project != nullptr ? m_sources.project->GetCommunicationCount() : 0)) {}
 
 Factory::~Factory() = default;
 
-void Factory::AddStatusBitObserver(Value& value, void (CS::ServiceAbs::*operation)(bool))
-{
-    CS::ServiceAbs* service = m_sources.controlStatus;
-    if (service == nullptr) {
-        return;
-    }
-    value.GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(
-        new ValueToMethodObserver([service, operation](bool on) { (service->*operation)(on); }, value)));
+void Factory::AddStatusBitObserver(Value& value, void (CS::ServiceAbs::*operation)(bool)) {
+  CS::ServiceAbs* service = m_sources.controlStatus;
+  if (service == nullptr) {
+    return;
+  }
+  value.GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(
+      new ValueToMethodObserver([service, operation](bool on) { (service->*operation)(on); }, value)));
 }
 
-std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId)
-{
-    ProjectAbs* project = m_sources.project;
-    if (functionId >= 0x60 && functionId <= 0x67) {
-        const std::size_t n = functionId - 0x60u;
-        DataModel::Data<bool>* shown =
-            n < m_sources.connectionStates.size() ? m_sources.connectionStates[n] : nullptr;
-        return std::unique_ptr<Value>(new BoolValue(functionId, project, shown));
-    }
-    std::unique_ptr<Value> value(new BoolValue(functionId, project));
-    std::uint8_t flag = 0;
-    switch (functionId) {
+std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId) {
+  ProjectAbs* project = m_sources.project;
+  if (functionId >= 0x60 && functionId <= 0x67) {
+    const std::size_t n = functionId - 0x60u;
+    DataModel::Data<bool>* shown = n < m_sources.connectionStates.size() ? m_sources.connectionStates[n] : nullptr;
+    return std::unique_ptr<Value>(new BoolValue(functionId, project, shown));
+  }
+  std::unique_ptr<Value> value(new BoolValue(functionId, project));
+  std::uint8_t flag = 0;
+  switch (functionId) {
     case 0x12:
-        ReadFlag(m_sources.readRemoteControlFlag, 0, flag);
-        value->Set(flag != 0);
-        break;
+      ReadFlag(m_sources.readRemoteControlFlag, 0, flag);
+      value->Set(flag != 0);
+      break;
     case 0x13:
     case 0x14:
-        ReadFlag(m_sources.readRemoteControlFlag, 1, flag);
-        value->Set(flag != 0);
-        if (functionId == 0x14 && m_sources.addEnableObserver) {
-            m_sources.addEnableObserver(*value);
-        }
-        break;
+      ReadFlag(m_sources.readRemoteControlFlag, 1, flag);
+      value->Set(flag != 0);
+      if (functionId == 0x14 && m_sources.addEnableObserver) {
+        m_sources.addEnableObserver(*value);
+      }
+      break;
     case 0x15:
     case 0x16:
-        ReadFlag(m_sources.readRemoteControlFlag, 2, flag);
-        value->Set(flag != 0);
-        if (functionId == 0x16 && m_sources.addInputEnableObserver) {
-            m_sources.addInputEnableObserver(*value);
-        }
-        break;
-    case 0x80:
-        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit2);
-        break;
-    case 0x81:
-        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit4);
-        break;
-    case 0x82:
-        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit5);
-        break;
-    case 0x83:
-        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit1);
-        break;
-    case 0x8B:
-        InitWebProcessValue(*value);
-        break;
+      ReadFlag(m_sources.readRemoteControlFlag, 2, flag);
+      value->Set(flag != 0);
+      if (functionId == 0x16 && m_sources.addInputEnableObserver) {
+        m_sources.addInputEnableObserver(*value);
+      }
+      break;
+    case 0x80: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit2); break;
+    case 0x81: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit4); break;
+    case 0x82: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit5); break;
+    case 0x83: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit1); break;
+    case 0x8B: InitWebProcessValue(*value); break;
     default:
-        if (functionId >= 0x71 && functionId <= 0x78) {
-            Value& watched = *value;
-            value->GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new CommunicationSyncObserver(
-                m_sources.controlStatus, m_syncStatus,
-                [project]() { return project != nullptr ? project->FindSystemValue(0x70) : nullptr; },
-                std::uint8_t(functionId - 0x71), watched)));
-        }
-        break;
-    }
-    return value;
+      if (functionId >= 0x71 && functionId <= 0x78) {
+        Value& watched = *value;
+        value->GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new CommunicationSyncObserver(
+            m_sources.controlStatus, m_syncStatus,
+            [project]() { return project != nullptr ? project->FindSystemValue(0x70) : nullptr; },
+            std::uint8_t(functionId - 0x71), watched)));
+      }
+      break;
+  }
+  return value;
 }
 
-std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId)
-{
-    std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, m_sources.project, m_sources.numbers));
-    std::uint8_t part = 0;
-    switch (functionId) {
+std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId) {
+  std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, m_sources.project, m_sources.numbers));
+  std::uint8_t part = 0;
+  switch (functionId) {
     case 0x17:
-        ReadFlag(m_sources.readBoardRegisterPart, 3, part);
-        value->Set(static_cast<unsigned int>(part));
-        break;
+      ReadFlag(m_sources.readBoardRegisterPart, 3, part);
+      value->Set(static_cast<unsigned int>(part));
+      break;
     case 0x18:
-        ReadFlag(m_sources.readBoardRegisterPart, 0, part);
-        value->Set(static_cast<unsigned int>(part & 0x01));
-        break;
+      ReadFlag(m_sources.readBoardRegisterPart, 0, part);
+      value->Set(static_cast<unsigned int>(part & 0x01));
+      break;
     case 0x19:
-        value->SetLowerLimit(0);
-        value->SetUpperLimit(100);
-        break;
-    case 0x8C:
-        PostCreation_WebUserCount(*value);
-        break;
+      value->SetLowerLimit(0);
+      value->SetUpperLimit(100);
+      break;
+    case 0x8C: PostCreation_WebUserCount(*value); break;
     default:
-        if (functionId >= 0x40 && functionId <= 0x47) {
-            RegisterSpecial<kq::Core::Tag::Special::ConnectionStateTag>(functionId - 0x40u, *value);
-        } else if (functionId >= 0x50 && functionId <= 0x57) {
-            RegisterSpecial<kq::Core::Tag::Special::ErrorCountTag>(functionId - 0x50u, *value);
-        }
-        break;
-    }
-    return std::unique_ptr<Value>(std::move(value));
+      if (functionId >= 0x40 && functionId <= 0x47) {
+        RegisterSpecial<kq::Core::Tag::Special::ConnectionStateTag>(functionId - 0x40u, *value);
+      } else if (functionId >= 0x50 && functionId <= 0x57) {
+        RegisterSpecial<kq::Core::Tag::Special::ErrorCountTag>(functionId - 0x50u, *value);
+      }
+      break;
+  }
+  return std::unique_ptr<Value>(std::move(value));
 }
 
-std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId)
-{
-    std::unique_ptr<Value> value(new TextValue(functionId, m_sources.project, m_sources.texts));
-    if (functionId >= 48 && functionId <= 55) {
-        RegisterSpecial<kq::Core::Tag::Special::CommunicationStatusTag>(functionId - 48u, *value);
-    }
-    return value;
+std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId) {
+  std::unique_ptr<Value> value(new TextValue(functionId, m_sources.project, m_sources.texts));
+  if (functionId >= 48 && functionId <= 55) {
+    RegisterSpecial<kq::Core::Tag::Special::CommunicationStatusTag>(functionId - 48u, *value);
+  }
+  return value;
 }
 
-std::unique_ptr<Value> Factory::CreateUInt16(std::uint8_t functionId)
-{
-    KPN::DeSer::Tag::CheckUInt16SystemValueId(functionId);
-    return std::unique_ptr<Value>(new UInt16Value(functionId, m_sources.project, m_sources.numbers));
+std::unique_ptr<Value> Factory::CreateUInt16(std::uint8_t functionId) {
+  KPN::DeSer::Tag::CheckUInt16SystemValueId(functionId);
+  return std::unique_ptr<Value>(new UInt16Value(functionId, m_sources.project, m_sources.numbers));
 }
 
-void FactoryKDX::InitWebProcessValue(Value& value)
-{
-    value.Set(false);
-}
+void FactoryKDX::InitWebProcessValue(Value& value) { value.Set(false); }
 
-void FactoryKVB::InitWebProcessValue(Value& value)
-{
-    value.Set(true);
-}
+void FactoryKVB::InitWebProcessValue(Value& value) { value.Set(true); }
 
 }  // namespace SystemValue
 }  // namespace Tag

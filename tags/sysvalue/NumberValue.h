@@ -21,24 +21,21 @@ using NumberSource = std::function<bool(std::uint8_t functionId, std::uint32_t& 
 
 template <class T>
 class NumberValue : public NumericValue<T>, public Info {
-public:
-    NumberValue(std::uint8_t functionId, ProjectAbs* project, NumberSource source = NumberSource())
-        : NumericValue<T>(T()), Info(functionId, project), m_source(std::move(source))
-    {
-    }
+ public:
+  NumberValue(std::uint8_t functionId, ProjectAbs* project, NumberSource source = NumberSource())
+      : NumericValue<T>(T()), Info(functionId, project), m_source(std::move(source)) {}
 
-    bool IsSystemValue() const override { return true; }
-    void Activate() override
-    {
-        std::uint32_t number = 0;
-        if (FetchNumber(GetFunctionId(), GetProject(), number) || (m_source && m_source(GetFunctionId(), number))) {
-            this->Set(static_cast<T>(number));
-        }
-        MarkActivated();
+  bool IsSystemValue() const override { return true; }
+  void Activate() override {
+    std::uint32_t number = 0;
+    if (FetchNumber(GetFunctionId(), GetProject(), number) || (m_source && m_source(GetFunctionId(), number))) {
+      this->Set(static_cast<T>(number));
     }
+    MarkActivated();
+  }
 
-private:
-    NumberSource m_source;
+ private:
+  NumberSource m_source;
 };
 
 using UInt32Value = NumberValue<unsigned int>;

@@ -10,19 +10,17 @@
 namespace Tag {
 
 class ValueToMethodObserver : public DataModel::ObserverAbs {
-public:
-    ValueToMethodObserver(std::function<void(bool)> method, Value& watched)
-        : m_method(std::move(method)), m_watched(watched)
-    {
-    }
+ public:
+  ValueToMethodObserver(std::function<void(bool)> method, Value& watched)
+      : m_method(std::move(method)), m_watched(watched) {}
 
-    void OnValueChanged(DataModel::DataAbs*) override { m_method(m_watched.AsBool()); }
-    void OnBeginUpdate(DataModel::DataAbs*) override {}
-    void OnEndUpdate(DataModel::DataAbs*) override {}
+  void OnValueChanged(DataModel::DataAbs*) override { m_method(m_watched.AsBool()); }
+  void OnBeginUpdate(DataModel::DataAbs*) override {}
+  void OnEndUpdate(DataModel::DataAbs*) override {}
 
-private:
-    std::function<void(bool)> m_method;
-    Value& m_watched;
+ private:
+  std::function<void(bool)> m_method;
+  Value& m_watched;
 };
 
 }  // namespace Tag

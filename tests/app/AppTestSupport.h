@@ -36,29 +36,29 @@ void RemoveDeviceDir(const std::string& path);
 // A test fixture derives from it after ::testing::Test, so that the
 // processes it keeps end before their folders go.
 struct KdxDirs {
-    explicit KdxDirs(const std::string& prefix);
-    ~KdxDirs();
-    KdxDirs(const KdxDirs&) = delete;
-    KdxDirs& operator=(const KdxDirs&) = delete;
+  explicit KdxDirs(const std::string& prefix);
+  ~KdxDirs();
+  KdxDirs(const KdxDirs&) = delete;
+  KdxDirs& operator=(const KdxDirs&) = delete;
 
-    std::string deviceDir, work, project;
-    std::vector<std::string> env;
+  std::string deviceDir, work, project;
+  std::vector<std::string> env;
 };
 
 // One kdx run of a test with its debug log at level Info in the work folder;
 // the process ends before the folders go.
 struct KdxLogRun : KdxDirs {
-    explicit KdxLogRun(const std::string& prefix) : KdxDirs(prefix) {}
+  explicit KdxLogRun(const std::string& prefix) : KdxDirs(prefix) {}
 
-    std::string LogPath() const { return work + "/kdx.log"; }
-    std::string Log() const;
-    // Everything the run said: standard error and output, then the log.
-    std::string Output() const;
-    // Starts kdx on the project; waits until the log holds the text or the
-    // program ends.
-    KdxProcess& StartUntil(const std::string& text);
+  std::string LogPath() const { return work + "/kdx.log"; }
+  std::string Log() const;
+  // Everything the run said: standard error and output, then the log.
+  std::string Output() const;
+  // Starts kdx on the project; waits until the log holds the text or the
+  // program ends.
+  KdxProcess& StartUntil(const std::string& text);
 
-    std::unique_ptr<KdxProcess> process;
+  std::unique_ptr<KdxProcess> process;
 };
 
-} // namespace AppTest
+}  // namespace AppTest

@@ -33,8 +33,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // A project header block with the fields the application state is built from.
-std::vector<uint8_t> Header(uint32_t build = 7, uint16_t recipes = 2, uint16_t graphs = 3,
-                            uint16_t conversions = 5, uint8_t language = 4, uint8_t alarmPrio = 1) {
+std::vector<uint8_t> Header(uint32_t build = 7, uint16_t recipes = 2, uint16_t graphs = 3, uint16_t conversions = 5,
+                            uint8_t language = 4, uint8_t alarmPrio = 1) {
   std::vector<uint8_t> h(656, 0);
   for (int i = 0; i < 4; ++i) h[16 + i] = static_cast<uint8_t>(build >> (8 * i));
   h[132] = alarmPrio;
@@ -61,8 +61,7 @@ class ConfigTest : public ::testing::Test {
   std::string Kdx() const { return root + "appl/kdx.ini"; }
   std::string StateFile() const { return root + "data/AppState"; }
 
-  boost::shared_ptr<Configuration> Loaded(bool* resetOut = nullptr,
-                                           const std::vector<uint8_t>& h = Header()) {
+  boost::shared_ptr<Configuration> Loaded(bool* resetOut = nullptr, const std::vector<uint8_t>& h = Header()) {
     auto config = boost::make_shared<Configuration>(project);
     bool reset = false;
     EXPECT_TRUE(config->Load("demo", h.data(), reset));
@@ -123,8 +122,10 @@ TEST_F(ConfigTest, SettingsValuesConvertOrFallBack) {
       {"[General]\nBacklightVolatile=1\n", [](const ConfigAbs& c) { return c.GetBacklightVolatile(); }},
       {"[General]\nBacklightVolatile=yes\n", [](const ConfigAbs& c) { return !c.GetBacklightVolatile(); }},
       {"[General]\nBacklightVolatile=2\n", [](const ConfigAbs& c) { return !c.GetBacklightVolatile(); }},
-      {"[Performance]\nScreenCacheMaxCount=70000\n", [](const ConfigAbs& c) { return c.GetScreenCacheMaxCount() == -1; }},
-      {"[Performance]\nScreenCacheMaxCount=40000\n", [](const ConfigAbs& c) { return c.GetScreenCacheMaxCount() == -1; }},
+      {"[Performance]\nScreenCacheMaxCount=70000\n",
+       [](const ConfigAbs& c) { return c.GetScreenCacheMaxCount() == -1; }},
+      {"[Performance]\nScreenCacheMaxCount=40000\n",
+       [](const ConfigAbs& c) { return c.GetScreenCacheMaxCount() == -1; }},
       {"[Performance]\nScreenCacheMaxCount=0\n", [](const ConfigAbs& c) { return c.GetScreenCacheMaxCount() == 0; }},
       {"[Performance]\nScreenCacheMaxCount=50\n", [](const ConfigAbs& c) { return c.GetScreenCacheMaxCount() == 50; }},
       {"[Performance]\nMinimumFreeMemory=8\n", [](const ConfigAbs& c) { return c.GetMinimumFreeMemory() == 8388608; }},
@@ -189,7 +190,8 @@ TEST_F(ConfigTest, FirstStartResetsAndWritesTheStateInKeyOrder) {
             "[Project]\nName=demo\nSignature=2009879978\nBuildCount=7\n"
             "[General]\nLanguage=4\nAlarmPriority=1\nRecipes=0 0 \nCurrentConversions=0 0 0 0 0 \n"
             "GraphsRunning=0 0 0 \nGraphsArchiveNo=0 0 0 \n"
-            "[Communication]\nSdoNodeOff=" + zeros127 + "\nPdoOff=false\n");
+            "[Communication]\nSdoNodeOff=" +
+                zeros127 + "\nPdoOff=false\n");
   EXPECT_EQ(c->GetLanguage(), 4);
   EXPECT_TRUE(c->GetAlarmPriority());
 
@@ -241,7 +243,7 @@ TEST_F(ConfigTest, LoadRepairsListsOfTheWrongLength) {
   bool reset = false;
   auto c = Loaded(&reset);
   EXPECT_FALSE(reset);
-  EXPECT_EQ(c->GetRecipe(0), 0);  // three entries for two recipes: replaced by zeros
+  EXPECT_EQ(c->GetRecipe(0), 0);             // three entries for two recipes: replaced by zeros
   EXPECT_EQ(c->GetCurrentConversion(0), 3);  // two entries for five conversions stay
   EXPECT_EQ(c->GetCurrentConversion(1), 2);
   EXPECT_EQ(c->GetGraphArchiveNo(2), 9);

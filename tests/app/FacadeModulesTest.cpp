@@ -156,8 +156,8 @@ TEST_F(FacadeModulesTest, ModulesAreReleasedInReverseOrder) {
   p->SetAlarmService(Recorded<Alarm::ServiceAbs>("alarms"));
   EXPECT_TRUE(released.empty());
   p.reset();
-  const std::vector<std::string> expected = {"alarms", "config",  "tags",    "window",
-                                             "printer", "graphs", "events", "recipes", "factory"};
+  const std::vector<std::string> expected = {"alarms", "config", "tags",    "window", "printer",
+                                             "graphs", "events", "recipes", "factory"};
   EXPECT_EQ(released, expected);
 }
 

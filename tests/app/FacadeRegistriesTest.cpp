@@ -156,7 +156,7 @@ TEST_F(FacadeRegistriesTest, TagDisplayFormatsAreFoundByValue) {
 }
 
 TEST_F(FacadeRegistriesTest, NineDistinctStateValuesStartAtZero) {
-  std::set<Value*> seen = {p->GetLanguageValue(),      p->GetWindowFrameValue(), p->GetAlarmPriorityValue(),
+  std::set<Value*> seen = {p->GetLanguageValue(),       p->GetWindowFrameValue(), p->GetAlarmPriorityValue(),
                            p->GetAlarmListStateValue(), p->GetUserLoggerValue(),  p->GetAlarmListValue1(),
                            p->GetAlarmListValue2(),     p->GetAlarmListValue3(),  p->GetBusyValue()};
   EXPECT_EQ(seen.size(), 9u);
@@ -185,8 +185,8 @@ TEST_F(FacadeRegistriesTest, AlarmSettings) {
 TEST_F(FacadeRegistriesTest, ImageDataSourceByIdReadsTheProjectImage) {
   boost::filesystem::create_directories(root + "/appl/bmp");
   // A PNG header of 20 x 30 pixels, 8-bit RGBA.
-  std::vector<uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                              0,    0,    0,    20,   0,    0,    0,    30,   8, 6};
+  std::vector<uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0,  13, 'I',
+                              'H',  'D',  'R',  0,    0,    0,    20,   0,    0, 0, 30, 8,  6};
   png.resize(40, 0);
   std::ofstream(root + "/appl/bmp/logo.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -212,7 +212,7 @@ TEST_F(FacadeRegistriesTest, TagCountersAndFirstIds) {
   EXPECT_EQ(p->GetTagCountOfType(255), 0u);
   EXPECT_EQ(p->GetTagTotal(), 2u);
   EXPECT_EQ(p->GetFirstTagIdOfType(3), 0u);  // never set
-  p->SetFirstTagIdOfType(3, 0xFFFFFFFFu);     // "none" does not take the place
+  p->SetFirstTagIdOfType(3, 0xFFFFFFFFu);    // "none" does not take the place
   EXPECT_EQ(p->GetFirstTagIdOfType(3), 0u);
   p->SetFirstTagIdOfType(3, 17);
   p->SetFirstTagIdOfType(3, 5);  // the first real id wins

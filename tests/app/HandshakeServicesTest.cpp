@@ -18,54 +18,54 @@
 namespace {
 
 class HandshakeServicesTest : public touchtest::DeviceFixture {
-protected:
-    void SetUp() override {
-        DeviceFixture::SetUp();
-        project.reset(new Project(false, false, false, false, &mode));
-        project->SetTouchService(KPN::Touch::FactoryKDX().Create(host, store));
-        touch = project->GetTouchService();
-    }
-    void TearDown() override {
-        services.Bind(nullptr);
-        project.reset();
-        DeviceFixture::TearDown();
-    }
+ protected:
+  void SetUp() override {
+    DeviceFixture::SetUp();
+    project.reset(new Project(false, false, false, false, &mode));
+    project->SetTouchService(KPN::Touch::FactoryKDX().Create(host, store));
+    touch = project->GetTouchService();
+  }
+  void TearDown() override {
+    services.Bind(nullptr);
+    project.reset();
+    DeviceFixture::TearDown();
+  }
 
-    int mode = 0;
-    touchtest::RecordingHost host;
-    touchtest::MapStore store;
-    std::unique_ptr<Project> project;
-    KPN::Touch::Touchscreen* touch = nullptr;
-    Factory::HandshakeServices services{std::make_shared<ScreenChangerNull>(),
-                                        std::make_shared<Recipe::PlcRecipeLoaderNull>(),
-                                        std::make_shared<SF::SpecialFunctionsNull>()};
+  int mode = 0;
+  touchtest::RecordingHost host;
+  touchtest::MapStore store;
+  std::unique_ptr<Project> project;
+  KPN::Touch::Touchscreen* touch = nullptr;
+  Factory::HandshakeServices services{std::make_shared<ScreenChangerNull>(),
+                                      std::make_shared<Recipe::PlcRecipeLoaderNull>(),
+                                      std::make_shared<SF::SpecialFunctionsNull>()};
 };
 
 TEST_F(HandshakeServicesTest, TouchLockFollowsThePlcOnceBound) {
-    // Asked for before the runner exists: nothing to lock yet.
-    services.SetTouchLocked(true);
-    EXPECT_EQ(0, touch->GetDisableCount());
-    services.Bind(project.get());
-    EXPECT_EQ(1, touch->GetDisableCount());
-    EXPECT_EQ(0u, drivers::GetNumber("Touch.Enabled", 9));
-    services.SetTouchLocked(false);
-    EXPECT_EQ(0, touch->GetDisableCount());
-    EXPECT_EQ(1u, drivers::GetNumber("Touch.Enabled", 9));
-    // Released: the PLC's lock no longer reaches the touch service.
-    services.Bind(nullptr);
-    services.SetTouchLocked(true);
-    EXPECT_EQ(0, touch->GetDisableCount());
+  // Asked for before the runner exists: nothing to lock yet.
+  services.SetTouchLocked(true);
+  EXPECT_EQ(0, touch->GetDisableCount());
+  services.Bind(project.get());
+  EXPECT_EQ(1, touch->GetDisableCount());
+  EXPECT_EQ(0u, drivers::GetNumber("Touch.Enabled", 9));
+  services.SetTouchLocked(false);
+  EXPECT_EQ(0, touch->GetDisableCount());
+  EXPECT_EQ(1u, drivers::GetNumber("Touch.Enabled", 9));
+  // Released: the PLC's lock no longer reaches the touch service.
+  services.Bind(nullptr);
+  services.SetTouchLocked(true);
+  EXPECT_EQ(0, touch->GetDisableCount());
 }
 
 TEST_F(HandshakeServicesTest, OpenSubsystemsFinishAtOnceAndFindNoRecipe) {
-    int completions = 0;
-    services.Bind(project.get());
-    services.ChangeScreen(3, [&] { ++completions; });
-    services.ExecuteSpecialFunction(0x314, 1, 2, true, [&] { ++completions; });
-    EXPECT_FALSE(services.LoadRecipe(3, 18, [&] { ++completions; }));
-    EXPECT_EQ(2, completions);
-    // No alarm service in this environment: nothing to refresh, no failure.
-    services.RefreshAlarms();
+  int completions = 0;
+  services.Bind(project.get());
+  services.ChangeScreen(3, [&] { ++completions; });
+  services.ExecuteSpecialFunction(0x314, 1, 2, true, [&] { ++completions; });
+  EXPECT_FALSE(services.LoadRecipe(3, 18, [&] { ++completions; }));
+  EXPECT_EQ(2, completions);
+  // No alarm service in this environment: nothing to refresh, no failure.
+  services.RefreshAlarms();
 }
 
-} // namespace
+}  // namespace

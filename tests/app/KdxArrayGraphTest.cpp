@@ -41,7 +41,7 @@ struct Plot {
 Plot FindPlot(const Picture& p) {
   Plot plot;
   const AppTest::Box area = AppTest::AreaAround(p, {kLeft, kTop, kRight, kBottom}, (kLeft + kRight) / 2 - 37,
-                                                 (kTop + kBottom) / 2 + 13, kWhite);
+                                                (kTop + kBottom) / 2 + 13, kWhite);
   plot.left = area.left, plot.top = area.top, plot.right = area.right, plot.bottom = area.bottom;
   return plot;
 }
@@ -131,10 +131,12 @@ class KdxArrayGraph : public AppTest::KdxOnDisplay {
     Plot plot;
     // 20 at elements 0 to 3, rising to 80 at element 4 on the right edge.
     const std::vector<std::pair<double, double>> first = {{0.125, 20}, {0.5, 20}, {0.625, 20}, {0.875, 50}};
-    ASSERT_TRUE(Watch("elements", 60000, [&](const Picture& p) {
-      plot = FindPlot(p);
-      return plot.Height() > 150 && Passes(p, plot, first);
-    })) << process->Stderr() << Log();
+    ASSERT_TRUE(Watch("elements", 60000,
+                      [&](const Picture& p) {
+                        plot = FindPlot(p);
+                        return plot.Height() > 150 && Passes(p, plot, first);
+                      }))
+        << process->Stderr() << Log();
     EXPECT_EQ(Log().find("Graph data array not found"), std::string::npos);
 
     // The PLC sets the first two elements to 80 at once: the curve now

@@ -58,8 +58,8 @@ const Box kHelpArea{100, 60, 700, 420};
 
 const uint32_t kWebcamIndex = 11, kVideoIndex = 12, kViewerIndex = 13;
 const uint32_t kCameraUrlText = 200, kViewerUrlText = 201;
-const uint32_t kClipText = 100, kVideoFolderText = 101, kRedPageText = 102, kPageFolderText = 103,
-               kHelpClipText = 104, kHelpPageText = 202;
+const uint32_t kClipText = 100, kVideoFolderText = 101, kRedPageText = 102, kPageFolderText = 103, kHelpClipText = 104,
+               kHelpPageText = 202;
 const uint16_t kFileSelection = 0xFE5B;
 const int kListWidth = 300, kListHeight = 220;
 const Box kFieldInList{10, 10, 290, 210};
@@ -130,13 +130,13 @@ class KdxMedia : public AppTest::KdxOnDisplay {
     key(6, kShowPage, 0x1700, kViewerIndex, kRedPageText);
     key(7, kChoosePage, 0x1702, kViewerIndex, kPageFolderText);
     key(8, kNoVideo, 0x1400, 99, 0);
-    start.items.push_back(AppTest::ItemAt(1025, 20, kOpenDialog, Fixtures::PopupButtonRecord(20, 0, 0, kDialog.left,
-                                                                                            kDialog.top, 0xFFFF),
+    start.items.push_back(AppTest::ItemAt(1025, 20, kOpenDialog,
+                                          Fixtures::PopupButtonRecord(20, 0, 0, kDialog.left, kDialog.top, 0xFFFF),
                                           {AppTest::BackgroundStyle(kGrey), AppTest::BackgroundStyle(kGrey)}));
     start.items.push_back(AppTest::ItemAt(1000, 21, kOtherScreenKey, Fixtures::ScreenButtonRecord(2),
                                           {AppTest::BackgroundStyle(kGrey), AppTest::BackgroundStyle(kGrey)}));
-    start.items.push_back(AppTest::ItemAt(1012, 22, kHelpVideo, Fixtures::HelpButtonRecord(0), 0,
-                                          {AppTest::BackgroundStyle(kGrey)}));
+    start.items.push_back(
+        AppTest::ItemAt(1012, 22, kHelpVideo, Fixtures::HelpButtonRecord(0), 0, {AppTest::BackgroundStyle(kGrey)}));
     auto media = [&](uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record) {
       Fixtures::ItemSpec item = AppTest::ItemAt(type, index, box, std::move(record), 0, {});
       item.frameKind = 0;
@@ -156,8 +156,8 @@ class KdxMedia : public AppTest::KdxOnDisplay {
     other.helpScreen = 51;
     other.items.push_back(AppTest::ItemAt(1000, 2, kBack, Fixtures::ScreenButtonRecord(1),
                                           {AppTest::BackgroundStyle(kGrey), AppTest::BackgroundStyle(kGrey)}));
-    other.items.push_back(AppTest::ItemAt(1012, 3, kHelpPageKey, Fixtures::HelpButtonRecord(0), 0,
-                                          {AppTest::BackgroundStyle(kGrey)}));
+    other.items.push_back(
+        AppTest::ItemAt(1012, 3, kHelpPageKey, Fixtures::HelpButtonRecord(0), 0, {AppTest::BackgroundStyle(kGrey)}));
     auto help = [&](const std::string& name, uint16_t kind) {
       Fixtures::ScreenSpec screen;
       screen.kind = 33;

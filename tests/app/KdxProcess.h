@@ -13,36 +13,36 @@
 namespace AppTest {
 
 struct TcpSocket {
-    uint32_t localAddress;  // host byte order
-    uint16_t localPort;
-    uint32_t remoteAddress;
-    uint16_t remotePort;
-    int state;  // 10 listening, 1 established
+  uint32_t localAddress;  // host byte order
+  uint16_t localPort;
+  uint32_t remoteAddress;
+  uint16_t remotePort;
+  int state;  // 10 listening, 1 established
 };
 
 class KdxProcess {
-public:
-    // Starts kdx with the arguments; the environment is the test's own with
-    // the extra "NAME=value" entries added.
-    KdxProcess(const std::vector<std::string>& args, const std::string& outputDir,
-               const std::vector<std::string>& extraEnv = {});
-    ~KdxProcess();
-    KdxProcess(const KdxProcess&) = delete;
-    KdxProcess& operator=(const KdxProcess&) = delete;
+ public:
+  // Starts kdx with the arguments; the environment is the test's own with
+  // the extra "NAME=value" entries added.
+  KdxProcess(const std::vector<std::string>& args, const std::string& outputDir,
+             const std::vector<std::string>& extraEnv = {});
+  ~KdxProcess();
+  KdxProcess(const KdxProcess&) = delete;
+  KdxProcess& operator=(const KdxProcess&) = delete;
 
-    pid_t Pid() const { return m_pid; }
-    // The exit code, or -1 when the process did not end within the limit.
-    int Wait(int timeoutMs = 20000);
-    bool IsRunning();
-    void Terminate();
-    std::string Stdout() const;
-    std::string Stderr() const;
-    std::vector<TcpSocket> Sockets() const;
+  pid_t Pid() const { return m_pid; }
+  // The exit code, or -1 when the process did not end within the limit.
+  int Wait(int timeoutMs = 20000);
+  bool IsRunning();
+  void Terminate();
+  std::string Stdout() const;
+  std::string Stderr() const;
+  std::vector<TcpSocket> Sockets() const;
 
-private:
-    pid_t m_pid = -1;
-    int m_status = -1;
-    std::string m_out, m_err;
+ private:
+  pid_t m_pid = -1;
+  int m_status = -1;
+  std::string m_out, m_err;
 };
 
 // The TCP sockets a process holds.
@@ -66,4 +66,4 @@ constexpr int kWaitScale = 1;
 // Polls until the predicate holds or the limit (times kWaitScale) passes.
 bool WaitFor(int timeoutMs, const std::function<bool()>& predicate);
 
-} // namespace AppTest
+}  // namespace AppTest

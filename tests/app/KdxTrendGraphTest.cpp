@@ -70,7 +70,7 @@ struct Plot {
 Plot FindPlot(const Picture& p) {
   Plot plot;
   const AppTest::Box area = AppTest::AreaAround(p, {kLeft, kTop, kRight, kBottom}, (kLeft + kRight) / 2 - 37,
-                                                 (kTop + kBottom) / 2 + 13, kWhite);
+                                                (kTop + kBottom) / 2 + 13, kWhite);
   plot.left = area.left, plot.top = area.top, plot.right = area.right, plot.bottom = area.bottom;
   return plot;
 }
@@ -87,7 +87,8 @@ class KdxTrendGraph : public AppTest::KdxOnDisplay {
   bool fromStart = false;
 
   void WriteProject() override {
-    Fixtures::ProjectWriter writer = plc.Project("graphs", {"Value.A=" + std::to_string(firstA), "Value.B=55", std::string("Value.Run=") + (fromStart ? "0" : "1")});
+    Fixtures::ProjectWriter writer = plc.Project("graphs", {"Value.A=" + std::to_string(firstA), "Value.B=55",
+                                                            std::string("Value.Run=") + (fromStart ? "0" : "1")});
     const uint32_t a = writer.AddCommTag(0, "A", Fixtures::SpecOf(Fixtures::CodeInt32));
     const uint32_t b = writer.AddCommTag(0, "B", Fixtures::SpecOf(Fixtures::CodeInt32));
     const uint32_t run = writer.AddCommTag(0, "Run", Fixtures::SpecOf(Fixtures::CodeInt32));
@@ -160,7 +161,8 @@ class KdxTrendGraph : public AppTest::KdxOnDisplay {
     }));
   }
   std::string Drag(int x1, int y, int x2) const {
-    std::string moves = "mousemove " + std::to_string(x1) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.2";
+    std::string moves =
+        "mousemove " + std::to_string(x1) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.2";
     const int steps = 8;
     for (int i = 1; i <= steps; ++i)
       moves += " mousemove " + std::to_string(x1 + (x2 - x1) * i / steps) + " " + std::to_string(y) + " sleep 0.1";

@@ -11,38 +11,37 @@
 namespace {
 
 class RecordingGraphs : public GraphBlockManager {
-public:
-    using GraphBlockManager::GraphBlockManager;
-    void InitGraphArchives() override { ++prepared; }
-    int prepared = 0;
+ public:
+  using GraphBlockManager::GraphBlockManager;
+  void InitGraphArchives() override { ++prepared; }
+  int prepared = 0;
 };
 
-TEST(LoadStepsTest, TheToolAndTheRuntimeShareTheStepsAroundTheLoad)
-{
-    int mode = 0;
-    Project project(false, false, false, false, &mode);
-    auto graphs = boost::make_shared<RecordingGraphs>(project, false);
-    project.SetGraphBlockManager(graphs);
+TEST(LoadStepsTest, TheToolAndTheRuntimeShareTheStepsAroundTheLoad) {
+  int mode = 0;
+  Project project(false, false, false, false, &mode);
+  auto graphs = boost::make_shared<RecordingGraphs>(project, false);
+  project.SetGraphBlockManager(graphs);
 
-    KPN::DeSer::ProjectLoadHooks tool;
-    App::SetCommonLoadSteps(tool, false);
-    EXPECT_TRUE(tool.initializeRemoteControl);
-    EXPECT_TRUE(tool.initUserManagement);
-    EXPECT_TRUE(tool.applyTouchSettings);
-    EXPECT_EQ(tool.trace, nullptr);
-    EXPECT_FALSE(tool.createWebServer);  // the tool runs no web server
-    EXPECT_FALSE(tool.readMqtt);         // nor an MQTT client
-    tool.initGraphArchives(project);
-    EXPECT_EQ(graphs->prepared, 1);
-    // Without a touch service the settings stay with the facade.
-    tool.applyTouchSettings(project, 800, 480);
+  KPN::DeSer::ProjectLoadHooks tool;
+  App::SetCommonLoadSteps(tool, false);
+  EXPECT_TRUE(tool.initializeRemoteControl);
+  EXPECT_TRUE(tool.initUserManagement);
+  EXPECT_TRUE(tool.applyTouchSettings);
+  EXPECT_EQ(tool.trace, nullptr);
+  EXPECT_FALSE(tool.createWebServer);  // the tool runs no web server
+  EXPECT_FALSE(tool.readMqtt);         // nor an MQTT client
+  tool.initGraphArchives(project);
+  EXPECT_EQ(graphs->prepared, 1);
+  // Without a touch service the settings stay with the facade.
+  tool.applyTouchSettings(project, 800, 480);
 
-    KPN::DeSer::ProjectLoadHooks runtime;
-    App::SetRuntimeLoadSteps(runtime, true);
-    EXPECT_NE(runtime.trace, nullptr);
-    EXPECT_TRUE(runtime.createWebServer);
-    EXPECT_TRUE(runtime.readMqtt);
-    EXPECT_TRUE(runtime.initGraphArchives);
+  KPN::DeSer::ProjectLoadHooks runtime;
+  App::SetRuntimeLoadSteps(runtime, true);
+  EXPECT_NE(runtime.trace, nullptr);
+  EXPECT_TRUE(runtime.createWebServer);
+  EXPECT_TRUE(runtime.readMqtt);
+  EXPECT_TRUE(runtime.initGraphArchives);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST_F(MediaFunctionsTest, AMissingControlIsReportedByItsFunction) {
   auto run = [&](uint16_t id, const SF::Param& first, const SF::Param& second) {
     SF::Completion none;
     const auto entry = table.GetCommands().find(id);
-    return entry != table.GetCommands().end() && entry->second(id, first, second, nullptr, -1, SF::Caller::Screen, none);
+    return entry != table.GetCommands().end() &&
+           entry->second(id, first, second, nullptr, -1, SF::Caller::Screen, none);
   };
   for (const auto& c2 : cases) {
     recorder->texts.clear();

@@ -46,14 +46,15 @@ TEST(ProgramArguments, DefaultsWithoutArguments) {
 
 TEST(ProgramArguments, OptionsInAnyCase) {
   Args a;
-  ASSERT_EQ(ProcessArgs(a, {"\\Flash\\PROGRAM.EXE", "-PROJECT", "\\Flash\\Proj", "-commOff", "-noimageprefetch",
-                    "-atftest", "-useUngracefulCommShutdown", "-dbglogpath", "x.log", "-logfilter", "A;B",
-                    "-q2qport", "70000x"}).result,
-            2);
+  ASSERT_EQ(
+      ProcessArgs(a, {"\\Flash\\PROGRAM.EXE", "-PROJECT", "\\Flash\\Proj", "-commOff", "-noimageprefetch", "-atftest",
+                      "-useUngracefulCommShutdown", "-dbglogpath", "x.log", "-logfilter", "A;B", "-q2qport", "70000x"})
+          .result,
+      2);
   Args b;
   ASSERT_EQ(ProcessArgs(b, {"\\Flash\\PROGRAM.EXE", "-PROJECT", "\\Flash\\Proj", "-commOff", "-noimageprefetch",
-                    "-atftest", "-useUngracefulCommShutdown", "-dbglogpath", "x.log", "-logfilter", "A;B",
-                    "-q2qport", "0", "-visu", "a@b@c"})
+                            "-atftest", "-useUngracefulCommShutdown", "-dbglogpath", "x.log", "-logfilter", "A;B",
+                            "-q2qport", "0", "-visu", "a@b@c"})
                 .result,
             0);
   EXPECT_EQ(b.GetExecutableName(), "program.exe");
@@ -105,8 +106,7 @@ TEST(ProgramArguments, ModesAndPorts) {
 }
 
 TEST(ProgramArguments, ErrorsShowTheBoxAndStopParsing) {
-  const std::string tail =
-      "\n\nSyntax: kdx.exe " + Args().Usage() + "\n\nThe system will shutdown.";
+  const std::string tail = "\n\nSyntax: kdx.exe " + Args().Usage() + "\n\nThe system will shutdown.";
   struct Case {
     std::vector<std::string> argv;
     int result;
@@ -124,11 +124,13 @@ TEST(ProgramArguments, ErrorsShowTheBoxAndStopParsing) {
       {{"kdx", "-visu"}, 2, "No value given for parameter '-visu'. Value format GROUP@VISU"},
       {{"kdx", "-VISU", "plant"}, 2, "Invalid argument '-visu' wrong format."},
       {{"kdx", "-Bogus", "-web"}, 2, "Invalid argument: -bogus"},
-      {{"kdx", "-project", "proj\xff\xfe"}, 2,
+      {{"kdx", "-project", "proj\xff\xfe"},
+       2,
        "The project directory 'proj\xEF\xBF\xBD\xEF\xBF\xBD/' is not UTF-8 text; the runtime cannot open files "
        "under it. Rename the directory."},
       {{"kdx", "-nogui"}, 3, "Cannot use parameter '-nogui' without '-webdaemon'."},
-      {{"kdx", "-web", "8080", "-webdaemon"}, 3,
+      {{"kdx", "-web", "8080", "-webdaemon"},
+       3,
        "Invalid parameter combination: '-isKVB' used together with '-noGui' or '-webdaemon'."},
   };
   for (const Case& c : cases) {
@@ -142,10 +144,14 @@ TEST(ProgramArguments, ErrorsShowTheBoxAndStopParsing) {
 // A project directory in any script is taken as long as its name is UTF-8.
 TEST(ProgramArguments, AProjectDirectoryInUtf8IsTakenAsWritten) {
   Args a;
-  const ParseResult r = ProcessArgs(a, {"kdx", "-project", "/srv/Anlage-Gr\xC3\xBC\xC3\x9F" "e"});
+  const ParseResult r = ProcessArgs(a, {"kdx", "-project",
+                                        "/srv/Anlage-Gr\xC3\xBC\xC3\x9F"
+                                        "e"});
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.box, "");
-  EXPECT_EQ(a.GetProjectDirectory(), "/srv/Anlage-Gr\xC3\xBC\xC3\x9F" "e/");
+  EXPECT_EQ(a.GetProjectDirectory(),
+            "/srv/Anlage-Gr\xC3\xBC\xC3\x9F"
+            "e/");
 }
 
 TEST(ProgramArguments, HelpAndVersionGoOn) {

@@ -23,7 +23,8 @@ namespace {
 
 class Recorder : public SystemMessage::Observer {
  public:
-  void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level, SystemMessage::Action action) override {
+  void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level,
+              SystemMessage::Action action) override {
     ids.push_back(id);
     texts.push_back(text);
     actions.push_back(action);

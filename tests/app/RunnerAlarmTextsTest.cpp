@@ -12,43 +12,43 @@ namespace {
 
 // A runner whose "error" table is a map of its own.
 class Runner : public Fixtures::FakeRunner {
-public:
-    const std::string* GetTextOfTable1(uint32_t id) override {
-        auto it = errors.find(id);
-        return it == errors.end() ? nullptr : &it->second;
-    }
-    std::map<uint32_t, std::string> errors;
+ public:
+  const std::string* GetTextOfTable1(uint32_t id) override {
+    auto it = errors.find(id);
+    return it == errors.end() ? nullptr : &it->second;
+  }
+  std::map<uint32_t, std::string> errors;
 };
 
 TEST(RunnerAlarmTexts, AlarmTextsComeFromTheErrorTableAndValueTextsFromTheStandardOne) {
-    Runner runner;
-    runner.errors[7] = "Pump pressure too high";
-    runner.texts[7] = "Seven";
-    RunnerAlarmTexts texts([&runner]() -> RunnerGUI* { return &runner; });
-    EXPECT_EQ(texts.GetAlarmText(7), "Pump pressure too high");
-    EXPECT_EQ(texts.GetProjectText(7), "Seven");
-    // Ids the tables do not hold have no text.
-    EXPECT_EQ(texts.GetAlarmText(8), "");
-    EXPECT_EQ(texts.GetProjectText(8), "");
+  Runner runner;
+  runner.errors[7] = "Pump pressure too high";
+  runner.texts[7] = "Seven";
+  RunnerAlarmTexts texts([&runner]() -> RunnerGUI* { return &runner; });
+  EXPECT_EQ(texts.GetAlarmText(7), "Pump pressure too high");
+  EXPECT_EQ(texts.GetProjectText(7), "Seven");
+  // Ids the tables do not hold have no text.
+  EXPECT_EQ(texts.GetAlarmText(8), "");
+  EXPECT_EQ(texts.GetProjectText(8), "");
 }
 
 TEST(RunnerAlarmTexts, TextsFollowTheRunnersCurrentLanguage) {
-    Runner runner;
-    runner.errors[3] = "Valve open";
-    RunnerAlarmTexts texts([&runner]() -> RunnerGUI* { return &runner; });
-    EXPECT_EQ(texts.GetAlarmText(3), "Valve open");
-    // A new language replaces the runner's tables: the next text is the new one.
-    runner.errors[3] = "Ventil offen";
-    EXPECT_EQ(texts.GetAlarmText(3), "Ventil offen");
+  Runner runner;
+  runner.errors[3] = "Valve open";
+  RunnerAlarmTexts texts([&runner]() -> RunnerGUI* { return &runner; });
+  EXPECT_EQ(texts.GetAlarmText(3), "Valve open");
+  // A new language replaces the runner's tables: the next text is the new one.
+  runner.errors[3] = "Ventil offen";
+  EXPECT_EQ(texts.GetAlarmText(3), "Ventil offen");
 }
 
 TEST(RunnerAlarmTexts, WithoutARunnerEveryTextIsEmpty) {
-    RunnerAlarmTexts texts([]() -> RunnerGUI* { return nullptr; });
-    EXPECT_EQ(texts.GetAlarmText(1), "");
-    EXPECT_EQ(texts.GetProjectText(1), "");
-    // The process's runner: none lives in this test.
-    RunnerAlarmTexts processTexts;
-    EXPECT_EQ(processTexts.GetAlarmText(1), "");
+  RunnerAlarmTexts texts([]() -> RunnerGUI* { return nullptr; });
+  EXPECT_EQ(texts.GetAlarmText(1), "");
+  EXPECT_EQ(texts.GetProjectText(1), "");
+  // The process's runner: none lives in this test.
+  RunnerAlarmTexts processTexts;
+  EXPECT_EQ(processTexts.GetAlarmText(1), "");
 }
 
 }  // namespace

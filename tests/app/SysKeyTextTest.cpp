@@ -18,8 +18,8 @@ class SysKeyTextTest : public ::testing::Test {
   }
   void TearDown() override { boost::filesystem::remove_all(dir); }
   void Write(const std::string& body, const char* version = "major=\"1\" minor=\"1\"") {
-    std::ofstream(dir + "/syskeytext.xml")
-        << "<?xml version=\"1.0\"?>\n<root><fileversion " << version << "/>\n" << body << "</root>\n";
+    std::ofstream(dir + "/syskeytext.xml") << "<?xml version=\"1.0\"?>\n<root><fileversion " << version << "/>\n"
+                                           << body << "</root>\n";
   }
   std::string Text(uint32_t id, uint32_t ch = 0) {
     std::string out;
@@ -29,8 +29,9 @@ class SysKeyTextTest : public ::testing::Test {
 };
 
 TEST_F(SysKeyTextTest, LoadsTextsWithLineBreaksAndKeepsTheFirst) {
-  Write("<data id=\"5\" text=\"a\\nb\\nc\"/>\n<data text=\"second\" id=\"6\"/>\n"
-        "<data id=\"5\" text=\"ignored\"/>\n");
+  Write(
+      "<data id=\"5\" text=\"a\\nb\\nc\"/>\n<data text=\"second\" id=\"6\"/>\n"
+      "<data id=\"5\" text=\"ignored\"/>\n");
   ASSERT_TRUE(KPN::SysKeyText::Load(dir));
   EXPECT_EQ(Text(5), "a\nb\nc");
   EXPECT_EQ(Text(6), "second");

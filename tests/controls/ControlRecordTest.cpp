@@ -36,14 +36,14 @@ TEST_P(ControlRecordTest, HoldsRectangleAndOptionsAndZerosElsewhere) {
   EXPECT_EQ(back.y2, c.rect.y2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Callers, ControlRecordTest,
-    ::testing::Values(
-        // A run-time control.
-        RecordCase{{0, 0, 100, 40}, 0, 1, {0, 0, 0, 0, 100, 0, 40, 0}},
-        // The system window's button.
-        RecordCase{{0, 0, 60, 60}, 5, 0, {0, 0, 0, 0, 60, 0, 60, 0}},
-        // Values above one byte and below zero keep both bytes.
-        RecordCase{{-1, 300, 0x7FFF, -32768}, 0, 1, {0xFF, 0xFF, 0x2C, 0x01, 0xFF, 0x7F, 0x00, 0x80}}));
+INSTANTIATE_TEST_SUITE_P(Callers, ControlRecordTest,
+                         ::testing::Values(
+                             // A run-time control.
+                             RecordCase{{0, 0, 100, 40}, 0, 1, {0, 0, 0, 0, 100, 0, 40, 0}},
+                             // The system window's button.
+                             RecordCase{{0, 0, 60, 60}, 5, 0, {0, 0, 0, 0, 60, 0, 60, 0}},
+                             // Values above one byte and below zero keep both bytes.
+                             RecordCase{
+                                 {-1, 300, 0x7FFF, -32768}, 0, 1, {0xFF, 0xFF, 0x2C, 0x01, 0xFF, 0x7F, 0x00, 0x80}}));
 
 }  // namespace

@@ -11,8 +11,7 @@ using KPN::Utility::KeyTextXml;
 namespace {
 
 std::string KeyFile(const std::string& version, const std::string& body) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><keytexts><fileversion " + version + "/>" + body +
-         "</keytexts>";
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?><keytexts><fileversion " + version + "/>" + body + "</keytexts>";
 }
 
 class KeyTextFiles : public ::testing::Test {
@@ -29,8 +28,12 @@ TEST_F(KeyTextFiles, OnlyVersionsWithMajorAndMinorAboveZeroOpen) {
     std::string version;
     bool opens;
   } cases[] = {
-      {"major=\"1\" minor=\"1\"", true},   {"minor=\"2\" major=\"3\"", true},  {"major=\"1\" minor=\"0\"", false},
-      {"major=\"0\" minor=\"1\"", false},  {"major=\"1\"", false},             {"major=\"x\" minor=\"1\"", false},
+      {"major=\"1\" minor=\"1\"", true},
+      {"minor=\"2\" major=\"3\"", true},
+      {"major=\"1\" minor=\"0\"", false},
+      {"major=\"0\" minor=\"1\"", false},
+      {"major=\"1\"", false},
+      {"major=\"x\" minor=\"1\"", false},
       {"major=\"1\" minor=\"1\" build=\"0\"", true},
   };
   for (const Case& c : cases) {

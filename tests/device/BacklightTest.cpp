@@ -14,7 +14,10 @@ namespace {
 class FakeHardware : public KPN::Touch::detail::BacklightHardwareAbs {
  public:
   bool SwitchOn() override { return on = true; }
-  bool SwitchOff() override { on = false; return true; }
+  bool SwitchOff() override {
+    on = false;
+    return true;
+  }
   bool Dim() override { return true; }
   bool LearnDimValue() override { return true; }
   bool SetBrightness(uint8_t b) override {
@@ -27,8 +30,14 @@ class FakeHardware : public KPN::Touch::detail::BacklightHardwareAbs {
   void SetVolatile(bool v) override { volatileMode = v; }
   bool IsAvailable() override { return true; }
   bool HasDimValue() override { return true; }
-  bool GetDimValue(uint8_t& b) override { b = dim; return true; }
-  bool GetBrightness(uint8_t& b) override { b = brightness; return readOk; }
+  bool GetDimValue(uint8_t& b) override {
+    b = dim;
+    return true;
+  }
+  bool GetBrightness(uint8_t& b) override {
+    b = brightness;
+    return readOk;
+  }
   uint8_t brightness = 40, dim = 20;
   bool on = true, volatileMode = false, readOk = true;
   std::vector<int> sets;
@@ -42,7 +51,9 @@ class BacklightTest : public DeviceFixture {
     host.systemValues[25] = &brightnessValue;
     hardware = boost::make_shared<FakeHardware>();
   }
-  std::unique_ptr<BacklightKDX> Make() { return std::unique_ptr<BacklightKDX>(new BacklightKDX(host, store, hardware)); }
+  std::unique_ptr<BacklightKDX> Make() {
+    return std::unique_ptr<BacklightKDX>(new BacklightKDX(host, store, hardware));
+  }
   // What the observer of system value 25 does on the GUI thread.
   void DeliverBrightness(BacklightKDX& b) { b.ApplyBrightness(brightnessValue.GetUInt8()); }
   int LitLevel() {
@@ -62,8 +73,9 @@ class BacklightTest : public DeviceFixture {
 
 TEST_F(BacklightTest, ExactlyOneLevelTagFollowsTheBrightness) {
   auto backlight = Make();
-  const struct { int brightness, level; } cases[] = {{9, 0}, {10, 1}, {49, 1}, {50, 2}, {69, 2}, {70, 3},
-                                                    {89, 3}, {90, 4}, {100, 4}, {1, 0}};
+  const struct {
+    int brightness, level;
+  } cases[] = {{9, 0}, {10, 1}, {49, 1}, {50, 2}, {69, 2}, {70, 3}, {89, 3}, {90, 4}, {100, 4}, {1, 0}};
   for (auto c : cases) {
     backlight->UpdateLevelTags(static_cast<uint8_t>(c.brightness));
     EXPECT_EQ(LitLevel(), c.level) << c.brightness;

@@ -85,7 +85,8 @@ TEST(DateTime, MillisecondTimes) {
   EXPECT_EQ(e.ToLinearSeconds(), d.ToLinearSeconds());
 }
 
-class Recorder : public SystemMessage::Observer, public KPN::Utility::DateTimeDisplayObserver,
+class Recorder : public SystemMessage::Observer,
+                 public KPN::Utility::DateTimeDisplayObserver,
                  public KPN::Utility::DateTimeListener {
  public:
   void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {

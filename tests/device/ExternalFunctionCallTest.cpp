@@ -36,8 +36,9 @@ class ExternalFunctionCallTest : public ::testing::Test {
   void TearDown() override { SystemMessage::DestroyService(); }
   ExternalFunctionCall Call(const std::string& function, const std::string& arguments,
                             const std::string& library = "libexternal_test.so") {
-    return ExternalFunctionCall(LibraryDirectory(), store, [](uint32_t id) { return "Tag" + std::to_string(id); },
-                                library, function, arguments);
+    return ExternalFunctionCall(
+        LibraryDirectory(), store, [](uint32_t id) { return "Tag" + std::to_string(id); }, library, function,
+        arguments);
   }
   MapStore store;
   boost::shared_ptr<MessageRecorder> messages;
@@ -93,11 +94,11 @@ TEST_F(ExternalFunctionCallTest, FailuresAreReportedAndNothingIsCalled) {
   EXPECT_FALSE(Call("Nothing", "").Execute());
   EXPECT_FALSE(Call("Add", "0,100,0,101,1,999").Execute());
   EXPECT_EQ(store.GetValue(102)->GetInt32(), 0);
-  EXPECT_EQ(messages->texts, (std::vector<std::string>{
-                                 "Could not load library ()! ", "Could not load library (missing.so)! ",
-                                 "Could not load library (../external/libexternal_test.so)! ",
-                                 "Invalid syntax for function call (Nothing)! ",
-                                 "No instance of tag Tag999 found! Execution Aborted!"}));
+  EXPECT_EQ(messages->texts,
+            (std::vector<std::string>{"Could not load library ()! ", "Could not load library (missing.so)! ",
+                                      "Could not load library (../external/libexternal_test.so)! ",
+                                      "Invalid syntax for function call (Nothing)! ",
+                                      "No instance of tag Tag999 found! Execution Aborted!"}));
   EXPECT_THROW(Call("Add", "0,300,0,101,1,102").Execute(), KPN::Utility::NotSupported);
   EXPECT_EQ(store.GetValue(102)->GetInt32(), 0);
 }

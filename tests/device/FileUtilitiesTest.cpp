@@ -23,9 +23,17 @@ using namespace KPN::Utility;
 namespace {
 
 TEST(FileUtilities, NormalizeAndSplit) {
-  struct Case { const char* in; const char* out; } cases[] = {
-      {"a/./b/../c", "a\\c\\"}, {"/x//y/", "\\x\\y\\"}, {"../a", "a\\"}, {"/", "\\"}, {"", ""},
-      {"\\\\server\\share\\dir", "\\\\server\\share\\dir\\"}, {"\\a", "\\a\\"}, {"/a", "\\a\\"}};
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"a/./b/../c", "a\\c\\"},
+               {"/x//y/", "\\x\\y\\"},
+               {"../a", "a\\"},
+               {"/", "\\"},
+               {"", ""},
+               {"\\\\server\\share\\dir", "\\\\server\\share\\dir\\"},
+               {"\\a", "\\a\\"},
+               {"/a", "\\a\\"}};
   for (const Case& c : cases) EXPECT_EQ(NormalizePath(c.in), c.out) << c.in;
   EXPECT_EQ(GetFileTitle("/data/archive.tar.gz"), "archive.tar");
   EXPECT_EQ(GetFileTitle("dir.old/file"), "file");

@@ -18,13 +18,13 @@ TEST_P(HwapiResultTextTest, NamesTheCode) {
 // The table's ends and everything past it.
 INSTANTIATE_TEST_SUITE_P(TableEnds, HwapiResultTextTest,
                          ::testing::Values(TextCase{0, "HWAPI_Success"}, TextCase{1, "HWAPI_Failure"},
-                                           TextCase{23, "HWAPI_TupleNotFound"},
-                                           TextCase{24, "HWAPI_LastResultCode"},
+                                           TextCase{23, "HWAPI_TupleNotFound"}, TextCase{24, "HWAPI_LastResultCode"},
                                            TextCase{25, "HWAPI_LastResultCode"},
                                            TextCase{0xFFFFFFFFu, "HWAPI_LastResultCode"}));
 
 TEST(HwapiFailureText, AppendsTheResultNameAfterDueTo) {
-  EXPECT_EQ(KPN::Touch::FailureText("lock touchscreen", 1), "Touchscreen: Failed to lock touchscreen due to HWAPI_Failure");
+  EXPECT_EQ(KPN::Touch::FailureText("lock touchscreen", 1),
+            "Touchscreen: Failed to lock touchscreen due to HWAPI_Failure");
 }
 
 }  // namespace

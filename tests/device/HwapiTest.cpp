@@ -130,7 +130,10 @@ TEST_F(HwapiTest, Tuples) {
 
 TEST_F(HwapiTest, Touch) {
   uint16_t status = 0;
-  struct Case { uint32_t bits; uint16_t status; } cases[] = {{0, 0x10}, {1, 0x20}, {2, 0x08}, {3, 0x28}};
+  struct Case {
+    uint32_t bits;
+    uint16_t status;
+  } cases[] = {{0, 0x10}, {1, 0x20}, {2, 0x08}, {3, 0x28}};
   for (const Case& c : cases) {
     drivers::PutNumber("Touch.Status", c.bits);
     EXPECT_EQ(HWAPI_TouchGetStatus(&status), HWAPI_Success);
@@ -243,7 +246,7 @@ TEST_F(HwapiTest, AnAreaThatCouldNotBeMadeWholeIsNotLeftBehind) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit{4096, 4096};
+    const struct rlimit limit { 4096, 4096 };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     HwapiMemoryArea* child = nullptr;
     ::_exit(HWAPI_MemoryCreate(&guid, 2, size, u"history", &child) == HWAPI_Success ? 1 : 0);

@@ -46,7 +46,9 @@ std::vector<uint8_t> Jpeg(uint16_t w, uint16_t h, size_t padding) {
   return d;
 }
 
-struct Size { int32_t w = 0, h = 0; };
+struct Size {
+  int32_t w = 0, h = 0;
+};
 
 Size Read(const std::vector<uint8_t>& data) {
   MemoryDataSource source(data.data(), static_cast<uint32_t>(data.size()));

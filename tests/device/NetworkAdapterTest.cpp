@@ -15,8 +15,8 @@ class NetworkAdapterTest : public ::testing::Test {
     char tmpl[] = "/tmp/kaveno-net-XXXXXX";
     dir = mkdtemp(tmpl);
     setenv("KAVENO_DEVICE_DIR", dir.c_str(), 1);
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Comm\\ENET1\\Parms\\TcpIp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &settings, nullptr);
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Comm\\ENET1\\Parms\\TcpIp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings,
+                    nullptr);
     RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Comm\\ENET1\\Parms", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &adapterKey,
                     nullptr);
     adapter.Init(0);
@@ -29,8 +29,7 @@ class NetworkAdapterTest : public ::testing::Test {
     boost::filesystem::remove_all(dir);
   }
   void Put(HKEY key, const char16_t* name, DWORD type, const std::u16string& data) {
-    RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                   static_cast<DWORD>(data.size() * 2));
+    RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size() * 2));
   }
   std::u16string Get(const char16_t* name, DWORD expectedType) {
     char16_t buffer[128] = {};
@@ -84,14 +83,19 @@ TEST_F(NetworkAdapterTest, AddressesAreWrittenAsDottedQuads) {
   EXPECT_EQ(Get(u"SubnetMask", REG_SZ), std::u16string(u"255.255.255.0\0", 14));
   const uint8_t servers[20] = {1, 1, 168, 192, 8, 8, 8, 8, 4, 4, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0};
   ASSERT_EQ(adapter.SetGatewayDnsWins(servers), HWAPI_Success);
-  EXPECT_EQ(Get(u"DNS", REG_MULTI_SZ), std::u16string(u"8.8.8.8\0" u"8.8.4.4\0\0", 17));
+  EXPECT_EQ(Get(u"DNS", REG_MULTI_SZ), std::u16string(u"8.8.8.8\0"
+                                                      u"8.8.4.4\0\0",
+                                                      17));
   EXPECT_EQ(Get(u"DefaultGateway", REG_MULTI_SZ), std::u16string(u"192.168.1.1\0\0", 13));
 }
 
 TEST_F(NetworkAdapterTest, ServerPairFromAPlainString) {
   adapter.SetDhcpEnabled(false);
   Put(settings, u"DNS", REG_SZ, std::u16string(u"10.0.0.1\0", 9));
-  Put(settings, u"WINS", REG_MULTI_SZ, std::u16string(u"300.1.1.1\0" u"1.2.3.4\0\0", 20));
+  Put(settings, u"WINS", REG_MULTI_SZ,
+      std::u16string(u"300.1.1.1\0"
+                     u"1.2.3.4\0\0",
+                     20));
   uint8_t block[20];
   if (adapter.GetGatewayDnsWins(block) == HWAPI_Failure) GTEST_SKIP() << "the host has no network interface";
   EXPECT_EQ(std::vector<uint8_t>(block + 4, block + 12), (std::vector<uint8_t>{1, 0, 0, 10, 0, 0, 0, 0}));
@@ -103,7 +107,7 @@ TEST_F(NetworkAdapterTest, DottedQuadParsing) {
     const char16_t* text;
     bool ok;
     uint8_t first;
-  } cases[] = {{u"10.0.0.1", true, 10}, {u"300.1.1.1", false, 0}, {u"", false, 0}, {u"1.2.3", false, 0},
+  } cases[] = {{u"10.0.0.1", true, 10}, {u"300.1.1.1", false, 0}, {u"", false, 0},        {u"1.2.3", false, 0},
                {u"1.2.x.4", false, 0},  {u"..1.2", true, 0},      {u"1.2.3.4.5", true, 1}};
   for (auto c : cases) {
     uint8_t bytes[4] = {};

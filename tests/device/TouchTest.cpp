@@ -32,9 +32,7 @@ class TouchTest : public DeviceFixture {
     DeviceFixture::TearDown();
   }
   // The simulated controller's raw bits: 1 locked, 2 disabled, none normal operation.
-  void Status(uint32_t bits) {
-    drivers::PutNumber("Touch.Status", ((bits & 0x20) ? 1 : 0) | ((bits & 0x08) ? 2 : 0));
-  }
+  void Status(uint32_t bits) { drivers::PutNumber("Touch.Status", ((bits & 0x20) ? 1 : 0) | ((bits & 0x08) ? 2 : 0)); }
   // Waits (bounded) until the mover has posted at least n moves.
   size_t WaitForMoves(size_t n) {
     for (int i = 0; i < 2000 && host.Requests("move").size() < n; ++i)

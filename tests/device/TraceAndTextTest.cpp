@@ -111,13 +111,17 @@ TEST_F(TraceTest, HiddenMemoryLinesKeepTheSpansInStep) {
   KPN::Utility::Trace::Write("after");
   ASSERT_EQ(lines.size(), 2u);
   // Both spans were closed by the hidden lines: the shown ones carry one time.
-  EXPECT_TRUE(std::regex_match(Message(0), std::regex("^\\[\\d+\\] <shown usage> Memory usage \\(phys/virt\\): 0 / 0\n$")))
+  EXPECT_TRUE(
+      std::regex_match(Message(0), std::regex("^\\[\\d+\\] <shown usage> Memory usage \\(phys/virt\\): 0 / 0\n$")))
       << Message(0);
   EXPECT_TRUE(std::regex_match(Message(1), std::regex("^\\[\\d+\\] after\n$"))) << Message(1);
 }
 
 TEST(TextConversions, MasksAndLengths) {
-  struct Mask { uint32_t value; std::string mask, out; } masks[] = {
+  struct Mask {
+    uint32_t value;
+    std::string mask, out;
+  } masks[] = {
       {123, "##-##", "01-23"}, {12345, "###", "345"}, {7, "No.###", "No.007"}, {0, "###", "000"}, {42, "", ""}};
   for (const Mask& m : masks) EXPECT_EQ(KPN::Utility::FormatNumberWithMask(m.value, m.mask), m.out) << m.mask;
   const std::string word = "M\xC3\xBCnz\xC3\xA9";  // five letters, seven bytes

@@ -13,24 +13,22 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    static WebInterface::ApiService* api = [] {
-        FuzzSupport::Silence();
-        auto* service = new WebInterface::ApiService;
-        service->Init(FuzzSupport::WebSettingsForFuzzing());
-        return service;
-    }();
-    const std::string body(reinterpret_cast<const char*>(data), size);
-    WebInterface::ApiReply reply;
-    api->ProcessRequest(body, reply);
-    if (reply.status == 200) {
-        rapidjson::Document answer;
-        answer.Parse(reply.body.c_str());
-        if (answer.HasParseError() || !answer.IsObject() || !answer.HasMember("values"))
-            std::abort();
-    } else if (reply.status != 400 || reply.body.empty()) {
-        std::abort();
-    }
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static WebInterface::ApiService* api = [] {
+    FuzzSupport::Silence();
+    auto* service = new WebInterface::ApiService;
+    service->Init(FuzzSupport::WebSettingsForFuzzing());
+    return service;
+  }();
+  const std::string body(reinterpret_cast<const char*>(data), size);
+  WebInterface::ApiReply reply;
+  api->ProcessRequest(body, reply);
+  if (reply.status == 200) {
+    rapidjson::Document answer;
+    answer.Parse(reply.body.c_str());
+    if (answer.HasParseError() || !answer.IsObject() || !answer.HasMember("values")) std::abort();
+  } else if (reply.status != 400 || reply.body.empty()) {
+    std::abort();
+  }
+  return 0;
 }

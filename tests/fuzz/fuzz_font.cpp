@@ -11,21 +11,19 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    static CGfxWrap* target = new CGfxWrap(64, 32, false);
-    CFntWrapFreeType fonts(*target);
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    const eC_String text("Ag \xC3\xA4\xE2\x82\xAC|\xF0\x9F\x98\x80");
-    for (unsigned style = 0; style < 2; ++style) {
-        if (!fonts.LoadFont(FontResource_t(style + 1), bytes, style ? 40 : 12, style))
-            continue;
-        fonts.SetFont(FontResource_t(style + 1));
-        fonts.GetTextWidth(text);
-        fonts.GetLineHeight();
-        fonts.GetAscent();
-        fonts.GetExtraLineSpacing();
-        fonts.Text(eC_FromInt(2), eC_FromInt(2), text, 0xFF000000u);
-    }
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static CGfxWrap* target = new CGfxWrap(64, 32, false);
+  CFntWrapFreeType fonts(*target);
+  const std::vector<std::uint8_t> bytes(data, data + size);
+  const eC_String text("Ag \xC3\xA4\xE2\x82\xAC|\xF0\x9F\x98\x80");
+  for (unsigned style = 0; style < 2; ++style) {
+    if (!fonts.LoadFont(FontResource_t(style + 1), bytes, style ? 40 : 12, style)) continue;
+    fonts.SetFont(FontResource_t(style + 1));
+    fonts.GetTextWidth(text);
+    fonts.GetLineHeight();
+    fonts.GetAscent();
+    fonts.GetExtraLineSpacing();
+    fonts.Text(eC_FromInt(2), eC_FromInt(2), text, 0xFF000000u);
+  }
+  return 0;
 }

@@ -13,23 +13,22 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    static const CGUIImageDecoderBMP bmp;
-    static const CGUIImageDecoderPNG png;
-    static const CGUIImageDecoderJPG jpg;
-    const CGUIImageDecoder* decoders[] = {&bmp, &png, &jpg};
-    for (const CGUIImageDecoder* decoder : decoders) {
-        decoder->CanDecode(data, size);
-        CGUIImageData image;
-        if (decoder->Decode(data, size, image) &&
-            image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
-            std::abort();
-    }
-    KPN::Utility::MemoryDataSource source(data, static_cast<std::uint32_t>(size));
-    KPN::Utility::ImageSizeReader reader(&source);
-    std::int32_t width = 0, height = 0;
-    reader.GetSize(width, height);
-    reader.GetColorDepth();
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const CGUIImageDecoderBMP bmp;
+  static const CGUIImageDecoderPNG png;
+  static const CGUIImageDecoderJPG jpg;
+  const CGUIImageDecoder* decoders[] = {&bmp, &png, &jpg};
+  for (const CGUIImageDecoder* decoder : decoders) {
+    decoder->CanDecode(data, size);
+    CGUIImageData image;
+    if (decoder->Decode(data, size, image) &&
+        image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
+      std::abort();
+  }
+  KPN::Utility::MemoryDataSource source(data, static_cast<std::uint32_t>(size));
+  KPN::Utility::ImageSizeReader reader(&source);
+  std::int32_t width = 0, height = 0;
+  reader.GetSize(width, height);
+  reader.GetColorDepth();
+  return 0;
 }

@@ -30,72 +30,69 @@
 namespace {
 
 class Quiet : public SystemMessage::Observer {
-public:
-    void Notify(SystemMessage::ID, const std::string&, SystemMessage::Level, SystemMessage::Action) override {}
+ public:
+  void Notify(SystemMessage::ID, const std::string&, SystemMessage::Level, SystemMessage::Action) override {}
 };
 
-std::string MakeDirectory()
-{
-    char pattern[] = "/tmp/kaveno-fuzz-project-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    if (!dir)
-        std::abort();
-    const std::string path = std::string(dir) + "/";
-    FuzzSupport::RemoveAtExit(dir);
-    ::mkdir((path + "appl").c_str(), 0755);
-    std::ofstream ini(path + "appl/comm.ini");
-    ini << "[Communication0]\nName=A\n\n[Communication1]\nName=B\nAddressMode=numeric\n";
-    return path;
+std::string MakeDirectory() {
+  char pattern[] = "/tmp/kaveno-fuzz-project-XXXXXX";
+  const char* dir = ::mkdtemp(pattern);
+  if (!dir) std::abort();
+  const std::string path = std::string(dir) + "/";
+  FuzzSupport::RemoveAtExit(dir);
+  ::mkdir((path + "appl").c_str(), 0755);
+  std::ofstream ini(path + "appl/comm.ini");
+  ini << "[Communication0]\nName=A\n\n[Communication1]\nName=B\nAddressMode=numeric\n";
+  return path;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    static const std::string dir = MakeDirectory();
-    static bool registered = false;
-    if (!registered) {
-        SystemMessage::RegisterObserver(boost::shared_ptr<SystemMessage::Observer>(new Quiet()));
-        registered = true;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string dir = MakeDirectory();
+  static bool registered = false;
+  if (!registered) {
+    SystemMessage::RegisterObserver(boost::shared_ptr<SystemMessage::Observer>(new Quiet()));
+    registered = true;
+  }
+  // Most inputs get a valid prefix (signature, size, version), so that the
+  // fuzzer spends its time in the sections; an input whose first byte is
+  // 0xFF keeps its own prefix.
+  std::vector<std::uint8_t> bytes(data, data + size);
+  if (bytes.size() >= 32 && bytes[0] != 0xFF) {
+    const std::uint8_t prefix[8] = {'P', 'R', 'J', 'K', 'V', '1', 0, 0};
+    std::copy(prefix, prefix + 8, bytes.begin());
+    const std::uint32_t total = static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t version = 0x0098AE0B;
+    for (int i = 0; i < 4; ++i) {
+      bytes[8 + i] = std::uint8_t(total >> (8 * i));
+      bytes[12 + i] = std::uint8_t(version >> (8 * i));
     }
-    // Most inputs get a valid prefix (signature, size, version), so that the
-    // fuzzer spends its time in the sections; an input whose first byte is
-    // 0xFF keeps its own prefix.
-    std::vector<std::uint8_t> bytes(data, data + size);
-    if (bytes.size() >= 32 && bytes[0] != 0xFF) {
-        const std::uint8_t prefix[8] = {'P', 'R', 'J', 'K', 'V', '1', 0, 0};
-        std::copy(prefix, prefix + 8, bytes.begin());
-        const std::uint32_t total = static_cast<std::uint32_t>(bytes.size());
-        const std::uint32_t version = 0x0098AE0B;
-        for (int i = 0; i < 4; ++i) {
-            bytes[8 + i] = std::uint8_t(total >> (8 * i));
-            bytes[12 + i] = std::uint8_t(version >> (8 * i));
-        }
+  }
+  {
+    std::ofstream file(dir + "appl/fuzz@.kvp", std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  int mode = 0;
+  Project project(false, false, false, false, &mode);
+  Fixtures::TestValueStore store;
+  KPN::DeSer::TagServicesNull tags(&store);
+  // The communications store into the registered data objects until the
+  // manager is destroyed: that happens before the objects go.
+  struct StopCommunications {
+    ~StopCommunications() { kq::Manager::Destroy(); }
+  } stop;
+  try {
+    KPN::DeSer::DeserializationFactory factory;
+    KPN::DeSer::ProjectFile file(dir, "");
+    if (file.Open()) {
+      KPN::DeSer::ProjectLoadParameters parameters(dir, file.GetHeader(), file.GetReader(), factory, tags,
+                                                   KPN::DeSer::LoadMode::Tool);
+      KPN::DeSer::LoadProject(parameters, project);
+      parameters.tagPart.reset();
     }
-    {
-        std::ofstream file(dir + "appl/fuzz@.kvp", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    int mode = 0;
-    Project project(false, false, false, false, &mode);
-    Fixtures::TestValueStore store;
-    KPN::DeSer::TagServicesNull tags(&store);
-    // The communications store into the registered data objects until the
-    // manager is destroyed: that happens before the objects go.
-    struct StopCommunications {
-        ~StopCommunications() { kq::Manager::Destroy(); }
-    } stop;
-    try {
-        KPN::DeSer::DeserializationFactory factory;
-        KPN::DeSer::ProjectFile file(dir, "");
-        if (file.Open()) {
-            KPN::DeSer::ProjectLoadParameters parameters(dir, file.GetHeader(), file.GetReader(), factory, tags,
-                                                         KPN::DeSer::LoadMode::Tool);
-            KPN::DeSer::LoadProject(parameters, project);
-            parameters.tagPart.reset();
-        }
-    } catch (const ShutDownError&) {
-    } catch (const std::exception&) {
-    }
-    return 0;
+  } catch (const ShutDownError&) {
+  } catch (const std::exception&) {
+  }
+  return 0;
 }

@@ -28,68 +28,67 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    FuzzSupport::Silence();
-    const std::string dir = FuzzSupport::ScratchDir() + "project/";
-    static const bool made = [&dir] {
-        KPN::Utility::CreatePath(dir + "appl");
-        KPN::Utility::CreatePath(dir + "data");
-        std::ofstream(dir + "appl/comm.ini") << "[Communication0]\nName=A\n\n[Communication1]\nName=B\n";
-        return true;
-    }();
-    (void)made;
-    // As the project file target: a valid prefix unless the first byte is
-    // 0xFF, so that the time goes into the sections.
-    std::vector<std::uint8_t> bytes(data, data + size);
-    if (bytes.size() >= 32 && bytes[0] != 0xFF) {
-        const std::uint8_t prefix[8] = {'P', 'R', 'J', 'K', 'V', '1', 0, 0};
-        std::copy(prefix, prefix + 8, bytes.begin());
-        const std::uint32_t total = static_cast<std::uint32_t>(bytes.size());
-        const std::uint32_t version = 0x0098AE0B;
-        for (int i = 0; i < 4; ++i) {
-            bytes[8 + i] = std::uint8_t(total >> (8 * i));
-            bytes[12 + i] = std::uint8_t(version >> (8 * i));
-        }
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSupport::Silence();
+  const std::string dir = FuzzSupport::ScratchDir() + "project/";
+  static const bool made = [&dir] {
+    KPN::Utility::CreatePath(dir + "appl");
+    KPN::Utility::CreatePath(dir + "data");
+    std::ofstream(dir + "appl/comm.ini") << "[Communication0]\nName=A\n\n[Communication1]\nName=B\n";
+    return true;
+  }();
+  (void)made;
+  // As the project file target: a valid prefix unless the first byte is
+  // 0xFF, so that the time goes into the sections.
+  std::vector<std::uint8_t> bytes(data, data + size);
+  if (bytes.size() >= 32 && bytes[0] != 0xFF) {
+    const std::uint8_t prefix[8] = {'P', 'R', 'J', 'K', 'V', '1', 0, 0};
+    std::copy(prefix, prefix + 8, bytes.begin());
+    const std::uint32_t total = static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t version = 0x0098AE0B;
+    for (int i = 0; i < 4; ++i) {
+      bytes[8 + i] = std::uint8_t(total >> (8 * i));
+      bytes[12 + i] = std::uint8_t(version >> (8 * i));
     }
-    {
-        std::ofstream file(dir + "appl/fuzz@.kvp", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  {
+    std::ofstream file(dir + "appl/fuzz@.kvp", std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  int mode = 0;
+  {
+    const boost::shared_ptr<Factory::FactoryAbs> factory = Factory::Create(RTMode::KDX);
+    Project project(false, false, false, false, &mode);
+    project.SetModuleFactory(factory);
+    project.SetRecipeManager(factory->CreateRecipeManager(project));
+    project.SetEventManager(factory->CreateEventManager(project));
+    project.SetGraphBlockManager(factory->CreateGraphBlockManager(project));
+    Fixtures::TestValueStore store;
+    KPN::DeSer::TagServicesNull tags(&store);
+    struct StopCommunications {
+      ~StopCommunications() { kq::Manager::Destroy(); }
+    } stop;
+    try {
+      const boost::shared_ptr<KPN::DeSer::Factory> deserialization = factory->CreateDeserializationFactory();
+      KPN::DeSer::ProjectFile file(dir, "");
+      if (file.Open()) {
+        KPN::DeSer::ProjectLoadParameters parameters(dir, file.GetHeader(), file.GetReader(), *deserialization, tags,
+                                                     KPN::DeSer::LoadMode::Runtime);
+        App::SetRuntimeLoadSteps(parameters.hooks, false);
+        parameters.hooks.initializeRemoteControl = [] { return 0; };
+        parameters.hooks.createWebServer = [](const WebInterface::WebSettings&) {};
+        parameters.hooks.createConfiguration = [&factory](ProjectAbs& p, const std::string& name) {
+          return factory->CreateConfiguration(p, name);
+        };
+        KPN::DeSer::LoadProject(parameters, project);
+        parameters.tagPart.reset();
+      }
+    } catch (const ShutDownError&) {
+    } catch (const std::exception&) {
     }
-    int mode = 0;
-    {
-        const boost::shared_ptr<Factory::FactoryAbs> factory = Factory::Create(RTMode::KDX);
-        Project project(false, false, false, false, &mode);
-        project.SetModuleFactory(factory);
-        project.SetRecipeManager(factory->CreateRecipeManager(project));
-        project.SetEventManager(factory->CreateEventManager(project));
-        project.SetGraphBlockManager(factory->CreateGraphBlockManager(project));
-        Fixtures::TestValueStore store;
-        KPN::DeSer::TagServicesNull tags(&store);
-        struct StopCommunications {
-            ~StopCommunications() { kq::Manager::Destroy(); }
-        } stop;
-        try {
-            const boost::shared_ptr<KPN::DeSer::Factory> deserialization = factory->CreateDeserializationFactory();
-            KPN::DeSer::ProjectFile file(dir, "");
-            if (file.Open()) {
-                KPN::DeSer::ProjectLoadParameters parameters(dir, file.GetHeader(), file.GetReader(), *deserialization,
-                                                             tags, KPN::DeSer::LoadMode::Runtime);
-                App::SetRuntimeLoadSteps(parameters.hooks, false);
-                parameters.hooks.initializeRemoteControl = [] { return 0; };
-                parameters.hooks.createWebServer = [](const WebInterface::WebSettings&) {};
-                parameters.hooks.createConfiguration = [&factory](ProjectAbs& p, const std::string& name) {
-                    return factory->CreateConfiguration(p, name);
-                };
-                KPN::DeSer::LoadProject(parameters, project);
-                parameters.tagPart.reset();
-            }
-        } catch (const ShutDownError&) {
-        } catch (const std::exception&) {
-        }
-        Usermanagement::Service::Shutdown();
-        Usermanagement::UserDataFile::Instance().Reset();
-    }
-    KPN::Utility::WorkQueue::Instance().ProcessPending();
-    return 0;
+    Usermanagement::Service::Shutdown();
+    Usermanagement::UserDataFile::Instance().Reset();
+  }
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  return 0;
 }

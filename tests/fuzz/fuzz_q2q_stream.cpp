@@ -28,37 +28,55 @@ const std::uint32_t kPayloadCap = 64 * 1024;
 // Reads fields in the order the first payload byte picks, until the
 // payload runs out.
 class DecodingService : public Q2Q::ServiceHandlerAbs {
-public:
-    bool Handle(int, Q2Q::Token, boost::asio::const_buffer payload) override
-    {
-        Q2Q::detail::MarshallReader reader(payload);
-        try {
-            std::uint8_t order = 0;
-            reader.Read8(order);
-            while (reader.Left() > 0) {
-                switch (order++ % 5) {
-                    case 0: { std::uint8_t v; reader.Read8(v); break; }
-                    case 1: { std::uint16_t v; reader.Read16(v); break; }
-                    case 2: { std::string text; reader.ReadString(text); break; }
-                    case 3: { std::vector<unsigned int> ids; reader.ReadTagIdList(ids); break; }
-                    default: { std::vector<unsigned char> bytes; reader.ReadByteVector(bytes); break; }
-                }
-            }
-        } catch (const Q2Q::detail::Exception&) {
-            return false;
+ public:
+  bool Handle(int, Q2Q::Token, boost::asio::const_buffer payload) override {
+    Q2Q::detail::MarshallReader reader(payload);
+    try {
+      std::uint8_t order = 0;
+      reader.Read8(order);
+      while (reader.Left() > 0) {
+        switch (order++ % 5) {
+          case 0: {
+            std::uint8_t v;
+            reader.Read8(v);
+            break;
+          }
+          case 1: {
+            std::uint16_t v;
+            reader.Read16(v);
+            break;
+          }
+          case 2: {
+            std::string text;
+            reader.ReadString(text);
+            break;
+          }
+          case 3: {
+            std::vector<unsigned int> ids;
+            reader.ReadTagIdList(ids);
+            break;
+          }
+          default: {
+            std::vector<unsigned char> bytes;
+            reader.ReadByteVector(bytes);
+            break;
+          }
         }
-        return true;
+      }
+    } catch (const Q2Q::detail::Exception&) {
+      return false;
     }
+    return true;
+  }
 };
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
-    dispatcher.Register(Q2Q::detail::CompletionServiceId, boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>());
-    for (std::uint8_t service = 2; service < 12; ++service)
-        dispatcher.Register(service, boost::make_shared<DecodingService>());
-    FuzzSupport::FeedStream(dispatcher, data, size, kPayloadCap);
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Q2Q::detail::ServiceHandlerDispatcher dispatcher;
+  dispatcher.Register(Q2Q::detail::CompletionServiceId, boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>());
+  for (std::uint8_t service = 2; service < 12; ++service)
+    dispatcher.Register(service, boost::make_shared<DecodingService>());
+  FuzzSupport::FeedStream(dispatcher, data, size, kPayloadCap);
+  return 0;
 }

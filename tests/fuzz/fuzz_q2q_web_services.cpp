@@ -37,118 +37,120 @@
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    KPN::Utility::CreatePath(path.substr(0, path.rfind('/') + 1));
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  KPN::Utility::CreatePath(path.substr(0, path.rfind('/') + 1));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The web process's project: two groups, the first may do everything.
-void WriteProject(const std::string& file)
-{
-    Fixtures::UserSectionWriter section;
-    for (std::uint16_t i = 0; i < 2; ++i) {
-        Fixtures::UserGroupSpec group;
-        group.id = i;
-        group.number = std::uint16_t(i + 1);
-        group.nameTextId = 1;
-        group.parameterFlags[2] = 1;
-        group.parameterValues[2] = 3;
-        group.rights = i == 0 ? 0x1F : 0;
-        group.actsOn = {0, 1};
-        group.rightsWords = {0xFFFFFFFFu};
-        section.groups.push_back(group);
-    }
-    section.polarity = 0;
-    WriteBytes(file, section.BuildStandalone());
+void WriteProject(const std::string& file) {
+  Fixtures::UserSectionWriter section;
+  for (std::uint16_t i = 0; i < 2; ++i) {
+    Fixtures::UserGroupSpec group;
+    group.id = i;
+    group.number = std::uint16_t(i + 1);
+    group.nameTextId = 1;
+    group.parameterFlags[2] = 1;
+    group.parameterValues[2] = 3;
+    group.rights = i == 0 ? 0x1F : 0;
+    group.actsOn = {0, 1};
+    group.rightsWords = {0xFFFFFFFFu};
+    section.groups.push_back(group);
+  }
+  section.polarity = 0;
+  WriteBytes(file, section.BuildStandalone());
 }
 
 // The runtime's answer to the web process's first request: three users and
 // the settings of its user data base.
-Fixtures::Q2QFrameWriter::Bytes UserList()
-{
-    Fixtures::Q2QFrameWriter reply;
-    reply.U8(0).U16(3);
-    const struct {
-        std::uint32_t id;
-        const char* name;
-        std::uint16_t flags, group;
-    } users[] = {{0, "boss", 0, 0}, {1, "anna", 0x02, 1}, {2, "carl", 0x08, 1}};
-    for (const auto& u : users)
-        reply.U32(u.id).U16(u.flags).U8(0).U8(0).Text(u.name).U32(500).U32(1).U16(20)
-            .Raw(Fixtures::Q2QFrameWriter::Bytes(20, std::uint8_t(0x40 + u.id))).U16(u.group);
-    reply.U32(48).U16(10).U8(1).U8(3).U16(152);
-    return reply.Payload();
+Fixtures::Q2QFrameWriter::Bytes UserList() {
+  Fixtures::Q2QFrameWriter reply;
+  reply.U8(0).U16(3);
+  const struct {
+    std::uint32_t id;
+    const char* name;
+    std::uint16_t flags, group;
+  } users[] = {{0, "boss", 0, 0}, {1, "anna", 0x02, 1}, {2, "carl", 0x08, 1}};
+  for (const auto& u : users)
+    reply.U32(u.id)
+        .U16(u.flags)
+        .U8(0)
+        .U8(0)
+        .Text(u.name)
+        .U32(500)
+        .U32(1)
+        .U16(20)
+        .Raw(Fixtures::Q2QFrameWriter::Bytes(20, std::uint8_t(0x40 + u.id)))
+        .U16(u.group);
+  reply.U32(48).U16(10).U8(1).U8(3).U16(152);
+  return reply.Payload();
 }
 
 // The recipe "Mix" of tags 1, 2 and 5 with four entries, laid out as the
 // runtime's active element file says.
-RecipeManager::Environment RecipeEnvironment()
-{
-    RecipeManager::Environment environment = FuzzSupport::MixRecipeEnvironment("web-recipes/");
-    environment.communicationStates = [] { return std::vector<bool>{true}; };
-    return environment;
+RecipeManager::Environment RecipeEnvironment() {
+  RecipeManager::Environment environment = FuzzSupport::MixRecipeEnvironment("web-recipes/");
+  environment.communicationStates = [] { return std::vector<bool>{true}; };
+  return environment;
 }
 
 // The web process's services, made once for the whole run. Its transport
 // answers the user list at start and nothing after; the handlers it holds
 // are the ones the reader hands frames to.
 struct WebProcess {
-    WebProcess() : io(link.io), rpc(link.rpc)
-    {
-        ValueManager::Instance()->AddBucket(1, 8);
-        FuzzSupport::AddLocalTag(1, new NumericValue<int>(5));
-        FuzzSupport::AddLocalTag(2, new NumericValue<unsigned short>(7));
-        FuzzSupport::AddLocalTag(5, new StringValue(20, DataModel::StrEncoding::Utf8));
+  WebProcess() : io(link.io), rpc(link.rpc) {
+    ValueManager::Instance()->AddBucket(1, 8);
+    FuzzSupport::AddLocalTag(1, new NumericValue<int>(5));
+    FuzzSupport::AddLocalTag(2, new NumericValue<unsigned short>(7));
+    FuzzSupport::AddLocalTag(5, new StringValue(20, DataModel::StrEncoding::Utf8));
 
-        recipes.reset(new RecipeManagerKVB(RecipeEnvironment(), rpc));
-        recipes->AddRecipe(FuzzSupport::MixRecipeDefinition());
+    recipes.reset(new RecipeManagerKVB(RecipeEnvironment(), rpc));
+    recipes->AddRecipe(FuzzSupport::MixRecipeDefinition());
 
-        Usermanagement::PasswordCipher::SetTexts(Usermanagement::PasswordTexts());
-        users.reset(new Fixtures::UserEnvironmentStub);
-        users->projectFile = FuzzSupport::ScratchDir() + "web-users/appl/plant.kvp";
-        users->projectFolder = FuzzSupport::ScratchDir() + "web-users/";
-        users->storageFolder = FuzzSupport::ScratchDir() + "web-users/store/";
-        users->web = true;
-        users->rpc = rpc;
-        WriteProject(users->projectFile);
-        const Fixtures::ScriptedIO::Bytes list = UserList();
-        io->answer = [list](std::uint8_t service, const Fixtures::ScriptedIO::Bytes& payload) {
-            return service == Usermanagement::Rpc::ServiceId && !payload.empty() &&
-                           payload[0] == Usermanagement::Rpc::RequestId::DeserializeUsers
-                       ? list
-                        : Fixtures::ScriptedIO::Bytes();
-        };
-        Usermanagement::StartUserManagement(*users);
-        io->answer = nullptr;
+    Usermanagement::PasswordCipher::SetTexts(Usermanagement::PasswordTexts());
+    users.reset(new Fixtures::UserEnvironmentStub);
+    users->projectFile = FuzzSupport::ScratchDir() + "web-users/appl/plant.kvp";
+    users->projectFolder = FuzzSupport::ScratchDir() + "web-users/";
+    users->storageFolder = FuzzSupport::ScratchDir() + "web-users/store/";
+    users->web = true;
+    users->rpc = rpc;
+    WriteProject(users->projectFile);
+    const Fixtures::ScriptedIO::Bytes list = UserList();
+    io->answer = [list](std::uint8_t service, const Fixtures::ScriptedIO::Bytes& payload) {
+      return service == Usermanagement::Rpc::ServiceId && !payload.empty() &&
+                     payload[0] == Usermanagement::Rpc::RequestId::DeserializeUsers
+                 ? list
+                 : Fixtures::ScriptedIO::Bytes();
+    };
+    Usermanagement::StartUserManagement(*users);
+    io->answer = nullptr;
 
-        link.Serve({Recipe::Rpc::ServiceId, Usermanagement::Rpc::ServiceId});
-    }
+    link.Serve({Recipe::Rpc::ServiceId, Usermanagement::Rpc::ServiceId});
+  }
 
-    FuzzSupport::WebProcessLink link;
-    boost::shared_ptr<Fixtures::ScriptedIO> io;
-    boost::shared_ptr<Q2Q::RpcClient> rpc;
-    std::unique_ptr<RecipeManagerKVB> recipes;
-    std::unique_ptr<Fixtures::UserEnvironmentStub> users;
+  FuzzSupport::WebProcessLink link;
+  boost::shared_ptr<Fixtures::ScriptedIO> io;
+  boost::shared_ptr<Q2Q::RpcClient> rpc;
+  std::unique_ptr<RecipeManagerKVB> recipes;
+  std::unique_ptr<Fixtures::UserEnvironmentStub> users;
 };
 
 using FuzzSupport::ReadReply;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    static WebProcess* web = new WebProcess;  // lives for the run, as a web process's services do
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static WebProcess* web = new WebProcess;  // lives for the run, as a web process's services do
 
-    web->link.Feed(data, size);
+  web->link.Feed(data, size);
 
-    ReadReply<Recipe::Rpc::LoadedValues>(data, size);
-    ReadReply<Q2Q::detail::FlagAndNumber>(data, size);
-    ReadReply<Q2Q::detail::FlagNumberAndText>(data, size);
-    ReadReply<Usermanagement::Rpc::UserListReply>(data, size);
-    ReadReply<Usermanagement::Rpc::PasswordHistoryReply>(data, size);
-    ReadReply<Usermanagement::Rpc::CreatedUserReply>(data, size);
-    ReadReply<Usermanagement::Rpc::RenumberingReply>(data, size);
-    return 0;
+  ReadReply<Recipe::Rpc::LoadedValues>(data, size);
+  ReadReply<Q2Q::detail::FlagAndNumber>(data, size);
+  ReadReply<Q2Q::detail::FlagNumberAndText>(data, size);
+  ReadReply<Usermanagement::Rpc::UserListReply>(data, size);
+  ReadReply<Usermanagement::Rpc::PasswordHistoryReply>(data, size);
+  ReadReply<Usermanagement::Rpc::CreatedUserReply>(data, size);
+  ReadReply<Usermanagement::Rpc::RenumberingReply>(data, size);
+  return 0;
 }

@@ -18,38 +18,37 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    FuzzSupport::Silence();
-    static Fixtures::TestValueStore* store = [] {
-        auto* s = new Fixtures::TestValueStore();
-        RecipeTest::AddMixTags(*s);
-        ValueStoreAbs::Install(s);
-        Tag::CommunicationAccess::Instance().SetAssignAndSyncWrite(boost::make_shared<RecipeTest::ApplyingWrite>());
-        return s;
-    }();
-    const std::string project = FuzzSupport::ScratchDir();
-    RecipeTest::WriteMix(project, {RecipeTest::MixLine(false, "One", 1, "1.0000000e+00", "a")});
-    FuzzSupport::WriteInput("data/Mix.tab", data, size);
-    RecipeManager::Environment environment;
-    environment.projectDirectory = [project] { return project; };
-    environment.freeDiskSpace = [](const std::string&) { return std::uint64_t(1) << 30; };
-    RecipeManager manager(environment);
-    RecipeTest::AddMixDefinition(manager, *store);
-    try {
-        manager.CheckRecipe(0, "Mix");
-        Recipe::RecipeData recipe(manager, 0);
-        if (recipe.IsLoaded()) {
-            const std::int32_t count = recipe.GetEntryCount();
-            for (std::int32_t i = 0; i < count && i < 64; ++i) {
-                recipe.IsProtected(i);
-                recipe.ReadRecipeData(i, i == 0);
-            }
-            recipe.SaveRecipeData(0, 0);
-            recipe.RenameEntry(count > 1 ? 1 : 0, "Renamed");
-            recipe.ReloadNames();
-        }
-    } catch (const ShutDownError&) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzSupport::Silence();
+  static Fixtures::TestValueStore* store = [] {
+    auto* s = new Fixtures::TestValueStore();
+    RecipeTest::AddMixTags(*s);
+    ValueStoreAbs::Install(s);
+    Tag::CommunicationAccess::Instance().SetAssignAndSyncWrite(boost::make_shared<RecipeTest::ApplyingWrite>());
+    return s;
+  }();
+  const std::string project = FuzzSupport::ScratchDir();
+  RecipeTest::WriteMix(project, {RecipeTest::MixLine(false, "One", 1, "1.0000000e+00", "a")});
+  FuzzSupport::WriteInput("data/Mix.tab", data, size);
+  RecipeManager::Environment environment;
+  environment.projectDirectory = [project] { return project; };
+  environment.freeDiskSpace = [](const std::string&) { return std::uint64_t(1) << 30; };
+  RecipeManager manager(environment);
+  RecipeTest::AddMixDefinition(manager, *store);
+  try {
+    manager.CheckRecipe(0, "Mix");
+    Recipe::RecipeData recipe(manager, 0);
+    if (recipe.IsLoaded()) {
+      const std::int32_t count = recipe.GetEntryCount();
+      for (std::int32_t i = 0; i < count && i < 64; ++i) {
+        recipe.IsProtected(i);
+        recipe.ReadRecipeData(i, i == 0);
+      }
+      recipe.SaveRecipeData(0, 0);
+      recipe.RenameEntry(count > 1 ? 1 : 0, "Renamed");
+      recipe.ReloadNames();
     }
-    return 0;
+  } catch (const ShutDownError&) {
+  }
+  return 0;
 }

@@ -48,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size -= 2;
   const std::string text(reinterpret_cast<const char*>(data), size);
   switch (selector % 4) {
-    case 0:
-      Stream(selector & 4 ? "" : "frame", data, size, piece);
-      break;
+    case 0: Stream(selector & 4 ? "" : "frame", data, size, piece); break;
     case 1: {
       const DigestChallenge c = ParseDigestChallenge(text);
       OffersScheme(text, "Basic");

@@ -17,8 +17,8 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 }
 
 // A file of the given size whose 32-byte prefix holds the fields.
-std::string WriteFile(const std::string& dir, const std::string& signature, uint32_t storedSize,
-                      uint32_t compiler, uint32_t fileVersion, size_t realSize) {
+std::string WriteFile(const std::string& dir, const std::string& signature, uint32_t storedSize, uint32_t compiler,
+                      uint32_t fileVersion, size_t realSize) {
   std::vector<uint8_t> bytes(realSize, 0);
   if (realSize >= 32) {
     std::copy(signature.begin(), signature.end(), bytes.begin());

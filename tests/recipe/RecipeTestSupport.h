@@ -16,26 +16,26 @@
 namespace RecipeTest {
 
 struct Seen {
-    SystemMessage::ID id;
-    std::string text;
-    SystemMessage::Action action;
+  SystemMessage::ID id;
+  std::string text;
+  SystemMessage::Action action;
 };
 
 class Recorder : public SystemMessage::Observer {
-public:
-    void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level,
-                SystemMessage::Action action) override {
-        seen.push_back(Seen{id, text, action});
-    }
-    std::vector<Seen> seen;
+ public:
+  void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level,
+              SystemMessage::Action action) override {
+    seen.push_back(Seen{id, text, action});
+  }
+  std::vector<Seen> seen;
 };
 
 // Registers a recorder for the test's life; messages never end the test.
 inline boost::shared_ptr<Recorder> RecordMessages() {
-    SystemMessage::ClearObservers();
-    auto recorder = boost::make_shared<Recorder>();
-    SystemMessage::RegisterObserver(recorder);
-    return recorder;
+  SystemMessage::ClearObservers();
+  auto recorder = boost::make_shared<Recorder>();
+  SystemMessage::RegisterObserver(recorder);
+  return recorder;
 }
 
 using TempDir = Fixtures::TempDir;

@@ -98,8 +98,8 @@ TEST_F(DeferredCommands, AFunctionCallFromAWorkerRunsAfterQueueAndCommandHandler
 }
 
 TEST_F(DeferredCommands, KeyboardRequestFromAWorkerOpensOnlyAfterQueueAndCommandHandler) {
-  const KeyboardRequestCommand::Opener open = [this](bool fromTable, uint16_t id, KeyboardTargetAbs* source,
-                                                     uint32_t a, uint32_t b) {
+  const KeyboardRequestCommand::Opener open = [this](bool fromTable, uint16_t id, KeyboardTargetAbs* source, uint32_t a,
+                                                     uint32_t b) {
     calls.push_back(std::string(fromTable ? "entry " : "keyboard ") + std::to_string(id) + " " + std::to_string(a) +
                     " " + std::to_string(b) + (source ? " source" : ""));
   };
@@ -119,7 +119,7 @@ TEST_F(DeferredCommands, KeyboardRequestNamesAnEntryOrAKeyboard) {
   };
   const Case cases[] = {
       {7, false, "keyboard 7"},
-      {0xFFFF, false, ""},     // no keyboard named
+      {0xFFFF, false, ""},            // no keyboard named
       {0xFFFF, true, "entry 65535"},  // the entry lookup itself refuses what it does not know
       {0, true, "entry 0"},
   };

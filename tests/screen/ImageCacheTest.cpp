@@ -125,9 +125,9 @@ TEST_F(ImageCacheTest, PrefetchesTheSmallestImagesFirstAndKeepsThemUnreferenced)
 
 TEST_F(ImageCacheTest, StopsAtTheFirstImageThatDoesNotFit) {
   RecordingGfx gfx;
-  AddImage("small.png", 10);  // 500 (400 bytes decoded)
-  AddImage("large.png", 30);  // 4500 does not fit beside it in 1,200
-  AddImage("tiny.png", 5);    // 125
+  AddImage("small.png", 10);                                         // 500 (400 bytes decoded)
+  AddImage("large.png", 30);                                         // 4500 does not fit beside it in 1,200
+  AddImage("tiny.png", 5);                                           // 125
   Resource::ImageCacheEnvironment e = Environment(0x100000 + 3000);  // 3000 > 5 screens of 400
   e.displayWidth = 10, e.displayHeight = 10;
   ImageCache cache(e, 0);

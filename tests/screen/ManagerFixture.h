@@ -27,7 +27,8 @@ struct ManagerFixture {
              const KPN::DeSer::SerializedItemFactory& factory = TestFactory()) {
     resources.reset(new Resource::Manager());
     manager.reset(new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, startId));
-    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &factory);
+    resources->Setup(
+        *manager, env, [] { return uint64_t(1) << 30; }, nullptr, &factory);
   }
   // The loaded screens go before the object that holds them.
   void Stop() {

@@ -58,8 +58,8 @@ class PopupOverlays : public ::testing::Test, protected ManagerFixture {
     Start(env, menv, 1);
     manager->ShowStartScreen();
     ControlRecords::Item item(40, 100, 200, 160, 0, 1);
-    owner.reset(new KPN::Controls::Button(&ownerScreen, item.bytes.data(), nullptr, KPN::Controls::TableColors(),
-                                          false));
+    owner.reset(
+        new KPN::Controls::Button(&ownerScreen, item.bytes.data(), nullptr, KPN::Controls::TableColors(), false));
   }
   void TearDown() override {
     manager->CloseAllPopups();

@@ -146,7 +146,7 @@ TEST_F(PopupStackTest, KeyCodesOfClosing) {
     bool written;
     int ended, cancelled;
   };
-  const std::vector<Case> cases = {{1155, true, 1, 0}, {1167, true, 1, 0}, {1195, true, 1, 0},
+  const std::vector<Case> cases = {{1155, true, 1, 0},  {1167, true, 1, 0},  {1195, true, 1, 0},
                                    {1051, false, 0, 1}, {1156, false, 0, 1}, {1000, false, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -470,8 +470,8 @@ TEST_F(PopupStackTest, SlideInScreenStandsAtItsEdgeAndHides) {
   // x and y -1: at the right or bottom edge of the screen it covers (shown
   // end to end; the test screens here have no size of their own).
   const Case cases[] = {
-      {0, true, false, 1, 0, 0},   {1, true, true, 2, -1, 0},   {2, true, false, 3, 0, 0},
-      {3, true, false, 4, 0, -1},  {0, false, false, 10, 0, 0}, {1, false, true, 9, -1, 0},
+      {0, true, false, 1, 0, 0},   {1, true, true, 2, -1, 0},    {2, true, false, 3, 0, 0},
+      {3, true, false, 4, 0, -1},  {0, false, false, 10, 0, 0},  {1, false, true, 9, -1, 0},
       {2, false, false, 12, 0, 0}, {3, false, false, 11, 0, -1},
   };
   for (const Case& c : cases) {

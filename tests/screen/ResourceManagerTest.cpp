@@ -31,7 +31,8 @@ class ResourceManagerTest : public ::testing::Test {
   void Start(int16_t cacheMax = -1) {
     env.cacheMax = cacheMax;
     manager.reset(new Manager());
-    manager->Setup(host, env, [this] { return memory; }, nullptr, &TestFactory());
+    manager->Setup(
+        host, env, [this] { return memory; }, nullptr, &TestFactory());
   }
   void WriteScreen(uint16_t id, std::size_t items, uint16_t firstType = 2) {
     ScreenSpec s;

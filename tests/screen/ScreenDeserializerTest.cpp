@@ -35,8 +35,8 @@ TEST(ScreenDeserializer, ItemTypeIdsWithoutCreatorFailTheScreen) {
   struct Case {
     uint16_t typeId;
     bool loads;
-  } cases[] = {{2, true}, {1001, true}, {0, false}, {1, false}, {9, false}, {1018, false}, {1026, false},
-               {2001, false}};
+  } cases[] = {{2, true},  {1001, true},  {0, false},    {1, false},
+               {9, false}, {1018, false}, {1026, false}, {2001, false}};
   for (const Case& c : cases) {
     TestEnvironment env;
     ScreenSpec s;
@@ -98,10 +98,14 @@ TEST(ScreenDeserializer, AppearanceKindsReadTheirRecords) {
       {0, {TextStyleRecord(1), TextStyleRecord(2)}, {"textbg:1", "text:1", "textbg:2", "text:2"}, 2},
       {1, {BackgroundRecord(0x11, 0, false), BackgroundRecord(0x12, 0, true)}, {"bg:17", "bg:18"}, 0},
       {2, {FrameRecord(3), FrameRecord(4)}, {"frame:3", "frame:4"}, 1},
-      {5, {FrameRecord(5), TextStyleRecord(6), FrameRecord(7), TextStyleRecord(8)},
-       {"frame:5", "text:6", "frame:7", "text:8"}, 2},
-      {6, {FrameRecord(1), FrameRecord(2), FrameRecord(3), FrameRecord(4)},
-       {"frame:1", "frame:2", "frame:3", "frame:4"}, 2},
+      {5,
+       {FrameRecord(5), TextStyleRecord(6), FrameRecord(7), TextStyleRecord(8)},
+       {"frame:5", "text:6", "frame:7", "text:8"},
+       2},
+      {6,
+       {FrameRecord(1), FrameRecord(2), FrameRecord(3), FrameRecord(4)},
+       {"frame:1", "frame:2", "frame:3", "frame:4"},
+       2},
       {3, {FrameRecord(9), FrameRecord(9)}, {}, 0},
       {7, {FrameRecord(9)}, {}, 0},
   };
@@ -139,8 +143,8 @@ TEST(ScreenDeserializer, ValueTextTemplates) {
   for (const Case& c : cases) {
     std::vector<boost::shared_ptr<DisplayableValue>> values;
     for (std::size_t i = 0; i < c.refs; ++i)
-      values.push_back(boost::make_shared<DisplayableValue>(0xFFFFFFF0u - uint32_t(i), uint8_t(0), nullptr,
-                                                            uint16_t(0), uint8_t(0)));
+      values.push_back(boost::make_shared<DisplayableValue>(0xFFFFFFF0u - uint32_t(i), uint8_t(0), nullptr, uint16_t(0),
+                                                            uint8_t(0)));
     const ValueTextTemplate t = KPN::DeSer::BuildValueTextTemplate(c.text, values);
     std::vector<std::string> parts;
     for (const auto& p : t.parts) {

@@ -98,7 +98,8 @@ TEST_F(ScreenHistory, TheCallbackRunsOnceAlsoForTheScreenShown) {
   }
   EXPECT_EQ(calls, 2);
   // A command run twice calls its callback only the first time.
-  ChangeScreenCommand command(2, 0, [&] { ++calls; }, true);
+  ChangeScreenCommand command(
+      2, 0, [&] { ++calls; }, true);
   command.Do();
   command.Do();
   EXPECT_EQ(calls, 3);

@@ -82,11 +82,11 @@ class RecordingFunctions : public SF::SpecialFunctionsAbs {
  public:
   void ExecuteWithCompletion(uint16_t, uint16_t, uint16_t, bool, const boost::function<void()>&) override {}
   // id(number:text,number:text)caller/value, and "b" when the button came along.
-  bool Execute(uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
-               SF::Caller caller, int16_t value) override {
+  bool Execute(uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button, SF::Caller caller,
+               int16_t value) override {
     runs.push_back(std::to_string(id) + "(" + std::to_string(first.GetNumber()) + ":" + first.GetText() + "," +
-                   std::to_string(second.GetNumber()) + ":" + second.GetText() + ")" +
-                   std::to_string(int(caller)) + "/" + std::to_string(value) + (button ? "b" : ""));
+                   std::to_string(second.GetNumber()) + ":" + second.GetText() + ")" + std::to_string(int(caller)) +
+                   "/" + std::to_string(value) + (button ? "b" : ""));
     return true;
   }
   std::vector<std::string> runs;
@@ -205,8 +205,8 @@ Bytes KeyButton(uint16_t id, uint8_t byte2, uint8_t byte3, uint32_t p1, uint32_t
 }  // namespace
 
 TEST_F(ScreenItems, EveryItemTypeHasItsCreator) {
-  for (uint16_t type : {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1014, 1015,
-                        1016, 1017, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1027, 2000})
+  for (uint16_t type : {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012,
+                        1014, 1015, 1016, 1017, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1027, 2000})
     EXPECT_TRUE(KPN::DeSer::SerializedItemFactory::Default().Knows(type)) << type;
   for (uint16_t type : {0, 1, 1018, 1026}) EXPECT_FALSE(KPN::DeSer::SerializedItemFactory::Default().Knows(type));
 }
@@ -254,8 +254,7 @@ TEST_F(ScreenItems, AppearanceCountsFollowTheRecords) {
     std::size_t layers;  // recorded appearance calls (one per text style: 2)
   };
   const std::vector<Case> cases = {
-      {"shift button of 8 bits reads 8 records",
-       Item(1002, 1, ValueButton(kByteTag, 1, 7, 0, 0), 0), 8 * 2},
+      {"shift button of 8 bits reads 8 records", Item(1002, 1, ValueButton(kByteTag, 1, 7, 0, 0), 0), 8 * 2},
       {"indicator on a bit tag with 5 states reads 2", Item(1003, 1, Fixtures::IndicatorRecord(kBitTag, false, 5), 0),
        2 * 2},
       {"value field of appearance kind 2 reads none", Item(1005, 1, ValueField(kIntTag, 0), 2), 0},
@@ -332,8 +331,8 @@ TEST(KeyStateTags, SpecialFunctionIdsNameTheirSystemTags) {
     int32_t mask;
   };
   const Case cases[] = {
-      {2817, 0, 0, true, 0x1000001, -1}, {2843, 0, 0, true, 0x1000001, -1}, {2851, 0, 0, true, 0x1000005, -1},
-      {2881, 0, 0, true, 0x1000009, -1}, {2889, 3, 0, true, 0x1000015, -1}, {2890, 0, 0, true, 0x1000091, -1},
+      {2817, 0, 0, true, 0x1000001, -1}, {2843, 0, 0, true, 0x1000001, -1},     {2851, 0, 0, true, 0x1000005, -1},
+      {2881, 0, 0, true, 0x1000009, -1}, {2889, 3, 0, true, 0x1000015, -1},     {2890, 0, 0, true, 0x1000091, -1},
       {101, 0, 0, true, 0x1000011, -1},  {2893, 1, 40, true, 0x100009B, 0x100}, {2893, 8, 0, false, 0, 0},
       {500, 0, 0, false, 0, 0},
   };
@@ -493,7 +492,7 @@ TEST_F(ScreenItems, KeysOfAKeyboardFileAreFoundByTheKeyboardAndRunTheirFunction)
   };
   ScreenSpec s;
   s.kind = 3;
-  s.items = {Item(2000, 1, key(1183, 0)), Item(2000, 2, key(1185, 0)),     Item(2000, 3, key(1195, 0x10037)),
+  s.items = {Item(2000, 1, key(1183, 0)),  Item(2000, 2, key(1185, 0)),       Item(2000, 3, key(1195, 0x10037)),
              Item(2000, 4, key(65281, 9)), Item(2000, 5, key(2070, 0, 0x02)), Item(2000, 6, key(612, 0)),
              Item(2000, 7, key(1186, 0))};
   env.WriteScreen(100, Fixtures::BuildScreenFile(s));

@@ -203,13 +203,12 @@ TEST_P(ScreenTransitionTest, SlidesMoveOneScreenFromStartToEnd) {
   (void)c.ex, (void)c.ey;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ScreenTransitionTest,
-                         ::testing::Values(TransitionCase{1, true, -800, 0, 0, 0}, TransitionCase{2, true, 800, 0, 0, 0},
-                                           TransitionCase{3, true, 0, -480, 0, 0}, TransitionCase{4, true, 0, 480, 0, 0},
-                                           TransitionCase{5, false, 0, 0, -800, 0},
-                                           TransitionCase{6, false, 0, 0, 800, 0},
-                                           TransitionCase{7, false, 0, 0, 0, -480},
-                                           TransitionCase{8, false, 0, 0, 0, 480}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ScreenTransitionTest,
+    ::testing::Values(TransitionCase{1, true, -800, 0, 0, 0}, TransitionCase{2, true, 800, 0, 0, 0},
+                      TransitionCase{3, true, 0, -480, 0, 0}, TransitionCase{4, true, 0, 480, 0, 0},
+                      TransitionCase{5, false, 0, 0, -800, 0}, TransitionCase{6, false, 0, 0, 800, 0},
+                      TransitionCase{7, false, 0, 0, 0, -480}, TransitionCase{8, false, 0, 0, 0, 480}));
 
 TEST_F(ScreenManagerTest, PushHoldsBothScreensInATemporaryContainer) {
   Start(1);

@@ -77,8 +77,7 @@ class TestContainer : public KPN::Controls::ScreenContainerBuildAbs {
   CGUIRect rect;
   std::unique_ptr<CGUICompositeObject> composite;
   int* alive;
-  uint16_t propertyA = 0, propertyB = 0, enterScript = 0, leaveScript = 0, inactivity = 0, second = 0,
-           helpScreen = 0;
+  uint16_t propertyA = 0, propertyB = 0, enterScript = 0, leaveScript = 0, inactivity = 0, second = 0, helpScreen = 0;
   uint32_t optionWord = 0;
   bool flag = false;
   std::string name;
@@ -130,7 +129,9 @@ class TempDir {
 
 class TestEnvironment : public KPN::DeSer::ScreenEnvironmentAbs {
  public:
-  std::string GetScreenFilePath(uint16_t id) const override { return dir.path + "screen" + std::to_string(id) + ".kvs"; }
+  std::string GetScreenFilePath(uint16_t id) const override {
+    return dir.path + "screen" + std::to_string(id) + ".kvs";
+  }
   std::string GetKeyboardFilePath(uint16_t id) const override { return dir.path + "kbd" + std::to_string(id) + ".kvs"; }
   std::string GetPrefetchFilePath() const override { return dir.path + "prefetch.bin"; }
   bool GetPrefetchIndex(uint16_t id, uint16_t& count, uint32_t& offset) const override {
@@ -196,8 +197,8 @@ class TestItem : public KPN::DeSer::SerializedItem {
       stream.Read(record, 4);
       if (KPN::DeSer::U32At(record, 0) == 0xFFFFFFFF) return nullptr;
     }
-    auto* control = new KPN::Controls::ScreenControl(nullptr, &Context().screen, Context().header.Data(), false,
-                                                     false, false);
+    auto* control =
+        new KPN::Controls::ScreenControl(nullptr, &Context().screen, Context().header.Data(), false, false, false);
     DeserializeAttachments(stream, *control);
     if (Context().parent == Context().screen.GetComposite())
       Context().screen.AddChild(control);
@@ -257,11 +258,36 @@ class ThrowingItem : public KPN::DeSer::SerializedItem {
 inline const KPN::DeSer::SerializedItemFactory& TestFactory() {
   using F = KPN::DeSer::SerializedItemFactory;
   static const F factory(std::map<uint16_t, F::Row>{
-      {2, {2, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestItem(c, 2, false)); }, false}},
-      {1001, {1001, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestItem(c, 2, true)); }, false}},
-      {1020, {1020, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestContainerItem(c)); }, true}},
-      {8, {8, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new CountedItem(c)); }, false}},
-      {999, {999, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new ThrowingItem(c)); }, false}},
+      {2,
+       {2,
+        [](const KPN::DeSer::ItemContext& c) {
+          return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestItem(c, 2, false));
+        },
+        false}},
+      {1001,
+       {1001,
+        [](const KPN::DeSer::ItemContext& c) {
+          return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestItem(c, 2, true));
+        },
+        false}},
+      {1020,
+       {1020,
+        [](const KPN::DeSer::ItemContext& c) {
+          return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestContainerItem(c));
+        },
+        true}},
+      {8,
+       {8,
+        [](const KPN::DeSer::ItemContext& c) {
+          return std::unique_ptr<KPN::DeSer::SerializedItem>(new CountedItem(c));
+        },
+        false}},
+      {999,
+       {999,
+        [](const KPN::DeSer::ItemContext& c) {
+          return std::unique_ptr<KPN::DeSer::SerializedItem>(new ThrowingItem(c));
+        },
+        false}},
   });
   return factory;
 }

@@ -28,9 +28,7 @@ class FakeView : public KPN::Controls::ScreenControl, public ScrollableViewAbs {
   bool GoToPage(uint16_t page) override { return Note("page " + std::to_string(page), answer); }
   bool FirstPage(bool immediate) override { return Note(immediate ? "first now" : "first", answer); }
   bool LastPage() override { return Note("last", answer); }
-  void LinkNavigationButton(NavigationKind kind, CGUIObject* button) override {
-    linked.push_back({kind, button});
-  }
+  void LinkNavigationButton(NavigationKind kind, CGUIObject* button) override { linked.push_back({kind, button}); }
   void NotifyAtFirst() override { ++notified; }
 
   bool answer = true;

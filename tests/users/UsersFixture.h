@@ -28,44 +28,41 @@
 namespace UsersTest {
 
 class Users : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        env.dir = tmp.Path();
-        ::mkdir((env.dir + "appl").c_str(), 0700);
-        ::mkdir((env.dir + "data").c_str(), 0700);
-        ::mkdir((env.dir + "store").c_str(), 0700);
-        env.texts = {{1, "Admin"}, {2, "Operator"}, {3, "Guest"}};
-        AddUserTags();
-        messages.reset(new Messages);
-        SystemMessage::RegisterObserver(messages);
-        PasswordCipher::SetTexts(PasswordTexts());
+ protected:
+  void SetUp() override {
+    env.dir = tmp.Path();
+    ::mkdir((env.dir + "appl").c_str(), 0700);
+    ::mkdir((env.dir + "data").c_str(), 0700);
+    ::mkdir((env.dir + "store").c_str(), 0700);
+    env.texts = {{1, "Admin"}, {2, "Operator"}, {3, "Guest"}};
+    AddUserTags();
+    messages.reset(new Messages);
+    SystemMessage::RegisterObserver(messages);
+    PasswordCipher::SetTexts(PasswordTexts());
 
-        section = ThreeGroups();
-        pwm = FourUsers();
-    }
-    void TearDown() override
-    {
-        Service::Shutdown();
-        UserDataFile::Instance().Reset();
-        SystemMessage::ClearObservers();
-        ValueManager::Destroy();
-    }
-    void Start()
-    {
-        Write(env.GetProjectFilePath(), section.BuildStandalone());
-        pwm.WriteTo(env.dir + "data/plant.pwm");
-        ASSERT_TRUE(StartUserManagement(env));
-        messages->ids.clear();
-    }
-    Value* Tag(uint32_t id) { return ValueManager::Instance()->GetValue(id); }
-    std::string Stored() { return env.dir + "store/plant.pwm"; }
+    section = ThreeGroups();
+    pwm = FourUsers();
+  }
+  void TearDown() override {
+    Service::Shutdown();
+    UserDataFile::Instance().Reset();
+    SystemMessage::ClearObservers();
+    ValueManager::Destroy();
+  }
+  void Start() {
+    Write(env.GetProjectFilePath(), section.BuildStandalone());
+    pwm.WriteTo(env.dir + "data/plant.pwm");
+    ASSERT_TRUE(StartUserManagement(env));
+    messages->ids.clear();
+  }
+  Value* Tag(uint32_t id) { return ValueManager::Instance()->GetValue(id); }
+  std::string Stored() { return env.dir + "store/plant.pwm"; }
 
-    Fixtures::TempDir tmp;
-    TestEnvironment env;
-    boost::shared_ptr<Messages> messages;
-    Fixtures::UserSectionWriter section;
-    Fixtures::PwmWriter pwm;
+  Fixtures::TempDir tmp;
+  TestEnvironment env;
+  boost::shared_ptr<Messages> messages;
+  Fixtures::UserSectionWriter section;
+  Fixtures::PwmWriter pwm;
 };
 
-} // namespace UsersTest
+}  // namespace UsersTest

@@ -17,21 +17,21 @@ TEST(BmpHeader, SixteenBitImage) {
   std::vector<uint8_t> h(kBmpHeaderSize, 0xAA);
   ASSERT_TRUE(WriteBmpHeader(h.data(), 10, 10, 16));
   const std::vector<uint8_t> expected = {
-      'B', 'M', 0x0A, 0x01, 0, 0,  // file size 266
-      0, 0, 0, 0,                  // reserved
-      66, 0, 0, 0,                 // pixel data offset
-      40, 0, 0, 0,                 // information header size
-      10, 0, 0, 0,                 // width
-      10, 0, 0, 0,                 // height
-      1, 0, 16, 0,                 // planes, bits
-      3, 0, 0, 0,                  // bit fields
-      200, 0, 0, 0,                // image size
-      0x13, 0x0B, 0, 0,            // 2835 per metre
-      0x13, 0x0B, 0, 0,            //
-      0, 0, 0, 0, 0, 0, 0, 0,      // colours
-      0x00, 0xF8, 0, 0,            // red mask
-      0xE0, 0x07, 0, 0,            // green mask
-      0x1F, 0x00, 0, 0,            // blue mask
+      'B',  'M',  0x0A, 0x01, 0, 0,        // file size 266
+      0,    0,    0,    0,                 // reserved
+      66,   0,    0,    0,                 // pixel data offset
+      40,   0,    0,    0,                 // information header size
+      10,   0,    0,    0,                 // width
+      10,   0,    0,    0,                 // height
+      1,    0,    16,   0,                 // planes, bits
+      3,    0,    0,    0,                 // bit fields
+      200,  0,    0,    0,                 // image size
+      0x13, 0x0B, 0,    0,                 // 2835 per metre
+      0x13, 0x0B, 0,    0,                 //
+      0,    0,    0,    0,    0, 0, 0, 0,  // colours
+      0x00, 0xF8, 0,    0,                 // red mask
+      0xE0, 0x07, 0,    0,                 // green mask
+      0x1F, 0x00, 0,    0,                 // blue mask
   };
   EXPECT_EQ(h, expected);
 }
@@ -42,7 +42,7 @@ TEST(BmpHeader, DepthsAndHeights) {
     uint16_t bits;
     uint32_t compression, imageSize, redMask;
   } cases[] = {
-      {10, 10, 24, 0, 320, 0x00FF0000},    // rows of 30 bytes padded to 32
+      {10, 10, 24, 0, 320, 0x00FF0000},  // rows of 30 bytes padded to 32
       {3, 2, 32, 3, 24, 0x00FF0000},
       {800, -480, 32, 3, 800 * 4 * 480, 0x00FF0000},
       {1, 1, 1, 0, 4, 0x00FF0000},

@@ -17,7 +17,10 @@ std::vector<std::string> Tokens(const std::u16string& line) {
 
 TEST(CommandLine, Splitting) {
   typedef std::vector<std::string> V;
-  struct Case { std::u16string line; V tokens; } cases[] = {
+  struct Case {
+    std::u16string line;
+    V tokens;
+  } cases[] = {
       {u"-project \"\\Hard Disk\\Proj\"", V{"-project", "\\Hard Disk\\Proj"}},
       {u"a  b", V{"a", "b"}},
       {u"a b   ", V{"a", "b"}},

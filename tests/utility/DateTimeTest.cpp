@@ -19,8 +19,7 @@ void UseZone(const char* tz) {
 }
 
 // Millisecond time of a UTC date and time.
-uint64_t Ms(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second,
-            uint16_t ms = 0) {
+uint64_t Ms(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second, uint16_t ms = 0) {
   TimeFields f;
   f.year = year;
   f.month = month;
@@ -50,9 +49,9 @@ TEST_F(ClockTest, SetDateTimeValidates) {
     uint16_t year;
     bool accepted;
   } cases[] = {
-      {0, 0, 12, 0, 6, 2024, false},   {0, 0, 12, 32, 6, 2024, false}, {0, 0, 12, 10, 0, 2024, false},
-      {0, 0, 12, 10, 13, 2024, false}, {60, 0, 12, 10, 6, 2024, false}, {0, 60, 12, 10, 6, 2024, false},
-      {0, 0, 24, 10, 6, 2024, false},  {0, 0, 12, 31, 2, 2024, false}, {0, 0, 12, 29, 2, 2023, false},
+      {0, 0, 12, 0, 6, 2024, false},    {0, 0, 12, 32, 6, 2024, false},  {0, 0, 12, 10, 0, 2024, false},
+      {0, 0, 12, 10, 13, 2024, false},  {60, 0, 12, 10, 6, 2024, false}, {0, 60, 12, 10, 6, 2024, false},
+      {0, 0, 24, 10, 6, 2024, false},   {0, 0, 12, 31, 2, 2024, false},  {0, 0, 12, 29, 2, 2023, false},
       {59, 59, 23, 31, 12, 2030, true}, {0, 0, 0, 29, 2, 2024, true},
   };
   for (const Case& c : cases)

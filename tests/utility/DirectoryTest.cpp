@@ -10,10 +10,15 @@ using namespace KPN::Utility;
 namespace {
 
 TEST(PathFunctions, Predicates) {
-  struct Case { std::string path; bool unc, sep, drive, absolute; } cases[] = {
-      {"\\\\srv\\x", true, true, false, true}, {"\\\\", false, true, false, true}, {"\\\\\\a", false, true, false, true},
-      {"\\\\9", true, true, false, true},      {"/tmp", false, true, false, true}, {"C:\\x", false, false, true, true},
-      {"1:", false, false, false, false},      {"rel", false, false, false, false}, {"", false, false, false, false},
+  struct Case {
+    std::string path;
+    bool unc, sep, drive, absolute;
+  } cases[] = {
+      {"\\\\srv\\x", true, true, false, true}, {"\\\\", false, true, false, true},
+      {"\\\\\\a", false, true, false, true},   {"\\\\9", true, true, false, true},
+      {"/tmp", false, true, false, true},      {"C:\\x", false, false, true, true},
+      {"1:", false, false, false, false},      {"rel", false, false, false, false},
+      {"", false, false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsUncPath(c.path), c.unc) << c.path;
@@ -21,15 +26,21 @@ TEST(PathFunctions, Predicates) {
     EXPECT_EQ(HasDriveLetter(c.path), c.drive) << c.path;
     EXPECT_EQ(IsAbsolutePath(c.path), c.absolute) << c.path;
   }
-  struct Join { std::string a, b, joined; } joins[] = {
-      {"a\\", "\\b", "a\\b"}, {"", "b", "b"}, {"a", "", "a"}, {"a/", "b", "a\\b"}, {"a", "/b", "a\\b"}, {"a", "b", "a\\b"},
+  struct Join {
+    std::string a, b, joined;
+  } joins[] = {
+      {"a\\", "\\b", "a\\b"}, {"", "b", "b"},      {"a", "", "a"},
+      {"a/", "b", "a\\b"},    {"a", "/b", "a\\b"}, {"a", "b", "a\\b"},
   };
   for (const Join& j : joins) EXPECT_EQ(CombinePath(j.a, j.b), j.joined);
   EXPECT_EQ(GetParentDirectory("a/b\\c"), "a/b");
   EXPECT_EQ(GetParentDirectory("abc"), "");
-  struct Root { std::string path; bool root; } roots[] = {
-      {"\\USBStorage", true}, {"\\storagecard", true}, {"\\StorageCard\\", false}, {"/usbstorage", false},
-      {"\\usbstorag", false}, {"\\Storage Card", false},
+  struct Root {
+    std::string path;
+    bool root;
+  } roots[] = {
+      {"\\USBStorage", true}, {"\\storagecard", true}, {"\\StorageCard\\", false},
+      {"/usbstorage", false}, {"\\usbstorag", false},  {"\\Storage Card", false},
   };
   for (const Root& r : roots) EXPECT_EQ(IsStorageRootPath(r.path), r.root) << r.path;
 }
@@ -90,7 +101,10 @@ TEST_F(DirectoryTest, SortsByNameOrTime) {
   Directory d;
   ASSERT_TRUE(d.OpenAndList(m_root, {"*"}, false));
   typedef std::vector<std::string> V;
-  struct Case { bool ascending, byName; V order; } cases[] = {
+  struct Case {
+    bool ascending, byName;
+    V order;
+  } cases[] = {
       {true, true, V{"a", "ab", "b", "c"}},
       {false, true, V{"c", "b", "ab", "a"}},
       {true, false, V{"ab", "b", "c", "a"}},

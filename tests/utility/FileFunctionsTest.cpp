@@ -13,7 +13,9 @@ using namespace KPN::Utility;
 namespace {
 
 TEST(FileFunctions, PathSplitting) {
-  struct Case { std::string path, directory, file; } cases[] = {
+  struct Case {
+    std::string path, directory, file;
+  } cases[] = {
       {"", "", ""},
       {"name.txt", "name.txt", "name.txt"},
       {"/name.txt", "", "name.txt"},
@@ -28,7 +30,9 @@ TEST(FileFunctions, PathSplitting) {
     EXPECT_EQ(GetDirectoryName(c.path), c.directory) << c.path;
     EXPECT_EQ(GetFileName(c.path), c.file) << c.path;
   }
-  struct Slash { std::string in, out; } slashes[] = {{"", ""}, {"a", "a/"}, {"a\\", "a\\"}, {"a/", "a/"}};
+  struct Slash {
+    std::string in, out;
+  } slashes[] = {{"", ""}, {"a", "a/"}, {"a\\", "a\\"}, {"a/", "a/"}};
   for (const Slash& s : slashes) EXPECT_EQ(EnsureTrailingSlash(s.in), s.out);
   EXPECT_TRUE(IsRelativePath("appl/"));
   EXPECT_TRUE(IsRelativePath(""));
@@ -119,7 +123,10 @@ TEST_F(FileFunctionsTest, ListDirectory) {
 TEST_F(FileFunctionsTest, TempDirectoryMustFitTheBuffer) {
   EXPECT_EQ(GetTempDirectory(), "\\Temp\\");
   // The call's buffer holds 259 characters and the terminator.
-  struct Case { size_t length; bool fits; } cases[] = {{258, true}, {259, true}, {260, false}, {261, false}, {300, false}};
+  struct Case {
+    size_t length;
+    bool fits;
+  } cases[] = {{258, true}, {259, true}, {260, false}, {261, false}, {300, false}};
   for (const Case& c : cases) {
     const std::string dir = "/" + std::string(c.length - 2, 'd');  // plus the "/" added at the end
     ::setenv("TMPDIR", dir.c_str(), 1);

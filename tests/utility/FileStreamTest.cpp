@@ -37,8 +37,15 @@ TEST_F(FileStreamTest, DetectsTheByteOrderMark) {
     uint32_t encoding;
     uint64_t contentSize;
   } cases[] = {
-      {"utf-8", "\xEF\xBB\xBF" "A", true, FileStream::UTF8, 1},
-      {"utf-16le", std::string("\xFF\xFE" "A\0", 4), true, FileStream::UTF16LE, 2},
+      {"utf-8",
+       "\xEF\xBB\xBF"
+       "A",
+       true, FileStream::UTF8, 1},
+      {"utf-16le",
+       std::string("\xFF\xFE"
+                   "A\0",
+                   4),
+       true, FileStream::UTF16LE, 2},
       {"utf-16le empty", "\xFF\xFE", true, FileStream::UTF16LE, 0},
       {"utf-16be", std::string("\xFE\xFF\0A", 4), false, 0, 0},
       {"none", "AB", true, FileStream::NONE, 2},
@@ -60,7 +67,10 @@ TEST_F(FileStreamTest, DetectsTheByteOrderMark) {
     }
   }
   FileStream s;
-  ASSERT_TRUE(s.Open(Path("bom.bin").substr(0, 0) + Make("a.bin", "\xEF\xBB\xBF" "A"), FileStream::ModeRead));
+  ASSERT_TRUE(s.Open(Path("bom.bin").substr(0, 0) + Make("a.bin",
+                                                         "\xEF\xBB\xBF"
+                                                         "A"),
+                     FileStream::ModeRead));
   unsigned char byte = 0;
   uint32_t n = 0;
   EXPECT_TRUE(s.Read(&byte, 1, &n));
@@ -72,13 +82,21 @@ TEST_F(FileStreamTest, DetectsTheByteOrderMark) {
 
 TEST_F(FileStreamTest, SplitsLinesAtCrLfOnly) {
   typedef std::vector<std::string> V;
-  struct Case { const char* name; std::string bytes; V lines; } cases[] = {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    V lines;
+  } cases[] = {
       {"empty line between", "a\r\n\r\nb", V{"a", "", "b"}},
       {"trailing pair", "a\r\nb\r\n", V{"a", "b"}},
       {"lf only", "a\nb\nc", V{"a\nb\nc"}},
       {"lone cr", "a\rb\r\nc", V{"a\rb", "c"}},
-      {"utf-8 mark", "\xEF\xBB\xBF" "x\xC3\xA9\r\ny", V{"x\xC3\xA9", "y"}},
-      {"utf-16", "\xFF\xFE" + Utf16(u"\u00E9t\u00E9\r\n\r\nz\U0001F600"), V{"\xC3\xA9t\xC3\xA9", "", "z\xF0\x9F\x98\x80"}},
+      {"utf-8 mark",
+       "\xEF\xBB\xBF"
+       "x\xC3\xA9\r\ny",
+       V{"x\xC3\xA9", "y"}},
+      {"utf-16", "\xFF\xFE" + Utf16(u"\u00E9t\u00E9\r\n\r\nz\U0001F600"),
+       V{"\xC3\xA9t\xC3\xA9", "", "z\xF0\x9F\x98\x80"}},
       {"utf-16 lf only", "\xFF\xFE" + Utf16(u"a\nb"), V{"a\nb"}},
       {"utf-16 no content", "\xFF\xFE", V{}},
       {"nul hides the rest of the window", std::string("ab\0cd\r\nef", 9), V{"ab"}},
@@ -89,7 +107,12 @@ TEST_F(FileStreamTest, SplitsLinesAtCrLfOnly) {
 
 TEST_F(FileStreamTest, CrLfSplitAcrossWindows) {
   // The CR is the last byte (or unit) of the first window.
-  struct Case { const char* name; std::string bytes; std::string first; std::string second; } cases[] = {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string first;
+    std::string second;
+  } cases[] = {
       {"8-bit", std::string(8191, 'x') + "\r\nnext", std::string(8191, 'x'), "next"},
       {"utf-8 mark", "\xEF\xBB\xBF" + std::string(8191, 'y') + "\r\nnext", std::string(8191, 'y'), "next"},
       {"utf-16", "\xFF\xFE" + Utf16(std::u16string(8191, u'z') + u"\r\nnext"), std::string(8191, 'z'), "next"},
@@ -201,7 +224,11 @@ TEST_F(FileStreamTest, LargeReadsAndSmallReadsAroundThemSeeTheContentInOrder) {
 }
 
 TEST_F(FileStreamTest, WritesTheMarkOfItsEncoding) {
-  struct Case { uint32_t encoding; std::string text; std::string bytes; } cases[] = {
+  struct Case {
+    uint32_t encoding;
+    std::string text;
+    std::string bytes;
+  } cases[] = {
       {FileStream::NONE, "\xC3\xA9", "\xC3\xA9"},
       {FileStream::UTF8, "\xC3\xA9", "\xEF\xBB\xBF\xC3\xA9"},
       {FileStream::UTF16LE, "\xC3\xA9", std::string("\xFF\xFE\xE9\x00", 4)},
@@ -248,16 +275,23 @@ TEST_F(FileStreamTest, WritesLargeDataInBufferLoads) {
 
 TEST_F(FileStreamTest, ModifyWritesAtTheStartOrTheEnd) {
   FileStream s;
-  ASSERT_TRUE(s.Open(Make("m.txt", "\xEF\xBB\xBF" "abc"), FileStream::ModeModify | FileStream::ModeAtEnd));
+  ASSERT_TRUE(s.Open(Make("m.txt",
+                          "\xEF\xBB\xBF"
+                          "abc"),
+                     FileStream::ModeModify | FileStream::ModeAtEnd));
   EXPECT_TRUE(s.WriteString("de"));
   EXPECT_TRUE(s.Close());
-  EXPECT_EQ(ReadText(Path("m.txt")), "\xEF\xBB\xBF" "abcde");
+  EXPECT_EQ(ReadText(Path("m.txt")),
+            "\xEF\xBB\xBF"
+            "abcde");
   ASSERT_TRUE(s.Open(Path("m.txt"), FileStream::ModeModify));
   EXPECT_TRUE(s.WriteString("X"));
   EXPECT_TRUE(s.Seek(4));
   EXPECT_TRUE(s.WriteString("Y"));
   EXPECT_TRUE(s.Close());
-  EXPECT_EQ(ReadText(Path("m.txt")), "\xEF\xBB\xBF" "XbcdY");
+  EXPECT_EQ(ReadText(Path("m.txt")),
+            "\xEF\xBB\xBF"
+            "XbcdY");
   std::string line;
   ASSERT_TRUE(s.Open(Path("m.txt"), FileStream::ModeModify));
   EXPECT_FALSE(s.ReadLine(line));  // reading needs the read mode
@@ -325,9 +359,13 @@ TEST_F(FileStreamTest, ReadsUtf16Records) {
   ASSERT_TRUE(s.Seek(8));  // content offsets count bytes
   std::string text;
   EXPECT_TRUE(s.ReadText(text, 2));
-  EXPECT_EQ(text, "\xC3\xA9" "B");
+  EXPECT_EQ(text,
+            "\xC3\xA9"
+            "B");
   EXPECT_TRUE(s.ReadText(text, 10));
-  EXPECT_EQ(text, "\xC3\xA9" "BBB");
+  EXPECT_EQ(text,
+            "\xC3\xA9"
+            "BBB");
 }
 
 }  // namespace

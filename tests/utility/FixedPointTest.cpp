@@ -10,8 +10,10 @@
 using namespace KPN::Utility;
 
 TEST(FixedPointTest, IntegersShiftOnThe32BitPattern) {
-  struct Case { int in; int32_t raw; } cases[] = {
-      {0, 0}, {1, 65536}, {-1, -65536}, {32767, 2147418112}, {32768, -2147483647 - 1}, {40000, -1673527296}};
+  struct Case {
+    int in;
+    int32_t raw;
+  } cases[] = {{0, 0}, {1, 65536}, {-1, -65536}, {32767, 2147418112}, {32768, -2147483647 - 1}, {40000, -1673527296}};
   for (const Case& c : cases) {
     Fixed16 out = 7;
     EXPECT_EQ(&IntToFixed16(out, c.in), &out);
@@ -20,7 +22,10 @@ TEST(FixedPointTest, IntegersShiftOnThe32BitPattern) {
 }
 
 TEST(FixedPointTest, FloatsTruncateTowardZeroAndSaturate) {
-  struct Case { float in; int32_t raw; } cases[] = {
+  struct Case {
+    float in;
+    int32_t raw;
+  } cases[] = {
       {1.5f, 98304},
       {-2.75f, -180224},
       {-0.000001f, 0},
@@ -40,13 +45,13 @@ TEST(FixedPointTest, FloatsTruncateTowardZeroAndSaturate) {
 }
 
 TEST(FixedPointTest, ProductsShiftTowardMinusInfinity) {
-  struct Case { int32_t a, b, raw; } cases[] = {
-      {32768, 32768, 16384},    // 0.5 * 0.5
-      {-32768, 1, -1},          // -0.5 * raw 1
+  struct Case {
+    int32_t a, b, raw;
+  } cases[] = {
+      {32768, 32768, 16384},      // 0.5 * 0.5
+      {-32768, 1, -1},            // -0.5 * raw 1
       {65536, -123456, -123456},  // 1.0 leaves the other unchanged
-      {-123456, 65536, -123456},
-      {1, 1, 0},
-      {-1, 1, -1},
+      {-123456, 65536, -123456}, {1, 1, 0}, {-1, 1, -1},
   };
   for (const Case& c : cases) {
     Fixed16 out = 7;

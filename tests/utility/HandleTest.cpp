@@ -108,8 +108,8 @@ TEST(HandleFactories, MissingFileGivesTheInvalidValue) {
 TEST(HandleFactories, WindowIsDestroyedWithItsHandle) {
   HWND raw;
   {
-    KPN::Utility::WindowHandle window = Utils::System::CreateWindowHandle("Plain", "Splash", 0, 0, 0, 10, 10,
-                                                                          nullptr, nullptr, nullptr, nullptr);
+    KPN::Utility::WindowHandle window =
+        Utils::System::CreateWindowHandle("Plain", "Splash", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     raw = window.Get();
     ASSERT_TRUE(IsWindow(raw));
   }

@@ -67,8 +67,13 @@ TEST(TextListFormatter, PicksByTruncatedIndex) {
   struct Case {
     double value;
     const char* shown;
-  } cases[] = {{2.9, "high"}, {3.0, ""}, {-1.5, "low"}, {0.0, "low"}, {1.99, "mid"},
-               {5e12, ""},    {std::numeric_limits<double>::quiet_NaN(), ""}};
+  } cases[] = {{2.9, "high"},
+               {3.0, ""},
+               {-1.5, "low"},
+               {0.0, "low"},
+               {1.99, "mid"},
+               {5e12, ""},
+               {std::numeric_limits<double>::quiet_NaN(), ""}};
   for (const Case& c : cases) EXPECT_EQ(Show(f, c.value), c.shown) << c.value;
 }
 

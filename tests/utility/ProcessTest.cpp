@@ -125,9 +125,8 @@ TEST(Process, CreateProcessRunsWithoutShell) {
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
   ASSERT_TRUE(Utils::System::CreateProcess("/usr/bin/touch", "second", dir, nullptr));
-  for (int i = 0; i < 200 && (access((dir + "/second").c_str(), F_OK) != 0 ||
-                              access((dir + "/plain").c_str(), F_OK) != 0);
-       ++i)
+  for (int i = 0;
+       i < 200 && (access((dir + "/second").c_str(), F_OK) != 0 || access((dir + "/plain").c_str(), F_OK) != 0); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(access((dir + "/a b;$(x)").c_str(), F_OK), 0);
   EXPECT_EQ(access((dir + "/plain").c_str(), F_OK), 0);

@@ -19,8 +19,8 @@ TEST(SharedLibrary, LoadsAndLooksUpExports) {
 
 TEST(SharedLibrary, NothingToLoad) {
   const char* none = nullptr;
-  for (SharedLibrary* library : {new SharedLibrary(""), new SharedLibrary(none),
-                                 new SharedLibrary("/no/such/folder/libkvn.so")}) {
+  for (SharedLibrary* library :
+       {new SharedLibrary(""), new SharedLibrary(none), new SharedLibrary("/no/such/folder/libkvn.so")}) {
     EXPECT_FALSE(library->IsLoaded());
     EXPECT_EQ(library->GetSymbol("cos"), nullptr);
     delete library;

@@ -153,8 +153,7 @@ TEST(FatalExitChild, Run) {
 TEST_F(TwoProcesses, FatalExitFlushesTheLogAndEndsWithCode1000) {
   const std::string log = dir + "/fatal.log";
   Child child;
-  ASSERT_TRUE(child.Start({"/proc/self/exe", "--gtest_filter=FatalExitChild.Run"},
-                          {"KAVENO_FATAL_CHILD_LOG=" + log}));
+  ASSERT_TRUE(child.Start({"/proc/self/exe", "--gtest_filter=FatalExitChild.Run"}, {"KAVENO_FATAL_CHILD_LOG=" + log}));
   EXPECT_EQ(1000 & 0xFF, child.Finish());
   std::ifstream in(log);
   std::stringstream text;

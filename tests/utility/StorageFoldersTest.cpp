@@ -40,11 +40,15 @@ TEST_F(StorageFoldersTest, ReadsTheProfilesFromTheRegistry) {
 
 TEST_F(StorageFoldersTest, ClassifiesPaths) {
   const StorageFolderSet set{"\\sdmemory", "\\sdmemory2"};
-  struct Case { std::string path; bool found; std::string folder; } cases[] = {
-      {"\\SDMemory\\x.csv", true, "\\sdmemory"},  {"\\SDMemory2\\x.csv", true, "\\sdmemory2"},
-      {"\\SDMemory3\\x.csv", false, ""},          {"\\SDMemory", true, "\\sdmemory"},
-      {"\\\\srv\\SDMemory\\x", false, ""},        {"\\SDMemory\\http:x", false, ""},
-      {"\\SDMemory\\ftp:x", false, ""},           {"/SDMemory/x.csv", false, ""},
+  struct Case {
+    std::string path;
+    bool found;
+    std::string folder;
+  } cases[] = {
+      {"\\SDMemory\\x.csv", true, "\\sdmemory"}, {"\\SDMemory2\\x.csv", true, "\\sdmemory2"},
+      {"\\SDMemory3\\x.csv", false, ""},         {"\\SDMemory", true, "\\sdmemory"},
+      {"\\\\srv\\SDMemory\\x", false, ""},       {"\\SDMemory\\http:x", false, ""},
+      {"\\SDMemory\\ftp:x", false, ""},          {"/SDMemory/x.csv", false, ""},
   };
   for (const Case& c : cases) {
     std::string folder;
@@ -87,14 +91,25 @@ TEST_F(StorageFoldersTest, RegistryKeyReadsStringsThatFit) {
 }
 
 TEST(PathRoots, RootsAndRootedDirectories) {
-  struct Root { std::string path, root; } roots[] = {
-      {"\\\\srv\\share\\dir\\f", "\\\\srv\\share"}, {"\\\\srv", "\\\\srv"}, {"\\\\srv\\share", "\\\\srv"},
-      {"\\Storage Card\\a", "\\Storage Card"},   {"\\Storage Card", "/Storage Card"}, {"dir\\f", "/dir/f"},
+  struct Root {
+    std::string path, root;
+  } roots[] = {
+      {"\\\\srv\\share\\dir\\f", "\\\\srv\\share"},
+      {"\\\\srv", "\\\\srv"},
+      {"\\\\srv\\share", "\\\\srv"},
+      {"\\Storage Card\\a", "\\Storage Card"},
+      {"\\Storage Card", "/Storage Card"},
+      {"dir\\f", "/dir/f"},
       {"/tmp/x", "/tmp/x"},
   };
   for (const Root& r : roots) EXPECT_EQ(GetPathRoot(r.path), r.root) << r.path;
-  struct Rooted { std::string path, rooted; } rooted[] = {
-      {"data", "\\data/"}, {"\\data\\", "\\data\\"}, {"\\\\srv\\share", "\\\\srv\\share/"}, {"", "\\"},
+  struct Rooted {
+    std::string path, rooted;
+  } rooted[] = {
+      {"data", "\\data/"},
+      {"\\data\\", "\\data\\"},
+      {"\\\\srv\\share", "\\\\srv\\share/"},
+      {"", "\\"},
   };
   for (const Rooted& r : rooted) EXPECT_EQ(MakeRootedDirectory(r.path), r.rooted) << r.path;
 }

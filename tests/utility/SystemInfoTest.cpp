@@ -88,9 +88,10 @@ TEST(DeviceModel, ParsesFamilyAndNumber) {
     int32_t family, number;
     const char* compact;
   } cases[] = {
-      {"HK-102", 0, 102, "HK102"},  {"HL-7", 1, 7, "HL7"},       {"HM-0815-x", 2, 815, "HM0815"},
-      {"Desktop", 3, 0, "Desktop"}, {"hk-102", 4, 102, "hk102"}, {"XY-12a", 4, 12, "XY12a"},
-      {"--HK--5", 0, 5, "HK5"},     {"", 5, 0, ""},
+      {"HK-102", 0, 102, "HK102"},     {"HL-7", 1, 7, "HL7"},
+      {"HM-0815-x", 2, 815, "HM0815"}, {"Desktop", 3, 0, "Desktop"},
+      {"hk-102", 4, 102, "hk102"},     {"XY-12a", 4, 12, "XY12a"},
+      {"--HK--5", 0, 5, "HK5"},        {"", 5, 0, ""},
   };
   for (const Case& c : cases) {
     DeviceModel model{std::string(c.text)};

@@ -7,8 +7,19 @@ using namespace KPN::Utility;
 namespace {
 
 TEST(Utf8Text, CharCount) {
-  struct Case { std::string text; size_t count; } cases[] = {
-      {"", 0}, {"a\xC3\xA9", 2}, {"\xE4", 1}, {"\x80" "a", 1}, {"\xF0\x9F\x98\x80" "b", 2},
+  struct Case {
+    std::string text;
+    size_t count;
+  } cases[] = {
+      {"", 0},
+      {"a\xC3\xA9", 2},
+      {"\xE4", 1},
+      {"\x80"
+       "a",
+       1},
+      {"\xF0\x9F\x98\x80"
+       "b",
+       2},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8CharCount(c.text.data(), c.text.size()), c.count) << c.text;
 }
@@ -42,9 +53,20 @@ TEST(Utf8Text, Editing) {
 }
 
 TEST(Utf8Text, ValidateCheckMode) {
-  struct Case { std::string text; bool valid; } cases[] = {
-      {"a\xC3\xA9", true}, {"\xC3" "A", false}, {"\xE4\xB8", false}, {"\xF8", false},
-      {"\xED\xA0\x80", false}, {"\xED\x9F\xBF", true}, {"\x80", false}, {"", true},
+  struct Case {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"a\xC3\xA9", true},
+      {"\xC3"
+       "A",
+       false},
+      {"\xE4\xB8", false},
+      {"\xF8", false},
+      {"\xED\xA0\x80", false},
+      {"\xED\x9F\xBF", true},
+      {"\x80", false},
+      {"", true},
       {"\xF0\x9F\x98\x80", true},
   };
   for (const Case& c : cases) {
@@ -56,11 +78,19 @@ TEST(Utf8Text, ValidateCheckMode) {
 
 TEST(Utf8Text, ValidateRepairMode) {
   const std::string r = "\xEF\xBF\xBD";
-  struct Case { std::string text; bool replaced; std::string result; } cases[] = {
+  struct Case {
+    std::string text;
+    bool replaced;
+    std::string result;
+  } cases[] = {
       {"a\xC3\xA9", false, "a\xC3\xA9"},
-      {"\xC3" "A", true, r + "A"},
+      {"\xC3"
+       "A",
+       true, r + "A"},
       {"a\xE4\xB8", true, "a" + r},
-      {"\xF8" "b\x80", true, r + "b" + r},
+      {"\xF8"
+       "b\x80",
+       true, r + "b" + r},
       {"x\xED\xA0\x80y", true, "x" + r + "y"},
       {"\xC3\xA9\xFF\xC3\xA9", true, "\xC3\xA9" + r + "\xC3\xA9"},
   };

@@ -11,15 +11,15 @@
 namespace {
 
 TEST(ChildProcess, AnEndedChildHasEveryLineItPrinted) {
-    // More than a pipe holds, so that the child can end while much of what
-    // it printed is still unread.
-    for (int round = 0; round < 5; ++round) {
-        TestSupport::ChildProcess child("/usr/bin/seq", {"1", "30000"});
-        ASSERT_EQ(0, child.WaitExit(20000));
-        const std::vector<std::string> lines = child.Output().Lines();
-        ASSERT_EQ(30000u, lines.size()) << "round " << round;
-        EXPECT_EQ("30000", lines.back());
-    }
+  // More than a pipe holds, so that the child can end while much of what
+  // it printed is still unread.
+  for (int round = 0; round < 5; ++round) {
+    TestSupport::ChildProcess child("/usr/bin/seq", {"1", "30000"});
+    ASSERT_EQ(0, child.WaitExit(20000));
+    const std::vector<std::string> lines = child.Output().Lines();
+    ASSERT_EQ(30000u, lines.size()) << "round " << round;
+    EXPECT_EQ("30000", lines.back());
+  }
 }
 
 }  // namespace

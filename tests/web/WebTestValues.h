@@ -17,36 +17,32 @@
 namespace WebTest {
 
 class InstalledValues {
-public:
-    InstalledValues()
-    {
-        m_store.InsertBucket(0, 0, 4096);
-        ValueStoreAbs::Install(&m_store);
-    }
-    ~InstalledValues() { ValueStoreAbs::Install(nullptr); }
-    InstalledValues(const InstalledValues&) = delete;
-    InstalledValues& operator=(const InstalledValues&) = delete;
+ public:
+  InstalledValues() {
+    m_store.InsertBucket(0, 0, 4096);
+    ValueStoreAbs::Install(&m_store);
+  }
+  ~InstalledValues() { ValueStoreAbs::Install(nullptr); }
+  InstalledValues(const InstalledValues&) = delete;
+  InstalledValues& operator=(const InstalledValues&) = delete;
 
-    template <class V>
-    V* Add(std::uint32_t tagId, std::unique_ptr<V> value)
-    {
-        V* raw = value.get();
-        m_store.SetValue(tagId, KPN::Utility::OptionalOwner<Value>::Own(value.release()));
-        return raw;
-    }
-    template <class T>
-    NumericValue<T>* Number(std::uint32_t tagId, T initial = T())
-    {
-        return Add(tagId, std::make_unique<NumericValue<T>>(initial));
-    }
-    StringValue* Text(std::uint32_t tagId, const std::string& initial = std::string())
-    {
-        return Add(tagId, std::make_unique<StringValue>(initial, DataModel::StrEncoding::Utf8, 0, 200));
-    }
-    BitValue* Bit(std::uint32_t tagId) { return Add(tagId, std::make_unique<BitValue>(false)); }
+  template <class V>
+  V* Add(std::uint32_t tagId, std::unique_ptr<V> value) {
+    V* raw = value.get();
+    m_store.SetValue(tagId, KPN::Utility::OptionalOwner<Value>::Own(value.release()));
+    return raw;
+  }
+  template <class T>
+  NumericValue<T>* Number(std::uint32_t tagId, T initial = T()) {
+    return Add(tagId, std::make_unique<NumericValue<T>>(initial));
+  }
+  StringValue* Text(std::uint32_t tagId, const std::string& initial = std::string()) {
+    return Add(tagId, std::make_unique<StringValue>(initial, DataModel::StrEncoding::Utf8, 0, 200));
+  }
+  BitValue* Bit(std::uint32_t tagId) { return Add(tagId, std::make_unique<BitValue>(false)); }
 
-private:
-    Fixtures::TestValueStore m_store;
+ private:
+  Fixtures::TestValueStore m_store;
 };
 
 }  // namespace WebTest

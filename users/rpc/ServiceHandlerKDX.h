@@ -16,14 +16,14 @@ namespace Rpc {
 class Server;
 
 class ServiceHandlerKDX : public Q2Q::ServiceHandlerAbs {
-public:
-    explicit ServiceHandlerKDX(const boost::shared_ptr<Server>& server) : m_server(server) {}
-    // A truncated request, one of an id the runtime does not serve and the
-    // login request are dropped with a log line; nothing is answered then.
-    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
+ public:
+  explicit ServiceHandlerKDX(const boost::shared_ptr<Server>& server) : m_server(server) {}
+  // A truncated request, one of an id the runtime does not serve and the
+  // login request are dropped with a log line; nothing is answered then.
+  bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 
-private:
-    boost::shared_ptr<Server> m_server;
+ private:
+  boost::shared_ptr<Server> m_server;
 };
 
 // Reads a request's fields after the operation byte; false for an id the

@@ -12,10 +12,10 @@ namespace Usermanagement {
 namespace Rpc {
 
 class ServiceHandlerKVB : public Q2Q::ServiceHandlerAbs {
-public:
-    // A truncated notification, or one of an id a web process does not
-    // take, is dropped with a log line.
-    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
+ public:
+  // A truncated notification, or one of an id a web process does not
+  // take, is dropped with a log line.
+  bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
 };
 
 // Reads the fields after the operation byte; false for an id a web process

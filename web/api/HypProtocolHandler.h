@@ -13,24 +13,24 @@
 namespace WebInterface {
 
 class HypProtocolHandler : public ProtocolHandlerAbs {
-public:
-    enum Request : std::uint16_t { kLogin = 1, kRead = 2, kReadTypes = 3, kWrite = 4, kSubscribe = 5, kUnsubscribe = 6 };
-    enum Reply : std::uint16_t { kNoValue = 4004, kFailed = 4005 };
-    enum Outcome : int { kComplete = 4000, kMalformed = 4001, kLoginFailed = 4002 };
+ public:
+  enum Request : std::uint16_t { kLogin = 1, kRead = 2, kReadTypes = 3, kWrite = 4, kSubscribe = 5, kUnsubscribe = 6 };
+  enum Reply : std::uint16_t { kNoValue = 4004, kFailed = 4005 };
+  enum Outcome : int { kComplete = 4000, kMalformed = 4001, kLoginFailed = 4002 };
 
-    HypProtocolHandler(HypClient& session, const ProtocolDescriptor& descriptor)
-        : ProtocolHandlerAbs(session, descriptor) {}
+  HypProtocolHandler(HypClient& session, const ProtocolDescriptor& descriptor)
+      : ProtocolHandlerAbs(session, descriptor) {}
 
-    void OnMessage(const WsMessage& message) override;
-    bool SendChangedValues(const NodeSet& nodes, bool types) override;
-    bool SendValue(std::uint32_t nodeId, bool types) override;
+  void OnMessage(const WsMessage& message) override;
+  bool SendChangedValues(const NodeSet& nodes, bool types) override;
+  bool SendValue(std::uint32_t nodeId, bool types) override;
 
-private:
-    int Run(std::uint16_t type, std::uint16_t count, const std::uint8_t* data, std::size_t length);
-    int Login(std::uint16_t count, const std::uint8_t* data, std::size_t length);
-    // 4004 and 4005: the ids in ascending order, at most 65535 a message.
-    void SendIdList(std::uint16_t code, const std::set<std::uint32_t>& ids);
-    void SendValues(const NodeSet& nodes, bool types);
+ private:
+  int Run(std::uint16_t type, std::uint16_t count, const std::uint8_t* data, std::size_t length);
+  int Login(std::uint16_t count, const std::uint8_t* data, std::size_t length);
+  // 4004 and 4005: the ids in ascending order, at most 65535 a message.
+  void SendIdList(std::uint16_t code, const std::set<std::uint32_t>& ids);
+  void SendValues(const NodeSet& nodes, bool types);
 };
 
-} // namespace WebInterface
+}  // namespace WebInterface

@@ -27,46 +27,46 @@ struct ApiReply;
 // reply text as it is reported (the text is the same as that of a whole
 // document written at the end, without building the document first).
 class HypResponseJSON {
-public:
-    explicit HypResponseJSON(ApiReply& reply);
+ public:
+  explicit HypResponseJSON(ApiReply& reply);
 
-    void SetError(const std::string& message);
-    // The callback of HypTagTree::GetValues.
-    void AddValue(std::uint32_t id, const Value* value);
-    // The success text, unless an error was recorded.
-    void Finish();
+  void SetError(const std::string& message);
+  // The callback of HypTagTree::GetValues.
+  void AddValue(std::uint32_t id, const Value* value);
+  // The success text, unless an error was recorded.
+  void Finish();
 
-    HypTagTree::ReportedIds& Reported() { return m_reported; }
+  HypTagTree::ReportedIds& Reported() { return m_reported; }
 
-private:
-    ApiReply& m_reply;
-    rapidjson::StringBuffer m_text;
-    rapidjson::Writer<rapidjson::StringBuffer> m_writer;
-    bool m_finished = false;
-    HypTagTree::ReportedIds m_reported;
+ private:
+  ApiReply& m_reply;
+  rapidjson::StringBuffer m_text;
+  rapidjson::Writer<rapidjson::StringBuffer> m_writer;
+  bool m_finished = false;
+  HypTagTree::ReportedIds m_reported;
 };
 
 class HypRequestJSON {
-public:
-    // Parses and processes the body at once; the caller then finishes the
-    // reply.
-    HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply);
+ public:
+  // Parses and processes the body at once; the caller then finishes the
+  // reply.
+  HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply);
 
-    HypResponseJSON& Response() { return m_response; }
+  HypResponseJSON& Response() { return m_response; }
 
-    bool Authenticate();
-    bool ProcessGet();
-    bool ProcessSet();
+  bool Authenticate();
+  bool ProcessGet();
+  bool ProcessSet();
 
-private:
-    void Process(const std::string& body);
-    bool SetTagValue(std::uint32_t id, const rapidjson::Value& json);
-    const rapidjson::Value* Member(const char* name) const;
+ private:
+  void Process(const std::string& body);
+  bool SetTagValue(std::uint32_t id, const rapidjson::Value& json);
+  const rapidjson::Value* Member(const char* name) const;
 
-    const ApiService& m_owner;
-    HypResponseJSON m_response;
-    HypProfile m_profile;
-    rapidjson::Document m_document;
+  const ApiService& m_owner;
+  HypResponseJSON m_response;
+  HypProfile m_profile;
+  rapidjson::Document m_document;
 };
 
 }  // namespace WebInterface

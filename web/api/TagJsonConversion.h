@@ -28,7 +28,6 @@ bool ValueToJson(rapidjson::Value& json, const ::Value& value, rapidjson::Docume
 // straight into reply text: the writer's, which writes into text; false,
 // with nothing written, when the value has no JSON form.
 using JsonTextWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-bool WriteKeyedValueJson(JsonTextWriter& writer, rapidjson::StringBuffer& text, std::uint32_t id,
-                         const ::Value& value);
+bool WriteKeyedValueJson(JsonTextWriter& writer, rapidjson::StringBuffer& text, std::uint32_t id, const ::Value& value);
 
 }  // namespace WebInterface

@@ -14,29 +14,29 @@ struct lws_context;
 namespace WebInterface {
 
 class DaemonLinkClient : public WsProtocolHandler {
-public:
-    static constexpr std::uint32_t kMinKeepAliveTimeoutMs = 30000;
+ public:
+  static constexpr std::uint32_t kMinKeepAliveTimeoutMs = 30000;
 
-    DaemonLinkClient(std::uint16_t port, const std::string& path);
-    ~DaemonLinkClient() override;
+  DaemonLinkClient(std::uint16_t port, const std::string& path);
+  ~DaemonLinkClient() override;
 
-    // Opens the link; the outcome arrives in the callback.
-    bool Attach(LinkConnection& owner) override;
-    // One service pass; false once the link has closed.
-    bool Service() override;
+  // Opens the link; the outcome arrives in the callback.
+  bool Attach(LinkConnection& owner) override;
+  // One service pass; false once the link has closed.
+  bool Service() override;
 
-    bool HasContext() const { return m_context != nullptr; }
-    // The client protocol's callback.
-    static int Callback(lws* wsi, int reason, void* user, void* in, std::size_t len);
+  bool HasContext() const { return m_context != nullptr; }
+  // The client protocol's callback.
+  static int Callback(lws* wsi, int reason, void* user, void* in, std::size_t len);
 
-private:
-    int OnEvent(lws* wsi, int reason, void* in, std::size_t len);
-    void DestroyContext();
+ private:
+  int OnEvent(lws* wsi, int reason, void* in, std::size_t len);
+  void DestroyContext();
 
-    std::string m_path;
-    lws_context* m_context = nullptr;
-    std::vector<unsigned char> m_ownBuffer;
-    std::unique_ptr<MessageAssembler> m_assembler;
+  std::string m_path;
+  lws_context* m_context = nullptr;
+  std::vector<unsigned char> m_ownBuffer;
+  std::unique_ptr<MessageAssembler> m_assembler;
 };
 
-} // namespace WebInterface
+}  // namespace WebInterface

@@ -11,4 +11,4 @@ void ProtocolHandlerAbs::Close(std::unique_ptr<CloseReason> reason) { m_session.
 
 void ProtocolHandlerAbs::Enqueue(std::unique_ptr<WsMessage> packet) { m_session.Enqueue(std::move(packet)); }
 
-} // namespace WebInterface
+}  // namespace WebInterface

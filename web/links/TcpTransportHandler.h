@@ -13,37 +13,37 @@
 namespace WebInterface {
 
 class TcpTransportHandler : public TransportHandler {
-public:
-    TcpTransportHandler(const std::string& host, std::uint16_t port, std::uint32_t waitMs,
-                        std::uint32_t receiveBufferSize);
-    ~TcpTransportHandler() override;
+ public:
+  TcpTransportHandler(const std::string& host, std::uint16_t port, std::uint32_t waitMs,
+                      std::uint32_t receiveBufferSize);
+  ~TcpTransportHandler() override;
 
-    // Connects to host and port: connected, or closed.
-    bool Attach(LinkConnection& owner) override;
-    bool Send(std::unique_ptr<WsMessage> message) override;
-    bool Flush() override;
-    std::uint32_t Receive(std::uint8_t* buffer, std::uint32_t length) override;
-    void Close(std::unique_ptr<CloseReason> reason) override;
-    bool HasPending() const override { return !m_queue.empty(); }
+  // Connects to host and port: connected, or closed.
+  bool Attach(LinkConnection& owner) override;
+  bool Send(std::unique_ptr<WsMessage> message) override;
+  bool Flush() override;
+  std::uint32_t Receive(std::uint8_t* buffer, std::uint32_t length) override;
+  void Close(std::unique_ptr<CloseReason> reason) override;
+  bool HasPending() const override { return !m_queue.empty(); }
 
-    KPN::Utility::Socket& GetSocket() { return m_socket; }
-    const std::string& GetHost() const { return m_host; }
+  KPN::Utility::Socket& GetSocket() { return m_socket; }
+  const std::string& GetHost() const { return m_host; }
 
-private:
-    struct Entry {
-        std::uint32_t sent;
-        std::unique_ptr<WsMessage> message;
-    };
-    KPN::Utility::Socket m_socket;
-    std::deque<Entry> m_queue;
-    // What a read of the socket brought beyond what its caller asked for,
-    // from m_receiveAt to m_receiveFill: the next Receive takes it first. The
-    // link's owner reads until Receive brings no more (the socket's
-    // readiness tells nothing of what waits here).
-    std::vector<std::uint8_t> m_receiveBuffer;
-    std::uint32_t m_receiveAt = 0;
-    std::uint32_t m_receiveFill = 0;
-    std::string m_host;
+ private:
+  struct Entry {
+    std::uint32_t sent;
+    std::unique_ptr<WsMessage> message;
+  };
+  KPN::Utility::Socket m_socket;
+  std::deque<Entry> m_queue;
+  // What a read of the socket brought beyond what its caller asked for,
+  // from m_receiveAt to m_receiveFill: the next Receive takes it first. The
+  // link's owner reads until Receive brings no more (the socket's
+  // readiness tells nothing of what waits here).
+  std::vector<std::uint8_t> m_receiveBuffer;
+  std::uint32_t m_receiveAt = 0;
+  std::uint32_t m_receiveFill = 0;
+  std::string m_host;
 };
 
-} // namespace WebInterface
+}  // namespace WebInterface

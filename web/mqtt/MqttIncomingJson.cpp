@@ -17,9 +17,8 @@ using KPN::DeSer::MqttConstraintOperator;
 using KPN::DeSer::MqttDataKind;
 
 template <class T>
-bool Compare(MqttConstraintOperator op, const T& left, const T& right)
-{
-    switch (op) {
+bool Compare(MqttConstraintOperator op, const T& left, const T& right) {
+  switch (op) {
     case MqttConstraintOperator::Equal: return left == right;
     case MqttConstraintOperator::NotEqual: return left != right;
     case MqttConstraintOperator::Greater: return left > right;
@@ -27,134 +26,121 @@ bool Compare(MqttConstraintOperator op, const T& left, const T& right)
     case MqttConstraintOperator::Less: return left < right;
     case MqttConstraintOperator::LessOrEqual: return left <= right;
     case MqttConstraintOperator::None: break;
-    }
-    return false;
+  }
+  return false;
 }
 
 // Byte order of the common length first, then the shorter is smaller.
-int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength)
-{
-    const int c = std::memcmp(a, b, std::min(aLength, bLength));
-    if (c != 0) return c;
-    return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
+int CompareBytes(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+  const int c = std::memcmp(a, b, std::min(aLength, bLength));
+  if (c != 0) return c;
+  return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
 }
 
-std::uint64_t Bits(const KPN::DeSer::MqttConstraint& data)
-{
-    return std::uint64_t(data.high) << 32 | data.low;
-}
+std::uint64_t Bits(const KPN::DeSer::MqttConstraint& data) { return std::uint64_t(data.high) << 32 | data.low; }
 
-bool IsUnsignedTag(const Value& tag)
-{
-    // Bool tags and alarm bits compare as 0 and 1, like unsigned numbers.
-    return !tag.IsFloatingPoint() && !tag.IsSigned() && (tag.IsNumeric() || tag.IsBool());
+bool IsUnsignedTag(const Value& tag) {
+  // Bool tags and alarm bits compare as 0 and 1, like unsigned numbers.
+  return !tag.IsFloatingPoint() && !tag.IsSigned() && (tag.IsNumeric() || tag.IsBool());
 }
 
 // A JSON true or false against a reference that is true when it is 1.
 template <class T>
-bool CompareBool(MqttConstraintOperator op, const rapidjson::Value& received, T reference)
-{
-    return Compare<int>(op, received.IsTrue() ? 1 : 0, reference == T(1) ? 1 : 0);
+bool CompareBool(MqttConstraintOperator op, const rapidjson::Value& received, T reference) {
+  return Compare<int>(op, received.IsTrue() ? 1 : 0, reference == T(1) ? 1 : 0);
 }
 
 }  // namespace
 
 MqttJsonContext::MqttJsonContext(const void* payload, std::size_t length)
-    : m_payload(static_cast<const char*>(payload)), m_length(length)
-{
-}
+    : m_payload(static_cast<const char*>(payload)), m_length(length) {}
 
 MqttJsonContext::~MqttJsonContext() = default;
 
-const rapidjson::Document* MqttJsonContext::Parse()
-{
-    if (!m_parsed) {
-        m_parsed = true;
-        std::unique_ptr<rapidjson::Document> document(new rapidjson::Document());
-        // Iterative: the nesting of a received payload must not decide how
-        // deep this thread's stack goes.
-        document->Parse<rapidjson::kParseIterativeFlag>(m_payload ? m_payload : "", m_payload ? m_length : 0);
-        if (!document->HasParseError()) m_document = std::move(document);
-    }
-    return m_document.get();
+const rapidjson::Document* MqttJsonContext::Parse() {
+  if (!m_parsed) {
+    m_parsed = true;
+    std::unique_ptr<rapidjson::Document> document(new rapidjson::Document());
+    // Iterative: the nesting of a received payload must not decide how
+    // deep this thread's stack goes.
+    document->Parse<rapidjson::kParseIterativeFlag>(m_payload ? m_payload : "", m_payload ? m_length : 0);
+    if (!document->HasParseError()) m_document = std::move(document);
+  }
+  return m_document.get();
 }
 
-const rapidjson::Value* MqttJsonContext::Lookup(const std::string& path)
-{
-    const rapidjson::Document* document = Parse();
-    if (!document) return nullptr;
-    const auto known = m_lookups.find(path);
-    if (known != m_lookups.end()) return known->second;
-    const rapidjson::Pointer pointer(path.data(), path.size());
-    const rapidjson::Value* value = pointer.IsValid() ? pointer.Get(*document) : nullptr;
-    m_lookups.emplace(path, value);
-    return value;
+const rapidjson::Value* MqttJsonContext::Lookup(const std::string& path) {
+  const rapidjson::Document* document = Parse();
+  if (!document) return nullptr;
+  const auto known = m_lookups.find(path);
+  if (known != m_lookups.end()) return known->second;
+  const rapidjson::Pointer pointer(path.data(), path.size());
+  const rapidjson::Value* value = pointer.IsValid() ? pointer.Get(*document) : nullptr;
+  m_lookups.emplace(path, value);
+  return value;
 }
 
-bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const
-{
-    const MqttDataKind kind = m_data.kind;
-    const Value* tag = m_data.tag;
-    if (kind == MqttDataKind::Tag && !tag) return false;
-    const MqttConstraintOperator op = m_data.op;
+bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const {
+  const MqttDataKind kind = m_data.kind;
+  const Value* tag = m_data.tag;
+  if (kind == MqttDataKind::Tag && !tag) return false;
+  const MqttConstraintOperator op = m_data.op;
 
-    if (op == MqttConstraintOperator::None) {
-        const bool expected = kind == MqttDataKind::Tag ? tag->AsBool() : std::int64_t(Bits(m_data)) == 1;
-        return (received != nullptr) == expected;
-    }
-    if (!received) return false;
+  if (op == MqttConstraintOperator::None) {
+    const bool expected = kind == MqttDataKind::Tag ? tag->AsBool() : std::int64_t(Bits(m_data)) == 1;
+    return (received != nullptr) == expected;
+  }
+  if (!received) return false;
 
-    const bool fromTag = kind == MqttDataKind::Tag;
-    if (kind == MqttDataKind::Text || (fromTag && tag->IsString())) {
-        if (!received->IsString()) return false;
-        const std::string reference = fromTag ? tag->ToString() : m_data.text;
-        const int c = CompareBytes(received->GetString(), received->GetStringLength(), reference.data(),
-                                   reference.size());
-        return Compare(op, c, 0);
+  const bool fromTag = kind == MqttDataKind::Tag;
+  if (kind == MqttDataKind::Text || (fromTag && tag->IsString())) {
+    if (!received->IsString()) return false;
+    const std::string reference = fromTag ? tag->ToString() : m_data.text;
+    const int c = CompareBytes(received->GetString(), received->GetStringLength(), reference.data(), reference.size());
+    return Compare(op, c, 0);
+  }
+  if (kind == MqttDataKind::Double || (fromTag && tag->IsFloatingPoint())) {
+    if (!received->IsDouble()) return false;
+    double reference = 0;
+    if (fromTag) {
+      reference = tag->AsDouble();
+    } else {
+      const std::uint64_t bits = Bits(m_data);
+      std::memcpy(&reference, &bits, sizeof reference);
     }
-    if (kind == MqttDataKind::Double || (fromTag && tag->IsFloatingPoint())) {
-        if (!received->IsDouble()) return false;
-        double reference = 0;
-        if (fromTag) {
-            reference = tag->AsDouble();
-        } else {
-            const std::uint64_t bits = Bits(m_data);
-            std::memcpy(&reference, &bits, sizeof reference);
-        }
-        return Compare(op, received->GetDouble(), reference);
-    }
-    if (kind == MqttDataKind::Int64 || (fromTag && tag->IsNumeric() && tag->IsSigned())) {
-        const std::int64_t reference = fromTag ? tag->AsInt64() : std::int64_t(Bits(m_data));
-        if (received->IsInt64()) return Compare(op, received->GetInt64(), reference);
-        if (received->IsBool()) return CompareBool(op, *received, reference);
-        return false;
-    }
-    if (kind == MqttDataKind::UInt64 || (fromTag && IsUnsignedTag(*tag))) {
-        const std::uint64_t reference = fromTag ? tag->AsUInt64() : Bits(m_data);
-        if (received->IsUint64()) return Compare(op, received->GetUint64(), reference);
-        if (received->IsBool()) return CompareBool(op, *received, reference);
-        return false;
-    }
+    return Compare(op, received->GetDouble(), reference);
+  }
+  if (kind == MqttDataKind::Int64 || (fromTag && tag->IsNumeric() && tag->IsSigned())) {
+    const std::int64_t reference = fromTag ? tag->AsInt64() : std::int64_t(Bits(m_data));
+    if (received->IsInt64()) return Compare(op, received->GetInt64(), reference);
+    if (received->IsBool()) return CompareBool(op, *received, reference);
     return false;
+  }
+  if (kind == MqttDataKind::UInt64 || (fromTag && IsUnsignedTag(*tag))) {
+    const std::uint64_t reference = fromTag ? tag->AsUInt64() : Bits(m_data);
+    if (received->IsUint64()) return Compare(op, received->GetUint64(), reference);
+    if (received->IsBool()) return CompareBool(op, *received, reference);
+    return false;
+  }
+  return false;
 }
 
 bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, MqttJsonContext& context,
-                        const MqttTagWriter& write)
-{
-    if (!context.Parse()) return false;
-    std::vector<std::pair<const rapidjson::Value*, std::int32_t>> accepted;
-    for (const auto& pair : message.pairs) {
-        const rapidjson::Value* received = context.Lookup(pair.path);
-        for (const auto& constraint : pair.constraints) {
-            if (MqttConstraintJSON(constraint).Evaluate(received)) continue;
-            if (constraint.rejectMessage) return false;
-            received = nullptr;
-        }
-        if (received && pair.tagId != 0xFFFFFFFF) accepted.emplace_back(received, std::int32_t(pair.tagId));
+                        const MqttTagWriter& write) {
+  if (!context.Parse()) return false;
+  std::vector<std::pair<const rapidjson::Value*, std::int32_t>> accepted;
+  for (const auto& pair : message.pairs) {
+    const rapidjson::Value* received = context.Lookup(pair.path);
+    for (const auto& constraint : pair.constraints) {
+      if (MqttConstraintJSON(constraint).Evaluate(received)) continue;
+      if (constraint.rejectMessage) return false;
+      received = nullptr;
     }
-    if (write)
-        for (const auto& value : accepted) write(*value.first, value.second);
-    return true;
+    if (received && pair.tagId != 0xFFFFFFFF) accepted.emplace_back(received, std::int32_t(pair.tagId));
+  }
+  if (write)
+    for (const auto& value : accepted) write(*value.first, value.second);
+  return true;
 }
 
 }  // namespace WebInterface

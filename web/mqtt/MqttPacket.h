@@ -12,20 +12,20 @@
 namespace MqttPacket {
 
 enum PacketType : std::uint8_t {
-    Connect = 1,
-    ConnAck = 2,
-    Publish = 3,
-    PubAck = 4,
-    PubRec = 5,
-    PubRel = 6,
-    PubComp = 7,
-    Subscribe = 8,
-    SubAck = 9,
-    Unsubscribe = 10,
-    UnsubAck = 11,
-    PingReq = 12,
-    PingResp = 13,
-    Disconnect = 14,
+  Connect = 1,
+  ConnAck = 2,
+  Publish = 3,
+  PubAck = 4,
+  PubRec = 5,
+  PubRel = 6,
+  PubComp = 7,
+  Subscribe = 8,
+  SubAck = 9,
+  Unsubscribe = 10,
+  UnsubAck = 11,
+  PingReq = 12,
+  PingResp = 13,
+  Disconnect = 14,
 };
 
 // The largest remaining length the four length bytes can carry.
@@ -36,50 +36,48 @@ constexpr int SubscribeFailure = 0x80;
 // Text given either NUL-terminated or counted: a positive counted length
 // wins, else the C string, else empty; at most 65535 bytes on the wire.
 struct String {
-    const char* cstring = nullptr;
-    struct {
-        std::int32_t length = 0;
-        const char* data = nullptr;
-    } lenString;
+  const char* cstring = nullptr;
+  struct {
+    std::int32_t length = 0;
+    const char* data = nullptr;
+  } lenString;
 
-    static String FromC(const char* text)
-    {
-        String s;
-        s.cstring = text;
-        return s;
-    }
-    static String FromCounted(const void* data, std::int32_t length)
-    {
-        String s;
-        s.lenString.length = length;
-        s.lenString.data = static_cast<const char*>(data);
-        return s;
-    }
-    // Given: a C string or counted bytes (even zero of them).
-    bool IsGiven() const { return cstring != nullptr || lenString.data != nullptr; }
+  static String FromC(const char* text) {
+    String s;
+    s.cstring = text;
+    return s;
+  }
+  static String FromCounted(const void* data, std::int32_t length) {
+    String s;
+    s.lenString.length = length;
+    s.lenString.data = static_cast<const char*>(data);
+    return s;
+  }
+  // Given: a C string or counted bytes (even zero of them).
+  bool IsGiven() const { return cstring != nullptr || lenString.data != nullptr; }
 };
 
 struct WillOptions {
-    char structId[4] = {'M', 'Q', 'T', 'W'};
-    std::int32_t structVersion = 0;
-    String topicName;
-    String message;
-    std::uint8_t retained = 0;
-    std::uint8_t qos = 0;
+  char structId[4] = {'M', 'Q', 'T', 'W'};
+  std::int32_t structVersion = 0;
+  String topicName;
+  String message;
+  std::uint8_t retained = 0;
+  std::uint8_t qos = 0;
 };
 
 struct ConnectOptions {
-    char structId[4] = {'M', 'Q', 'T', 'C'};
-    std::int32_t structVersion = 0;
-    // 3: "MQIsdp" level 3; 4: "MQTT" level 4.
-    std::uint8_t mqttVersion = 4;
-    String clientId;
-    std::uint16_t keepAliveInterval = 60;
-    std::uint8_t cleanSession = 1;
-    std::uint8_t willFlag = 0;
-    WillOptions will;
-    String userName;
-    String password;
+  char structId[4] = {'M', 'Q', 'T', 'C'};
+  std::int32_t structVersion = 0;
+  // 3: "MQIsdp" level 3; 4: "MQTT" level 4.
+  std::uint8_t mqttVersion = 4;
+  String clientId;
+  std::uint16_t keepAliveInterval = 60;
+  std::uint8_t cleanSession = 1;
+  std::uint8_t willFlag = 0;
+  WillOptions will;
+  String userName;
+  String password;
 };
 
 // Remaining-length field: 7 bits per byte, least significant group first.
@@ -87,20 +85,19 @@ int EncodeLength(std::uint8_t* buffer, std::uint32_t value);
 // Reads through readByte (int(std::uint8_t&), 1 when a byte was fetched);
 // the count of bytes consumed, 5 after four bytes that all continue.
 template <class ReadByteFunction>
-int DecodeLength(ReadByteFunction readByte, std::uint32_t& value)
-{
-    value = 0;
-    std::uint32_t multiplier = 1;
-    int count = 0;
-    std::uint8_t byte = 0;
-    do {
-        if (count == 4) return 5;
-        if (readByte(byte) != 1) return count;
-        ++count;
-        value += std::uint32_t(byte & 0x7F) * multiplier;
-        multiplier *= 128;
-    } while ((byte & 0x80) != 0);
-    return count;
+int DecodeLength(ReadByteFunction readByte, std::uint32_t& value) {
+  value = 0;
+  std::uint32_t multiplier = 1;
+  int count = 0;
+  std::uint8_t byte = 0;
+  do {
+    if (count == 4) return 5;
+    if (readByte(byte) != 1) return count;
+    ++count;
+    value += std::uint32_t(byte & 0x7F) * multiplier;
+    multiplier *= 128;
+  } while ((byte & 0x80) != 0);
+  return count;
 }
 // The same over at most `length` bytes of a buffer.
 int DecodeLengthFromBuffer(const std::uint8_t* buffer, std::int32_t length, std::uint32_t& value);
@@ -124,24 +121,23 @@ int SerializeConnect(std::uint8_t* buffer, std::int32_t length, const ConnectOpt
 int SerializeAck(std::uint8_t* buffer, std::int32_t length, std::uint8_t type, std::uint8_t dup,
                  std::uint16_t packetId);
 int SerializePingRequest(std::uint8_t* buffer, std::int32_t length);
-int SerializeSubscribe(std::uint8_t* buffer, std::int32_t length, std::uint8_t dup, std::uint16_t packetId,
-                       int count, const String filters[], const int qos[]);
+int SerializeSubscribe(std::uint8_t* buffer, std::int32_t length, std::uint8_t dup, std::uint16_t packetId, int count,
+                       const String filters[], const int qos[]);
 // The fixed header, topic and (QoS above 0) packet identifier of a PUBLISH
 // whose payload of payloadLength bytes follows; the header's length.
-int SerializePublishHeader(std::uint8_t* buffer, std::int32_t length, std::uint8_t dup, int qos,
-                           std::uint8_t retained, std::uint16_t packetId, const String& topic,
-                           std::uint32_t payloadLength);
+int SerializePublishHeader(std::uint8_t* buffer, std::int32_t length, std::uint8_t dup, int qos, std::uint8_t retained,
+                           std::uint16_t packetId, const String& topic, std::uint32_t payloadLength);
 // Remaining length of such a PUBLISH; more than MaxRemainingLength when
 // it cannot be sent.
 std::uint64_t PublishRemainingLength(const String& topic, int qos, std::uint32_t payloadLength);
 
-int DeserializePublish(std::uint8_t& dup, int& qos, std::uint8_t& retained, std::uint16_t& packetId,
-                       String& topic, const std::uint8_t*& payload, std::int32_t& payloadLength,
-                       const std::uint8_t* buffer, std::int32_t length);
+int DeserializePublish(std::uint8_t& dup, int& qos, std::uint8_t& retained, std::uint16_t& packetId, String& topic,
+                       const std::uint8_t*& payload, std::int32_t& payloadLength, const std::uint8_t* buffer,
+                       std::int32_t length);
 // Return codes as 0..255; -1 when the packet holds more than maxCount of
 // them (the first maxCount are stored).
-int DeserializeSubscribeAck(std::uint16_t& packetId, int maxCount, int& count, int codes[],
-                            const std::uint8_t* buffer, std::int32_t length);
+int DeserializeSubscribeAck(std::uint16_t& packetId, int maxCount, int& count, int codes[], const std::uint8_t* buffer,
+                            std::int32_t length);
 int DeserializeAck(std::uint8_t& type, std::uint8_t& dup, std::uint16_t& packetId, const std::uint8_t* buffer,
                    std::int32_t length);
 int DeserializeUnsubscribeAck(std::uint16_t& packetId, const std::uint8_t* buffer, std::int32_t length);

@@ -29,4 +29,4 @@ std::string GetLocalAddress(int socket);
 
 inline std::uint32_t MegabytesToBytes(std::uint32_t megabytes) { return megabytes << 20; }
 
-} // namespace WebInterface
+}  // namespace WebInterface

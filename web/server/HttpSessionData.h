@@ -11,19 +11,19 @@
 namespace WebInterface {
 
 struct HttpSessionData {
-    std::string text;
-    std::uint32_t count = 0;
+  std::string text;
+  std::uint32_t count = 0;
 
-    // Releases what the slot held, then makes a new record and stores its
-    // pointer in the slot.
-    static HttpSessionData* Create(void* slot);
-    // Frees the record the slot points to when it is a live one and empties
-    // the slot; false when the slot held no live record.
-    static bool Release(void* slot);
-    // The live record the slot points to; null for none.
-    static HttpSessionData* Get(void* slot);
-    // Records alive in the process.
-    static std::size_t LiveCount();
+  // Releases what the slot held, then makes a new record and stores its
+  // pointer in the slot.
+  static HttpSessionData* Create(void* slot);
+  // Frees the record the slot points to when it is a live one and empties
+  // the slot; false when the slot held no live record.
+  static bool Release(void* slot);
+  // The live record the slot points to; null for none.
+  static HttpSessionData* Get(void* slot);
+  // Records alive in the process.
+  static std::size_t LiveCount();
 };
 
-} // namespace WebInterface
+}  // namespace WebInterface

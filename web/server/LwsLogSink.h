@@ -13,4 +13,4 @@ constexpr int kLwsLogMask = 7;
 // Installs the sink with kLwsLogMask.
 void InstallLwsLogSink();
 
-} // namespace WebInterface
+}  // namespace WebInterface

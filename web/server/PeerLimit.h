@@ -14,31 +14,31 @@
 namespace WebInterface {
 
 class PeerConnectionLimit {
-public:
-    explicit PeerConnectionLimit(std::size_t perAddress) : m_perAddress(perAddress) {}
+ public:
+  explicit PeerConnectionLimit(std::size_t perAddress) : m_perAddress(perAddress) {}
 
-    // Whether the newly accepted socket may be served; it counts for its
-    // peer address from now on when it may. An IPv4 peer seen through an
-    // IPv6 socket counts as the IPv4 address.
-    bool Admit(int socket);
-    // Open connections counted for the address (as GetPeerAddress writes it).
-    std::size_t Held(const std::string& address);
-    std::size_t GetPerAddress() const { return m_perAddress; }
+  // Whether the newly accepted socket may be served; it counts for its
+  // peer address from now on when it may. An IPv4 peer seen through an
+  // IPv6 socket counts as the IPv4 address.
+  bool Admit(int socket);
+  // Open connections counted for the address (as GetPeerAddress writes it).
+  std::size_t Held(const std::string& address);
+  std::size_t GetPerAddress() const { return m_perAddress; }
 
-private:
-    struct Entry {
-        std::string address;
-        std::uint64_t device;
-        std::uint64_t inode;
-    };
-    // Drops the entries whose socket has closed (the descriptor gone or
-    // now another file); the count of the address.
-    std::size_t Prune(const std::string& address, int skip);
+ private:
+  struct Entry {
+    std::string address;
+    std::uint64_t device;
+    std::uint64_t inode;
+  };
+  // Drops the entries whose socket has closed (the descriptor gone or
+  // now another file); the count of the address.
+  std::size_t Prune(const std::string& address, int skip);
 
-    std::size_t m_perAddress;
-    // By descriptor; the socket's own identity tells a descriptor that was
-    // closed and taken again apart from the one counted.
-    std::unordered_map<int, Entry> m_bySocket;
+  std::size_t m_perAddress;
+  // By descriptor; the socket's own identity tells a descriptor that was
+  // closed and taken again apart from the one counted.
+  std::unordered_map<int, Entry> m_bySocket;
 };
 
-} // namespace WebInterface
+}  // namespace WebInterface

@@ -54,32 +54,32 @@ bool IsSameOrigin(const std::string& origin, const std::string& host, bool tls);
 
 // The logins of protected visualisations, oldest first.
 class LoginList {
-public:
-    static constexpr std::uint32_t kExpiryMs = 600001;
-    static constexpr std::size_t kMaxRecords = 1000;
+ public:
+  static constexpr std::uint32_t kExpiryMs = 600001;
+  static constexpr std::size_t kMaxRecords = 1000;
 
-    // A visualisation without password passes; a nil id never does. Drops
-    // stamped records that expired (all stamped ones beyond 1000 records);
-    // consume takes a matching record into use again.
-    bool IsAuthenticated(const SessionId& id, const VisuConfigEntry& visu, bool consume, std::uint32_t nowMs);
-    // Adds an in-use record once.
-    void Add(const SessionId& id, const VisuConfigEntry& visu);
-    // The browser's connection ended: the record's expiry starts.
-    void Stamp(const SessionId& id, const VisuConfigEntry& visu, std::uint32_t nowMs);
-    void Forget(const SessionId& id, const VisuConfigEntry& visu);
-    std::size_t Size() const { return m_records.size(); }
+  // A visualisation without password passes; a nil id never does. Drops
+  // stamped records that expired (all stamped ones beyond 1000 records);
+  // consume takes a matching record into use again.
+  bool IsAuthenticated(const SessionId& id, const VisuConfigEntry& visu, bool consume, std::uint32_t nowMs);
+  // Adds an in-use record once.
+  void Add(const SessionId& id, const VisuConfigEntry& visu);
+  // The browser's connection ended: the record's expiry starts.
+  void Stamp(const SessionId& id, const VisuConfigEntry& visu, std::uint32_t nowMs);
+  void Forget(const SessionId& id, const VisuConfigEntry& visu);
+  std::size_t Size() const { return m_records.size(); }
 
-private:
-    struct Record {
-        SessionId id;
-        std::string urlKey;
-        std::uint32_t time;
-    };
-    std::list<Record> m_records;
+ private:
+  struct Record {
+    SessionId id;
+    std::string urlKey;
+    std::uint32_t time;
+  };
+  std::list<Record> m_records;
 };
 
 // The login check: the password's block (the user management's, encoding 1)
 // against the visualisation's.
 bool PasswordMatches(const std::string& password, const VisuConfigEntry& visu);
 
-} // namespace WebInterface
+}  // namespace WebInterface

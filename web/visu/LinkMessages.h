@@ -15,25 +15,25 @@ namespace WebInterface {
 class WsMessage;
 
 enum LinkCode : std::uint32_t {
-    kImageData = 1,
-    kImageRequest = 2,
-    kDrawData = 3,
-    kPointerMove = 10,
-    kPointerDown = 11,
-    kPointerUp = 12,
-    kRedrawRect = 13,
-    kFontInfo = 14,
-    kFontRequest = 15,
-    kStateChanged = 16,
-    kStopDrawStream = 17,
-    kResumeDrawStream = 18,
-    kCharInput = 19,
-    kGestureInput = 20,
-    kImageMissing = 21,
-    kAppStateWrite = 22,
-    kAppStateRead = 23,
-    kKeyDown = 24,
-    kProcessIdentity = 25,
+  kImageData = 1,
+  kImageRequest = 2,
+  kDrawData = 3,
+  kPointerMove = 10,
+  kPointerDown = 11,
+  kPointerUp = 12,
+  kRedrawRect = 13,
+  kFontInfo = 14,
+  kFontRequest = 15,
+  kStateChanged = 16,
+  kStopDrawStream = 17,
+  kResumeDrawStream = 18,
+  kCharInput = 19,
+  kGestureInput = 20,
+  kImageMissing = 21,
+  kAppStateWrite = 22,
+  kAppStateRead = 23,
+  kKeyDown = 24,
+  kProcessIdentity = 25,
 };
 
 typedef std::array<std::uint8_t, 16> SessionId;
@@ -58,19 +58,19 @@ std::unique_ptr<WsMessage> MakeProcessIdentity(const SessionId& id, std::uint32_
 
 // One message from the browser (or the daemon's identity), as read.
 struct BrowserInput {
-    std::uint32_t code = 0;
-    // x, y, width, height; character; key and scan code; image or font id
-    // in id.
-    std::uint16_t a = 0, b = 0, c = 0, d = 0;
-    std::uint32_t id = 0;
-    std::int32_t value1 = 0, value2 = 0;
-    SessionId session{};
-    std::uint8_t clientNumber = 0;
-    std::string address;
+  std::uint32_t code = 0;
+  // x, y, width, height; character; key and scan code; image or font id
+  // in id.
+  std::uint16_t a = 0, b = 0, c = 0, d = 0;
+  std::uint32_t id = 0;
+  std::int32_t value1 = 0, value2 = 0;
+  SessionId session{};
+  std::uint8_t clientNumber = 0;
+  std::string address;
 };
 
 // False for a message shorter than its code's layout and for a code that
 // the browser does not send.
 bool ReadBrowserInput(const std::uint8_t* data, std::size_t length, BrowserInput& out);
 
-} // namespace WebInterface
+}  // namespace WebInterface

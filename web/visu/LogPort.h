@@ -18,14 +18,14 @@ std::uint16_t RewriteLogPort(std::string& commandLine, std::uint8_t clientNumber
 
 // Close status 4002 with the exit code in decimal as its text.
 class ExitCodeCloseReason : public CloseReason {
-public:
-    static constexpr int kCode = 4002;
-    explicit ExitCodeCloseReason(std::int32_t exitCode) : CloseReason(kCode), m_exitCode(exitCode) {}
-    std::size_t WriteText(char* buffer, std::size_t size) const override;
-    std::int32_t GetExitCode() const { return m_exitCode; }
+ public:
+  static constexpr int kCode = 4002;
+  explicit ExitCodeCloseReason(std::int32_t exitCode) : CloseReason(kCode), m_exitCode(exitCode) {}
+  std::size_t WriteText(char* buffer, std::size_t size) const override;
+  std::int32_t GetExitCode() const { return m_exitCode; }
 
-private:
-    std::int32_t m_exitCode;
+ private:
+  std::int32_t m_exitCode;
 };
 
-} // namespace WebInterface
+}  // namespace WebInterface

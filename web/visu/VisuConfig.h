@@ -12,12 +12,12 @@
 namespace WebInterface {
 
 struct VisuConfigEntry {
-    std::string name;
-    std::string urlKey;
-    std::string group;
-    std::array<std::uint8_t, 20> digest{};
-    // Any digest byte set.
-    bool requiresLogin = false;
+  std::string name;
+  std::string urlKey;
+  std::string group;
+  std::array<std::uint8_t, 20> digest{};
+  // Any digest byte set.
+  bool requiresLogin = false;
 };
 
 typedef std::map<std::string, VisuConfigEntry> VisuConfigMap;
@@ -31,4 +31,4 @@ bool ReadVisuConfig(std::string& path, VisuConfigMap& entries);
 // The same over the file's bytes.
 bool ReadVisuConfigBytes(const std::vector<std::uint8_t>& bytes, VisuConfigMap& entries);
 
-} // namespace WebInterface
+}  // namespace WebInterface

@@ -16,30 +16,30 @@ namespace WebInterface {
 class WsMessage;
 
 class WebRequests {
-public:
-    // The bytes of the image file of a kit image id; false when there are
-    // none.
-    typedef std::function<bool(std::uint32_t id, std::vector<std::uint8_t>& bytes)> ImageBytes;
-    // The file and face names of a font face id; false for an unknown id.
-    typedef std::function<bool(std::uint32_t id, std::string& fileName, std::string& faceName)> FontNames;
+ public:
+  // The bytes of the image file of a kit image id; false when there are
+  // none.
+  typedef std::function<bool(std::uint32_t id, std::vector<std::uint8_t>& bytes)> ImageBytes;
+  // The file and face names of a font face id; false for an unknown id.
+  typedef std::function<bool(std::uint32_t id, std::string& fileName, std::string& faceName)> FontNames;
 
-    WebRequests();
-    void SetImageBytes(const ImageBytes& f) { m_imageBytes = f; }
-    void SetFontNames(const FontNames& f) { m_fontNames = f; }
+  WebRequests();
+  void SetImageBytes(const ImageBytes& f) { m_imageBytes = f; }
+  void SetFontNames(const FontNames& f) { m_fontNames = f; }
 
-    // ImageData, or ImageMissing when the image has no bytes.
-    std::unique_ptr<WsMessage> AnswerImage(std::uint32_t id) const;
-    // FontInfo with both names lower-cased; "arial.ttf" and "arial" for an
-    // unknown id.
-    std::unique_ptr<WsMessage> AnswerFont(std::uint32_t id) const;
+  // ImageData, or ImageMissing when the image has no bytes.
+  std::unique_ptr<WsMessage> AnswerImage(std::uint32_t id) const;
+  // FontInfo with both names lower-cased; "arial.ttf" and "arial" for an
+  // unknown id.
+  std::unique_ptr<WsMessage> AnswerFont(std::uint32_t id) const;
 
-    // Reads an image file; nothing for a directory, an empty or unreadable
-    // file.
-    static bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+  // Reads an image file; nothing for a directory, an empty or unreadable
+  // file.
+  static bool ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
-private:
-    ImageBytes m_imageBytes;
-    FontNames m_fontNames;
+ private:
+  ImageBytes m_imageBytes;
+  FontNames m_fontNames;
 };
 
 // Pointer, key and character messages of the browser as window messages.
@@ -54,4 +54,4 @@ bool PostInput(HWND window, std::uint32_t code, std::uint16_t a, std::uint16_t b
 // the record. False (nothing posted) for another kind.
 bool PostGesture(HWND window, std::uint16_t x, std::uint16_t y, std::int32_t value1, std::int32_t value2);
 
-} // namespace WebInterface
+}  // namespace WebInterface

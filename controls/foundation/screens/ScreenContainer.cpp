@@ -304,8 +304,7 @@ void Screen::StartSecondTimeout() {
 
 std::unique_ptr<ScreenContainerBuildAbs> ScreenContainerMaker::MakeScreen(CGUICompositeObject* owner,
                                                                           const CGUIRect& rect, uint16_t screenId,
-                                                                          uint8_t kind,
-                                                                          CGUICompositeObject* parent) {
+                                                                          uint8_t kind, CGUICompositeObject* parent) {
   // The container is owned by its maker's caller, not by a kit parent; the
   // screen manager adds it to its composite when it shows it.
   std::unique_ptr<Screen> screen(new Screen(nullptr, m_environment, m_host, rect, screenId, kind, parent));

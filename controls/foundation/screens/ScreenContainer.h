@@ -151,14 +151,14 @@ class ScreenContainer : public ScreenContainerBuildAbs, public ScreenObject, pub
   virtual void SetSecondTimeoutMinutes(uint16_t) {}
 
   // Per-type look-ups; the header screen is asked first where noted.
-  Control* FindAlarmList();                       // header first
-  Control* FindParameterList(int32_t index);      // header first
+  Control* FindAlarmList();                   // header first
+  Control* FindParameterList(int32_t index);  // header first
   Control* FindListBox(int32_t index);
   Control* FindControl1015(int32_t index);
-  Control* FindHtmlViewer(int32_t index);         // 0xFFFF: the first
-  Control* FindControl1021(int32_t index);        // 0xFFFF: the first
+  Control* FindHtmlViewer(int32_t index);   // 0xFFFF: the first
+  Control* FindControl1021(int32_t index);  // 0xFFFF: the first
   Control* FindScrollableView(int32_t index);
-  Control* FindGraph(int32_t index);              // header first
+  Control* FindGraph(int32_t index);  // header first
   // Among the value controls: a control whose previous value source is the
   // tag's, else the first whose source is (with marked set: a marked one
   // first). Header first.

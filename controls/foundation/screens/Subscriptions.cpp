@@ -13,8 +13,7 @@
 namespace KPN {
 namespace Controls {
 
-ActivateRestrictedDataModelAccess::ActivateRestrictedDataModelAccess(const std::vector<Value*>& tags)
-    : m_tags(tags) {
+ActivateRestrictedDataModelAccess::ActivateRestrictedDataModelAccess(const std::vector<Value*>& tags) : m_tags(tags) {
   for (Value* tag : m_tags)
     if (DataModel::DataAbs* data = tag->GetData()) data->SetRestrictedAccess(true);
   m_constructed = true;

@@ -15,5 +15,5 @@ std::size_t GetBufferSize(const Duration& duration);
 // A string takes its capacity, which is counted in bytes of its encoding.
 std::size_t GetBufferSize(const String& text);
 
-} // namespace detail
-} // namespace DataModel
+}  // namespace detail
+}  // namespace DataModel

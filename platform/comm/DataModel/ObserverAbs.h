@@ -8,11 +8,11 @@ namespace DataModel {
 class DataAbs;
 
 class ObserverAbs {
-public:
-    virtual ~ObserverAbs() = default;
-    virtual void OnValueChanged(DataAbs* data) = 0;
-    virtual void OnBeginUpdate(DataAbs* data) = 0;
-    virtual void OnEndUpdate(DataAbs* data) = 0;
+ public:
+  virtual ~ObserverAbs() = default;
+  virtual void OnValueChanged(DataAbs* data) = 0;
+  virtual void OnBeginUpdate(DataAbs* data) = 0;
+  virtual void OnEndUpdate(DataAbs* data) = 0;
 };
 
-} // namespace DataModel
+}  // namespace DataModel

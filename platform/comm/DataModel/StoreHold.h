@@ -16,17 +16,17 @@ namespace DataModel {
 // held; one destroyed on another thread must outlive the hold (tags outlive
 // every script run).
 class StoreHold {
-public:
-    StoreHold();
-    ~StoreHold();
-    StoreHold(const StoreHold&) = delete;
-    StoreHold& operator=(const StoreHold&) = delete;
+ public:
+  StoreHold();
+  ~StoreHold();
+  StoreHold(const StoreHold&) = delete;
+  StoreHold& operator=(const StoreHold&) = delete;
 
-    // Ends the calling thread's hold of one object early: the holder asks the
-    // PLC for its value now. A later store holds it again.
-    static void Release(DataAbs& data);
-    // Whether the calling thread holds the object.
-    static bool IsHeld(const DataAbs& data);
+  // Ends the calling thread's hold of one object early: the holder asks the
+  // PLC for its value now. A later store holds it again.
+  static void Release(DataAbs& data);
+  // Whether the calling thread holds the object.
+  static bool IsHeld(const DataAbs& data);
 };
 
-} // namespace DataModel
+}  // namespace DataModel

@@ -12,28 +12,28 @@
 namespace DataModel {
 
 class StoreWatch {
-public:
-    // The stores of the calling thread while it is open are a
-    // communication's own deliveries, which the journal leaves out.
-    class DeliveryScope {
-    public:
-        DeliveryScope() : m_Outer(detail::t_delivering) { detail::t_delivering = true; }
-        ~DeliveryScope() { detail::t_delivering = m_Outer; }
-        DeliveryScope(const DeliveryScope&) = delete;
-        DeliveryScope& operator=(const DeliveryScope&) = delete;
+ public:
+  // The stores of the calling thread while it is open are a
+  // communication's own deliveries, which the journal leaves out.
+  class DeliveryScope {
+   public:
+    DeliveryScope() : m_Outer(detail::t_delivering) { detail::t_delivering = true; }
+    ~DeliveryScope() { detail::t_delivering = m_Outer; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
 
-    private:
-        const bool m_Outer;
-    };
+   private:
+    const bool m_Outer;
+  };
 
-    // Moves the journaled objects that `mine` answers true for into `taken`
-    // (and out of the journal). `mine` sees only the address: an object it
-    // does not know may be gone; it answers true only for living ones.
-    static void Take(const std::function<bool(const DataAbs*)>& mine, std::vector<DataAbs*>& taken);
+  // Moves the journaled objects that `mine` answers true for into `taken`
+  // (and out of the journal). `mine` sees only the address: an object it
+  // does not know may be gone; it answers true only for living ones.
+  static void Take(const std::function<bool(const DataAbs*)>& mine, std::vector<DataAbs*>& taken);
 
-private:
-    friend class DataAbs;
-    static void Add(DataAbs* data);
+ private:
+  friend class DataAbs;
+  static void Add(DataAbs* data);
 };
 
-} // namespace DataModel
+}  // namespace DataModel

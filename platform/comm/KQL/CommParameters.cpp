@@ -24,22 +24,19 @@ const Member kFields[] = {&CommParameters::name,
                           &CommParameters::startupErrorDisableTime};
 const unsigned kFieldCount = sizeof(kFields) / sizeof(kFields[0]);
 
-} // namespace
+}  // namespace
 
-const std::string& CommParameters::Field(unsigned n) const
-{
-    static const std::string none;
-    return n >= 1 && n <= kFieldCount ? this->*kFields[n - 1] : none;
+const std::string& CommParameters::Field(unsigned n) const {
+  static const std::string none;
+  return n >= 1 && n <= kFieldCount ? this->*kFields[n - 1] : none;
 }
 
-std::string& CommParameters::Field(unsigned n)
-{
-    static thread_local std::string scratch;
-    if (n >= 1 && n <= kFieldCount)
-        return this->*kFields[n - 1];
-    scratch.clear();
-    return scratch;
+std::string& CommParameters::Field(unsigned n) {
+  static thread_local std::string scratch;
+  if (n >= 1 && n <= kFieldCount) return this->*kFields[n - 1];
+  scratch.clear();
+  return scratch;
 }
 
-} // namespace ConfigFile
-} // namespace KQL
+}  // namespace ConfigFile
+}  // namespace KQL

@@ -7,8 +7,8 @@
 namespace KQL {
 
 struct DateTimeCreatorRow {
-    std::uint8_t enabled = 0;
-    std::uint32_t elementCount = 0;
+  std::uint8_t enabled = 0;
+  std::uint32_t elementCount = 0;
 };
 
-} // namespace KQL
+}  // namespace KQL

@@ -19,99 +19,87 @@ namespace {
 const char* const kSectionPrefix = "Communication";
 const unsigned kDefaultTypeId = 0x00010101;
 
-bool ParseUnsigned(const std::string& text, unsigned long& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtoul(text.c_str(), &end, 0);
-    return end && *end == '\0';
+bool ParseUnsigned(const std::string& text, unsigned long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtoul(text.c_str(), &end, 0);
+  return end && *end == '\0';
 }
 
-} // namespace
+}  // namespace
 
-void Plexbuild::Open(const std::string& path)
-{
-    std::string file = path;
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        file = path + "/comm.ini";
-    boost::property_tree::ptree tree;
-    try {
-        boost::property_tree::ini_parser::read_ini(file, tree);
-    } catch (const boost::property_tree::file_parser_error& e) {
-        throw Exception("Cannot read the communication settings '" + file + "': " + e.message());
+void Plexbuild::Open(const std::string& path) {
+  std::string file = path;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) file = path + "/comm.ini";
+  boost::property_tree::ptree tree;
+  try {
+    boost::property_tree::ini_parser::read_ini(file, tree);
+  } catch (const boost::property_tree::file_parser_error& e) {
+    throw Exception("Cannot read the communication settings '" + file + "': " + e.message());
+  }
+  // The INI reader drops sections without keys; such a section still
+  // describes a communication (with every default).
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    boost::algorithm::trim(line);
+    if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+      std::string name = line.substr(1, line.size() - 2);
+      if (tree.find(name) == tree.not_found()) tree.push_back(std::make_pair(name, boost::property_tree::ptree()));
     }
-    // The INI reader drops sections without keys; such a section still
-    // describes a communication (with every default).
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        boost::algorithm::trim(line);
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-            std::string name = line.substr(1, line.size() - 2);
-            if (tree.find(name) == tree.not_found())
-                tree.push_back(std::make_pair(name, boost::property_tree::ptree()));
-        }
-    }
-    std::map<unsigned, Section> sections;
-    for (const auto& entry : tree) {
-        const std::string& name = entry.first;
-        if (!boost::algorithm::starts_with(name, kSectionPrefix))
-            continue;
-        unsigned long index = 0;
-        if (!ParseUnsigned(name.substr(std::char_traits<char>::length(kSectionPrefix)), index))
-            continue;
-        Section section;
-        ConfigFile::CommParameters& p = section.parameters;
-        for (const auto& key : entry.second)
-            p.settings[key.first] = key.second.data();
-        auto get = [&](const char* key, const char* fallback) {
-            auto it = p.settings.find(key);
-            return it == p.settings.end() ? std::string(fallback) : it->second;
-        };
-        p.name = get("Name", "");
-        p.driver = get("Driver", "Simulated");
-        p.addressMode = get("AddressMode", "symbolic");
-        p.lifeTimeCycle = get("LifeTimeCycle", "10");
-        p.updateCycle = get("UpdateCycle", "100");
-        p.address = get("Address", "");
-        p.syncTimeout = get("SyncTimeout", "5000");
-        p.serialInterface = get("SerialInterface", "");
-        p.startupErrorDisableTime = get("StartupErrorDisableTime", "");
-        unsigned long typeId = kDefaultTypeId;
-        ParseUnsigned(get("TypeId", ""), typeId);
-        section.typeId = static_cast<unsigned>(typeId);
-        p.settings["TypeId"] = std::to_string(section.typeId);
-        p.typeFamily = std::to_string((typeId >> 16) & 0xFFFF);
-        p.typeKind = std::to_string((typeId >> 8) & 0xFF);
-        p.typeVariant = std::to_string(typeId & 0xFF);
-        unsigned long number = 0;
-        std::string enabled = get("DateTimeEnabled", "0");
-        section.dateTime.enabled = enabled == "1" || enabled == "true" || enabled == "yes";
-        if (ParseUnsigned(get("DateTimeElements", "0"), number))
-            section.dateTime.elementCount = static_cast<std::uint32_t>(number);
-        sections[static_cast<unsigned>(index)] = section;
-    }
-    m_Sections.swap(sections);
-    m_Path = file;
-    m_Open = true;
+  }
+  std::map<unsigned, Section> sections;
+  for (const auto& entry : tree) {
+    const std::string& name = entry.first;
+    if (!boost::algorithm::starts_with(name, kSectionPrefix)) continue;
+    unsigned long index = 0;
+    if (!ParseUnsigned(name.substr(std::char_traits<char>::length(kSectionPrefix)), index)) continue;
+    Section section;
+    ConfigFile::CommParameters& p = section.parameters;
+    for (const auto& key : entry.second) p.settings[key.first] = key.second.data();
+    auto get = [&](const char* key, const char* fallback) {
+      auto it = p.settings.find(key);
+      return it == p.settings.end() ? std::string(fallback) : it->second;
+    };
+    p.name = get("Name", "");
+    p.driver = get("Driver", "Simulated");
+    p.addressMode = get("AddressMode", "symbolic");
+    p.lifeTimeCycle = get("LifeTimeCycle", "10");
+    p.updateCycle = get("UpdateCycle", "100");
+    p.address = get("Address", "");
+    p.syncTimeout = get("SyncTimeout", "5000");
+    p.serialInterface = get("SerialInterface", "");
+    p.startupErrorDisableTime = get("StartupErrorDisableTime", "");
+    unsigned long typeId = kDefaultTypeId;
+    ParseUnsigned(get("TypeId", ""), typeId);
+    section.typeId = static_cast<unsigned>(typeId);
+    p.settings["TypeId"] = std::to_string(section.typeId);
+    p.typeFamily = std::to_string((typeId >> 16) & 0xFFFF);
+    p.typeKind = std::to_string((typeId >> 8) & 0xFF);
+    p.typeVariant = std::to_string(typeId & 0xFF);
+    unsigned long number = 0;
+    std::string enabled = get("DateTimeEnabled", "0");
+    section.dateTime.enabled = enabled == "1" || enabled == "true" || enabled == "yes";
+    if (ParseUnsigned(get("DateTimeElements", "0"), number))
+      section.dateTime.elementCount = static_cast<std::uint32_t>(number);
+    sections[static_cast<unsigned>(index)] = section;
+  }
+  m_Sections.swap(sections);
+  m_Path = file;
+  m_Open = true;
 }
 
-const Plexbuild::Section& Plexbuild::Find(unsigned index) const
-{
-    if (!m_Open)
-        throw Exception("The communication settings are not open");
-    auto it = m_Sections.find(index);
-    if (it == m_Sections.end())
-        throw Exception("No section [" + std::string(kSectionPrefix) + std::to_string(index) + "] in '" + m_Path +
-                        "'");
-    return it->second;
+const Plexbuild::Section& Plexbuild::Find(unsigned index) const {
+  if (!m_Open) throw Exception("The communication settings are not open");
+  auto it = m_Sections.find(index);
+  if (it == m_Sections.end())
+    throw Exception("No section [" + std::string(kSectionPrefix) + std::to_string(index) + "] in '" + m_Path + "'");
+  return it->second;
 }
 
-boost::shared_ptr<CreatorAbs> Plexbuild::GetCreator(unsigned index)
-{
-    return boost::make_shared<Creator>(index, Find(index).parameters);
+boost::shared_ptr<CreatorAbs> Plexbuild::GetCreator(unsigned index) {
+  return boost::make_shared<Creator>(index, Find(index).parameters);
 }
 
 const ConfigFile::CommParameters& Plexbuild::GetParameters(unsigned index) const { return Find(index).parameters; }
@@ -120,4 +108,4 @@ const DateTimeCreatorRow& Plexbuild::GetDateTimeCreator(unsigned index) const { 
 
 unsigned Plexbuild::GetCommTypeID(unsigned index) const { return Find(index).typeId; }
 
-} // namespace KQL
+}  // namespace KQL

@@ -15,27 +15,27 @@
 namespace KQL {
 
 class Plexbuild {
-public:
-    // Reads the settings: the path of comm.ini, or a directory holding it.
-    // A missing or unreadable file throws Exception.
-    void Open(const std::string& path);
-    // Each throws Exception for an index without a section.
-    boost::shared_ptr<CreatorAbs> GetCreator(unsigned index);
-    const ConfigFile::CommParameters& GetParameters(unsigned index) const;
-    const DateTimeCreatorRow& GetDateTimeCreator(unsigned index) const;
-    unsigned GetCommTypeID(unsigned index) const;
+ public:
+  // Reads the settings: the path of comm.ini, or a directory holding it.
+  // A missing or unreadable file throws Exception.
+  void Open(const std::string& path);
+  // Each throws Exception for an index without a section.
+  boost::shared_ptr<CreatorAbs> GetCreator(unsigned index);
+  const ConfigFile::CommParameters& GetParameters(unsigned index) const;
+  const DateTimeCreatorRow& GetDateTimeCreator(unsigned index) const;
+  unsigned GetCommTypeID(unsigned index) const;
 
-private:
-    struct Section {
-        ConfigFile::CommParameters parameters;
-        DateTimeCreatorRow dateTime;
-        unsigned typeId = 0;
-    };
-    const Section& Find(unsigned index) const;
+ private:
+  struct Section {
+    ConfigFile::CommParameters parameters;
+    DateTimeCreatorRow dateTime;
+    unsigned typeId = 0;
+  };
+  const Section& Find(unsigned index) const;
 
-    std::string m_Path;
-    bool m_Open = false;
-    std::map<unsigned, Section> m_Sections;
+  std::string m_Path;
+  bool m_Open = false;
+  std::map<unsigned, Section> m_Sections;
 };
 
-} // namespace KQL
+}  // namespace KQL

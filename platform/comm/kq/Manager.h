@@ -27,65 +27,65 @@ class SimulatedPlc;
 namespace detail {
 
 class Manager : public ErrorSinkAbs {
-public:
-    static constexpr int Refused = 0x7FFFFFFF;
+ public:
+  static constexpr int Refused = 0x7FFFFFFF;
 
-    Manager();
-    ~Manager() override;
+  Manager();
+  ~Manager() override;
 
-    // The manager's number of the new communication, or Refused; then
-    // GetLastErrorMessage tells why.
-    int CreateCommunication(const CommunicationPropertyBag& properties);
-    boost::shared_ptr<Error::MessageAbs> GetLastErrorMessage(bool clear);
-    unsigned GetNumCommunications() const;
-    // Empty when no communication has the number.
-    CommunicationProxy GetCommunication(int number) const;
+  // The manager's number of the new communication, or Refused; then
+  // GetLastErrorMessage tells why.
+  int CreateCommunication(const CommunicationPropertyBag& properties);
+  boost::shared_ptr<Error::MessageAbs> GetLastErrorMessage(bool clear);
+  unsigned GetNumCommunications() const;
+  // Empty when no communication has the number.
+  CommunicationProxy GetCommunication(int number) const;
 
-    void RegisterErrorObserver(const boost::shared_ptr<Error::ObserverAbs>& observer);
-    void UnregisterErrorObserver(const boost::shared_ptr<Error::ObserverAbs>& observer);
-    void UnregisterAllErrorObservers();
+  void RegisterErrorObserver(const boost::shared_ptr<Error::ObserverAbs>& observer);
+  void UnregisterErrorObserver(const boost::shared_ptr<Error::ObserverAbs>& observer);
+  void UnregisterAllErrorObservers();
 
-    // There are no driver libraries to unload; kept for the teardown order.
-    void FreeLibrariesOnDestruction(bool free) { m_FreeLibraries = free; }
-    // Stops every communication and joins every thread; no callback runs
-    // after it returns. The manager can then load communications anew.
-    void Destroy();
+  // There are no driver libraries to unload; kept for the teardown order.
+  void FreeLibrariesOnDestruction(bool free) { m_FreeLibraries = free; }
+  // Stops every communication and joins every thread; no callback runs
+  // after it returns. The manager can then load communications anew.
+  void Destroy();
 
-    // The simulated PLC behind a communication; null for other drivers.
-    std::shared_ptr<Simulation::SimulatedPlc> GetSimulatedPlc(int number) const;
+  // The simulated PLC behind a communication; null for other drivers.
+  std::shared_ptr<Simulation::SimulatedPlc> GetSimulatedPlc(int number) const;
 
-    // ErrorSinkAbs
-    void Report(const std::string& text, std::uint32_t kind, int communication) override;
-    void WaitDelivered(unsigned timeoutMs) override;
+  // ErrorSinkAbs
+  void Report(const std::string& text, std::uint32_t kind, int communication) override;
+  void WaitDelivered(unsigned timeoutMs) override;
 
-private:
-    int Refuse(const std::string& text, int reserve);
-    void Dispatch();
-    void StopDispatcher();
+ private:
+  int Refuse(const std::string& text, int reserve);
+  void Dispatch();
+  void StopDispatcher();
 
-    mutable std::mutex m_Mutex;
-    std::vector<boost::shared_ptr<CommunicationAbs>> m_Communications;
-    boost::shared_ptr<Error::MessageAbs> m_LastError;
-    unsigned m_EmulatedCount = 0;
-    bool m_FreeLibraries = true;
+  mutable std::mutex m_Mutex;
+  std::vector<boost::shared_ptr<CommunicationAbs>> m_Communications;
+  boost::shared_ptr<Error::MessageAbs> m_LastError;
+  unsigned m_EmulatedCount = 0;
+  bool m_FreeLibraries = true;
 
-    std::mutex m_ErrorMutex;
-    std::condition_variable m_ErrorSignal;
-    std::deque<boost::shared_ptr<Error::MessageAbs>> m_ErrorQueue;
-    std::vector<boost::shared_ptr<Error::ObserverAbs>> m_Observers;
-    std::uint64_t m_Reported = 0;
-    std::uint64_t m_Delivered = 0;
-    bool m_DispatcherStopping = false;
-    std::thread m_Dispatcher;
-    std::thread::id m_DispatcherId;
+  std::mutex m_ErrorMutex;
+  std::condition_variable m_ErrorSignal;
+  std::deque<boost::shared_ptr<Error::MessageAbs>> m_ErrorQueue;
+  std::vector<boost::shared_ptr<Error::ObserverAbs>> m_Observers;
+  std::uint64_t m_Reported = 0;
+  std::uint64_t m_Delivered = 0;
+  bool m_DispatcherStopping = false;
+  std::thread m_Dispatcher;
+  std::thread::id m_DispatcherId;
 };
 
-} // namespace detail
+}  // namespace detail
 
 class Manager {
-public:
-    static detail::Manager& Instance();
-    static void Destroy() { Instance().Destroy(); }
+ public:
+  static detail::Manager& Instance();
+  static void Destroy() { Instance().Destroy(); }
 };
 
-} // namespace kq
+}  // namespace kq

@@ -11,15 +11,14 @@ namespace SystemValue {
 namespace Observer {
 
 class BacklightObserver : public UpdateObserver {
-public:
-    BacklightObserver(Value& value, KPN::Touch::detail::BacklightAbs& backlight) : m_value(&value), m_backlight(&backlight)
-    {
-    }
-    void OnTagChanged(DataModel::DataAbs* data) override;
+ public:
+  BacklightObserver(Value& value, KPN::Touch::detail::BacklightAbs& backlight)
+      : m_value(&value), m_backlight(&backlight) {}
+  void OnTagChanged(DataModel::DataAbs* data) override;
 
-private:
-    Value* m_value;
-    KPN::Touch::detail::BacklightAbs* m_backlight;
+ private:
+  Value* m_value;
+  KPN::Touch::detail::BacklightAbs* m_backlight;
 };
 
 }  // namespace Observer

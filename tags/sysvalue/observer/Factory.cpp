@@ -8,19 +8,16 @@ namespace SystemValue {
 namespace Observer {
 
 std::unique_ptr<UpdateObserver> Factory::CreateBacklightObserver(Value& value,
-                                                                 KPN::Touch::detail::BacklightAbs& backlight)
-{
-    return std::unique_ptr<UpdateObserver>(new BacklightObserver(value, backlight));
+                                                                 KPN::Touch::detail::BacklightAbs& backlight) {
+  return std::unique_ptr<UpdateObserver>(new BacklightObserver(value, backlight));
 }
 
-std::unique_ptr<UpdateObserver> Factory::CreateEnableObserver(Value& value)
-{
-    return std::unique_ptr<UpdateObserver>(new RemoteControl::EnableObserver(value));
+std::unique_ptr<UpdateObserver> Factory::CreateEnableObserver(Value& value) {
+  return std::unique_ptr<UpdateObserver>(new RemoteControl::EnableObserver(value));
 }
 
-std::unique_ptr<UpdateObserver> Factory::CreateInputEnableObserver(Value& value)
-{
-    return std::unique_ptr<UpdateObserver>(new RemoteControl::InputEnableObserver(value));
+std::unique_ptr<UpdateObserver> Factory::CreateInputEnableObserver(Value& value) {
+  return std::unique_ptr<UpdateObserver>(new RemoteControl::InputEnableObserver(value));
 }
 
 }  // namespace Observer

@@ -15,12 +15,12 @@ namespace SystemValue {
 namespace Observer {
 
 class Factory {
-public:
-    virtual ~Factory() = default;
-    virtual std::unique_ptr<UpdateObserver> CreateBacklightObserver(Value& value,
-                                                                    KPN::Touch::detail::BacklightAbs& backlight);
-    virtual std::unique_ptr<UpdateObserver> CreateEnableObserver(Value& value);
-    virtual std::unique_ptr<UpdateObserver> CreateInputEnableObserver(Value& value);
+ public:
+  virtual ~Factory() = default;
+  virtual std::unique_ptr<UpdateObserver> CreateBacklightObserver(Value& value,
+                                                                  KPN::Touch::detail::BacklightAbs& backlight);
+  virtual std::unique_ptr<UpdateObserver> CreateEnableObserver(Value& value);
+  virtual std::unique_ptr<UpdateObserver> CreateInputEnableObserver(Value& value);
 };
 
 }  // namespace Observer

@@ -73,7 +73,8 @@ class DisplayKeys : public GuiKitFixture {
     formatter->SetPasswordMode(password, false);
     keyboard = CreateKeyboardById(id, 0, uint8_t(formatter->GetKind()), nullptr, nullptr, nullptr,
                                   CGUIRect(0, 0, 100 << 16, 100 << 16), nullptr, formatter.get());
-    low = Key(Keyboard::kLowLimitKey, 0), high = Key(Keyboard::kHighLimitKey, 100), input = Key(Keyboard::kInputKey, 200);
+    low = Key(Keyboard::kLowLimitKey, 0), high = Key(Keyboard::kHighLimitKey, 100),
+    input = Key(Keyboard::kInputKey, 200);
     for (std::size_t i = 0; i < keys.size(); ++i) keyboard->RegisterFunctionChild(ids[i], keys[i]);
     keyboard->Attach(formatter.get(), nullptr, nullptr, CGUIRect());
     host.top = keyboard.get();
@@ -140,7 +141,9 @@ TEST_F(DisplayKeys, SystemKeysShowTheNegativeZeroOnTheInputKeyOnly) {
 
 TEST_F(DisplayKeys, PasswordsShowMasks) {
   Open(65203, new StringValue(16, DataModel::StrEncoding::Utf8), true);
-  keyboard->SetString("a\xC3\xA9" "b");
+  keyboard->SetString(
+      "a\xC3\xA9"
+      "b");
   Deliver();
   EXPECT_EQ("***", Shown(input));
   // A masked input edits without a visible cursor.
@@ -149,7 +152,9 @@ TEST_F(DisplayKeys, PasswordsShowMasks) {
 
 TEST_F(DisplayKeys, TheInputCursorCountsCharactersWhereTheKeyboardCountsBytes) {
   // a, e acute, euro sign, b: 7 bytes, 4 characters.
-  const std::string text = "a\xC3\xA9\xE2\x82\xAC" "b";
+  const std::string text =
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b";
   Open(65203, new StringValue(32, DataModel::StrEncoding::Utf8));
   keyboard->SetString(text);
   Deliver();
@@ -168,7 +173,9 @@ TEST_F(DisplayKeys, TheInputCursorCountsCharactersWhereTheKeyboardCountsBytes) {
 }
 
 TEST_F(DisplayKeys, ATouchOnTheInputKeyMovesTheCursorByCharacters) {
-  const std::string text = "a\xC3\xA9\xE2\x82\xAC" "b";
+  const std::string text =
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b";
   Open(65203, new StringValue(32, DataModel::StrEncoding::Utf8));
   keyboard->SetString(text);
   Deliver();

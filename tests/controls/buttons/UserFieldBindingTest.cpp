@@ -69,9 +69,7 @@ class UserFields : public GuiKitFixture {
   }
   // Value changes reach the field through the GUI thread's queue.
   static void Deliver() { KPN::Utility::WorkQueue::Instance().ProcessPending(); }
-  static std::string Shown(TextButton* field) {
-    return static_cast<TextLayer*>(field->GetStateTopLayer(0))->GetText();
-  }
+  static std::string Shown(TextButton* field) { return static_cast<TextLayer*>(field->GetStateTopLayer(0))->GetText(); }
   TestScreen screen;
   UserFieldBinding* binding = nullptr;
 };
@@ -84,9 +82,9 @@ TEST_F(UserFields, EachKindShowsItsUserText) {
     const char* shown;
   };
   // Passwords show masked.
-  for (const Case& c : {Case{kUserNameField, "Ann"}, Case{kPasswordField, "******"}, Case{kGroupField, "Operators"},
-                        Case{kGroupListField, "Operators"}, Case{kNewPasswordField, "****"},
-                        Case{kConfirmationField, "****"}}) {
+  for (const Case& c :
+       {Case{kUserNameField, "Ann"}, Case{kPasswordField, "******"}, Case{kGroupField, "Operators"},
+        Case{kGroupListField, "Operators"}, Case{kNewPasswordField, "****"}, Case{kConfirmationField, "****"}}) {
     TextButton* field = Field(c.kind);
     EXPECT_EQ(Shown(field), c.shown) << std::hex << c.kind;
     EXPECT_EQ(FormatterOf(*field)->GetText(), c.shown) << std::hex << c.kind;

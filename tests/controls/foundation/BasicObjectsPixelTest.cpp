@@ -47,8 +47,8 @@ ItemSpec Basic(uint16_t type, int16_t l, int16_t t, int16_t r, int16_t b, Fixtur
 
 // A line item: the header holds the end points' bounding box, the record
 // the end points in their own order (which says where the line starts).
-ItemSpec LineItem(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t colour, uint32_t width,
-                  uint8_t dash = 0, uint8_t startCap = 0, uint8_t endCap = 0) {
+ItemSpec LineItem(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint32_t colour, uint32_t width, uint8_t dash = 0,
+                  uint8_t startCap = 0, uint8_t endCap = 0) {
   return Basic(2, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
                Fixtures::LineRecord(x1, y1, x2, y2, colour, width, dash, startCap, endCap));
 }
@@ -93,10 +93,10 @@ class BasicObjectsPixel : public ControlPixelTest {
 TEST_F(BasicObjectsPixel, LinesStandBetweenTheirEndPointsWithDashesAndCaps) {
   ScreenSpec s;
   s.items = {
-      LineItem(10, 15, 190, 15, kRed, 3),                 // solid, 3 px
-      LineItem(10, 45, 190, 45, kGreen, 2, 4),            // dashes and gaps of 6 px
-      LineItem(20, 80, 180, 80, kWhite, 1, 0, 1, 3),      // an arrow at the start, a square at the end
-      LineItem(190, 140, 110, 100, kBlue, 2),             // drawn from the right-bottom corner
+      LineItem(10, 15, 190, 15, kRed, 3),             // solid, 3 px
+      LineItem(10, 45, 190, 45, kGreen, 2, 4),        // dashes and gaps of 6 px
+      LineItem(20, 80, 180, 80, kWhite, 1, 0, 1, 3),  // an arrow at the start, a square at the end
+      LineItem(190, 140, 110, 100, kBlue, 2),         // drawn from the right-bottom corner
   };
   Show(s);
 
@@ -144,8 +144,7 @@ TEST_F(BasicObjectsPixel, RectanglesEllipseAndPolygonFillAndOutlineTheirPlaces) 
       Basic(3, 70, 10, 120, 50, Fixtures::ShapeRecord(kBlue, kRed, 2, kOutlineOnly)),
       Basic(4, 130, 10, 190, 50, Fixtures::RoundedRecord(kWhite, kGreen, 1, 20, 20)),
       Basic(5, 10, 70, 90, 140, Fixtures::ShapeRecord(kWhite, kBlue, 2)),
-      Basic(6, 110, 70, 190, 140,
-            Fixtures::PolygonRecord(kWhite, kRed, 1, {{110, 140}, {150, 70}, {190, 140}})),
+      Basic(6, 110, 70, 190, 140, Fixtures::PolygonRecord(kWhite, kRed, 1, {{110, 140}, {150, 70}, {190, 140}})),
   };
   Show(s);
 
@@ -256,7 +255,7 @@ TEST_F(StaticTextPixel, ValueTextShowsTheTagValueOnItsBackground) {
   style.fontSize = 14;
   style.textColor = kWhite;
   style.backgroundColor = kRed;
-  style.alignment = 1 | (1 << 2);          // centred both ways
+  style.alignment = 1 | (1 << 2);  // centred both ways
   const auto bytes = style.Bytes();
   s.items = {Basic(7, 20, 40, 180, 100, Fixtures::Bytes(bytes.begin(), bytes.end()))};
   KPN::Controls::ScreenContainer& screen = Show(s);
@@ -297,11 +296,11 @@ TEST_F(BasicObjectsPixel, HiddenBlinkPhaseLeavesTheFigurePartsTheConditionsKeep)
     const int16_t x = static_cast<int16_t>(10 + 65 * i);
     s.items.push_back(Basic(5, x, 10, static_cast<int16_t>(x + 55), 65,
                             Fixtures::ShapeRecord(kWhite, kBlue, 3, cases[i].conditions)));
-    s.items.push_back(Basic(6, x, 80, static_cast<int16_t>(x + 55), 140,
-                            Fixtures::PolygonRecord(kWhite, kBlue, 3,
-                                                    {{x, 140}, {static_cast<int16_t>(x + 27), 80},
-                                                     {static_cast<int16_t>(x + 55), 140}},
-                                                    cases[i].conditions)));
+    s.items.push_back(Basic(
+        6, x, 80, static_cast<int16_t>(x + 55), 140,
+        Fixtures::PolygonRecord(kWhite, kBlue, 3,
+                                {{x, 140}, {static_cast<int16_t>(x + 27), 80}, {static_cast<int16_t>(x + 55), 140}},
+                                cases[i].conditions)));
   }
   Show(s);
   // Shown phase: every figure whole.

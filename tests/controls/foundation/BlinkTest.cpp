@@ -95,8 +95,8 @@ TEST_F(BlinkFixture, OnlyVisibleUncoveredObjectsAreRedrawn) {
   Advance(500);
   EXPECT_TRUE(Invalidated(*shown));
   EXPECT_FALSE(Invalidated(*covered));
-  EXPECT_FALSE(gfx.GetInvalidatedRect().Intersect(CGUIRect::FromSize(eC_FromInt(100), eC_FromInt(10),
-                                                                     eC_FromInt(20), eC_FromInt(20)))
+  EXPECT_FALSE(gfx.GetInvalidatedRect()
+                   .Intersect(CGUIRect::FromSize(eC_FromInt(100), eC_FromInt(10), eC_FromInt(20), eC_FromInt(20)))
                    .IsComprehensive());
   EXPECT_EQ(manager.GetCount(), 3u);  // they stay registered
   // Removing one of several keeps the timer running.
@@ -109,8 +109,8 @@ namespace {
 // A shape whose blink binding reads flags and the two tag ids from its record.
 std::unique_ptr<ShapeObject> BlinkingShape(TestScreen* screen, uint8_t flags, uint32_t tag1, uint32_t tag2) {
   Item item(10, 10, 50, 50);
-  auto shape = ControlRecords::Shape(true, 1, Colour(0, 0xFF000000), Colour(0, 0xFFFF0000), flags, false, true,
-                                     tag1, tag2);
+  auto shape =
+      ControlRecords::Shape(true, 1, Colour(0, 0xFF000000), Colour(0, 0xFFFF0000), flags, false, true, tag1, tag2);
   return std::unique_ptr<ShapeObject>(new ShapeObject(screen, item.Data(), shape.data()));
 }
 

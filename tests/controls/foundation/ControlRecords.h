@@ -83,8 +83,8 @@ inline std::array<uint8_t, 8> Colour(uint8_t kind, uint32_t colourOrTag, uint16_
 // A shape record (type 3, 32 bytes; 36 with corners).
 inline std::vector<uint8_t> Shape(bool filled, uint32_t lineWidth, const std::array<uint8_t, 8>& line,
                                   const std::array<uint8_t, 8>& fill, uint8_t blinkFlags = 0,
-                                  bool outlineBlinks = false, bool fillBlinks = false,
-                                  uint32_t blinkTag1 = 0xFFFFFFFFu, uint32_t blinkTag2 = 0xFFFFFFFFu) {
+                                  bool outlineBlinks = false, bool fillBlinks = false, uint32_t blinkTag1 = 0xFFFFFFFFu,
+                                  uint32_t blinkTag2 = 0xFFFFFFFFu) {
   std::vector<uint8_t> s(36, 0);
   s[0] = static_cast<uint8_t>((filled ? 0 : 0x80) | (blinkFlags & 0x7E));
   s[1] = outlineBlinks ? 1 : 0;

@@ -40,8 +40,7 @@ class CurveLegendRowTest : public ::testing::Test {
     entry.sampleWidth = 2;
     entry.switchTag = &tag;
     return std::unique_ptr<CurveLegendRow>(new CurveLegendRow(nullptr, &screen, &curves, 2, entry, nullptr,
-                                                              CGUIRect(0, 0, width * kPx, 20 * kPx), "Flow",
-                                                              locked));
+                                                              CGUIRect(0, 0, width * kPx, 20 * kPx), "Flow", locked));
   }
 
   TestScreen screen;
@@ -118,7 +117,7 @@ TEST(DropDownArrowTest, ButtonLineAndArrowEitherWay) {
   DrawDropDownArrow(appearance, false, button, nullptr);
   DrawDropDownArrow(appearance, true, button, nullptr);
   const std::vector<std::string> expected = {
-      "fill 10,0 30,12 FFC0C0C0", "line 10,0 30,0 FF102030 w1", "polygon 16,4 24,4 20,8 FF102030",
+      "fill 10,0 30,12 FFC0C0C0", "line 10,0 30,0 FF102030 w1",   "polygon 16,4 24,4 20,8 FF102030",
       "fill 10,0 30,12 FFC0C0C0", "line 10,12 30,12 FF102030 w1", "polygon 16,8 24,8 20,4 FF102030",
   };
   EXPECT_EQ(rec.Calls(), expected);

@@ -59,11 +59,8 @@ TEST_F(GraphAxisValuesTest, TextElementDrawsItsBackgroundOnlyWhenItHasOne) {
   b.Draw();
 
   const std::vector<std::string> expected = {
-      "text 10,20 \"12.5\" FF112233",
-      "fill 0,0 12,10 FFFFFF00",
-      "text 0,0 \".E\" FF112233",
-      "fill 0,0 30,14 FFFFFF00",
-      "text 0,0 \".E\" FF112233",
+      "text 10,20 \"12.5\" FF112233", "fill 0,0 12,10 FFFFFF00",  "text 0,0 \".E\" FF112233",
+      "fill 0,0 30,14 FFFFFF00",      "text 0,0 \".E\" FF112233",
   };
   EXPECT_EQ(rec.Calls(), expected);
 }
@@ -124,8 +121,14 @@ TEST_F(GraphAxisValuesTest, EqualLimitsGiveASpanOfOne) {
     f.leftSide = !c.sample;
     f.sampleAxis = c.sample;
     f.limitFlags = c.limitFlags;
-    if (c.limitFlags & GraphAxisFields::kMaxTag) PutTag(f.maximum, 10); else PutFloat(f.maximum, 5.0f);
-    if (c.limitFlags & GraphAxisFields::kMinTag) PutTag(f.minimum, 11); else PutFloat(f.minimum, 5.0f);
+    if (c.limitFlags & GraphAxisFields::kMaxTag)
+      PutTag(f.maximum, 10);
+    else
+      PutFloat(f.maximum, 5.0f);
+    if (c.limitFlags & GraphAxisFields::kMinTag)
+      PutTag(f.minimum, 11);
+    else
+      PutFloat(f.minimum, 5.0f);
     GraphAxisSettings s(f);
     EXPECT_EQ(s.maximum.Read(), c.expectMax) << c.name;
     EXPECT_EQ(s.minimum.Read(), c.expectMin) << c.name;
@@ -136,8 +139,8 @@ TEST_F(GraphAxisValuesTest, EqualLimitsGiveASpanOfOne) {
 TEST_F(GraphAxisValuesTest, SettingsFromTheFlagWordAndATimeAxisInMilliseconds) {
   GraphAxisFields f;
   f.timeAxis = true;
-  f.flags = GraphAxisFields::kAxisLine | GraphAxisFields::kTicks | GraphAxisFields::kFixedTickStep |
-            GraphAxisFields::kLabels;
+  f.flags =
+      GraphAxisFields::kAxisLine | GraphAxisFields::kTicks | GraphAxisFields::kFixedTickStep | GraphAxisFields::kLabels;
   f.tickStep = 5;
   f.ownGridStep = 1;
   const float grid = 2.5f;

@@ -56,7 +56,6 @@ class Animations : public Fixtures::FakeRunner {
   std::vector<ImageResource_t> frames;
 };
 
-
 // A screen control that draws one picture layer.
 class PictureControl : public ScreenControl {
  public:
@@ -230,7 +229,6 @@ TEST_F(ImageLayerPixelTest, TheZoomInAnimationTakesFourStepsOfFortyMilliseconds)
   EXPECT_LT(layer->GetScaleX(), before);
   CGUITimer::Instance().SetClock(nullptr);
 }
-
 
 TEST_F(ImageLayerPixelTest, AnimationFramesWithTheirTimesRepeatAndPause) {
   uint32_t now = 1000;

@@ -54,11 +54,11 @@ TEST_F(PanelPixelTest, ShapesWithConstantAndTagColours) {
   rounded.SetCornerRadii(eC_FromInt(10), eC_FromInt(10));
   Draw({&square, &tagged, &rounded});
   EXPECT_TRUE(Lit(35, 30, red));
-  EXPECT_TRUE(Lit(11, 11, white));           // outline 3 px
-  EXPECT_TRUE(Lit(140, 35, green));          // fill from the tag's value
-  EXPECT_TRUE(Dark(50, 110));                // an outline only
+  EXPECT_TRUE(Lit(11, 11, white));   // outline 3 px
+  EXPECT_TRUE(Lit(140, 35, green));  // fill from the tag's value
+  EXPECT_TRUE(Dark(50, 110));        // an outline only
   EXPECT_GT(In(10, 80, 90, 140, blue), 100);
-  EXPECT_TRUE(Dark(11, 81));                 // rounded corner left free
+  EXPECT_TRUE(Dark(11, 81));  // rounded corner left free
 }
 
 TEST_F(PanelPixelTest, FramesOfEachKindLeaveTheirBorderFree) {
@@ -69,8 +69,8 @@ TEST_F(PanelPixelTest, FramesOfEachKindLeaveTheirBorderFree) {
   const Case cases[] = {{0, 5}, {1, 45}, {2, 85}, {3, 125}, {5, 165}};
   std::vector<std::unique_ptr<ScreenControl>> controls;
   for (const Case& c : cases) {
-    controls.push_back(Framed(Item(static_cast<int16_t>(c.x), 20, static_cast<int16_t>(c.x + 30), 70, c.kind),
-                              0xFF0000FF));
+    controls.push_back(
+        Framed(Item(static_cast<int16_t>(c.x), 20, static_cast<int16_t>(c.x + 30), 70, c.kind), 0xFF0000FF));
   }
   Draw({controls[0].get(), controls[1].get(), controls[2].get(), controls[3].get(), controls[4].get()});
   for (std::size_t i = 0; i < controls.size(); ++i) {

@@ -41,8 +41,7 @@ class RecordingModel : public Rnd::NullModel {
   }
   Rnd::Fixed GetLineWidth() override { return width; }
   void DrawLine(const Rnd::Fixed& x1, const Rnd::Fixed& y1, const Rnd::Fixed& x2, const Rnd::Fixed& y2) override {
-    calls.push_back("line " + Px(x1) + "," + Px(y1) + " " + Px(x2) + "," + Px(y2) + " " + Colour() + " w" +
-                    Px(width));
+    calls.push_back("line " + Px(x1) + "," + Px(y1) + " " + Px(x2) + "," + Px(y2) + " " + Colour() + " w" + Px(width));
   }
   void FillRect(const Rnd::Fixed& x1, const Rnd::Fixed& y1, const Rnd::Fixed& x2, const Rnd::Fixed& y2) override {
     calls.push_back("fill " + Px(x1) + "," + Px(y1) + " " + Px(x2) + "," + Px(y2) + " " + Colour());
@@ -52,8 +51,8 @@ class RecordingModel : public Rnd::NullModel {
     for (uint16_t i = 0; i < count; ++i) line += " " + Px(points[i].x) + "," + Px(points[i].y);
     calls.push_back(line + " " + Colour() + " w" + Px(width));
   }
-  void DrawConvexPolygon(const Rnd::Rect&, const Rnd::FxPoint* points, uint32_t count, const Rnd::Fixed&,
-                         uint32_t fill, uint32_t) override {
+  void DrawConvexPolygon(const Rnd::Rect&, const Rnd::FxPoint* points, uint32_t count, const Rnd::Fixed&, uint32_t fill,
+                         uint32_t) override {
     std::string line = "polygon";
     for (uint32_t i = 0; i < count; ++i) line += " " + Px(points[i].x) + "," + Px(points[i].y);
     colour = fill;

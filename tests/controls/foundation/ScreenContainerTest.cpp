@@ -19,8 +19,7 @@ namespace {
 // A control that counts the tag changes it is given.
 class CountingControl : public ScreenControl {
  public:
-  CountingControl(ScreenContainer& screen, uint16_t typeId = 2, int32_t index = -1)
-      : ScreenControl(&screen, &screen) {
+  CountingControl(ScreenContainer& screen, uint16_t typeId = 2, int32_t index = -1) : ScreenControl(&screen, &screen) {
     SetTypeId(typeId);
     SetIndex(index);
     screen.RegisterControl(this);

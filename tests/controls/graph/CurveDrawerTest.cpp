@@ -103,8 +103,9 @@ TEST(CurveDrawer, StylesMapToTheirDrawers) {
     bool web;
     bool line, gl, area, bar;
   } cases[] = {
-      {0, false, true, true, false, false}, {0, true, true, false, false, false}, {1, false, false, false, true, false},
-      {2, true, false, false, true, false}, {3, false, false, false, false, true}, {7, false, true, true, false, false},
+      {0, false, true, true, false, false},  {0, true, true, false, false, false},
+      {1, false, false, false, true, false}, {2, true, false, false, true, false},
+      {3, false, false, false, false, true}, {7, false, true, true, false, false},
   };
   for (const Case& c : cases) {
     std::unique_ptr<GraphCurveLayer> layer = MakeCurveDrawer(plot.Setup(xs, ys, c.kind), c.web);
@@ -160,9 +161,7 @@ TEST(CurveDrawer, BarsShareTheirSlot) {
   } cases[] = {
       {30, 2, 10, 10, 5, 9},  // two curves in 30 px
       {0, 1, 1, 1, 0, 1},     // a slot of 0 counts as 1
-      {1, 1, 1, 1, 0, 1},
-      {10, 1, 5, 5, 2, 5},
-      {3, 3, 1, 1, 0, 0},
+      {1, 1, 1, 1, 0, 1},    {10, 1, 5, 5, 2, 5}, {3, 3, 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
     const BarCurveDrawer::Geometry g = BarCurveDrawer::Arrange(c.slot, c.count);
@@ -235,8 +234,7 @@ std::vector<std::string> LimitLineCalls(bool web) {
   Plot plot;
   FakeSeries xs = Times(3), ys({10, 20, 30});
   std::unique_ptr<GraphCurveLayer> c = MakeCurveDrawer(plot.Setup(xs, ys, 0), web);
-  c->SetupCurve(0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 1, false, true, GraphCurveLayer::kNoLimit, false, 0, 0, 0,
-                255);
+  c->SetupCurve(0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 1, false, true, GraphCurveLayer::kNoLimit, false, 0, 0, 0, 255);
   c->Prepare(plot.rect, false, 0, 0);
   c->Draw(1, 0, plot.Rects());
   return rec.model->calls;

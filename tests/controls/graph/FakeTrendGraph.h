@@ -30,8 +30,7 @@ class FakeTrendGraph : public KPN::Controls::TrendGraphAbs {
         autoscroll(std::make_shared<NumericValue<unsigned char>>(0)),
         start(std::make_shared<NumericValue<uint64_t>>(0)),
         stop(std::make_shared<NumericValue<uint64_t>>(0)),
-        ruler(std::make_shared<NumericValue<uint64_t>>(0)) {
-  }
+        ruler(std::make_shared<NumericValue<uint64_t>>(0)) {}
 
   std::string Last() const { return calls.empty() ? std::string() : calls.back(); }
   void Note(const std::string& call) { calls.push_back(call); }

@@ -80,7 +80,10 @@ TEST_F(GraphAxisTest, ZoomStaysWithinItsLimitsAndResets) {
   x.ToggleZoom(0, 0);
   EXPECT_DOUBLE_EQ(x.State().rangeMax, 100.0);
 
-  struct Case { double min, max; int32_t factor; } refused[] = {
+  struct Case {
+    double min, max;
+    int32_t factor;
+  } refused[] = {
       {0, 0.00015, Half()},      // in below 0.0001
       {0, 600000, 2 * 0x10000},  // out beyond 1000000
   };
@@ -174,7 +177,11 @@ TEST_F(GraphAxisTest, SampleAxisLabelModes) {
   StringValue list("a,b,,c,", DataModel::StrEncoding::Utf8, 0, 64);
   TestScreen::Register(600, &list);
 
-  struct Case { uint16_t mode; double value; const char* label; } cases[] = {
+  struct Case {
+    uint16_t mode;
+    double value;
+    const char* label;
+  } cases[] = {
       {1, 3.0, "3"}, {2, 7.0, "text 7"}, {3, 1.0, "b"}, {3, 2.0, ""}, {3, 3.0, "c"}, {3, 4.0, ""}, {9, 1.0, ""},
   };
   for (const Case& c : cases) {
@@ -253,10 +260,17 @@ TEST_F(GraphAxisTest, PlotWithTwoValueAxesAndATimeAxis) {
       "line 37,10 37,110 FF0000FF w1",
       "pairs 37,110 33,110 37,100 33,100 37,90 33,90 37,80 33,80 37,70 33,70 37,60 33,60 37,50 33,50 37,40 33,40 "
       "37,30 33,30 37,20 33,20 37,10 33,10 FF0000FF w1",
-      "text 18,105 \"0\" FF000000", "text 12,95 \"10\" FF000000", "text 12,85 \"20\" FF000000",
-      "text 12,75 \"30\" FF000000", "text 12,65 \"40\" FF000000", "text 12,55 \"50\" FF000000",
-      "text 12,45 \"60\" FF000000", "text 12,35 \"70\" FF000000", "text 12,25 \"80\" FF000000",
-      "text 12,15 \"90\" FF000000", "text 6,5 \"100\" FF000000",
+      "text 18,105 \"0\" FF000000",
+      "text 12,95 \"10\" FF000000",
+      "text 12,85 \"20\" FF000000",
+      "text 12,75 \"30\" FF000000",
+      "text 12,65 \"40\" FF000000",
+      "text 12,55 \"50\" FF000000",
+      "text 12,45 \"60\" FF000000",
+      "text 12,35 \"70\" FF000000",
+      "text 12,25 \"80\" FF000000",
+      "text 12,15 \"90\" FF000000",
+      "text 6,5 \"100\" FF000000",
       // Right axis without labels: 13 px per label, ticks every 0.2.
       "line 162,10 162,110 FFFF0000 w1",
       "pairs 162,110 166,110 162,90 166,90 162,70 166,70 162,50 166,50 162,30 166,30 162,10 166,10 FFFF0000 w1",

@@ -153,8 +153,8 @@ TEST_F(GraphControlTest, KindsFromTheRecord) {
   struct Case {
     uint8_t flags, source;
     Graph::Kind kind;
-  } cases[] = {{0, 0, Graph::kTimeGraph}, {0, 1, Graph::kTimeGraph}, {0, 2, Graph::kSampleGraph},
-               {0, 7, Graph::kSampleGraph}, {1, 3, Graph::kXYGraph}, {1, 0, Graph::kXYGraph}};
+  } cases[] = {{0, 0, Graph::kTimeGraph},   {0, 1, Graph::kTimeGraph}, {0, 2, Graph::kSampleGraph},
+               {0, 7, Graph::kSampleGraph}, {1, 3, Graph::kXYGraph},   {1, 0, Graph::kXYGraph}};
   for (const Case& c : cases) {
     spec.flags = c.flags;
     spec.source = c.source;
@@ -209,7 +209,8 @@ TEST_F(GraphControlTest, TheStateIndicatorShowsStopAndPlay) {
   g->DrawStateIndicator();
   // Stopped: a square inset by 4 px in the indicator colour (alpha C0).
   const std::string stop = "fill " + X(-14) + "," + Y(4) + " " + X(-4) + "," + Y(14) + " C0000000";
-  EXPECT_NE(model->calls.end(), std::find(model->calls.begin(), model->calls.end(), stop)) << ::testing::PrintToString(model->calls);
+  EXPECT_NE(model->calls.end(), std::find(model->calls.begin(), model->calls.end(), stop))
+      << ::testing::PrintToString(model->calls);
   model->calls.clear();
   manager->StartStopGraphBlock(1, -1, 1);
   ASSERT_TRUE(block->IsRecording());

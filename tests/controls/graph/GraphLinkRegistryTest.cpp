@@ -24,12 +24,9 @@ using GraphTest::FakeTrendGraph;
 
 namespace {
 
-
 const uint64_t kTime = 13354121230000ull;  // 2024-03-05 14:07:10 UTC
 
-std::string Formatted(const char* format, uint64_t time) {
-  return CreateGraphTimeFormatter(format)->Format(&time);
-}
+std::string Formatted(const char* format, uint64_t time) { return CreateGraphTimeFormatter(format)->Format(&time); }
 
 class GraphLinkRegistryTest : public GuiKitFixture {
  protected:

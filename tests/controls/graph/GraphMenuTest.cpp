@@ -24,7 +24,6 @@ using GraphTest::FakeTrendGraph;
 
 namespace {
 
-
 struct CountedMenu : GraphMenuBase {
   explicit CountedMenu(int& alive) : alive(alive) { ++alive; }
   ~CountedMenu() override { --alive; }
@@ -211,7 +210,7 @@ TEST_F(GraphMenuTest, FlagsGiveTheirButtonsInBitOrder) {
   EXPECT_EQ(panel, menu.GetParent());
   // The runtime button images: two for the buttons that show a state.
   const std::vector<GraphMenu::ButtonSpec> specs = GraphMenu::ButtonsOf(g, 0x7F);
-  const uint16_t images[7][2] = {{14, 15}, {16, 0xFFFF}, {17, 0xFFFF}, {18, 0xFFFF},
+  const uint16_t images[7][2] = {{14, 15},     {16, 0xFFFF}, {17, 0xFFFF}, {18, 0xFFFF},
                                  {19, 0xFFFF}, {20, 0xFFFF}, {21, 22}};
   for (std::size_t i = 0; i < 7; ++i) {
     EXPECT_EQ(images[i][0], specs[i].images[0]) << i;
@@ -249,8 +248,7 @@ TEST_F(GraphMenuTest, ACurveEntryFlipsItsCurveAndKeepsTheMenuOpen) {
   Click(eC_ToInt(first.GetX1()) + 20, eC_ToInt(first.GetY1()) + 30);  // the second row
   EXPECT_FALSE(g.IsCurveVisible(1));
   EXPECT_TRUE(g.IsCurveVisible(0));
-  const std::vector<std::string> expected = {"ToggleCurve 1", "InvalidateMenuHost", "OnMenuActivity 1",
-                                             "Invalidate"};
+  const std::vector<std::string> expected = {"ToggleCurve 1", "InvalidateMenuHost", "OnMenuActivity 1", "Invalidate"};
   EXPECT_EQ(expected, g.calls);
 }
 

@@ -45,7 +45,7 @@ class GraphRulerTest : public ::testing::Test {
     s.fields.flags = GraphAxisFields::kLabels;
     s.fields.span = 4;
     axis.reset(new GraphTimeAxis(s, &period, &samples, "hh:mm:ss", true));  // 16000 .. 20000
-    axis->GetScale().Relayout(kPlot);                                        // 0.1 px per ms
+    axis->GetScale().Relayout(kPlot);                                       // 0.1 px per ms
   }
   void TearDown() override { ValueManager::Destroy(); }
 
@@ -74,7 +74,10 @@ class GraphRulerTest : public ::testing::Test {
 
 TEST_F(GraphRulerTest, NearestSampleWithinHalfAPeriod) {
   auto ruler = Make(RulerRecord());
-  struct Case { double t; int32_t index; } cases[] = {
+  struct Case {
+    double t;
+    int32_t index;
+  } cases[] = {
       {17333, 3}, {17600, 2}, {20400, 0}, {20500, -1}, {20600, -1}, {11000, 9}, {10500, 9}, {10000, -1}, {15499, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(ruler->NearestIndex(c.t), c.index) << c.t;
@@ -106,7 +109,7 @@ TEST_F(GraphRulerTest, StepsAndEnds) {
   ruler->RulerToOldest();
   EXPECT_EQ(ruler->GetIndex(), 9);
   EXPECT_EQ(axis->State().rangeMin, 11000.0);  // kept visible
-  ruler->StepRuler(false);                      // already the oldest
+  ruler->StepRuler(false);                     // already the oldest
   EXPECT_EQ(ruler->GetIndex(), 9);
 
   ruler->RulerToNewest();
@@ -198,7 +201,7 @@ TEST_F(GraphRulerTest, EnableTagSwitchesTheRuler) {
 
 TEST_F(GraphRulerTest, ARulerLeftOutsideTheRangeComesBackOnItsEdgeSample) {
   auto ruler = Make(RulerRecord());
-  ruler->PrepareRuler();  // 17000
+  ruler->PrepareRuler();       // 17000
   axis->ScrollToOldest(true);  // 11000 .. 15000
   ruler->PrepareRuler();
   EXPECT_EQ(ruler->GetTime(), 15000.0);

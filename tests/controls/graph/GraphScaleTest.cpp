@@ -38,7 +38,11 @@ GraphAxisFields AutoAxis() {
 }  // namespace
 
 TEST(GraphScaleTest, NiceSteps) {
-  struct Case { double span; int min, max; double step; } cases[] = {
+  struct Case {
+    double span;
+    int min, max;
+    double step;
+  } cases[] = {
       {7.3, 5, 10, 1.0}, {73, 5, 10, 10.0}, {0.35, 2, 4, 0.1}, {100, 5, 10, 10.0}, {0.0, 5, 10, 1.0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(GraphScale::NiceStep(c.span, c.min, c.max), c.step) << c.span;
@@ -117,7 +121,10 @@ TEST(GraphScaleTest, TickIntervals) {
   EXPECT_EQ(nice.state.firstTickPx, 0);
 
   f.flags |= GraphAxisFields::kFixedTickStep;
-  struct Case { uint32_t configured; double step; } cases[] = {{0, 4.0}, {1, 4.0}, {5, 5.0}, {3, 6.0}};
+  struct Case {
+    uint32_t configured;
+    double step;
+  } cases[] = {{0, 4.0}, {1, 4.0}, {5, 5.0}, {3, 6.0}};
   for (const Case& c : cases) {
     f.tickStep = c.configured;
     Scale s(f);
@@ -139,7 +146,10 @@ TEST(GraphScaleTest, GridLinesAreAtLeastEightPixelsApart) {
   GraphAxisFields f = LeftAxis(0, 100);
   f.gridShown = 1;
   f.ownGridStep = 1;
-  struct Case { uint32_t step; int32_t px; } cases[] = {{1, 8 * kPx}, {3, 12 * kPx}, {10, 20 * kPx}, {0, 8 * kPx}};
+  struct Case {
+    uint32_t step;
+    int32_t px;
+  } cases[] = {{1, 8 * kPx}, {3, 12 * kPx}, {10, 20 * kPx}, {0, 8 * kPx}};
   for (const Case& c : cases) {
     f.gridStep = c.step;
     Scale s(f);

@@ -59,9 +59,19 @@ class GraphTimeAxisTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(GraphTimeAxisTest, ThirteenFormatsAndAFallback) {
-  const std::vector<std::string> names = {
-      "hh:mm:ss", "hh:mm.ss", "hh:mm", "DD.MM.YY", "DD.MM.YY hh:mm", "DD.MM.YY hh:mm:ss", "DD.MM.YY hh:mm.ss",
-      "DD.MM.YYYY", "DD.MM.YYYY hh:mm", "DD.MM.YYYY hh:mm:ss", "DD.MM.YYYY hh:mm.ss", "YY/MM/DD", "YY-MM-DD"};
+  const std::vector<std::string> names = {"hh:mm:ss",
+                                          "hh:mm.ss",
+                                          "hh:mm",
+                                          "DD.MM.YY",
+                                          "DD.MM.YY hh:mm",
+                                          "DD.MM.YY hh:mm:ss",
+                                          "DD.MM.YY hh:mm.ss",
+                                          "DD.MM.YYYY",
+                                          "DD.MM.YYYY hh:mm",
+                                          "DD.MM.YYYY hh:mm:ss",
+                                          "DD.MM.YYYY hh:mm.ss",
+                                          "YY/MM/DD",
+                                          "YY-MM-DD"};
   EXPECT_EQ(GraphTimeFormatNames(), names);
   for (const std::string& name : names) EXPECT_TRUE(CreateGraphTimeFormatter(name)) << name;
   EXPECT_TRUE(messages->texts.empty());
@@ -104,7 +114,10 @@ TEST_F(GraphTimeAxisTest, AtMostThreeLabels) {
   axis->State().rangeMin = 13411699200000.0;
   axis->State().rangeMax = 13411699210000.0;
   // "hh:mm:ss" is 48 px wide in the recording model.
-  struct Case { int width; size_t labels; } cases[] = {{95, 1}, {96, 2}, {143, 2}, {144, 3}};
+  struct Case {
+    int width;
+    size_t labels;
+  } cases[] = {{95, 1}, {96, 2}, {143, 2}, {144, 3}};
   for (const Case& c : cases) {
     rec.Calls().clear();
     const CGUIRect area(0, 0, c.width * kPx, 10 * kPx);

@@ -38,7 +38,8 @@ class FileSelectDialogTest : public ::testing::Test {
 }  // namespace
 
 TEST(FileSelectPatterns, SplitAtEverySemicolon) {
-  EXPECT_EQ(FileSelectDialog::SplitPatterns("*.bmp;*.jpg;*.png"), (std::vector<std::string>{"*.bmp", "*.jpg", "*.png"}));
+  EXPECT_EQ(FileSelectDialog::SplitPatterns("*.bmp;*.jpg;*.png"),
+            (std::vector<std::string>{"*.bmp", "*.jpg", "*.png"}));
   EXPECT_EQ(FileSelectDialog::SplitPatterns("a;"), (std::vector<std::string>{"a", ""}));
   EXPECT_EQ(FileSelectDialog::SplitPatterns("*.gdb"), (std::vector<std::string>{"*.gdb"}));
   EXPECT_EQ(FileSelectDialog::StripExtension("dir/pump.1.png"), "pump.1");

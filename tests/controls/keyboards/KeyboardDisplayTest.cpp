@@ -72,8 +72,15 @@ TEST(KeyboardDisplay, PasswordsAreMasked) {
   EXPECT_FALSE(plain.keyboard->IsPasswordMode());
   EXPECT_TRUE(secret.keyboard->IsPasswordMode());
   EXPECT_TRUE(secret.keyboard->IsTextMasked());
-  EXPECT_EQ("a\xC3\xA9" "b", secret.keyboard->GetShownText(false, "a\xC3\xA9" "b"));
-  EXPECT_EQ("***", secret.keyboard->GetShownText(true, "a\xC3\xA9" "b"));  // one star per character
+  EXPECT_EQ(
+      "a\xC3\xA9"
+      "b",
+      secret.keyboard->GetShownText(false,
+                                    "a\xC3\xA9"
+                                    "b"));
+  EXPECT_EQ("***", secret.keyboard->GetShownText(true,
+                                                 "a\xC3\xA9"
+                                                 "b"));  // one star per character
   secret.keyboard->SetFixedMask(true);
   EXPECT_EQ("****", secret.keyboard->GetShownText(true, "ab"));
   plain.keyboard->SetFixedMask(true);  // only a password takes a fixed mask
@@ -82,7 +89,9 @@ TEST(KeyboardDisplay, PasswordsAreMasked) {
 
 TEST(KeyboardDisplay, TheCursorCountsBytesAndMovesByCharacters) {
   // a, e acute, euro sign, b: 1 + 2 + 3 + 1 = 7 bytes.
-  const std::string text = "a\xC3\xA9\xE2\x82\xAC" "b";
+  const std::string text =
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b";
   Opened opened(65203, new StringValue(32, DataModel::StrEncoding::Utf8));
   opened.keyboard->SetString(text);
   ASSERT_TRUE(opened.keyboard->HasTextCursor());
@@ -107,11 +116,17 @@ TEST(KeyboardDisplay, TheCursorCountsBytesAndMovesByCharacters) {
   opened.keyboard->SetCursorPosition(3);
   opened.keyboard->SetReplaceOnInput(false);
   opened.keyboard->InputChar("x");
-  EXPECT_EQ("a\xC3\xA9x\xE2\x82\xAC" "b", opened.keyboard->GetEditText());
+  EXPECT_EQ(
+      "a\xC3\xA9x\xE2\x82\xAC"
+      "b",
+      opened.keyboard->GetEditText());
   EXPECT_EQ(4u, opened.keyboard->GetCursorPosition());
   opened.keyboard->Backspace();
   opened.keyboard->Backspace();
-  EXPECT_EQ("a\xE2\x82\xAC" "b", opened.keyboard->GetEditText());
+  EXPECT_EQ(
+      "a\xE2\x82\xAC"
+      "b",
+      opened.keyboard->GetEditText());
   EXPECT_EQ(1u, opened.keyboard->GetCursorPosition());
 }
 

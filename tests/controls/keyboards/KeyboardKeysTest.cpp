@@ -33,8 +33,8 @@ struct Bound {
       UnitConversion entry;
       entry.decimals = decimals;
       table.AddEntry(entry);
-      table.AddGroup(std::make_unique<ConversionGroup>(nullptr, 0, ConversionGroup::NotSwitchable,
-                                                       std::vector<uint16_t>{0}));
+      table.AddGroup(
+          std::make_unique<ConversionGroup>(nullptr, 0, ConversionGroup::NotSwitchable, std::vector<uint16_t>{0}));
       conversion = 0;
     }
     formatter.reset(new DisplayableValue(value.get(), format, &table, conversion, 0));
@@ -64,15 +64,24 @@ std::unique_ptr<TypedKeyboardBase> Open(uint16_t id, Bound& bound) {
 // Keys: one character types it; "BS", "SIGN", "CLR", "+1", "-1", "+10",
 // "-10" and "OK" are the function keys.
 bool Press(TypedKeyboardBase& k, const std::string& key) {
-  if (key == "BS") k.Backspace();
-  else if (key == "SIGN") k.Sign();
-  else if (key == "CLR") k.Clear();
-  else if (key == "+1") k.Step(true, true, false);
-  else if (key == "-1") k.Step(false, true, false);
-  else if (key == "+10") k.Step(true, false, false);
-  else if (key == "-10") k.Step(false, false, false);
-  else if (key == "OK") return k.Confirm(true);
-  else k.InputChar(key);
+  if (key == "BS")
+    k.Backspace();
+  else if (key == "SIGN")
+    k.Sign();
+  else if (key == "CLR")
+    k.Clear();
+  else if (key == "+1")
+    k.Step(true, true, false);
+  else if (key == "-1")
+    k.Step(false, true, false);
+  else if (key == "+10")
+    k.Step(true, false, false);
+  else if (key == "-10")
+    k.Step(false, false, false);
+  else if (key == "OK")
+    return k.Confirm(true);
+  else
+    k.InputChar(key);
   return true;
 }
 
@@ -88,21 +97,46 @@ struct TypingCase {
 
 TEST(KeyboardKeys, EachKeyLeavesTheInput) {
   const std::vector<TypingCase> cases = {
-      {"digits enter from the right", 65001, [] { return Number<double>(0); }, 0, 2, {"1", "2", "3", "BS"},
+      {"digits enter from the right",
+       65001,
+       [] { return Number<double>(0); },
+       0,
+       2,
+       {"1", "2", "3", "BS"},
        {"0.01", "0.12", "1.23", "0.12"}},
       {"first key replaces the value", 65001, [] { return Number<int>(42); }, 0, 0, {"5", "7"}, {"5", "57"}},
       {"zero then seven", 65001, [] { return Number<int>(0); }, 0, 0, {"0", "7"}, {"0", "7"}},
       {"pending minus", 65002, [] { return Number<int>(3); }, 0, 0, {"SIGN", "5"}, {"-0", "-5"}},
       {"minus five backspace", 65002, [] { return Number<short>(0); }, 0, 0, {"SIGN", "5", "BS"}, {"-0", "-5", "0"}},
       {"sign on an unsigned value", 65002, [] { return Number<unsigned>(7); }, 0, 0, {"SIGN"}, {"7"}},
-      {"one point only", 65009, [] { return Number<int>(0); }, 0, 2, {"1", ".", "5", ".", "2", "5", "7"},
+      {"one point only",
+       65009,
+       [] { return Number<int>(0); },
+       0,
+       2,
+       {"1", ".", "5", ".", "2", "5", "7"},
        {"1", "1.", "1.5", "1.5", "1.52", "1.52", "1.52"}},
-      {"no point in a whole number", 65009, [] { return Number<int>(40, 0, 100); }, 0, 0, {".", "5", ".", "0"},
+      {"no point in a whole number",
+       65009,
+       [] { return Number<int>(40, 0, 100); },
+       0,
+       0,
+       {".", "5", ".", "0"},
        {"40", "5", "5", "50"}},
-      {"no point in a whole number on the plain keyboard", 65001, [] { return Number<int>(40, 0, 100); }, 0, 0,
-       {".", "5"}, {"40", "5"}},
-      {"no minus below a low limit of 0", 65009, [] { return Number<int>(40, 0, 100); }, 0, 0,
-       {"a", "SIGN", ".", ",", "x", "7"}, {"40", "40", "40", "40", "40", "7"}},
+      {"no point in a whole number on the plain keyboard",
+       65001,
+       [] { return Number<int>(40, 0, 100); },
+       0,
+       0,
+       {".", "5"},
+       {"40", "5"}},
+      {"no minus below a low limit of 0",
+       65009,
+       [] { return Number<int>(40, 0, 100); },
+       0,
+       0,
+       {"a", "SIGN", ".", ",", "x", "7"},
+       {"40", "40", "40", "40", "40", "7"}},
       {"a minus the limits allow", 65009, [] { return Number<int>(4, -50, 50); }, 0, 0, {"SIGN", "7"}, {"-0", "-7"}},
       {"hex digits", 65001, [] { return Number<unsigned>(0); }, 1, 0, {"a", "F", "g"}, {"A", "AF", "AF"}},
       {"binary digits", 65001, [] { return Number<unsigned>(0); }, 3, 0, {"1", "2", "0"}, {"1", "1", "10"}},
@@ -132,10 +166,16 @@ struct StepCase {
 TEST(KeyboardKeys, StepsCarryAndStop) {
   const std::vector<StepCase> cases = {
       {"minutes and seconds pair", [] { return Number<int>(0); }, 12, {"5", "9", "+1", "-1"}, {5, 59, 100, 59}},
-      {"hours minutes seconds", [] { return Number<int>(0); }, 8, {"5", "9", "5", "9", "+1", "-1"},
+      {"hours minutes seconds",
+       [] { return Number<int>(0); },
+       8,
+       {"5", "9", "5", "9", "+1", "-1"},
        {5, 59, 595, 5959, 10000, 5959}},
       {"bcd digits", [] { return Number<unsigned>(0x19); }, 4, {"+1", "-1", "+10"}, {0x20, 0x19, 0x29}},
-      {"unsigned 64-bit stays at zero", [] { return Number<std::uint64_t>(0); }, 0, {"-1", "-10", "+1", "-10"},
+      {"unsigned 64-bit stays at zero",
+       [] { return Number<std::uint64_t>(0); },
+       0,
+       {"-1", "-10", "+1", "-10"},
        {0, 0, 1, 1}},
       {"a step ends at the limit", [] { return Number<int>(98, 0, 100); }, 0, {"+1", "+10", "-1"}, {99, 100, 99}},
   };
@@ -157,25 +197,34 @@ struct ConfirmCase {
   uint8_t format;
   uint8_t decimals;
   std::vector<std::string> keys;
-  bool taken;        // the last key (OK) was taken
-  int64_t written;   // the tag afterwards
+  bool taken;       // the last key (OK) was taken
+  int64_t written;  // the tag afterwards
 };
 
 TEST(KeyboardKeys, ConfirmationChecksAndWrites) {
   const std::vector<ConfirmCase> cases = {
-      {"implied decimals", 65009, [] { return Number<int>(7, 0, 100000); }, 0, 2, {"1", "2", ".", "5", "OK"}, true,
+      {"implied decimals",
+       65009,
+       [] { return Number<int>(7, 0, 100000); },
+       0,
+       2,
+       {"1", "2", ".", "5", "OK"},
+       true,
        1250},
-      {"whole number gets its decimals", 65009, [] { return Number<int>(7, 0, 100000); }, 0, 2, {"3", "OK"}, true,
-       300},
+      {"whole number gets its decimals", 65009, [] { return Number<int>(7, 0, 100000); }, 0, 2, {"3", "OK"}, true, 300},
       {"above the high limit", 65009, [] { return Number<int>(7, 0, 100); }, 0, 2, {"1", "5", "0", "OK"}, false, 7},
-      {"the limit shown is taken next", 65009, [] { return Number<int>(7, 0, 100); }, 0, 2,
-       {"1", "5", "0", "OK", "OK"}, true, 100},
-      {"below the low limit", 65002, [] { return Number<int>(7, -5, 100); }, 0, 0, {"SIGN", "9", "OK", "OK"}, true,
-       -5},
+      {"the limit shown is taken next",
+       65009,
+       [] { return Number<int>(7, 0, 100); },
+       0,
+       2,
+       {"1", "5", "0", "OK", "OK"},
+       true,
+       100},
+      {"below the low limit", 65002, [] { return Number<int>(7, -5, 100); }, 0, 0, {"SIGN", "9", "OK", "OK"}, true, -5},
       {"minutes of 75 refused", 65001, [] { return Number<int>(0); }, 5, 0, {"1", "2", "7", "5", "OK"}, false, 0},
       {"minutes of 59 taken", 65001, [] { return Number<int>(0); }, 5, 0, {"1", "2", "5", "9", "OK"}, true, 779},
-      {"generic writes outside limits", 65300, [] { return Number<int>(7, 0, 10); }, 0, 0, {"5", "0", "OK"}, true,
-       50},
+      {"generic writes outside limits", 65300, [] { return Number<int>(7, 0, 10); }, 0, 0, {"5", "0", "OK"}, true, 50},
   };
   for (const ConfirmCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,9 +266,12 @@ TEST(KeyboardKeys, StringRefusesWhatItsEncodingCannotHold) {
   };
   const std::vector<Case> cases = {
       {"ascii in utf-8", DataModel::StrEncoding::Utf8, {"a", "b", "c", "d", "e", "f", "g", "h", "i"}, "abcdefgh"},
-      {"two-byte characters in utf-8", DataModel::StrEncoding::Utf8, {"\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4"},
+      {"two-byte characters in utf-8",
+       DataModel::StrEncoding::Utf8,
+       {"\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4"},
        "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"},
-      {"latin-1 holds one byte each", DataModel::StrEncoding::Iso8859_1,
+      {"latin-1 holds one byte each",
+       DataModel::StrEncoding::Iso8859_1,
        {"\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4", "\xC3\xA4"},
        "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"},
   };
@@ -242,9 +294,9 @@ TEST(KeyboardKeys, PhysicalKeysBecomeKeyboardFunctions) {
     uint16_t function;
   };
   const std::vector<Case> cases = {
-      {65001, 27, true, 0x484}, {65001, 13, true, 0x483}, {65001, '-', true, 0x41C}, {65001, '7', true, 0x4AC},
-      {65001, 'x', false, 0},   {65203, '-', true, 0x4AC}, {65203, 'x', true, 0x4AC}, {65203, 8, true, 0x485},
-      {65203, ' ', true, 0x420},
+      {65001, 27, true, 0x484},  {65001, 13, true, 0x483}, {65001, '-', true, 0x41C},
+      {65001, '7', true, 0x4AC}, {65001, 'x', false, 0},   {65203, '-', true, 0x4AC},
+      {65203, 'x', true, 0x4AC}, {65203, 8, true, 0x485},  {65203, ' ', true, 0x420},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keyboardId << " key " << uint32_t(c.key));
@@ -276,8 +328,8 @@ TEST(KeyboardFactory, OneTypedKeyboardPerDataType) {
     EXPECT_EQ(code, keyboard->GetDataKind());
     EXPECT_EQ(code == 13, !keyboard->GetEditValue()->IsNumeric()) << int(code);
   }
-  EXPECT_FALSE(KPN::Controls::CreateKeyboardByDataType(14, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0, nullptr,
-                                                       nullptr));
+  EXPECT_FALSE(
+      KPN::Controls::CreateKeyboardByDataType(14, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0, nullptr, nullptr));
   // Without a value the kind is 3.
   auto plain = KPN::Controls::CreateKeyboardForValue(nullptr, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0, nullptr);
   ASSERT_TRUE(plain);
@@ -290,9 +342,9 @@ TEST(KeyboardFactory, BehaviourIdsFromTheInputType) {
     uint8_t inputType;
     uint16_t behaviour;
   };
-  const std::vector<Case> cases = {{100, 5, 5}, {100, 3, 65200}, {100, 22, 65009}, {100, 19, 65001},
-                                   {65010, 3, 65010}};
-  for (const Case& c : cases) EXPECT_EQ(c.behaviour, Keyboard::MapKeyboardId(c.id, c.inputType)) << c.id << "/" << int(c.inputType);
+  const std::vector<Case> cases = {{100, 5, 5}, {100, 3, 65200}, {100, 22, 65009}, {100, 19, 65001}, {65010, 3, 65010}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.behaviour, Keyboard::MapKeyboardId(c.id, c.inputType)) << c.id << "/" << int(c.inputType);
 }
 
 }  // namespace
@@ -327,7 +379,7 @@ TEST(KeyboardLimits, ANegativeFactorComparesInTheTagsUnits) {
   EXPECT_TRUE(keyboard->Confirm(true));
   EXPECT_EQ(50, bound.value->GetInt32());
   keyboard->Attach(bound.formatter.get(), nullptr, nullptr, CGUIRect());  // opened again
-  for (const char* key : {"5", "0"}) Press(*keyboard, key);  // the tag's -50
+  for (const char* key : {"5", "0"}) Press(*keyboard, key);               // the tag's -50
   EXPECT_EQ("50", keyboard->GetEditText());
   EXPECT_FALSE(keyboard->Confirm(true));
   EXPECT_EQ(50, bound.value->GetInt32());

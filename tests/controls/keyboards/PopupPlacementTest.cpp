@@ -37,8 +37,8 @@ struct Point {
 Point At(const PopupContainer& p) { return {p.GetRelXPos() >> 16, p.GetRelYPos() >> 16}; }
 
 TEST(PopupPlacement, NineAlignments) {
-  const std::vector<Point> expected = {{0, 0},     {300, 0},   {600, 0},   {0, 190}, {300, 190},
-                                       {600, 190}, {0, 380},   {300, 380}, {600, 380}};
+  const std::vector<Point> expected = {{0, 0},     {300, 0}, {600, 0},   {0, 190},  {300, 190},
+                                       {600, 190}, {0, 380}, {300, 380}, {600, 380}};
   for (uint8_t a = 1; a <= 9; ++a) {
     Display display;
     auto* popup = new TestPopup(&display.parent, 0);
@@ -88,7 +88,9 @@ struct Configuration {
           x = found->second.first, y = found->second.second;
           return true;
         },
-        [this](uint32_t id, uint16_t x, uint16_t y) { stored[id] = {x, y}; });
+        [this](uint32_t id, uint16_t x, uint16_t y) {
+          stored[id] = {x, y};
+        });
   }
 };
 

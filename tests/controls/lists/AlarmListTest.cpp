@@ -133,7 +133,7 @@ class AlarmListTest : public ::testing::Test {
   }
 
   static AlarmListRecord Record(uint16_t flags = AlarmListRecord::kTextColumn | AlarmListRecord::kNumberColumn |
-                                                AlarmListRecord::kNoIdFilter) {
+                                                 AlarmListRecord::kNoIdFilter) {
     AlarmListRecord r;
     r.flags = flags;
     r.lineHeight = 20;
@@ -411,9 +411,9 @@ TEST(ShowAlarmScreenCommandTest, NoScreenOpensNothing) {
 
 TEST_F(AlarmListTest, ColumnsAreMeasuredFromSamplesAndLaidOutInTheirOrder) {
   TestRender::ScopedRecording recording;  // 6 px per character, 10 px high
-  AlarmListRecord record = Record(AlarmListRecord::kDateTimeColumn | AlarmListRecord::kStateColumn |
-                                  AlarmListRecord::kNumberColumn | AlarmListRecord::kTextColumn |
-                                  AlarmListRecord::kNoIdFilter);
+  AlarmListRecord record =
+      Record(AlarmListRecord::kDateTimeColumn | AlarmListRecord::kStateColumn | AlarmListRecord::kNumberColumn |
+             AlarmListRecord::kTextColumn | AlarmListRecord::kNoIdFilter);
   record.numberMask = "####";
   AlarmList& window = Make(record, 300, 200);
   // "88:88:88" 48, "0" 6, "0000" 24; the text column takes the rest less
@@ -509,7 +509,7 @@ TEST_F(AlarmListFunctionTest, TheFunctionsMoveTheSelectionOfTheActiveScreensList
     AlarmListFunction::Kind kind;
     int row;
   } cases[] = {{AlarmListFunction::LastLine, 3}, {AlarmListFunction::PrevLine, 2}, {AlarmListFunction::First, 0},
-               {AlarmListFunction::NextLine, 1},  {AlarmListFunction::NextPage, 3}, {AlarmListFunction::PrevPage, 0}};
+               {AlarmListFunction::NextLine, 1}, {AlarmListFunction::NextPage, 3}, {AlarmListFunction::PrevPage, 0}};
   for (const Case& c : cases) {
     EXPECT_TRUE(Run(c.kind));
     EXPECT_EQ(window.GetHelper()->GetSelectedIndex(), c.row) << c.kind;

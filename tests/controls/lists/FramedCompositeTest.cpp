@@ -91,10 +91,10 @@ class FramedCompositeTest : public FileTestDir {
                                   uint8_t column = EntryList::kAllColumns, DialogBase* model = nullptr,
                                   int32_t size = 100) {
     VisualProperties visual;
-    return std::unique_ptr<EntryList>(new EntryList(
-        nullptr, nullptr, &field, CGUIRect::FromSize(Px(10), Px(20), Px(size), Px(size)),
-        model ? model : new Model(3, 10), std::unique_ptr<SeparatorLayer>(new SeparatorLayer(0)), visual,
-        FrameProperties(), frameKind, rowHeight, settings, kind, column));
+    return std::unique_ptr<EntryList>(
+        new EntryList(nullptr, nullptr, &field, CGUIRect::FromSize(Px(10), Px(20), Px(size), Px(size)),
+                      model ? model : new Model(3, 10), std::unique_ptr<SeparatorLayer>(new SeparatorLayer(0)), visual,
+                      FrameProperties(), frameKind, rowHeight, settings, kind, column));
   }
   TableColors settings;
   Field field;
@@ -184,13 +184,13 @@ TEST_F(FramedCompositeTest, RowsByEntryKind) {
     ASSERT_EQ(row.size(), c.cells) << c.kind;
     const eC_Value fw = list->GetFrameWidth(), inner = list->GetInnerRect().GetWidth();
     if (c.kind == 2 || c.kind == 4) {
-        EXPECT_EQ(row[0]->width, inner - 2 * fw);
+      EXPECT_EQ(row[0]->width, inner - 2 * fw);
     }
     if (c.kind == 1 || c.kind == 6) {
-        EXPECT_EQ(row[0]->width, inner);
+      EXPECT_EQ(row[0]->width, inner);
     }
     if (c.cells == 2) {
-        EXPECT_EQ(row[1]->x, row[0]->width + 4 * FramedComposite::kColumnSpacing);
+      EXPECT_EQ(row[1]->x, row[0]->width + 4 * FramedComposite::kColumnSpacing);
     }
     // Rows are stacked one row height apart, inside the frame.
     EXPECT_EQ(list->GetRows()[1].front()->y - row.front()->y, Px(20));
@@ -204,8 +204,8 @@ TEST_F(FramedCompositeTest, TheListOwnsTheModelColours) {
   visual.SetU32(12, 0xFF445566u);
   auto* model = new Model(1, 2);
   EntryList list(nullptr, nullptr, &field, CGUIRect::FromSize(0, 0, Px(100), Px(100)), model,
-                 std::unique_ptr<SeparatorLayer>(new SeparatorLayer(0)), visual, FrameProperties(), 2, 20, settings,
-                 1, 0);
+                 std::unique_ptr<SeparatorLayer>(new SeparatorLayer(0)), visual, FrameProperties(), 2, 20, settings, 1,
+                 0);
   EXPECT_EQ(model->GetOpener(), &list);
   EXPECT_EQ(model->GetTextColour(), 0xFF112233u);
   EXPECT_EQ(model->GetBackgroundColour(), 0xFF445566u);

@@ -60,8 +60,8 @@ class ListBoxHelperTest : public FileTestDir {
     owner.SetWidth(Px(100));
     owner.SetHeight(Px(viewHeight));
     items = new Items(count);
-    helper.reset(new ListBoxHelper(owner, owner, owner, positions, 0, Px(100), Px(viewHeight), Px(itemHeight),
-                                   items, arrows));
+    helper.reset(
+        new ListBoxHelper(owner, owner, owner, positions, 0, Px(100), Px(viewHeight), Px(itemHeight), items, arrows));
     owner.helper = helper.get();
     return *helper;
   }

@@ -65,7 +65,7 @@ class RecipeControlTest : public RecipeTest::RecipeProject {
   }
   // height and fontSize 0: the list shows all rows, one pixel each.
   RecipeControl& Make(std::uint16_t recipe, uint8_t columns = 0x07, KPN::Controls::ListPositions* positions = nullptr,
-                       int16_t height = 100, uint8_t fontSize = 0) {
+                      int16_t height = 100, uint8_t fontSize = 0) {
     ControlRecords::Item item(0, 0, 200, height, 0, 1);
     item.bytes[8] = 5;  // the object index
     RecipeRecord record;
@@ -73,10 +73,9 @@ class RecipeControlTest : public RecipeTest::RecipeProject {
     record.columns = columns;
     KPN::Controls::VisualProperties style;
     style.bytes[KPN::Controls::VisualProperties::kFontSize] = fontSize;
-    controls.emplace_back(new RecipeControl(&screen, item.bytes.data(), KPN::Controls::TableColors(), record, style, *manager,
-                                     positions, [this](uint16_t id, KPN::Controls::KeyboardTargetAbs&) {
-                                       keyboards.push_back(id);
-                                     }));
+    controls.emplace_back(
+        new RecipeControl(&screen, item.bytes.data(), KPN::Controls::TableColors(), record, style, *manager, positions,
+                          [this](uint16_t id, KPN::Controls::KeyboardTargetAbs&) { keyboards.push_back(id); }));
     return *controls.back();
   }
   bool Run(SF::SpecialFunctions& table, std::uint16_t id, std::uint16_t recipe, std::uint32_t second = 0) {
@@ -132,7 +131,9 @@ TEST_F(RecipeControlTest, TwoControlsOfOneRecipeMarkEachOtherAndRefreshOnTheirNe
   Tag(RecipeTest::TempTag).Set(std::int64_t(33));
   ASSERT_TRUE(a.SaveEntry(2));
   EXPECT_EQ(MixLine(false, "Third", 33, "0.0000000e+00", ""), MixFile().at(3));
-  const auto key = [](RecipeControl& r) { return static_cast<const void*>(static_cast<Recipe::RecipeControlAbs*>(&r)); };
+  const auto key = [](RecipeControl& r) {
+    return static_cast<const void*>(static_cast<Recipe::RecipeControlAbs*>(&r));
+  };
   EXPECT_FALSE(registry.NeedsRefresh(key(a)));
   EXPECT_TRUE(registry.NeedsRefresh(key(b)));
   EXPECT_FALSE(registry.NeedsRefresh(key(other)));

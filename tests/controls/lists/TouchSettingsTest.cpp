@@ -73,8 +73,10 @@ TEST_F(TouchSettings, RegistryValuesInRangeAreUsedOthersTakeTheDefault) {
     int32_t expectedDrag;
     float expectedFactor;
   } cases[] = {
-      {"lowest", 0, 1, 0, 0.001f},       {"highest", 200, 1000, 200, 1.0f},
-      {"beyond", 201, 1001, 30, 0.89f},  {"acceleration zero", 15, 0, 15, 0.89f},
+      {"lowest", 0, 1, 0, 0.001f},
+      {"highest", 200, 1000, 200, 1.0f},
+      {"beyond", 201, 1001, 30, 0.89f},
+      {"acceleration zero", 15, 0, 15, 0.89f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,10 +41,9 @@ class HtmlViewerTest : public ::testing::Test {
   }
   std::unique_ptr<HtmlViewer> Make(const std::string& url) {
     environment.texts[kUrlText] = url;
-    return std::unique_ptr<HtmlViewer>(new HtmlViewer(nullptr, nullptr,
-                                                      CGUIRect(eC_FromInt(20), eC_FromInt(20), eC_FromInt(220),
-                                                               eC_FromInt(170)),
-                                                      kUrlText, environment, KPN::Controls::TableColors(), true, false));
+    return std::unique_ptr<HtmlViewer>(
+        new HtmlViewer(nullptr, nullptr, CGUIRect(eC_FromInt(20), eC_FromInt(20), eC_FromInt(220), eC_FromInt(170)),
+                       kUrlText, environment, KPN::Controls::TableColors(), true, false));
   }
   std::string dir;
   boost::shared_ptr<MediaTest::Recorder> recorder;
@@ -159,13 +158,16 @@ TEST_F(HtmlViewerOnDisplay, ALocalPageShowsOnceComplete) {
   // Hidden until the page is complete.
   EXPECT_FALSE(nativewin::WindowSystem::Instance().IsVisible(viewer->GetHostWindow()->GetHandle()));
   viewer->DoDraw();
-  ASSERT_TRUE(MediaTest::Until(nullptr, [&] {
-    KPN::Controls::WebBrowserSite::IterateToolkit();
-    return viewer->IsPageShown() && Pixel(120, 95) == 0x2040E0;
-  }, 30000)) << std::hex << Pixel(120, 95) << " shown " << viewer->IsPageShown() << " phase "
-              << viewer->GetDrawPhase() << " host visible "
-              << nativewin::WindowSystem::Instance().IsVisible(viewer->GetHostWindow()->GetHandle())
-              << ::testing::PrintToString(recorder->Texts());
+  ASSERT_TRUE(MediaTest::Until(
+      nullptr,
+      [&] {
+        KPN::Controls::WebBrowserSite::IterateToolkit();
+        return viewer->IsPageShown() && Pixel(120, 95) == 0x2040E0;
+      },
+      30000))
+      << std::hex << Pixel(120, 95) << " shown " << viewer->IsPageShown() << " phase " << viewer->GetDrawPhase()
+      << " host visible " << nativewin::WindowSystem::Instance().IsVisible(viewer->GetHostWindow()->GetHandle())
+      << ::testing::PrintToString(recorder->Texts());
   EXPECT_TRUE(recorder->Texts().empty());
   viewer.reset();
   EXPECT_TRUE(MediaTest::Until(nullptr, [&] {

@@ -174,7 +174,8 @@ TEST_F(VideoPlayerTest, TooLargeAPictureIsReportedOnceFromItsRequest) {
   player->Activate();
   EXPECT_FALSE(player->IsOpened());
   EXPECT_TRUE(player->GetFilePath().empty());
-  const std::string text = "Resolution of video '" + s_dir + "/appl/vid/big.mp4' is 1921x1080 but maximum is 1920x1080 !";
+  const std::string text =
+      "Resolution of video '" + s_dir + "/appl/vid/big.mp4' is 1921x1080 but maximum is 1920x1080 !";
   EXPECT_EQ(player->GetPendingError(), text);
   EXPECT_EQ(recorder->Count(text), 0u);
   environment.requests.ProcessPending();

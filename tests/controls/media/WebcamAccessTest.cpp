@@ -46,9 +46,7 @@ using MediaTest::Recorder;
 class Reports : public WebcamReportsAbs {
  public:
   void OnFrameFile(const std::string& path) override { frameFile = path; }
-  void OnFetchResult(bool hasImage, bool failed, const std::string&) override {
-    results.push_back({hasImage, failed});
-  }
+  void OnFetchResult(bool hasImage, bool failed, const std::string&) override { results.push_back({hasImage, failed}); }
   void OnDisconnected() override { ++disconnections; }
   void OnStopAfterFailure() override { ++stops; }
   struct Result {

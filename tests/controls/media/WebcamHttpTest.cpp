@@ -69,9 +69,13 @@ TEST(CameraUrlTest, CredentialsGoAfterTheSchemeEncoded) {
 
 TEST(AuthorizationTest, BasicIsRfc4648Base64) {
   // RFC 4648 section 10 and a user-password pair of every length up to four.
-  const std::pair<const char*, const char*> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}};
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"}};
   for (const auto& v : vectors) EXPECT_EQ(Base64(v.first), v.second) << v.first;
   EXPECT_EQ(BasicAuthorization("a", ""), "Basic YTo=");
   EXPECT_EQ(BasicAuthorization("ab", "c"), "Basic YWI6Yw==");
@@ -162,12 +166,15 @@ std::vector<Bytes> Pictures(MjpegReader& reader, const std::string& stream, std:
     pending += stream.substr(at, piece);
     while (!pending.empty()) {
       std::size_t consumed = 0;
-      const auto result = reader.Feed(reinterpret_cast<const uint8_t*>(pending.data()), pending.size(), consumed,
-                                      [&](const uint8_t* d, std::size_t n) { out.back().insert(out.back().end(), d, d + n); });
+      const auto result =
+          reader.Feed(reinterpret_cast<const uint8_t*>(pending.data()), pending.size(), consumed,
+                      [&](const uint8_t* d, std::size_t n) { out.back().insert(out.back().end(), d, d + n); });
       EXPECT_NE(result, MjpegReader::Failed) << reader.GetError();
       pending.erase(0, consumed);
-      if (result == MjpegReader::FrameDone) out.emplace_back();
-      else break;
+      if (result == MjpegReader::FrameDone)
+        out.emplace_back();
+      else
+        break;
     }
   }
   out.pop_back();

@@ -53,8 +53,8 @@ class WebcamTest : public ::testing::Test {
   }
   std::unique_ptr<Webcam> Make(const Webcam::Record& record) {
     return std::unique_ptr<Webcam>(new Webcam(
-        nullptr, kHeader.Data(), record, [this](uint32_t id) { return texts[id]; }, nullptr, KPN::Controls::TableColors(),
-        settings));
+        nullptr, kHeader.Data(), record, [this](uint32_t id) { return texts[id]; }, nullptr,
+        KPN::Controls::TableColors(), settings));
   }
   // Runs the reports the worker sent until the condition holds.
   template <class F>

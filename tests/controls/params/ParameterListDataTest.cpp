@@ -86,7 +86,7 @@ TEST(FormatParameterId, EveryHashTakesADigitFromTheRight) {
     const char* mask;
     const char* text;
   } cases[] = {{1234, "##-###", "01-234"}, {123456, "####", "3456"}, {7, "####", "0007"}, {5, "", ""},
-               {42, "ID #", "ID 2"}, {0, "##", "00"}};
+               {42, "ID #", "ID 2"},       {0, "##", "00"}};
   for (const Case& c : cases) EXPECT_EQ(FormatParameterId(c.id, c.mask), c.text) << c.mask;
 }
 

@@ -37,7 +37,8 @@ class ParameterListTest : public ::testing::Test {
       const std::vector<uint8_t> record = Fixtures::ParameterEntryBytes(spec);
       data.AddEntry(ParameterEntry::FromRecord(record.data(), nullptr, nullptr));
     }
-    ParameterList::SetEditorOpener([this](ParameterList& list, uint16_t) { edited.push_back(list.GetEditedEntry()->id); });
+    ParameterList::SetEditorOpener(
+        [this](ParameterList& list, uint16_t) { edited.push_back(list.GetEditedEntry()->id); });
   }
   void TearDown() override {
     list.reset();
@@ -179,8 +180,8 @@ TEST_F(ParameterListTest, AClickCountsOnlyWithThePressConfirmationItsTouchModeAs
     uint8_t touch;
     Press press;
     bool confirmed;
-  } cases[] = {{1, Tap, true},        {2, Tap, false},      {2, Hold, true}, {2, DoubleTap, false},
-               {2, HoldThenLeave, false}, {3, Tap, false}, {3, DoubleTap, true}, {3, Hold, false}};
+  } cases[] = {{1, Tap, true},  {2, Tap, false},      {2, Hold, true}, {2, DoubleTap, false}, {2, HoldThenLeave, false},
+               {3, Tap, false}, {3, DoubleTap, true}, {3, Hold, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.touch) + "/" + std::to_string(int(c.press)));
     edited.clear();

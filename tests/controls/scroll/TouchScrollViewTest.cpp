@@ -30,7 +30,9 @@ CGUIRect Rect(int w, int h) { return CGUIRect(0, 0, eC_FromInt(w), eC_FromInt(h)
 
 class TouchScrollViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { CGUITimer::Instance().SetClock([this] { return now; }); }
+  void SetUp() override {
+    CGUITimer::Instance().SetClock([this] { return now; });
+  }
   void TearDown() override {
     CGUITimer::Instance().SetClock(nullptr);
     ValueManager::Destroy();

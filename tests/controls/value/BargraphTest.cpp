@@ -35,8 +35,8 @@ struct Graph {
         int16_t top = 0)
       : item(left, top, int16_t(left + width), int16_t(top + height), 0) {
     std::unique_ptr<DisplayableValue> formatter = Formatter(value);
-    bar.reset(BargraphFactory::Create(&screen, item.bytes.data(), formatter, TableColors(),
-                                      Fixtures::BargraphRecord(spec)));
+    bar.reset(
+        BargraphFactory::Create(&screen, item.bytes.data(), formatter, TableColors(), Fixtures::BargraphRecord(spec)));
   }
   TestScreen screen;
   ControlRecords::Item item;
@@ -61,15 +61,15 @@ std::string Thrown(Value& value, const BargraphSpec& spec) {
 
 TEST(BargraphFactory, EveryTypeDirectionAndScaleBuildsItsClassAndStrategies) {
   const std::vector<std::function<std::unique_ptr<Value>()>> values = {
-      [] { return Number<signed char>(1); },    [] { return Number<short>(1); },
-      [] { return Number<int>(1); },            [] { return Number<int64_t>(1); },
-      [] { return Number<unsigned char>(1); },  [] { return Number<unsigned short>(1); },
-      [] { return Number<unsigned int>(1); },   [] { return Number<uint64_t>(1); },
-      [] { return Number<float>(1); },          [] { return Number<double>(1); }};
+      [] { return Number<signed char>(1); },   [] { return Number<short>(1); },
+      [] { return Number<int>(1); },           [] { return Number<int64_t>(1); },
+      [] { return Number<unsigned char>(1); }, [] { return Number<unsigned short>(1); },
+      [] { return Number<unsigned int>(1); },  [] { return Number<uint64_t>(1); },
+      [] { return Number<float>(1); },         [] { return Number<double>(1); }};
   const std::vector<const std::type_info*> classes = {
-      &typeid(Bargraph<signed char>),   &typeid(Bargraph<short>),          &typeid(Bargraph<int>),
-      &typeid(Bargraph<int64_t>),       &typeid(Bargraph<unsigned char>),  &typeid(Bargraph<unsigned short>),
-      &typeid(Bargraph<unsigned int>),  &typeid(Bargraph<uint64_t>),       &typeid(Bargraph<float>),
+      &typeid(Bargraph<signed char>),  &typeid(Bargraph<short>),         &typeid(Bargraph<int>),
+      &typeid(Bargraph<int64_t>),      &typeid(Bargraph<unsigned char>), &typeid(Bargraph<unsigned short>),
+      &typeid(Bargraph<unsigned int>), &typeid(Bargraph<uint64_t>),      &typeid(Bargraph<float>),
       &typeid(Bargraph<double>)};
   const std::type_info* lines[] = {&typeid(OriginLinePainterBottomToTop), &typeid(OriginLinePainterTopToBottom),
                                    &typeid(OriginLinePainterLeftToRight), &typeid(OriginLinePainterRightToLeft)};
@@ -275,8 +275,8 @@ TEST(Bargraph, TheZoneComparesInTheValueType) {
       {"equal to low is normal", [&] { return limited(10, 10, 50); }, BargraphZone::Normal},
       {"below", [&] { return limited(9, 10, 50); }, BargraphZone::Below},
       {"high below low: above wins", [&] { return limited(30, 40, 20); }, BargraphZone::Above},
-      {"i8 -1 below 0", [&] { return limited(static_cast<signed char>(-1), static_cast<signed char>(0),
-                                             static_cast<signed char>(5)); },
+      {"i8 -1 below 0",
+       [&] { return limited(static_cast<signed char>(-1), static_cast<signed char>(0), static_cast<signed char>(5)); },
        BargraphZone::Below},
       {"NaN is normal", [&] { return limited(nan, 0.0, 1.0); }, BargraphZone::Normal},
   };
@@ -288,8 +288,9 @@ TEST(Bargraph, TheZoneComparesInTheValueType) {
     Graph g(*value, spec);
     EXPECT_EQ(g.bar->GetZone(), c.zone);
     EXPECT_EQ(g.bar->IsZoneBlinking(), c.zone == BargraphZone::Above);
-    const uint32_t colour = c.zone == BargraphZone::Above ? spec.above
-                            : c.zone == BargraphZone::Below ? spec.below : spec.normal;
+    const uint32_t colour = c.zone == BargraphZone::Above   ? spec.above
+                            : c.zone == BargraphZone::Below ? spec.below
+                                                            : spec.normal;
     EXPECT_EQ(g.bar->GetZoneColour(), colour);
   }
 }
@@ -330,11 +331,11 @@ TEST_F(BargraphPixel, EveryDirectionAndScalePositionDrawsBarAndScale) {
     int barX, barY, emptyX, emptyY;  // a point in the bar, one beside it
     int sx1, sy1, sx2, sy2;          // a band holding a stretch of the scale's base line
   } const cases[] = {
-      {0, 1, 100, 110, 100, 40, 28, 50, 33, 70},   {0, 2, 100, 110, 100, 40, 167, 50, 172, 70},
-      {1, 1, 100, 40, 100, 110, 28, 50, 33, 70},   {1, 2, 100, 40, 100, 110, 167, 50, 172, 70},
-      {2, 1, 50, 100, 150, 100, 60, 28, 90, 33},   {2, 2, 50, 60, 150, 60, 60, 117, 90, 122},
-      {3, 1, 150, 100, 50, 100, 60, 28, 90, 33},   {3, 2, 150, 60, 50, 60, 60, 117, 90, 122},
-      {0, 0, 100, 110, 100, 40, 0, 0, 0, 0},       {2, 0, 50, 60, 150, 60, 0, 0, 0, 0},
+      {0, 1, 100, 110, 100, 40, 28, 50, 33, 70}, {0, 2, 100, 110, 100, 40, 167, 50, 172, 70},
+      {1, 1, 100, 40, 100, 110, 28, 50, 33, 70}, {1, 2, 100, 40, 100, 110, 167, 50, 172, 70},
+      {2, 1, 50, 100, 150, 100, 60, 28, 90, 33}, {2, 2, 50, 60, 150, 60, 60, 117, 90, 122},
+      {3, 1, 150, 100, 50, 100, 60, 28, 90, 33}, {3, 2, 150, 60, 50, 60, 60, 117, 90, 122},
+      {0, 0, 100, 110, 100, 40, 0, 0, 0, 0},     {2, 0, 50, 60, 150, 60, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.direction) + "/" + std::to_string(c.scale));
@@ -361,8 +362,10 @@ TEST_F(BargraphPixel, ZonesColourTheBarAndTheHiddenPhaseTakesOnlyTheBlinkingBar)
     RndTest::Rgba colour;
     bool hidden;
   } const cases[] = {
-      {"above", 150, 0x00, red, false},      {"normal", 50, 0x00, green, false},
-      {"below", 10, 0x00, blue, false},     {"above blinks", 150, 0x01, red, true},
+      {"above", 150, 0x00, red, false},
+      {"normal", 50, 0x00, green, false},
+      {"below", 10, 0x00, blue, false},
+      {"above blinks", 150, 0x01, red, true},
       {"normal does not blink", 50, 0x01, green, false},
   };
   for (const Case& c : cases) {

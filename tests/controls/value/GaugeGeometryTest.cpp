@@ -34,8 +34,8 @@ TEST(GaugeGeometry, AnglesAreNormalisedAndBadBlocksRefusedKeepingTheDirection) {
     bool accepted;
     int startDegrees, endDegrees;
   } const cases[] = {
-      {400, 90, true, 40, 130},  {-360, 90, true, 0, 90},    {10, 500, true, 10, 370},
-      {40000, 90, false, 0, 0},  {10, -1, false, 0, 0},      {-32768, 0, true, 352, 352},
+      {400, 90, true, 40, 130}, {-360, 90, true, 0, 90}, {10, 500, true, 10, 370},
+      {40000, 90, false, 0, 0}, {10, -1, false, 0, 0},   {-32768, 0, true, 352, 352},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

@@ -49,8 +49,8 @@ int64_t Signed(int64_t v) { return v; }
 
 // A gauge of the value registered under kShownId, at (0, 0) with the size.
 struct Dial {
-  Dial(Value* value, GaugeSpec spec, int16_t width = 200, int16_t height = 150, int16_t left = 0,
-       int16_t top = 0, GaugeBase::Context context = GaugeBase::Context())
+  Dial(Value* value, GaugeSpec spec, int16_t width = 200, int16_t height = 150, int16_t left = 0, int16_t top = 0,
+       GaugeBase::Context context = GaugeBase::Context())
       : item(left, top, int16_t(left + width), int16_t(top + height), 0) {
     TestScreen::Register(kShownId, value);
     spec.tag = kShownId;
@@ -158,9 +158,8 @@ TEST_F(GaugeTest, RangeArcsHideWhereTheLimitsLeaveThemEmpty) {
     int64_t minimum, maximum;
     bool lowShown, normalShown, highShown;
   } const cases[] = {
-      {20, 70, 0, 100, true, true, true},     {-10, 70, 0, 100, false, true, true},
-      {20, 150, 0, 100, true, true, false},   {50, 50, 0, 100, true, false, true},
-      {20, 70, 50, 50, false, false, false},
+      {20, 70, 0, 100, true, true, true},  {-10, 70, 0, 100, false, true, true},  {20, 150, 0, 100, true, true, false},
+      {50, 50, 0, 100, true, false, true}, {20, 70, 50, 50, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
@@ -548,11 +547,8 @@ TEST_F(GaugeTest, LabelsCarryTheUnitAsTheUnitDisplayByteSays) {
     uint8_t display;
     std::vector<std::string> labels;
   } const cases[] = {
-      {0, {"0", "50", "100"}},
-      {1, {"0 bar", "50 bar", "100 bar"}},
-      {2, {"bar\n0", "bar\n50", "bar\n100"}},
-      {3, {"bar", "bar", "bar"}},
-      {9, {"0 bar", "50 bar", "100 bar"}},  // unknown: value and unit
+      {0, {"0", "50", "100"}},    {1, {"0 bar", "50 bar", "100 bar"}}, {2, {"bar\n0", "bar\n50", "bar\n100"}},
+      {3, {"bar", "bar", "bar"}}, {9, {"0 bar", "50 bar", "100 bar"}},  // unknown: value and unit
   };
   for (const Case& c : cases) {
     NumericValue<int> value(0);

@@ -36,8 +36,8 @@ struct Track {
       : item(0, 0, spec.orientation < 2 ? 40 : 220, spec.orientation < 2 ? 220 : 40, 0,
              uint8_t((writeWhileDragging ? 0x80 : 0) | pressMode)) {
     std::unique_ptr<DisplayableValue> formatter = Formatter(value);
-    slider.reset(CreateSliderByDataType(&screen, item.bytes.data(), formatter, TableColors(),
-                                        Fixtures::SliderRecord(spec)));
+    slider.reset(
+        CreateSliderByDataType(&screen, item.bytes.data(), formatter, TableColors(), Fixtures::SliderRecord(spec)));
   }
   // Presses the thumb at its middle, drags to the pixel along the axis.
   void Grab() {
@@ -66,10 +66,10 @@ TEST(SliderScale, FactorSpanAndDivisorFollowTheRangeAgainstTheTravel) {
     double factor, divisor;
     int32_t span;
   } cases[] = {
-      {0, 100, 200, 200, 1, 20000},         // fewer units than pixels: 20000 positions
-      {0, 1000000, 200, 0.02, 1, 20000},    // a wide range: 20000 positions, 50 units each
-      {0, 500, 200, 1, 1, 500},             // one position per unit
-      {7, 7, 200, 20000, 1, 1},             // no range: taken as 1, at least one position
+      {0, 100, 200, 200, 1, 20000},       // fewer units than pixels: 20000 positions
+      {0, 1000000, 200, 0.02, 1, 20000},  // a wide range: 20000 positions, 50 units each
+      {0, 500, 200, 1, 1, 500},           // one position per unit
+      {7, 7, 200, 20000, 1, 1},           // no range: taken as 1, at least one position
       {0, 32767, 200, 20000.0 / 32767, 1, 20000},
       {-1.7e308, 1.7e308, 200, 20000 / 3.4e307, 10, 20000},  // overflowing: scaled by 0.1
   };

@@ -6,6 +6,5 @@
 #include "project/format/DisplayableValue.h"
 
 inline std::unique_ptr<DisplayableValue> Formatter(Value& value) {
-  return std::unique_ptr<DisplayableValue>(
-      new DisplayableValue(&value, 0, nullptr, ValueFormatter::NoConversion, 0));
+  return std::unique_ptr<DisplayableValue>(new DisplayableValue(&value, 0, nullptr, ValueFormatter::NoConversion, 0));
 }

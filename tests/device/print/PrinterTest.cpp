@@ -47,7 +47,7 @@ class FakeHost : public PrinterHostAbs {
     h = height;
     rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
     for (uint32_t x = 0; x < w && h; ++x) {
-      rgba[x * 4 + 2] = 255;                                       // bottom row blue
+      rgba[x * 4 + 2] = 255;                                        // bottom row blue
       rgba[((h - 1) * static_cast<std::size_t>(w) + x) * 4] = 255;  // top row red
     }
     return true;
@@ -207,9 +207,9 @@ TEST_F(PrinterTest, BadDefinitionLineAndNoDefinition) {
   printer.PrintScreen();
   Write("bad.pcl", "#D1#<1>\nhello\n");
   EXPECT_FALSE(printer.LoadPrinterDefinition("bad"));
-  EXPECT_EQ(messages->texts, (std::vector<std::string>{"No matching file found (*.pcl) !",
-                                                       "Printer <  > not detected !",
-                                                       "Can not interpret data in file BAD.PCL !"}));
+  EXPECT_EQ(messages->texts,
+            (std::vector<std::string>{"No matching file found (*.pcl) !", "Printer <  > not detected !",
+                                      "Can not interpret data in file BAD.PCL !"}));
 }
 
 TEST_F(PrinterTest, ScreenPrintKeepsProportionsAndASecondRequestIsBusy) {
@@ -264,9 +264,12 @@ TEST_F(PrinterTest, ShutdownCompletesAPendingPrintout) {
 }
 
 TEST_F(PrinterTest, FitPageTable) {
-  const struct { uint32_t sw, sh, aw, ah, pw, ph; } cases[] = {
-      {800, 480, 1000, 1000, 1000, 600}, {480, 800, 1000, 1000, 600, 1000}, {0, 480, 1000, 1000, 0, 0},
-      {800, 480, 0, 1000, 0, 0}};
+  const struct {
+    uint32_t sw, sh, aw, ah, pw, ph;
+  } cases[] = {{800, 480, 1000, 1000, 1000, 600},
+               {480, 800, 1000, 1000, 600, 1000},
+               {0, 480, 1000, 1000, 0, 0},
+               {800, 480, 0, 1000, 0, 0}};
   for (auto c : cases) {
     uint32_t w = 1, h = 1;
     ScreenPrintJob::FitPage(c.sw, c.sh, c.aw, c.ah, w, h);
@@ -306,8 +309,7 @@ TEST_F(PrinterTest, DefinitionFilesInUtf16AndUtf8WithMark) {
   // A comment with U+00E4, "#D2#<12>", "#T1#<spool>", Windows line ends,
   // as UTF-16LE with its mark.
   std::string wide = "\xFF\xFE";
-  for (char c : std::string("// \xE4\r\n#D2#<12>\r\n#T1#<spool>\r\n"))
-    wide += std::string(1, c) + '\0';
+  for (char c : std::string("// \xE4\r\n#D2#<12>\r\n#T1#<spool>\r\n")) wide += std::string(1, c) + '\0';
   Write("wide.pcl", wide);
   Write("marked.pcl", "\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n");
   PrinterCE printer(host);
@@ -391,8 +393,8 @@ TEST_F(PrinterTest, HistoryPrintsLaidOutPagesWithAHeader) {
 TEST_F(PrinterTest, ParameterListAndReport) {
   if (!boost::filesystem::exists(host.GetPrintFontPath())) GTEST_SKIP() << "no print font";
   Write("laser.pcl", kLaser);
-  host.parameters = {{true, 1234, "Speed", "12", "rpm"}, {false, 5, "Hidden", "0", ""},
-                     {true, 7, "Two\nlines\nhigh", "3", ""}};
+  host.parameters = {
+      {true, 1234, "Speed", "12", "rpm"}, {false, 5, "Hidden", "0", ""}, {true, 7, "Two\nlines\nhigh", "3", ""}};
   PrinterCE printer(host);
   printer.LoadDefaultPrinterDefinition();
   printer.PrintParameterList(true, 99);  // no such list: nothing at all
@@ -403,7 +405,7 @@ TEST_F(PrinterTest, ParameterListAndReport) {
   printer.PrintReport(7);
   ASSERT_TRUE(host.Drain(printer));
   EXPECT_EQ(Spooled().size(), 3u);  // two report pages
-  printer.PrintReport(8);            // a report without pages makes no document
+  printer.PrintReport(8);           // a report without pages makes no document
   ASSERT_TRUE(host.Drain(printer));
   EXPECT_EQ(Spooled().size(), 3u);
   EXPECT_TRUE(messages->texts.empty());

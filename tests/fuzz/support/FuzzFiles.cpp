@@ -21,30 +21,28 @@ namespace FuzzSupport {
 namespace {
 
 class Quiet : public SystemMessage::Observer {
-public:
-    void Notify(SystemMessage::ID, const std::string&, SystemMessage::Level, SystemMessage::Action) override {}
+ public:
+  void Notify(SystemMessage::ID, const std::string&, SystemMessage::Level, SystemMessage::Action) override {}
 };
 
 // What goes at the end: paths, and names of shared-memory objects. Never
 // freed: the exit handler runs after the program's own statics go.
 struct ToRemove {
-    std::vector<std::string> paths, sharedMemory;
+  std::vector<std::string> paths, sharedMemory;
 };
 
-ToRemove& Removals()
-{
-    static ToRemove* removals = [] {
-        std::atexit([] {
-            for (const std::string& path : Removals().paths) {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-            for (const std::string& name : Removals().sharedMemory)
-                ::shm_unlink(name.c_str());
-        });
-        return new ToRemove;
-    }();
-    return *removals;
+ToRemove& Removals() {
+  static ToRemove* removals = [] {
+    std::atexit([] {
+      for (const std::string& path : Removals().paths) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+      }
+      for (const std::string& name : Removals().sharedMemory) ::shm_unlink(name.c_str());
+    });
+    return new ToRemove;
+  }();
+  return *removals;
 }
 
 }  // namespace
@@ -53,42 +51,35 @@ void RemoveAtExit(const std::string& path) { Removals().paths.push_back(path); }
 
 void RemoveSharedMemoryAtExit(const std::string& name) { Removals().sharedMemory.push_back(name); }
 
-const std::string& ScratchDir()
-{
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/kaveno-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        RemoveAtExit(made);
-        return std::string(made) + "/";
-    }();
-    return dir;
+const std::string& ScratchDir() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/kaveno-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (!made) std::abort();
+    RemoveAtExit(made);
+    return std::string(made) + "/";
+  }();
+  return dir;
 }
 
-std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size)
-{
-    const std::string path = ScratchDir() + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    return path;
+std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = ScratchDir() + name;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) std::abort();
+  if (size) std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  return path;
 }
 
-void Silence()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    KPN::Utility::SetMessageBoxFunction([](const char*, const char*, KPN::Utility::System::MT::Type) {});
-    SystemMessage::RegisterObserver(boost::make_shared<Quiet>());
-    // A fatal message ends the process with code 1000 and no trace of the
-    // input that led there: here it aborts, so that the fuzzer keeps it.
-    KPN::Utility::SetFatalHandler([] { std::abort(); });
+void Silence() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  KPN::Utility::SetMessageBoxFunction([](const char*, const char*, KPN::Utility::System::MT::Type) {});
+  SystemMessage::RegisterObserver(boost::make_shared<Quiet>());
+  // A fatal message ends the process with code 1000 and no trace of the
+  // input that led there: here it aborts, so that the fuzzer keeps it.
+  KPN::Utility::SetFatalHandler([] { std::abort(); });
 }
 
 }  // namespace FuzzSupport

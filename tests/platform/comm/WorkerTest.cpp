@@ -20,117 +20,110 @@ using kq::detail::Worker;
 
 // What ran, in order, from any thread.
 struct Journal {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> entries;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> entries;
 
-    void Add(const std::string& entry)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        entries.push_back(entry);
-        changed.notify_all();
-    }
-    bool WaitFor(std::size_t count)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return entries.size() >= count; });
-    }
-    std::vector<std::string> Entries()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return entries;
-    }
+  void Add(const std::string& entry) {
+    std::lock_guard<std::mutex> lock(mutex);
+    entries.push_back(entry);
+    changed.notify_all();
+  }
+  bool WaitFor(std::size_t count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return entries.size() >= count; });
+  }
+  std::vector<std::string> Entries() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return entries;
+  }
 };
 
 // A job that holds the worker until it is opened.
 struct Gate {
-    std::promise<void> reached, opened;
-    std::shared_future<void> open{opened.get_future().share()};
-    std::function<void()> Job()
-    {
-        return [this] {
-            reached.set_value();
-            open.wait();
-        };
-    }
+  std::promise<void> reached, opened;
+  std::shared_future<void> open{opened.get_future().share()};
+  std::function<void()> Job() {
+    return [this] {
+      reached.set_value();
+      open.wait();
+    };
+  }
 };
 
-TEST(Worker, RunsAJobInItsPlaceOnlyWhileIdle)
-{
-    Worker worker;
-    // Before the start there is no worker to stand in for.
-    EXPECT_FALSE(worker.RunHereIfIdle([] { ADD_FAILURE() << "ran before the start"; }));
-    worker.Start([] {}, 60000);
+TEST(Worker, RunsAJobInItsPlaceOnlyWhileIdle) {
+  Worker worker;
+  // Before the start there is no worker to stand in for.
+  EXPECT_FALSE(worker.RunHereIfIdle([] { ADD_FAILURE() << "ran before the start"; }));
+  worker.Start([] {}, 60000);
 
-    const std::thread::id self = std::this_thread::get_id();
-    bool ran = false;
+  const std::thread::id self = std::this_thread::get_id();
+  bool ran = false;
+  EXPECT_TRUE(worker.RunHereIfIdle([&] {
+    ran = std::this_thread::get_id() == self;
+    EXPECT_TRUE(worker.IsWorkerThread());
+  }));
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(worker.IsWorkerThread());
+
+  // A running job, and one queued behind it, each keep the caller out.
+  Gate gate;
+  ASSERT_TRUE(worker.Post(gate.Job()));
+  gate.reached.get_future().wait();
+  EXPECT_FALSE(worker.RunHereIfIdle([] { ADD_FAILURE() << "ran beside a running job"; }));
+  std::promise<void> second;
+  ASSERT_TRUE(worker.Post([&] { second.set_value(); }));
+  gate.opened.set_value();
+  second.get_future().wait();
+  // The queue is empty once the worker takes its next wait.
+  bool idleAgain = false;
+  for (int i = 0; i < 1000 && !idleAgain; ++i) {
+    idleAgain = worker.RunHereIfIdle([] {});
+    if (!idleAgain) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(idleAgain);
+
+  worker.Stop();
+  EXPECT_FALSE(worker.RunHereIfIdle([] { ADD_FAILURE() << "ran after the stop"; }));
+}
+
+TEST(Worker, WhatIsPostedOrDueMeanwhileWaitsForTheJobInItsPlace) {
+  Journal journal;
+  std::atomic<bool> ticking{false};
+  Worker worker;
+  worker.Start(
+      [&] {
+        if (ticking) journal.Add("tick");
+      },
+      60000);
+  ticking = true;
+  ASSERT_TRUE(worker.RunHereIfIdle([&] {
+    ASSERT_TRUE(worker.Post([&] { journal.Add("posted"); }));
+    worker.Wake();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    journal.Add("in its place");
+  }));
+  ASSERT_TRUE(journal.WaitFor(3));
+  EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"in its place", "posted", "tick"}));
+  worker.Stop();
+}
+
+TEST(Worker, StopWaitsForAJobRunningInItsPlace) {
+  Worker worker;
+  worker.Start([] {}, 60000);
+  std::promise<void> started;
+  std::atomic<bool> finished{false};
+  std::thread caller([&] {
     EXPECT_TRUE(worker.RunHereIfIdle([&] {
-        ran = std::this_thread::get_id() == self;
-        EXPECT_TRUE(worker.IsWorkerThread());
+      started.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      finished = true;
     }));
-    EXPECT_TRUE(ran);
-    EXPECT_FALSE(worker.IsWorkerThread());
-
-    // A running job, and one queued behind it, each keep the caller out.
-    Gate gate;
-    ASSERT_TRUE(worker.Post(gate.Job()));
-    gate.reached.get_future().wait();
-    EXPECT_FALSE(worker.RunHereIfIdle([] { ADD_FAILURE() << "ran beside a running job"; }));
-    std::promise<void> second;
-    ASSERT_TRUE(worker.Post([&] { second.set_value(); }));
-    gate.opened.set_value();
-    second.get_future().wait();
-    // The queue is empty once the worker takes its next wait.
-    bool idleAgain = false;
-    for (int i = 0; i < 1000 && !idleAgain; ++i) {
-        idleAgain = worker.RunHereIfIdle([] {});
-        if (!idleAgain) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(idleAgain);
-
-    worker.Stop();
-    EXPECT_FALSE(worker.RunHereIfIdle([] { ADD_FAILURE() << "ran after the stop"; }));
+  });
+  started.get_future().wait();
+  worker.Stop();
+  EXPECT_TRUE(finished);
+  caller.join();
 }
 
-TEST(Worker, WhatIsPostedOrDueMeanwhileWaitsForTheJobInItsPlace)
-{
-    Journal journal;
-    std::atomic<bool> ticking{false};
-    Worker worker;
-    worker.Start(
-        [&] {
-            if (ticking) journal.Add("tick");
-        },
-        60000);
-    ticking = true;
-    ASSERT_TRUE(worker.RunHereIfIdle([&] {
-        ASSERT_TRUE(worker.Post([&] { journal.Add("posted"); }));
-        worker.Wake();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        journal.Add("in its place");
-    }));
-    ASSERT_TRUE(journal.WaitFor(3));
-    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"in its place", "posted", "tick"}));
-    worker.Stop();
-}
-
-TEST(Worker, StopWaitsForAJobRunningInItsPlace)
-{
-    Worker worker;
-    worker.Start([] {}, 60000);
-    std::promise<void> started;
-    std::atomic<bool> finished{false};
-    std::thread caller([&] {
-        EXPECT_TRUE(worker.RunHereIfIdle([&] {
-            started.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            finished = true;
-        }));
-    });
-    started.get_future().wait();
-    worker.Stop();
-    EXPECT_TRUE(finished);
-    caller.join();
-}
-
-} // namespace
+}  // namespace

@@ -21,176 +21,164 @@
 namespace {
 
 class DriverSettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kaveno-board-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        root = pattern;
-        ::setenv("KAVENO_DEVICE_DIR", root.c_str(), 1);
-    }
-    void TearDown() override { (void)std::system(("rm -rf '" + root + "'").c_str()); }
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kaveno-board-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    root = pattern;
+    ::setenv("KAVENO_DEVICE_DIR", root.c_str(), 1);
+  }
+  void TearDown() override { (void)std::system(("rm -rf '" + root + "'").c_str()); }
 
-    std::string root;
+  std::string root;
 };
 
 // Two processes changing the board at once keep every key of both.
-TEST_F(DriverSettingsTest, TwoWritingProcessesKeepEveryKeyOfBoth)
-{
-    drivers::PutNumber("Board.Status", 1);
-    const int keys = 60;
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        children[c] = ::fork();
-        ASSERT_GE(children[c], 0);
-        if (children[c] == 0) {
-            for (int k = 0; k < keys; ++k)
-                drivers::PutNumber("Writer" + std::to_string(c) + ".Key" + std::to_string(k), k + 1);
-            ::_exit(0);
-        }
+TEST_F(DriverSettingsTest, TwoWritingProcessesKeepEveryKeyOfBoth) {
+  drivers::PutNumber("Board.Status", 1);
+  const int keys = 60;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      for (int k = 0; k < keys; ++k)
+        drivers::PutNumber("Writer" + std::to_string(c) + ".Key" + std::to_string(k), k + 1);
+      ::_exit(0);
     }
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(child, ::waitpid(child, &status, 0));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
-    for (int c = 0; c < 2; ++c)
-        for (int k = 0; k < keys; ++k)
-            EXPECT_EQ(static_cast<uint32_t>(k + 1),
-                      drivers::GetNumber("Writer" + std::to_string(c) + ".Key" + std::to_string(k), 0))
-                << c << " " << k;
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
+  for (int c = 0; c < 2; ++c)
+    for (int k = 0; k < keys; ++k)
+      EXPECT_EQ(static_cast<uint32_t>(k + 1),
+                drivers::GetNumber("Writer" + std::to_string(c) + ".Key" + std::to_string(k), 0))
+          << c << " " << k;
 }
 
 // A writer killed at any moment leaves the old file or the new one, whole.
-TEST_F(DriverSettingsTest, KilledWriterLeavesTheOldOrTheNewFileWhole)
-{
-    drivers::PutNumber("Board.Status", 1);
-    unsigned last = 0;
-    ASSERT_TRUE(TestSupport::KillAtRandom(
-        50,
-        [](int round) {
-            static unsigned counter = 0;
-            drivers::PutNumber("Board.Counter", static_cast<uint32_t>(round * 100000 + ++counter));
-        },
-        [&](int round) {
-            boost::property_tree::ptree tree;
-            std::ifstream in(drivers::SettingsPath());
-            ASSERT_NO_THROW(boost::property_tree::read_ini(in, tree)) << round;
-            EXPECT_EQ(1u, tree.get<unsigned>("Board.Status", 0)) << round;
-            const unsigned counter = tree.get<unsigned>("Board.Counter", 0);
-            EXPECT_GE(counter, last) << round;
-            last = counter;
-        }));
+TEST_F(DriverSettingsTest, KilledWriterLeavesTheOldOrTheNewFileWhole) {
+  drivers::PutNumber("Board.Status", 1);
+  unsigned last = 0;
+  ASSERT_TRUE(TestSupport::KillAtRandom(
+      50,
+      [](int round) {
+        static unsigned counter = 0;
+        drivers::PutNumber("Board.Counter", static_cast<uint32_t>(round * 100000 + ++counter));
+      },
+      [&](int round) {
+        boost::property_tree::ptree tree;
+        std::ifstream in(drivers::SettingsPath());
+        ASSERT_NO_THROW(boost::property_tree::read_ini(in, tree)) << round;
+        EXPECT_EQ(1u, tree.get<unsigned>("Board.Status", 0)) << round;
+        const unsigned counter = tree.get<unsigned>("Board.Counter", 0);
+        EXPECT_GE(counter, last) << round;
+        last = counter;
+      }));
 }
 
 // Every read takes the file as it is now, also when it is changed in place
 // between two reads to text of the same length, removed, broken or put back.
-TEST_F(DriverSettingsTest, EveryReadSeesTheFileAsItIsNow)
-{
-    struct Step {
-        const char* text;  // null: no file
-        uint32_t status;   // what Board.Status reads as (default 7)
-    };
-    const Step steps[] = {
-        {"[Board]\nStatus=1\n", 1}, {"[Board]\nStatus=2\n", 2}, {"[Board]\nStatus=2\n", 2},
-        {nullptr, 7},                {"[Board]\nStatus=3\n", 3}, {"[Board]\nStatus=3\nStatus=4\n", 7},
-        {"[Board]\nStatus=5\n", 5}, {"", 7},                    {"[Board]\nStatus=6\n", 6},
-    };
-    EXPECT_EQ(7u, drivers::GetNumber("Board.Status", 7));
-    int index = 0;
-    for (const Step& step : steps) {
-        if (step.text)
-            std::ofstream(drivers::SettingsPath()) << step.text;
-        else
-            ::unlink(drivers::SettingsPath().c_str());
-        EXPECT_EQ(step.status, drivers::GetNumber("Board.Status", 7)) << index;
-        EXPECT_EQ(step.status, drivers::GetNumber("Board.Status", 7)) << index;
-        ++index;
-    }
-    // A write starts from the file as it is now.
-    std::ofstream(drivers::SettingsPath()) << "[Board]\nStatus=8\n";
-    drivers::PutNumber("Board.Brightness", 40);
-    EXPECT_EQ(8u, drivers::GetNumber("Board.Status", 7));
-    EXPECT_EQ(40u, drivers::GetNumber("Board.Brightness", 0));
+TEST_F(DriverSettingsTest, EveryReadSeesTheFileAsItIsNow) {
+  struct Step {
+    const char* text;  // null: no file
+    uint32_t status;   // what Board.Status reads as (default 7)
+  };
+  const Step steps[] = {
+      {"[Board]\nStatus=1\n", 1}, {"[Board]\nStatus=2\n", 2},           {"[Board]\nStatus=2\n", 2}, {nullptr, 7},
+      {"[Board]\nStatus=3\n", 3}, {"[Board]\nStatus=3\nStatus=4\n", 7}, {"[Board]\nStatus=5\n", 5}, {"", 7},
+      {"[Board]\nStatus=6\n", 6},
+  };
+  EXPECT_EQ(7u, drivers::GetNumber("Board.Status", 7));
+  int index = 0;
+  for (const Step& step : steps) {
+    if (step.text)
+      std::ofstream(drivers::SettingsPath()) << step.text;
+    else
+      ::unlink(drivers::SettingsPath().c_str());
+    EXPECT_EQ(step.status, drivers::GetNumber("Board.Status", 7)) << index;
+    EXPECT_EQ(step.status, drivers::GetNumber("Board.Status", 7)) << index;
+    ++index;
+  }
+  // A write starts from the file as it is now.
+  std::ofstream(drivers::SettingsPath()) << "[Board]\nStatus=8\n";
+  drivers::PutNumber("Board.Brightness", 40);
+  EXPECT_EQ(8u, drivers::GetNumber("Board.Status", 7));
+  EXPECT_EQ(40u, drivers::GetNumber("Board.Brightness", 0));
 }
 
 // Reading a board that has no device folder yet leaves none behind.
-TEST_F(DriverSettingsTest, ReadingMakesNoDeviceFolder)
-{
-    const std::string missing = root + "/not-yet";
-    ::setenv("KAVENO_DEVICE_DIR", missing.c_str(), 1);
-    EXPECT_EQ(9u, drivers::GetNumber("Board.Status", 9));
-    EXPECT_NE(0, ::access(missing.c_str(), F_OK));
-    drivers::PutNumber("Board.Status", 4);
-    EXPECT_EQ(4u, drivers::GetNumber("Board.Status", 9));
+TEST_F(DriverSettingsTest, ReadingMakesNoDeviceFolder) {
+  const std::string missing = root + "/not-yet";
+  ::setenv("KAVENO_DEVICE_DIR", missing.c_str(), 1);
+  EXPECT_EQ(9u, drivers::GetNumber("Board.Status", 9));
+  EXPECT_NE(0, ::access(missing.c_str(), F_OK));
+  drivers::PutNumber("Board.Status", 4);
+  EXPECT_EQ(4u, drivers::GetNumber("Board.Status", 9));
 }
 
 // A file that cannot be read as settings is not replaced by a write.
-TEST_F(DriverSettingsTest, UnreadableFileIsLeftAlone)
-{
-    const std::string broken = "[Board]\nStatus=1\nStatus=2\n";
-    std::ofstream(drivers::SettingsPath()) << broken;
-    drivers::PutNumber("Board.Brightness", 50);
-    EXPECT_EQ(7u, drivers::GetNumber("Board.Brightness", 7));
-    std::ifstream in(drivers::SettingsPath());
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(broken, text.str());
+TEST_F(DriverSettingsTest, UnreadableFileIsLeftAlone) {
+  const std::string broken = "[Board]\nStatus=1\nStatus=2\n";
+  std::ofstream(drivers::SettingsPath()) << broken;
+  drivers::PutNumber("Board.Brightness", 50);
+  EXPECT_EQ(7u, drivers::GetNumber("Board.Brightness", 7));
+  std::ifstream in(drivers::SettingsPath());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(broken, text.str());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-} // namespace
+}  // namespace
 
 // Copies that killed writers left behind go with the next write; names that
 // only look alike stay.
-TEST_F(DriverSettingsTest, AWriteRemovesTheCopiesOfKilledWriters)
-{
-    drivers::PutNumber("Board.Status", 1);
-    const std::string dir = root + "/";
-    const std::vector<std::string> stale = {"board.ini.a1B2c3", "board.ini.ZZZZZZ"};
-    const std::vector<std::string> kept = {"board.ini.bak", "board.ini.a1B2c3d", "board.ini.a1-2c3", "xboard.ini.a1B2c3",
-                                           "board.ini.dir123"};
-    for (const std::string& name : stale)
-        std::ofstream(dir + name) << "[Board]\nStatus=0\n";
-    for (const std::string& name : kept)
-        if (name != "board.ini.dir123")
-            std::ofstream(dir + name) << "x";
-    ASSERT_EQ(0, ::mkdir((dir + "board.ini.dir123").c_str(), 0755));
+TEST_F(DriverSettingsTest, AWriteRemovesTheCopiesOfKilledWriters) {
+  drivers::PutNumber("Board.Status", 1);
+  const std::string dir = root + "/";
+  const std::vector<std::string> stale = {"board.ini.a1B2c3", "board.ini.ZZZZZZ"};
+  const std::vector<std::string> kept = {"board.ini.bak", "board.ini.a1B2c3d", "board.ini.a1-2c3", "xboard.ini.a1B2c3",
+                                         "board.ini.dir123"};
+  for (const std::string& name : stale) std::ofstream(dir + name) << "[Board]\nStatus=0\n";
+  for (const std::string& name : kept)
+    if (name != "board.ini.dir123") std::ofstream(dir + name) << "x";
+  ASSERT_EQ(0, ::mkdir((dir + "board.ini.dir123").c_str(), 0755));
 
-    drivers::PutNumber("Board.Brightness", 50);
-    for (const std::string& name : stale)
-        EXPECT_FALSE(Exists(dir + name)) << name;
-    for (const std::string& name : kept)
-        EXPECT_TRUE(Exists(dir + name)) << name;
-    EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
-    EXPECT_EQ(50u, drivers::GetNumber("Board.Brightness", 0));
+  drivers::PutNumber("Board.Brightness", 50);
+  for (const std::string& name : stale) EXPECT_FALSE(Exists(dir + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(Exists(dir + name)) << name;
+  EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
+  EXPECT_EQ(50u, drivers::GetNumber("Board.Brightness", 0));
 }
 
 // A killed writer's copy never outlives the next write: after 50 kills at
 // random moments and one more write, only the settings and the lock remain.
-TEST_F(DriverSettingsTest, NoCopiesRemainAfterKilledWriters)
-{
-    drivers::PutNumber("Board.Status", 1);
-    ASSERT_TRUE(TestSupport::KillAtRandom(
-        50, [](int round) {
-            static unsigned counter = 0;
-            drivers::PutNumber("Board.Counter", static_cast<uint32_t>(round * 100000 + ++counter));
-        },
-        [](int) {}));
-    drivers::PutNumber("Board.Counter", 1);
-    std::vector<std::string> names;
-    DIR* listing = ::opendir(root.c_str());
-    ASSERT_NE(nullptr, listing);
-    while (const struct dirent* entry = ::readdir(listing))
-        if (entry->d_name[0] != '.')
-            names.push_back(entry->d_name);
-    ::closedir(listing);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ((std::vector<std::string>{"board.ini", "board.lock"}), names);
+TEST_F(DriverSettingsTest, NoCopiesRemainAfterKilledWriters) {
+  drivers::PutNumber("Board.Status", 1);
+  ASSERT_TRUE(TestSupport::KillAtRandom(
+      50,
+      [](int round) {
+        static unsigned counter = 0;
+        drivers::PutNumber("Board.Counter", static_cast<uint32_t>(round * 100000 + ++counter));
+      },
+      [](int) {}));
+  drivers::PutNumber("Board.Counter", 1);
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(root.c_str());
+  ASSERT_NE(nullptr, listing);
+  while (const struct dirent* entry = ::readdir(listing))
+    if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"board.ini", "board.lock"}), names);
 }

@@ -20,26 +20,26 @@ namespace {
 constexpr int kHeld = 42;
 
 TEST(GuiKitDisplayLoss, ABreakFoundInsideAGuardedCallLeavesTheCall) {
-    if (!Fixtures::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // A child of its own: the loss is for the whole process.
-    EXPECT_EXIT(
-        {
-            Fixtures::VirtualDisplay display;
-            Display* connection = display.Ok() ? XOpenDisplay(display.Name().c_str()) : nullptr;
-            if (!connection) ::_exit(1);
-            guikit::DisplayWatch::Adopt(connection);
-            display.KillServer();
-            bool after = false;
-            const bool kept = guikit::DisplayWatch::Guarded([&] {
-                XSync(connection, 0);
-                after = true;
-            });
-            bool again = false;
-            guikit::DisplayWatch::Guarded([&] { again = true; });
-            ::_exit(!kept && !after && !again && wince::IsDisplayLost() ? kHeld : 2);
-        },
-        ::testing::ExitedWithCode(kHeld), "Display lost: the connection to the X server broke");
+  if (!Fixtures::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A child of its own: the loss is for the whole process.
+  EXPECT_EXIT(
+      {
+        Fixtures::VirtualDisplay display;
+        Display* connection = display.Ok() ? XOpenDisplay(display.Name().c_str()) : nullptr;
+        if (!connection) ::_exit(1);
+        guikit::DisplayWatch::Adopt(connection);
+        display.KillServer();
+        bool after = false;
+        const bool kept = guikit::DisplayWatch::Guarded([&] {
+          XSync(connection, 0);
+          after = true;
+        });
+        bool again = false;
+        guikit::DisplayWatch::Guarded([&] { again = true; });
+        ::_exit(!kept && !after && !again && wince::IsDisplayLost() ? kHeld : 2);
+      },
+      ::testing::ExitedWithCode(kHeld), "Display lost: the connection to the X server broke");
 }
 
 }  // namespace

@@ -80,9 +80,9 @@ TEST(DateFormat, BufferSizesAndInvalidInput) {
 
 TEST(ErrorTexts, SystemTextsWithLineEnd) {
   LPWSTR text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, ERROR_FILE_NOT_FOUND, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
   ASSERT_NE(0u, n);
   EXPECT_EQ(u"The system cannot find the file specified.\r\n", std::u16string(text, n));
   EXPECT_EQ(nullptr, LocalFree(text));

@@ -80,7 +80,13 @@ TEST_F(FileApiTest, LargeOffsetsUseTheHighWord) {
 
 TEST_F(FileApiTest, Dispositions) {
   const std::string path = m_root + "/d.txt";
-  struct Case { DWORD disposition; bool exists; bool ok; DWORD error; std::string content; } cases[] = {
+  struct Case {
+    DWORD disposition;
+    bool exists;
+    bool ok;
+    DWORD error;
+    std::string content;
+  } cases[] = {
       {OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, ""},
       {TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, ""},
       {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
@@ -228,7 +234,8 @@ TEST_F(FileApiTest, SearchWithWildcards) {
   ASSERT_EQ(::mkdir((m_root + "/Sub").c_str(), 0777), 0);
   ASSERT_EQ(::mkdir((m_root + "/empty").c_str(), 0777), 0);
   DWORD error = 0;
-  EXPECT_EQ(Find(m_root + "/*", &error), (std::vector<std::string>{"A.csv", "b.csv", "c.txt", "empty", "noext", "Sub"}));
+  EXPECT_EQ(Find(m_root + "/*", &error),
+            (std::vector<std::string>{"A.csv", "b.csv", "c.txt", "empty", "noext", "Sub"}));
   EXPECT_EQ(Find(m_root + "\\*.*", &error).size(), 6u);
   EXPECT_EQ(Find(m_root + "/*.CSV", &error), (std::vector<std::string>{"A.csv", "b.csv"}));
   EXPECT_EQ(Find(m_root + "/SUB", &error), std::vector<std::string>{"Sub"});
@@ -287,8 +294,15 @@ TEST_F(FileApiTest, TempPathReportsTheSizeItNeeds) {
   EXPECT_TRUE(Exists(m_root + "/device/root/Temp"));
   const std::string dir = "/" + std::string(250, 'x');
   ::setenv("TMPDIR", dir.c_str(), 1);
-  struct Case { DWORD length; DWORD result; bool filled; } cases[] = {
-      {0, 253, false}, {252, 253, false}, {253, 252, true}, {MAX_PATH, 252, true},
+  struct Case {
+    DWORD length;
+    DWORD result;
+    bool filled;
+  } cases[] = {
+      {0, 253, false},
+      {252, 253, false},
+      {253, 252, true},
+      {MAX_PATH, 252, true},
   };
   for (const Case& c : cases) {
     buffer[0] = u'#';

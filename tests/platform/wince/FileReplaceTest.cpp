@@ -67,14 +67,12 @@ TEST_F(FileReplace, TheNextSaveRemovesOnlyAbandonedCopiesOfItsFile) {
     bool held;
     bool stays;
   } cases[] = {
-      {"f.txt.~Ab3dE9", false, false},  // abandoned: goes
-      {"f.txt.~zzzzzz", false, false},
-      {"f.txt.~Held01", true, true},    // a live writer holds it
-      {"f.txt.~short", false, true},    // not six characters
-      {"f.txt.~Ab3dE9x", false, true},
-      {"f.txt.backup", false, true},    // the user's own file
-      {"f.txt.Ab3dE9", false, true},    // another form
-      {"g.txt.~Ab3dE9", false, true},   // another file's
+      {"f.txt.~Ab3dE9", false, false},                                 // abandoned: goes
+      {"f.txt.~zzzzzz", false, false}, {"f.txt.~Held01", true, true},  // a live writer holds it
+      {"f.txt.~short", false, true},                                   // not six characters
+      {"f.txt.~Ab3dE9x", false, true}, {"f.txt.backup", false, true},  // the user's own file
+      {"f.txt.Ab3dE9", false, true},                                   // another form
+      {"g.txt.~Ab3dE9", false, true},                                  // another file's
       {"xf.txt.~Ab3dE9", false, true},
   };
   std::vector<int> holders;

@@ -18,11 +18,18 @@ TEST(LastError, IsKeptPerThread) {
 }
 
 TEST(LastError, MapsErrnoValues) {
-  struct Case { int err; DWORD win; } cases[] = {
-      {0, ERROR_SUCCESS},          {ENOENT, ERROR_FILE_NOT_FOUND},
-      {ENOTDIR, ERROR_PATH_NOT_FOUND}, {EACCES, ERROR_ACCESS_DENIED},
-      {EEXIST, ERROR_ALREADY_EXISTS},  {ENOSPC, ERROR_DISK_FULL},
-      {ENOTEMPTY, ERROR_DIR_NOT_EMPTY}, {EXDEV, ERROR_INVALID_FUNCTION},
+  struct Case {
+    int err;
+    DWORD win;
+  } cases[] = {
+      {0, ERROR_SUCCESS},
+      {ENOENT, ERROR_FILE_NOT_FOUND},
+      {ENOTDIR, ERROR_PATH_NOT_FOUND},
+      {EACCES, ERROR_ACCESS_DENIED},
+      {EEXIST, ERROR_ALREADY_EXISTS},
+      {ENOSPC, ERROR_DISK_FULL},
+      {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+      {EXDEV, ERROR_INVALID_FUNCTION},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(wince::SetLastErrorFromErrno(c.err), c.win) << c.err;

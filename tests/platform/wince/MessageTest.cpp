@@ -197,9 +197,11 @@ TEST_F(Windows, MessageWaitWakesForPostsTimersAndObjects) {
 
 TEST_F(Windows, InputPumpRunsWhileWaiting) {
   std::atomic<int> pumped{0};
-  wince::SetInputPump([&] {
-    if (++pumped == 4) PostMessageW(window, WM_USER, 0, 0);
-  }, 2);
+  wince::SetInputPump(
+      [&] {
+        if (++pumped == 4) PostMessageW(window, WM_USER, 0, 0);
+      },
+      2);
   EXPECT_EQ(WAIT_OBJECT_0, MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT));
   EXPECT_GE(pumped.load(), 4);
   wince::SetInputPump(nullptr);

@@ -42,9 +42,9 @@ TEST_F(RegistryTest, CreateOpenQueryAndDelete) {
   HKEY key = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"\\Drivers\\PCMCIA\\ATADisk", 0, 0, &key), ERROR_FILE_NOT_FOUND);
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"\\Drivers\\PCMCIA\\ATADisk", 0, nullptr, 0, 0, nullptr, &key,
-                            &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"\\Drivers\\PCMCIA\\ATADisk", 0, nullptr, 0, 0, nullptr, &key, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   EXPECT_EQ(SetString(key, u"Folder", u"Storage Card \u00E9"), ERROR_SUCCESS);
   const DWORD d = 0x1234;

@@ -130,8 +130,10 @@ TEST(Threads, LoweredPrioritiesAreApplied) {
   struct Case {
     int priority;
     int nice;
-  } cases[] = {{THREAD_PRIORITY_NORMAL, base},          {THREAD_PRIORITY_HIGHEST, base},
-               {THREAD_PRIORITY_BELOW_NORMAL, base + 5}, {THREAD_PRIORITY_LOWEST, base + 10},
+  } cases[] = {{THREAD_PRIORITY_NORMAL, base},
+               {THREAD_PRIORITY_HIGHEST, base},
+               {THREAD_PRIORITY_BELOW_NORMAL, base + 5},
+               {THREAD_PRIORITY_LOWEST, base + 10},
                {THREAD_PRIORITY_IDLE, 19}};
   for (const Case& c : cases) {
     ASSERT_TRUE(SetThreadPriority(thread, c.priority));

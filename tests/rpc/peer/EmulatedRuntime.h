@@ -13,4 +13,4 @@ class EmulatedRuntime;
 // Sets up the runtime side on the client's transport; lives until the end.
 boost::shared_ptr<EmulatedRuntime> StartEmulatedRuntime(const boost::shared_ptr<Q2Q::RpcClient>& client);
 
-} // namespace PeerTest
+}  // namespace PeerTest

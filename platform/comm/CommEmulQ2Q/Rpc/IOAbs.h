@@ -12,14 +12,14 @@ namespace CommEmulQ2Q {
 namespace Rpc {
 
 class IOAbs {
-public:
-    virtual ~IOAbs() = default;
-    virtual bool ReadSync(unsigned comm, const kq::Core::DataList& data) = 0;
-    virtual bool WriteSync(unsigned comm, const kq::Core::DataList& data) = 0;
-    virtual bool ReadAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) = 0;
-    virtual bool WriteAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) = 0;
-    virtual bool Execute(unsigned comm, const kq::Core::Command::Abs& command) = 0;
+ public:
+  virtual ~IOAbs() = default;
+  virtual bool ReadSync(unsigned comm, const kq::Core::DataList& data) = 0;
+  virtual bool WriteSync(unsigned comm, const kq::Core::DataList& data) = 0;
+  virtual bool ReadAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) = 0;
+  virtual bool WriteAsync(unsigned comm, const kq::Core::DataList& data, boost::function<void(bool)> done) = 0;
+  virtual bool Execute(unsigned comm, const kq::Core::Command::Abs& command) = 0;
 };
 
-} // namespace Rpc
-} // namespace CommEmulQ2Q
+}  // namespace Rpc
+}  // namespace CommEmulQ2Q

@@ -10,5 +10,5 @@ namespace Core {
 
 typedef std::vector<DataModel::DataAbs*> DataList;
 
-} // namespace Core
-} // namespace kq
+}  // namespace Core
+}  // namespace kq

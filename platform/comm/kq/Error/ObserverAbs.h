@@ -7,10 +7,10 @@ namespace kq {
 namespace Error {
 
 class ObserverAbs {
-public:
-    virtual ~ObserverAbs() = default;
-    virtual void Notify(const boost::shared_ptr<MessageAbs>& message) = 0;
+ public:
+  virtual ~ObserverAbs() = default;
+  virtual void Notify(const boost::shared_ptr<MessageAbs>& message) = 0;
 };
 
-} // namespace Error
-} // namespace kq
+}  // namespace Error
+}  // namespace kq

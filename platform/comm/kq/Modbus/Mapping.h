@@ -22,39 +22,39 @@ enum class Type : std::uint8_t { Bit, Int16, UInt16, Int32, UInt32, Int64, UInt6
 // the wire), the data type and, for registers, the bit or the register
 // count and the word order.
 struct Point {
-    Table table = Table::HoldingRegister;
-    std::uint16_t number = 0;
-    Type type = Type::Default;
-    std::uint8_t bit = 0;        // Type::Bit in a register
-    std::uint16_t registers = 0; // Type::String: registers it spans
-    bool lowWordFirst = false;   // 32/64-bit values and strings: word order
+  Table table = Table::HoldingRegister;
+  std::uint16_t number = 0;
+  Type type = Type::Default;
+  std::uint8_t bit = 0;         // Type::Bit in a register
+  std::uint16_t registers = 0;  // Type::String: registers it spans
+  bool lowWordFirst = false;    // 32/64-bit values and strings: word order
 
-    bool IsBitTable() const { return table == Table::Coil || table == Table::DiscreteInput; }
-    bool IsReadOnly() const { return table == Table::DiscreteInput || table == Table::InputRegister; }
-    // The count of bits (bit tables) or registers the point spans.
-    unsigned Span() const;
+  bool IsBitTable() const { return table == Table::Coil || table == Table::DiscreteInput; }
+  bool IsReadOnly() const { return table == Table::DiscreteInput || table == Table::InputRegister; }
+  // The count of bits (bit tables) or registers the point spans.
+  unsigned Span() const;
 };
 
 struct Settings {
-    std::string name;
-    std::uint32_t kind = 0x00010101;
-    std::string host = "127.0.0.1";
-    std::uint16_t port = 502;
-    int unit = 1;
-    unsigned responseTimeoutMs = 1000;
-    unsigned connectTimeoutMs = 2000;
-    unsigned maxRegisters = 125; // the most registers one request reads
-    unsigned maxBits = 2000;     // the most coils or inputs one request reads
-    unsigned pollCycleMs = 100;
-    unsigned syncTimeoutMs = 5000;
-    unsigned reconnectMinMs = 250;
-    unsigned reconnectMaxMs = 5000;
-    // Map.<address key> entries, as written.
-    std::map<std::string, std::string> mapping;
-    // Settings whose values did not parse: "<key>=<value>: <why>".
-    std::vector<std::string> errors;
+  std::string name;
+  std::uint32_t kind = 0x00010101;
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 502;
+  int unit = 1;
+  unsigned responseTimeoutMs = 1000;
+  unsigned connectTimeoutMs = 2000;
+  unsigned maxRegisters = 125;  // the most registers one request reads
+  unsigned maxBits = 2000;      // the most coils or inputs one request reads
+  unsigned pollCycleMs = 100;
+  unsigned syncTimeoutMs = 5000;
+  unsigned reconnectMinMs = 250;
+  unsigned reconnectMaxMs = 5000;
+  // Map.<address key> entries, as written.
+  std::map<std::string, std::string> mapping;
+  // Settings whose values did not parse: "<key>=<value>: <why>".
+  std::vector<std::string> errors;
 
-    static Settings FromBag(const CommunicationPropertyBag& bag);
+  static Settings FromBag(const CommunicationPropertyBag& bag);
 };
 
 // Parses "<table>:<number>[:<type>][:<order>]" (README). False, with the
@@ -84,5 +84,5 @@ bool EncodeRegisters(const Point& point, const Simulation::PlcValue& value, std:
 // A short name of the table, for messages ("holding register").
 const char* TableName(Table table);
 
-} // namespace Modbus
-} // namespace kq
+}  // namespace Modbus
+}  // namespace kq

@@ -13,17 +13,17 @@ namespace Simulation {
 class SimulatedPlc;
 
 class ControlFile {
-public:
-    explicit ControlFile(const std::string& path) : m_Path(path) {}
-    // Applies the file when it changed since the last call; nothing when it
-    // is missing.
-    void Apply(SimulatedPlc& plc);
+ public:
+  explicit ControlFile(const std::string& path) : m_Path(path) {}
+  // Applies the file when it changed since the last call; nothing when it
+  // is missing.
+  void Apply(SimulatedPlc& plc);
 
-private:
-    std::string m_Path;
-    std::int64_t m_Stamp = -1;
-    std::int64_t m_Size = -1;
+ private:
+  std::string m_Path;
+  std::int64_t m_Stamp = -1;
+  std::int64_t m_Size = -1;
 };
 
-} // namespace Simulation
-} // namespace kq
+}  // namespace Simulation
+}  // namespace kq

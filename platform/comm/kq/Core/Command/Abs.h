@@ -10,18 +10,18 @@ namespace Core {
 namespace Command {
 
 class Abs {
-public:
-    virtual ~Abs() = default;
-    virtual bool Accept(VisitorAbs& visitor) const = 0;
+ public:
+  virtual ~Abs() = default;
+  virtual bool Accept(VisitorAbs& visitor) const = 0;
 };
 
 // Implements Accept for a concrete command class.
 template <typename Derived>
 class Kind : public Abs {
-public:
-    bool Accept(VisitorAbs& visitor) const override { return visitor.Visit(static_cast<const Derived&>(*this)); }
+ public:
+  bool Accept(VisitorAbs& visitor) const override { return visitor.Visit(static_cast<const Derived&>(*this)); }
 };
 
-} // namespace Command
-} // namespace Core
-} // namespace kq
+}  // namespace Command
+}  // namespace Core
+}  // namespace kq

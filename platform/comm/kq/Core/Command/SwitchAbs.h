@@ -13,42 +13,37 @@ namespace Core {
 namespace Command {
 
 class SwitchAbs : public Abs {
-public:
-    SwitchAbs(bool on, int argument)
-        : m_On(on), m_Argument(argument), m_Completion(boost::make_shared<Completion>())
-    {
-    }
-    bool Accept(VisitorAbs& visitor) const override = 0;
+ public:
+  SwitchAbs(bool on, int argument) : m_On(on), m_Argument(argument), m_Completion(boost::make_shared<Completion>()) {}
+  bool Accept(VisitorAbs& visitor) const override = 0;
 
-    bool IsOn() const { return m_On; }
-    int GetArgument() const { return m_Argument; }
-    const boost::shared_ptr<Completion>& GetCompletion() const { return m_Completion; }
-    // Lets a forwarder complete waiters through a state of its own.
-    void SetCompletion(const boost::shared_ptr<Completion>& completion) const { m_Completion = completion; }
-    void Complete(bool value) const
-    {
-        if (m_Completion)
-            m_Completion->Set(value);
-    }
+  bool IsOn() const { return m_On; }
+  int GetArgument() const { return m_Argument; }
+  const boost::shared_ptr<Completion>& GetCompletion() const { return m_Completion; }
+  // Lets a forwarder complete waiters through a state of its own.
+  void SetCompletion(const boost::shared_ptr<Completion>& completion) const { m_Completion = completion; }
+  void Complete(bool value) const {
+    if (m_Completion) m_Completion->Set(value);
+  }
 
-private:
-    bool m_On;
-    int m_Argument;
-    mutable boost::shared_ptr<Completion> m_Completion;
+ private:
+  bool m_On;
+  int m_Argument;
+  mutable boost::shared_ptr<Completion> m_Completion;
 };
 
 class CommunicationOff : public SwitchAbs {
-public:
-    explicit CommunicationOff(int argument = 0) : SwitchAbs(false, argument) {}
-    bool Accept(VisitorAbs& visitor) const override { return visitor.Visit(*this); }
+ public:
+  explicit CommunicationOff(int argument = 0) : SwitchAbs(false, argument) {}
+  bool Accept(VisitorAbs& visitor) const override { return visitor.Visit(*this); }
 };
 
 class CommunicationOn : public SwitchAbs {
-public:
-    explicit CommunicationOn(int argument = 0) : SwitchAbs(true, argument) {}
-    bool Accept(VisitorAbs& visitor) const override { return visitor.Visit(*this); }
+ public:
+  explicit CommunicationOn(int argument = 0) : SwitchAbs(true, argument) {}
+  bool Accept(VisitorAbs& visitor) const override { return visitor.Visit(*this); }
 };
 
-} // namespace Command
-} // namespace Core
-} // namespace kq
+}  // namespace Command
+}  // namespace Core
+}  // namespace kq

@@ -18,21 +18,20 @@ namespace Core {
 namespace Tag {
 
 struct NamedTag {
-    DataModel::DataAbs* data;
-    // Valid for the call it is offered in.
-    std::string_view symbol;
-    std::uint32_t mode;
-    std::uint16_t lifeTimeCycle;
+  DataModel::DataAbs* data;
+  // Valid for the call it is offered in.
+  std::string_view symbol;
+  std::uint32_t mode;
+  std::uint16_t lifeTimeCycle;
 };
 
 // The address bag a named tag stands for.
-inline boost::shared_ptr<TagAddressBag> SymbolAddress(std::string_view symbol)
-{
-    auto bag = boost::make_shared<TagAddressBag>();
-    bag->Set("Symbol", symbol);
-    return bag;
+inline boost::shared_ptr<TagAddressBag> SymbolAddress(std::string_view symbol) {
+  auto bag = boost::make_shared<TagAddressBag>();
+  bag->Set("Symbol", symbol);
+  return bag;
 }
 
-} // namespace Tag
-} // namespace Core
-} // namespace kq
+}  // namespace Tag
+}  // namespace Core
+}  // namespace kq
