@@ -59,4 +59,28 @@ NamedSharedMemory::Failure NamedSharedMemory::Open(const std::string& name, std:
     return None;
 }
 
+NamedSharedMemory::Failure NamedSharedMemory::Share(const std::string& name, std::uint64_t size, std::string& reason)
+{
+    Close();
+    name_ = name;
+    size_ = size;
+    fd_ = shm_open(name_.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd_ < 0) {
+        reason = std::strerror(errno);
+        return CannotOpen;
+    }
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || (std::uint64_t(st.st_size) < size_ && ftruncate(fd_, off_t(size_)) != 0)) {
+        Close();
+        return CannotSize;
+    }
+    void* view = size_ ? mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : nullptr;
+    if (view == MAP_FAILED) {
+        Close();
+        return CannotMap;
+    }
+    view_ = static_cast<unsigned char*>(view);
+    return None;
+}
+
 }  // namespace wince

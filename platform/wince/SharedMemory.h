@@ -23,11 +23,16 @@ public:
     // hold at least size bytes. Returns what failed, with the system's
     // reason for CannotOpen; a failed call leaves nothing behind.
     Failure Open(const std::string& name, std::uint64_t size, bool create, std::string& reason);
+    // Opens the memory of the name, making it when there is none and
+    // growing it to size when it is smaller; what is in it stays. The name
+    // is left when this object goes: the memory belongs to all its users.
+    Failure Share(const std::string& name, std::uint64_t size, std::string& reason);
     // The mapping; null before Open or for a size of 0.
     unsigned char* View() const { return view_; }
+    // Unmaps the memory (removing the name when this object made it).
+    void Close();
 
 private:
-    void Close();
 
     std::string name_;
     std::uint64_t size_ = 0;

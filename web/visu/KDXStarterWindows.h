@@ -3,8 +3,6 @@
 // and how it ended.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,7 +43,7 @@ public:
     void SetPerClientLogPort(bool on) { perClientLogPort_ = on; }
     bool GetPerClientLogPort() const { return perClientLogPort_; }
     bool IsStarted() const { return started_; }
-    pid_t GetPid() const { return pid_; }
+    std::int32_t GetPid() const { return pid_; }
 
     // The program that Start runs; tests start a stand-in.
     static void SetExecutable(const std::string& path);
@@ -58,7 +56,7 @@ private:
     bool perClientLogPort_ = false;
     bool reaped_ = false;
     std::int32_t exitCode_ = 0;
-    pid_t pid_ = -1;
+    std::int32_t pid_ = -1;
 };
 
 } // namespace WebInterface
