@@ -1,15 +1,8 @@
 #include "device/RemoteControl.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 
@@ -24,33 +17,15 @@ const char RemoteControl::kSlotEvent[] = "RemoteEventName";
 
 namespace {
 
-const mode_t kOwnerOnly = 0600;
 const std::size_t kBlockSize = RemoteControl::kStatusWords * sizeof(uint32_t);
 
-uint32_t* MapBlock(const std::string& name, bool create) {
-  const int fd = shm_open(name.c_str(), O_RDWR | (create ? O_CREAT : 0), kOwnerOnly);
-  if (fd < 0) return nullptr;
-  struct stat info;
-  bool ok = fstat(fd, &info) == 0;
-  if (ok && static_cast<std::size_t>(info.st_size) < kBlockSize) ok = create && ftruncate(fd, kBlockSize) == 0;
-  void* view = ok ? mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
-  close(fd);
-  return view == MAP_FAILED ? nullptr : static_cast<uint32_t*>(view);
-}
-
-void Unmap(uint32_t*& view) {
-  if (view) munmap(view, kBlockSize);
-  view = nullptr;
-}
-
-void CloseEvent(sem_t*& event) {
-  if (event && event != SEM_FAILED) sem_close(event);
-  event = nullptr;
-}
-
-sem_t* OpenEvent(const std::string& name, unsigned initial) {
-  sem_t* event = sem_open(name.c_str(), O_CREAT, kOwnerOnly, initial);
-  return event == SEM_FAILED ? nullptr : event;
+// The block of the name, made when create is set and there is none; one
+// that another party made must hold the whole block.
+uint32_t* MapBlock(wince::NamedSharedMemory& block, const std::string& name, bool create) {
+  std::string reason;
+  const wince::NamedSharedMemory::Failure failure =
+      create ? block.Share(name, kBlockSize, reason) : block.Open(name, kBlockSize, false, reason);
+  return failure == wince::NamedSharedMemory::None ? reinterpret_cast<uint32_t*>(block.View()) : nullptr;
 }
 
 }  // namespace
@@ -91,14 +66,12 @@ bool RemoteControl::ClaimSlot() {
   // Each attached process holds one slot; the lock goes with the process.
   for (unsigned slot = 0; slot < kSlots; ++slot) {
     const std::string path = wince::DevicePath("remote-slot-" + std::to_string(slot) + ".lock");
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      m_slotLock = fd;
+    const wince::ExclusiveFileLock::Result result = m_slotLock.TryLock(path);
+    if (result == wince::ExclusiveFileLock::CannotOpen) return false;
+    if (result == wince::ExclusiveFileLock::Held) {
       m_ownSlot = static_cast<uint8_t>(slot);
       return true;
     }
-    close(fd);
   }
   return false;
 }
@@ -107,27 +80,27 @@ bool RemoteControl::SetUp() {
   // The panel's remote-control party creates the status block; on the
   // simulated panel the board plays that party unless its settings say
   // there is none ("Remote.Present=0").
-  m_status = MapBlock(ObjectName(kStatusBlock), drivers::GetNumber("Remote.Present", 1) != 0);
+  m_status = MapBlock(m_statusBlock, ObjectName(kStatusBlock), drivers::GetNumber("Remote.Present", 1) != 0);
   if (!m_status) return false;
-  m_registration = MapBlock(ObjectName(kRegistrationBlock), true);
+  m_registration = MapBlock(m_registrationBlock, ObjectName(kRegistrationBlock), true);
   if (!m_registration) return false;
   m_lastSeen[0] = Load(kState0);
   m_lastSeen[1] = Load(kState1);
   m_lastSeen[2] = Load(kState2);
-  m_broadcast = OpenEvent(ObjectName(kBroadcastEvent), 0);
-  if (!m_broadcast) return false;
+  if (!m_broadcast.Open(ObjectName(kBroadcastEvent), 0)) return false;
   for (unsigned slot = 0; slot < kSlots; ++slot)
-    if (!(m_slotEvents[slot] = OpenEvent(SlotEventName(slot), 0))) return false;
+    if (!m_slotEvents[slot].Open(SlotEventName(slot), 0)) return false;
   return true;
 }
 
 void RemoteControl::ReleaseAll() {
-  for (sem_t*& event : m_slotEvents) CloseEvent(event);
-  CloseEvent(m_broadcast);
-  Unmap(m_registration);
-  Unmap(m_status);
-  if (m_slotLock >= 0) close(m_slotLock);
-  m_slotLock = -1;
+  for (wince::HostSemaphore& event : m_slotEvents) event.Close();
+  m_broadcast.Close();
+  m_registrationBlock.Close();
+  m_registration = nullptr;
+  m_statusBlock.Close();
+  m_status = nullptr;
+  m_slotLock.Release();
   m_ownSlot = 0xFF;
 }
 
@@ -163,14 +136,14 @@ HWAPI_Result RemoteControl::Stop() {
   __atomic_sub_fetch(&m_status[kAttached], 1u, __ATOMIC_SEQ_CST);
   __atomic_store_n(&m_registration[m_ownSlot], 0u, __ATOMIC_SEQ_CST);
   m_stop = true;
-  sem_post(m_slotEvents[m_ownSlot]);
+  m_slotEvents[m_ownSlot].Post();
   Unlock();  // the listener takes the mutex for its last pass
   if (m_listener.joinable()) m_listener.join();
   // The relay ends after a post it takes; another process's relay may take
   // one first (and only wakes the slots for nothing), so posts go on until
   // this one has ended.
   while (!m_relayEnded) {
-    sem_post(m_broadcast);
+    m_broadcast.Post();
     for (int i = 0; i < 20 && !m_relayEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (m_relay.joinable()) m_relay.join();
@@ -182,7 +155,7 @@ HWAPI_Result RemoteControl::Stop() {
 
 void RemoteControl::WakeRegisteredSlots() {
   for (unsigned slot = 0; slot < kSlots; ++slot)
-    if (__atomic_load_n(&m_registration[slot], __ATOMIC_SEQ_CST) != 0) sem_post(m_slotEvents[slot]);
+    if (__atomic_load_n(&m_registration[slot], __ATOMIC_SEQ_CST) != 0) m_slotEvents[slot].Post();
 }
 
 HWAPI_Result RemoteControl::GetState(uint32_t state, bool* value) {
@@ -218,12 +191,9 @@ HWAPI_Result RemoteControl::SetState(uint32_t state, bool flag) {
 void RemoteControl::Listen() {
   // Blocks until another process (or Stop) posts this process's slot: a
   // panel at rest wakes for nothing.
-  sem_t* own = m_slotEvents[m_ownSlot];
+  wince::HostSemaphore& own = m_slotEvents[m_ownSlot];
   while (!m_stop) {
-    if (sem_wait(own) != 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    if (!own.Wait()) break;
     if (m_stop) break;
     if (Lock()) {
       const unsigned words[3] = {kState0, kState1, kState2};
@@ -246,10 +216,7 @@ void RemoteControl::Relay() {
   // here is always passed on, also while stopping: it may be the other
   // party's.
   for (;;) {
-    if (sem_wait(m_broadcast) != 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    if (!m_broadcast.Wait()) break;
     if (Lock()) {
       WakeRegisteredSlots();
       Unlock();

@@ -12,12 +12,14 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <semaphore.h>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "device/Hwapi.h"
+#include "platform/wince/ExclusiveFileLock.h"
+#include "platform/wince/HostSemaphore.h"
+#include "platform/wince/SharedMemory.h"
 #include "utility/HandleFactories.h"
 
 typedef void (*HWAPI_RemoteHandler)(uint32_t state, bool flag);
@@ -53,7 +55,7 @@ class RemoteControl {
   HWAPI_Result AddHandler(HWAPI_RemoteHandler handler);
   HWAPI_Result RemoveHandler(HWAPI_RemoteHandler handler);
 
-  bool IsStarted() const { return m_slotLock >= 0; }
+  bool IsStarted() const { return m_slotLock.IsHeld(); }
   uint8_t GetOwnSlot() const { return m_ownSlot; }
 
  private:
@@ -71,11 +73,13 @@ class RemoteControl {
 
   std::mutex m_processLock;            // guards the fields between this process's threads
   KPN::Utility::KernelHandle m_mutex;  // the channel's named mutex, once opened
-  int m_slotLock = -1;
+  wince::ExclusiveFileLock m_slotLock;
   uint8_t m_ownSlot = 0xFF;
   std::atomic<bool> m_stop{false};
-  sem_t* m_slotEvents[kSlots] = {};
-  sem_t* m_broadcast = nullptr;
+  wince::HostSemaphore m_slotEvents[kSlots];
+  wince::HostSemaphore m_broadcast;
+  wince::NamedSharedMemory m_statusBlock;
+  wince::NamedSharedMemory m_registrationBlock;
   uint32_t* m_status = nullptr;
   uint32_t* m_registration = nullptr;
   std::thread m_listener;

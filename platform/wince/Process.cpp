@@ -190,6 +190,37 @@ uint32_t SpawnProcess(const std::string& program, const std::vector<std::string>
   return uint32_t(pid);
 }
 
+uint32_t SpawnWithStandardStreams(const std::string& program, const std::vector<std::string>& argv,
+                                  std::string& errorText) {
+  std::vector<std::string> arguments = argv;
+  if (arguments.empty()) arguments.push_back(program);
+  std::vector<char*> pointers;
+  for (std::string& a : arguments) pointers.push_back(&a[0]);
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t pid = 0;
+  const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) {
+    errorText = std::strerror(result);
+    return 0;
+  }
+  return uint32_t(pid);
+}
+
+ChildState PollChild(uint32_t processId, int& exitCode) {
+  // Id 0 would ask for any child of the process group.
+  if (processId == 0) return ChildState::Unknown;
+  int status = 0;
+  const pid_t done = waitpid(pid_t(processId), &status, WNOHANG);
+  if (done == 0) return ChildState::Running;
+  if (done != pid_t(processId)) return ChildState::Unknown;
+  exitCode = ExitCodeOf(status);
+  return ChildState::Ended;
+}
+
 bool WaitForChild(uint32_t processId, uint32_t timeoutMs, int& exitCode) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -41,6 +41,19 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 uint32_t SpawnProcess(const std::string& program, const std::vector<std::string>& argv,
                       const std::string& currentDirectory);
 
+// Starts the program at the path (never searched in PATH) with the
+// arguments (argv[0] first), handing it the standard streams and no other
+// descriptor of this process, also none left open across a start. Returns
+// the process id, or 0 with the system's reason in errorText.
+uint32_t SpawnWithStandardStreams(const std::string& program, const std::vector<std::string>& argv,
+                                  std::string& errorText);
+
+enum class ChildState { Running, Ended, Unknown };
+// Looks, without waiting, whether a started child has ended: Ended (the
+// child then collected) with its exit code, Running, or Unknown when the id
+// is no child of this process (any more).
+ChildState PollChild(uint32_t processId, int& exitCode);
+
 // Waits for a started child for at most the time (INFINITE waits for ever):
 // true with its exit code when it has ended, false while it still runs.
 bool WaitForChild(uint32_t processId, uint32_t timeoutMs, int& exitCode);

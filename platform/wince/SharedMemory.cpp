@@ -57,4 +57,27 @@ NamedSharedMemory::Failure NamedSharedMemory::Open(const std::string& name, std:
   return None;
 }
 
+NamedSharedMemory::Failure NamedSharedMemory::Share(const std::string& name, std::uint64_t size, std::string& reason) {
+  Close();
+  m_name = name;
+  m_size = size;
+  m_fd = shm_open(m_name.c_str(), O_RDWR | O_CREAT, 0600);
+  if (m_fd < 0) {
+    reason = std::strerror(errno);
+    return CannotOpen;
+  }
+  struct stat st;
+  if (fstat(m_fd, &st) != 0 || (std::uint64_t(st.st_size) < m_size && ftruncate(m_fd, off_t(m_size)) != 0)) {
+    Close();
+    return CannotSize;
+  }
+  void* view = m_size ? mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0) : nullptr;
+  if (view == MAP_FAILED) {
+    Close();
+    return CannotMap;
+  }
+  m_view = static_cast<unsigned char*>(view);
+  return None;
+}
+
 }  // namespace wince

@@ -23,12 +23,16 @@ class NamedSharedMemory {
   // hold at least size bytes. Returns what failed, with the system's
   // reason for CannotOpen; a failed call leaves nothing behind.
   Failure Open(const std::string& name, std::uint64_t size, bool create, std::string& reason);
+  // Opens the memory of the name, making it when there is none and
+  // growing it to size when it is smaller; what is in it stays. The name
+  // is left when this object goes: the memory belongs to all its users.
+  Failure Share(const std::string& name, std::uint64_t size, std::string& reason);
   // The mapping; null before Open or for a size of 0.
   unsigned char* View() const { return m_view; }
-
- private:
+  // Unmaps the memory (removing the name when this object made it).
   void Close();
 
+ private:
   std::string m_name;
   std::uint64_t m_size = 0;
   bool m_made = false;

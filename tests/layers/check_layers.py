@@ -32,13 +32,6 @@ SKIPPED_FOLDERS = {'tests', 'bench', 'cmake', 'scripts', 'build'}
 # "Layout" names them; SDL is the GUI kit's alone.
 OS_FLOORS = ('platform', 'utility', 'rpc')
 SDL_FLOORS = ('platform',)
-# Files that still reach the operating system outside those floors; each
-# moves behind a platform/ function in its turn, and the list only shrinks.
-NOT_YET_MOVED = {
-    'device/RemoteControl.cpp', 'device/RemoteControl.h',
-    'web/visu/KDXStarterWindows.cpp',
-    'web/visu/KDXStarterWindows.h',
-}
 OS_HEADER = re.compile(r'^\s*#\s*include\s*<((?:sys|netinet|arpa|net|linux)/[^>]+|'
                        r'(?:unistd|fcntl|poll|pthread|dlfcn|dirent|signal|spawn|semaphore|termios|netdb|'
                        r'ifaddrs|sched|pwd|grp|syslog|mqueue)\.h)>')
@@ -159,7 +152,7 @@ class Layers:
     def system_findings(self):
         """Includes of the operating system or of SDL outside their floors,
         and files of platform/ that name the controls."""
-        findings, reaching = [], set()
+        findings = []
         for rel in self.sources():
             folder = self.top(rel)
             with open(os.path.join(self.root, rel), encoding='utf-8', errors='replace') as f:
@@ -167,21 +160,15 @@ class Layers:
                     os_header = OS_HEADER.match(text)
                     sdl_header = SDL_HEADER.match(text)
                     if os_header and folder not in OS_FLOORS:
-                        reaching.add(rel)
-                        if rel not in NOT_YET_MOVED:
-                            findings.append('%s:%d: includes the system header %s, which only %s may'
-                                            % (rel, number, os_header.group(1),
-                                               ', '.join(f + '/' for f in OS_FLOORS)))
+                        findings.append('%s:%d: includes the system header %s, which only %s may'
+                                        % (rel, number, os_header.group(1),
+                                           ', '.join(f + '/' for f in OS_FLOORS)))
                     if sdl_header and folder not in SDL_FLOORS:
                         findings.append('%s:%d: includes %s, which only %s may'
                                         % (rel, number, sdl_header.group(1),
                                            ', '.join(f + '/' for f in SDL_FLOORS)))
                     if folder == 'platform' and CONTROLS_NAME.search(text.split('//', 1)[0]):
                         findings.append('%s:%d: platform/ names the runtime\'s controls' % (rel, number))
-        for rel in sorted(NOT_YET_MOVED):
-            if os.path.isfile(os.path.join(self.root, rel)) and rel not in reaching:
-                findings.append('%s: listed as still reaching the system, but it does not: take it off the list'
-                                % rel)
         return findings
 
     def folder_deps(self):

@@ -1,22 +1,14 @@
 #include "web/visu/KDXStarterWindows.h"
 
+#include "platform/wince/Process.h"
 #include "utility/Log.h"
 #include "web/visu/LogPort.h"
 
-#include <errno.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-
-extern char** environ;
 
 namespace WebInterface {
 
@@ -32,20 +24,14 @@ std::string& Executable() {
   return path;
 }
 
-std::vector<pid_t>& Orphans() {
-  static std::vector<pid_t> pids;
+std::vector<std::int32_t>& Orphans() {
+  static std::vector<std::int32_t> pids;
   return pids;
 }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return text;
-}
-
-std::int32_t CodeOf(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
 }
 
 }  // namespace
@@ -115,24 +101,15 @@ bool KDXStarterWindows::Start(const std::vector<std::string>& arguments, std::st
   std::vector<std::string> all;
   all.push_back(program);
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  pid_t pid = -1;
   // The process gets the standard streams and nothing else of the
   // daemon: not its listening sockets (which would keep the daemon's
   // ports taken after it ended) nor its browsers' connections.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    errorText = std::strerror(error);
+  const std::uint32_t pid = wince::SpawnWithStandardStreams(program, all, errorText);
+  if (pid == 0) {
     KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Starting KDX.exe (in KVB mode) failed: " << errorText << "\n";
     return false;
   }
-  m_pid = pid;
+  m_pid = std::int32_t(pid);
   m_started = true;
   return true;
 }
@@ -140,15 +117,15 @@ bool KDXStarterWindows::Start(const std::vector<std::string>& arguments, std::st
 KDXStarterWindows::State KDXStarterWindows::GetState(std::int32_t& exitCode) {
   if (!m_started) return kUnknown;
   if (!m_reaped) {
-    int status = 0;
-    const pid_t r = waitpid(m_pid, &status, WNOHANG);
-    if (r == 0) {
+    int code = 0;
+    const wince::ChildState child = wince::PollChild(std::uint32_t(m_pid), code);
+    if (child == wince::ChildState::Running) {
       exitCode = kStillActive;
       return kRunning;
     }
-    if (r != m_pid) return kUnknown;
+    if (child != wince::ChildState::Ended) return kUnknown;
     m_reaped = true;
-    m_exitCode = CodeOf(status);
+    m_exitCode = code;
   }
   exitCode = m_exitCode;
   return kEnded;
@@ -156,8 +133,8 @@ KDXStarterWindows::State KDXStarterWindows::GetState(std::int32_t& exitCode) {
 
 KDXStarterWindows::~KDXStarterWindows() {
   if (!m_started || m_reaped) return;
-  int status = 0;
-  if (waitpid(m_pid, &status, WNOHANG) == 0) {
+  int code = 0;
+  if (wince::PollChild(std::uint32_t(m_pid), code) == wince::ChildState::Running) {
     std::lock_guard<std::mutex> guard(Lock());
     Orphans().push_back(m_pid);
   }
@@ -165,11 +142,11 @@ KDXStarterWindows::~KDXStarterWindows() {
 
 void KDXStarterWindows::ReapOrphans() {
   std::lock_guard<std::mutex> guard(Lock());
-  std::vector<pid_t>& pids = Orphans();
+  std::vector<std::int32_t>& pids = Orphans();
   pids.erase(std::remove_if(pids.begin(), pids.end(),
-                            [](pid_t pid) {
-                              int status = 0;
-                              return waitpid(pid, &status, WNOHANG) != 0;
+                            [](std::int32_t pid) {
+                              int code = 0;
+                              return wince::PollChild(std::uint32_t(pid), code) != wince::ChildState::Running;
                             }),
              pids.end());
 }

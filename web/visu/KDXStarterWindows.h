@@ -3,8 +3,6 @@
 // and how it ended.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,7 +43,7 @@ class KDXStarterWindows {
   void SetPerClientLogPort(bool on) { m_perClientLogPort = on; }
   bool GetPerClientLogPort() const { return m_perClientLogPort; }
   bool IsStarted() const { return m_started; }
-  pid_t GetPid() const { return m_pid; }
+  std::int32_t GetPid() const { return m_pid; }
 
   // The program that Start runs; tests start a stand-in.
   static void SetExecutable(const std::string& path);
@@ -58,7 +56,7 @@ class KDXStarterWindows {
   bool m_perClientLogPort = false;
   bool m_reaped = false;
   std::int32_t m_exitCode = 0;
-  pid_t m_pid = -1;
+  std::int32_t m_pid = -1;
 };
 
 }  // namespace WebInterface
