@@ -163,6 +163,14 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   return args;
 }
 
+// The argument vector a spawn takes: the arguments' texts, then the null end.
+static std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments) {
+  std::vector<char*> pointers;
+  for (std::string& a : arguments) pointers.push_back(&a[0]);
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 uint32_t SpawnProcess(const std::string& program, const std::vector<std::string>& argv,
                       const std::string& currentDirectory) {
   if (program.empty()) {
@@ -171,9 +179,7 @@ uint32_t SpawnProcess(const std::string& program, const std::vector<std::string>
   }
   std::vector<std::string> arguments = argv;
   if (arguments.empty()) arguments.push_back(program);
-  std::vector<char*> pointers;
-  for (std::string& a : arguments) pointers.push_back(&a[0]);
-  pointers.push_back(nullptr);
+  std::vector<char*> pointers = ArgumentPointers(arguments);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -194,9 +200,7 @@ uint32_t SpawnWithStandardStreams(const std::string& program, const std::vector<
                                   std::string& errorText) {
   std::vector<std::string> arguments = argv;
   if (arguments.empty()) arguments.push_back(program);
-  std::vector<char*> pointers;
-  for (std::string& a : arguments) pointers.push_back(&a[0]);
-  pointers.push_back(nullptr);
+  std::vector<char*> pointers = ArgumentPointers(arguments);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);

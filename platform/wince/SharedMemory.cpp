@@ -48,13 +48,7 @@ NamedSharedMemory::Failure NamedSharedMemory::Open(const std::string& name, std:
     Close();
     return TooSmall;
   }
-  void* view = m_size ? mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0) : nullptr;
-  if (view == MAP_FAILED) {
-    Close();
-    return CannotMap;
-  }
-  m_view = static_cast<unsigned char*>(view);
-  return None;
+  return MapView();
 }
 
 NamedSharedMemory::Failure NamedSharedMemory::Share(const std::string& name, std::uint64_t size, std::string& reason) {
@@ -71,6 +65,10 @@ NamedSharedMemory::Failure NamedSharedMemory::Share(const std::string& name, std
     Close();
     return CannotSize;
   }
+  return MapView();
+}
+
+NamedSharedMemory::Failure NamedSharedMemory::MapView() {
   void* view = m_size ? mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0) : nullptr;
   if (view == MAP_FAILED) {
     Close();

@@ -33,6 +33,9 @@ class NamedSharedMemory {
   void Close();
 
  private:
+  // Maps the opened object whole; closes it when that fails.
+  Failure MapView();
+
   std::string m_name;
   std::uint64_t m_size = 0;
   bool m_made = false;
