@@ -38,23 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)made;
-  // As the project file target: a valid prefix unless the first byte is
-  // 0xFF, so that the time goes into the sections.
-  std::vector<std::uint8_t> bytes(data, data + size);
-  if (bytes.size() >= 32 && bytes[0] != 0xFF) {
-    const std::uint8_t prefix[8] = {'P', 'R', 'J', 'K', 'V', '1', 0, 0};
-    std::copy(prefix, prefix + 8, bytes.begin());
-    const std::uint32_t total = static_cast<std::uint32_t>(bytes.size());
-    const std::uint32_t version = 0x0098AE0B;
-    for (int i = 0; i < 4; ++i) {
-      bytes[8 + i] = std::uint8_t(total >> (8 * i));
-      bytes[12 + i] = std::uint8_t(version >> (8 * i));
-    }
-  }
-  {
-    std::ofstream file(dir + "appl/fuzz@.kvp", std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  FuzzSupport::WriteProjectInput(dir + "appl/fuzz@.kvp", data, size);
   int mode = 0;
   {
     const boost::shared_ptr<Factory::FactoryAbs> factory = Factory::Create(RTMode::KDX);

@@ -27,6 +27,7 @@
 #include "rpc/commemul/ModuleKDXDaemon.h"
 #include "sf/Factory.h"
 #include "support/FuzzFiles.h"
+#include "support/UserGroups.h"
 #include "support/RecipeMix.h"
 #include "support/StreamFeed.h"
 #include "rpc/sysmsg/RemoteLink.h"
@@ -87,29 +88,9 @@ class DroppingIO : public Q2Q::BAsio::detail::IOAbs {
   Q2Q::detail::ServiceHandlerDispatcher& m_dispatcher;
 };
 
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  KPN::Utility::CreatePath(path.substr(0, path.rfind('/') + 1));
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // Two groups (the first may do everything to both) and three users.
 void WriteUserFiles() {
-  Fixtures::UserSectionWriter section;
-  for (std::uint16_t i = 0; i < 2; ++i) {
-    Fixtures::UserGroupSpec group;
-    group.id = i;
-    group.number = std::uint16_t(i + 1);
-    group.nameTextId = 1;
-    group.parameterFlags[2] = 1;
-    group.parameterValues[2] = 3;
-    group.rights = i == 0 ? 0x1F : 0;
-    group.actsOn = {0, 1};
-    group.rightsWords = {0xFFFFFFFFu};
-    section.groups.push_back(group);
-  }
-  section.polarity = 0;
-  WriteBytes(FuzzSupport::ScratchDir() + "users/appl/plant.kvp", section.BuildStandalone());
+  FuzzSupport::WriteTwoUserGroups(FuzzSupport::ScratchDir() + "users/appl/plant.kvp");
   Fixtures::PwmWriter pwm;
   pwm.users = {{"boss", "secret", 1, 0, 0, 0, 500, 0, {"older"}},
                {"anna", "anna1", 1, 0, 0, 0, 0, 1, {}},

@@ -15,6 +15,7 @@
 #include "recipe/RecipeManagerKVB.h"
 #include "recipe/rpc/Protocol.h"
 #include "support/FuzzFiles.h"
+#include "support/UserGroups.h"
 #include "support/RecipeMix.h"
 #include "support/WebProcessLink.h"
 #include "tags/store/ValueManager.h"
@@ -37,30 +38,8 @@
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  KPN::Utility::CreatePath(path.substr(0, path.rfind('/') + 1));
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // The web process's project: two groups, the first may do everything.
-void WriteProject(const std::string& file) {
-  Fixtures::UserSectionWriter section;
-  for (std::uint16_t i = 0; i < 2; ++i) {
-    Fixtures::UserGroupSpec group;
-    group.id = i;
-    group.number = std::uint16_t(i + 1);
-    group.nameTextId = 1;
-    group.parameterFlags[2] = 1;
-    group.parameterValues[2] = 3;
-    group.rights = i == 0 ? 0x1F : 0;
-    group.actsOn = {0, 1};
-    group.rightsWords = {0xFFFFFFFFu};
-    section.groups.push_back(group);
-  }
-  section.polarity = 0;
-  WriteBytes(file, section.BuildStandalone());
-}
+void WriteProject(const std::string& file) { FuzzSupport::WriteTwoUserGroups(file); }
 
 // The runtime's answer to the web process's first request: three users and
 // the settings of its user data base.

@@ -2,13 +2,16 @@
 
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
+#include "utility/ByteOrder.h"
 #include "utility/FatalHandler.h"
 #include "utility/ShowMessageBox.h"
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +72,18 @@ std::string WriteInput(const std::string& name, const std::uint8_t* data, std::s
   if (size) std::fwrite(data, 1, size, file);
   std::fclose(file);
   return path;
+}
+
+void WriteProjectInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes(data, data + size);
+  if (bytes.size() >= 32 && bytes[0] != 0xFF) {
+    const std::uint8_t signature[8] = {'P', 'R', 'J', 'K', 'V', '1', 0, 0};
+    std::copy(signature, signature + 8, bytes.begin());
+    KPN::Utility::WriteLe32(&bytes[8], static_cast<std::uint32_t>(bytes.size()));
+    KPN::Utility::WriteLe32(&bytes[12], 0x0098AE0B);  // the project format's version
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void Silence() {

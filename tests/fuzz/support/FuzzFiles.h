@@ -18,6 +18,10 @@ void RemoveAtExit(const std::string& path);
 void RemoveSharedMemoryAtExit(const std::string& name);
 // Writes the bytes to ScratchDir() + name and gives the path.
 std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
+// Writes the input as a project file to path: most inputs get a valid prefix
+// (signature, size, version), so that the fuzzer spends its time in the
+// sections; an input whose first byte is 0xFF keeps its own prefix.
+void WriteProjectInput(const std::string& path, const std::uint8_t* data, std::size_t size);
 // Message boxes and system messages are dropped from now on; a fatal
 // message (the process would end with 1000) aborts, as a finding.
 void Silence();
