@@ -127,7 +127,11 @@ HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const vo
         m_caches[index]->loaded && std::uint64_t(offset) + length <= m_caches[index]->bytes.size()) {
       const RecordView record = RecordAt(2);
       if (record.index == index && offset == record.End()) {
-        ExtendSequential(record, Piece{offset, bytes, length});
+        // Short of the chunk's end, the append only extends the record.
+        if (offset % AppendChunk + length < AppendChunk)
+          ExtendLastRecord(record, bytes, length);
+        else
+          ExtendSequential(record, Piece{offset, bytes, length});
         return HWAPI_Success;
       }
     }
