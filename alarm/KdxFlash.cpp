@@ -5,6 +5,8 @@
 #include "utility/ClockTime.h"
 #include "utility/Log.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,26 +16,33 @@ namespace {
 
 const char16_t JournalAreaName[] = u"KDX_History_Buffer";
 
-KdxFlash::JournalHook& Hook() {
-  static KdxFlash::JournalHook hook;
-  return hook;
+// Set by tests only; every journal change asks for it twice.
+KdxFlash::JournalHook hook;
+
+inline void RunHook(KdxFlash::JournalStep step) {
+  if (hook) hook(step);
 }
 
-void RunHook(KdxFlash::JournalStep step) {
-  if (Hook()) Hook()(step);
-}
-
+// Least significant byte first; one store where the machine is so too, as
+// the record's length is read back as one load at the next append.
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(&bytes[at], &value, sizeof value);
+#else
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+#endif
 }
 
 void Check(HWAPI_Result result) {
   if (result != HWAPI_Success) throw HwapiError(result);
 }
 
+// What an area of the journal holds when it holds no record.
+const std::uint8_t JournalAreaZeros[KdxFlash::JournalAreaSize] = {};
+
 }  // namespace
 
-void KdxFlash::SetJournalHook(const JournalHook& hook) { Hook() = hook; }
+void KdxFlash::SetJournalHook(const JournalHook& h) { hook = h; }
 
 KdxFlash::KdxFlash() : m_journal(2, 0), m_journalLoaded(0), m_sequentialMode(0) {
   std::fill(std::begin(m_journalAreas), std::end(m_journalAreas), nullptr);
@@ -110,7 +119,23 @@ HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* des
 HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length) {
   if (!IsOpen(index)) return HWAPI_InvalidArgument;
   try {
-    return WriteInternal(index, offset, static_cast<const std::uint8_t*>(source), length);
+    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(source);
+    // The history's append: in sequential mode, right where the one record
+    // ends, in the block's loaded cache and small enough for the journal.
+    // The walk of WriteInternal would come to the same extension.
+    if (m_sequentialMode && length > 0 && length + RecordHeaderSize <= JournalSize && GetJournalRecordCount() == 1 &&
+        m_caches[index]->loaded && std::uint64_t(offset) + length <= m_caches[index]->bytes.size()) {
+      const RecordView record = RecordAt(2);
+      if (record.index == index && offset == record.End()) {
+        // Short of the chunk's end, the append only extends the record.
+        if (offset % AppendChunk + length < AppendChunk)
+          ExtendLastRecord(record, bytes, length);
+        else
+          ExtendSequential(record, Piece{offset, bytes, length});
+        return HWAPI_Success;
+      }
+    }
+    return WriteInternal(index, offset, bytes, length);
   } catch (const HwapiError& e) {
     return e.GetCode();
   }
@@ -135,20 +160,23 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
     return HWAPI_Success;
   }
 
-  std::vector<Piece> pending(1, Piece{offset, std::vector<std::uint8_t>(source, source + length)});
+  // The pieces of the write that no record took yet; a write mostly stays
+  // one piece, so they live on the stack.
+  typedef boost::container::small_vector<Piece, 4> Pieces;
+  Pieces pending(1, Piece{offset, source, length});
+  Pieces next;
   const std::uint16_t count = GetJournalRecordCount();
   std::size_t position = 2;
   for (std::uint16_t r = 0; r < count && !pending.empty(); ++r) {
     const RecordView record = RecordAt(position);
     const bool last = r + 1 == count;
-    std::vector<Piece> next;
+    next.clear();
     for (std::size_t p = 0; p < pending.size(); ++p) {
       const Piece& piece = pending[p];
-      if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize) {
+      if (!m_sequentialMode && m_journal.size() + piece.length + RecordHeaderSize > JournalSize) {
         Replay();
-        next.insert(next.end(), pending.begin() + p, pending.end());
-        for (const Piece& rest : next)
-          AppendRecord(index, rest.offset, rest.data.data(), static_cast<std::uint32_t>(rest.data.size()));
+        next.insert(next.end(), pending.begin() + std::ptrdiff_t(p), pending.end());
+        for (const Piece& rest : next) AppendRecord(index, rest.offset, rest.data, rest.length);
         return HWAPI_Success;
       }
       if (record.index != index || piece.End() <= record.offset || piece.offset > record.End() ||
@@ -161,22 +189,18 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
       const std::uint32_t to = std::min(piece.End(), record.End());
       if (to > from) {
         const std::size_t at = record.position + RecordHeaderSize + (from - record.offset);
-        std::memcpy(&m_journal[at], piece.data.data() + (from - piece.offset), to - from);
+        std::memcpy(&m_journal[at], piece.data + (from - piece.offset), to - from);
         WriteJournalBytes(at, to - from);
       }
-      if (piece.offset < record.offset)
-        next.push_back(
-            Piece{piece.offset,
-                  std::vector<std::uint8_t>(piece.data.begin(), piece.data.begin() + (record.offset - piece.offset))});
+      if (piece.offset < record.offset) next.push_back(piece.Before(record.offset));
       if (piece.End() > record.End()) {
-        Piece tail{record.End(),
-                   std::vector<std::uint8_t>(piece.data.begin() + (record.End() - piece.offset), piece.data.end())};
+        const Piece tail = piece.From(record.End());
         if (!last)
           next.push_back(tail);
         else if (m_sequentialMode)
           ExtendSequential(record, tail);
         else
-          ExtendLastRecord(record, tail.data.data(), static_cast<std::uint32_t>(tail.data.size()));
+          ExtendLastRecord(record, tail.data, tail.length);
       }
     }
     pending.swap(next);
@@ -184,8 +208,8 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
     position = record.position + RecordHeaderSize + record.length;
   }
   for (const Piece& piece : pending) {
-    if (!m_sequentialMode && m_journal.size() + piece.data.size() + RecordHeaderSize > JournalSize) Replay();
-    AppendRecord(index, piece.offset, piece.data.data(), static_cast<std::uint32_t>(piece.data.size()));
+    if (!m_sequentialMode && m_journal.size() + piece.length + RecordHeaderSize > JournalSize) Replay();
+    AppendRecord(index, piece.offset, piece.data, piece.length);
   }
   return HWAPI_Success;
 }
@@ -199,7 +223,7 @@ HWAPI_Result KdxFlash::Erase(std::uint32_t index) {
     Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
     Cache& cache = *m_caches[index];
     cache.bytes.assign(size, 0xFF);
-    cache.dirty = 0;
+    cache.dirty = cache.dirtyFrom = cache.dirtyTo = 0;
     cache.loaded = 1;
   } catch (const HwapiError& e) {
     return e.GetCode();
@@ -221,7 +245,7 @@ HWAPI_Result KdxFlash::Close(std::uint32_t index) {
   Cache& cache = *m_caches[index];
   cache.bytes.clear();
   cache.loaded = 0;
-  cache.dirty = 0;
+  cache.dirty = cache.dirtyFrom = cache.dirtyTo = 0;
   return result;
 }
 
@@ -277,9 +301,8 @@ void KdxFlash::LoadJournal(bool clear) {
   }
   m_journal.assign(JournalSize, 0);
   if (clear) {
-    const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
     for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
-      Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
+      Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, JournalAreaZeros, JournalAreaSize));
   } else {
     for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
       Check(HWAPI_MemoryRead(m_journalAreas[a], 0, &m_journal[a * JournalAreaSize], JournalAreaSize));
@@ -303,6 +326,15 @@ void KdxFlash::LoadJournal(bool clear) {
 }
 
 void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length) {
+  if (length == 0) return;
+  // Mostly within one area.
+  const std::size_t at = position % JournalAreaSize;
+  if (at + length <= JournalAreaSize && position / JournalAreaSize < JournalAreaCount) {
+    HwapiMemoryArea* area = m_journalAreas[position / JournalAreaSize];
+    if (!area) throw HwapiError(HWAPI_Failure);
+    Check(HWAPI_MemoryWrite(area, std::uint32_t(at), &m_journal[position], std::uint32_t(length)));
+    return;
+  }
   while (length > 0) {
     const std::uint32_t area = static_cast<std::uint32_t>(position / JournalAreaSize);
     const std::uint32_t at = static_cast<std::uint32_t>(position % JournalAreaSize);
@@ -320,7 +352,7 @@ void KdxFlash::SetRecordCount(std::uint16_t count) {
   WriteJournalBytes(0, 2);
 }
 
-KdxFlash::RecordView KdxFlash::RecordAt(std::size_t position) const {
+inline KdxFlash::RecordView KdxFlash::RecordAt(std::size_t position) const {
   RecordView view;
   view.position = position;
   view.index = m_journal[position];
@@ -371,8 +403,8 @@ void KdxFlash::ExtendLastRecord(const RecordView& record, const std::uint8_t* da
 void KdxFlash::ExtendSequential(RecordView record, const Piece& piece) {
   const std::uint32_t block = record.index;
   std::uint32_t offset = piece.offset;
-  const std::uint8_t* data = piece.data.data();
-  std::uint32_t left = static_cast<std::uint32_t>(piece.data.size());
+  const std::uint8_t* data = piece.data;
+  std::uint32_t left = piece.length;
   while (left > 0) {
     const std::uint32_t boundary = (offset / AppendChunk + 1) * AppendChunk;
     const std::uint32_t run = std::min(left, boundary - offset);
@@ -396,10 +428,9 @@ void KdxFlash::ExtendSequential(RecordView record, const Piece& piece) {
 }
 
 void KdxFlash::ClearJournal() {
-  const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
-  if (m_journalAreas[0]) Check(HWAPI_MemoryWrite(m_journalAreas[0], 2, zeros.data(), JournalAreaSize - 2));
+  if (m_journalAreas[0]) Check(HWAPI_MemoryWrite(m_journalAreas[0], 2, JournalAreaZeros, JournalAreaSize - 2));
   for (std::uint32_t a = 1; a < JournalAreaCount; ++a)
-    if (m_journalAreas[a]) Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, zeros.data(), JournalAreaSize));
+    if (m_journalAreas[a]) Check(HWAPI_MemoryWrite(m_journalAreas[a], 0, JournalAreaZeros, JournalAreaSize));
   m_journal.assign(2, 0);
   SetRecordCount(0);
 }
@@ -465,7 +496,7 @@ void KdxFlash::LoadCache(std::uint32_t index) {
   Check(HWAPI_MemoryGetSize(m_blocks[index], &size));
   cache.bytes.assign(size, 0xFF);
   Check(HWAPI_MemoryRead(m_blocks[index], 0, cache.bytes.data(), size));
-  cache.dirty = 0;
+  cache.dirty = cache.dirtyFrom = cache.dirtyTo = 0;
   cache.loaded = 1;
   KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Read: " << index << ":0 Size: " << size << "\n";
 }
@@ -476,18 +507,31 @@ void KdxFlash::CopyToCache(std::uint32_t index, std::uint32_t offset, const std:
   Cache& cache = *m_caches[index];
   if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size()) throw HwapiError(HWAPI_InvalidArgument);
   std::memcpy(cache.bytes.data() + offset, data, length);
+  if (cache.dirtyFrom == cache.dirtyTo) {
+    cache.dirtyFrom = offset;
+    cache.dirtyTo = offset + length;
+  } else {
+    cache.dirtyFrom = std::min(cache.dirtyFrom, offset);
+    cache.dirtyTo = std::max(cache.dirtyTo, offset + length);
+  }
   cache.dirty += length;
   if (cache.dirty > WriteBackThreshold) WriteBack(index);
 }
 
+// The block takes the cache's changed bytes: the rest of it holds the
+// cache's bytes already, so the block reads as the whole cache afterwards.
 void KdxFlash::WriteBack(std::uint32_t index) {
   Cache& cache = *m_caches[index];
   if (!cache.loaded || !m_blocks[index]) return;
-  const std::uint32_t start = KPN::Utility::GetTickCount();
-  Check(HWAPI_MemoryWrite(m_blocks[index], 0, cache.bytes.data(), static_cast<std::uint32_t>(cache.bytes.size())));
-  cache.dirty = 0;
-  KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Write: " << index << ":0 Size: " << cache.bytes.size() << " in "
-                                              << (KPN::Utility::GetTickCount() - start) << " ticks\n";
+  const std::uint32_t from = cache.dirtyFrom;
+  const std::uint32_t length = cache.dirtyTo - from;
+  if (length > 0) {
+    const std::uint32_t start = KPN::Utility::GetTickCount();
+    Check(HWAPI_MemoryWrite(m_blocks[index], from, cache.bytes.data() + from, length));
+    KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Write: " << index << ":" << from << " Size: " << length << " in "
+                                                << (KPN::Utility::GetTickCount() - start) << " ticks\n";
+  }
+  cache.dirty = cache.dirtyFrom = cache.dirtyTo = 0;
 }
 
 void KdxFlash::WriteBackDirty() {

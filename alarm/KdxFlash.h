@@ -57,13 +57,22 @@ class KdxFlash : public BlockStoreAbs {
   struct Cache {
     std::vector<std::uint8_t> bytes;
     std::uint32_t dirty = 0;
+    // The bytes that differ from the block, from dirtyFrom to dirtyTo: a
+    // write back writes them, the rest of the block holds the cache's
+    // bytes already.
+    std::uint32_t dirtyFrom = 0;
+    std::uint32_t dirtyTo = 0;
     std::uint8_t index = 0;
     std::uint8_t loaded = 0;
   };
+  // A part of the bytes of one write, in the caller's buffer.
   struct Piece {
     std::uint32_t offset;
-    std::vector<std::uint8_t> data;
-    std::uint32_t End() const { return offset + static_cast<std::uint32_t>(data.size()); }
+    const std::uint8_t* data;
+    std::uint32_t length;
+    std::uint32_t End() const { return offset + length; }
+    Piece From(std::uint32_t at) const { return Piece{at, data + (at - offset), End() - at}; }
+    Piece Before(std::uint32_t at) const { return Piece{offset, data, at - offset}; }
   };
   struct RecordView {
     std::size_t position;

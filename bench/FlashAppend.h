@@ -30,6 +30,7 @@ class AlarmBits : public ValueStoreAbs {
       bit->alarmNumber = static_cast<std::uint16_t>(k);
       bit->definitionFlags[1] = 1;
       bit->definitionFlags[2] = 1;
+      m_byNumber.push_back(bit.get());
       m_bits[Base + k] = std::move(bit);
     }
   }
@@ -38,10 +39,12 @@ class AlarmBits : public ValueStoreAbs {
     return it == m_bits.end() ? nullptr : it->second.get();
   }
   void SetValue(std::uint32_t, KPN::Utility::OptionalOwner<Value>&&) override {}
-  BitValue* Bit(std::uint32_t k) { return static_cast<BitValue*>(m_bits[Base + k].get()); }
+  // By alarm number: the bench's own look-up stays out of what it times.
+  BitValue* Bit(std::uint32_t k) { return m_byNumber[k]; }
 
  private:
   std::map<std::uint32_t, std::unique_ptr<BitValue>> m_bits;
+  std::vector<BitValue*> m_byNumber;
 };
 
 inline AlarmBits& FlashAlarmBits() {

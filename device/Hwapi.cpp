@@ -265,6 +265,10 @@ struct HwapiMemoryArea {
   uint32_t areaHandle = 0;
   HANDLE device = nullptr;
   uint32_t kind = 0;
+  // The area's file, resolved once at the open: reads and writes go
+  // straight to it, without a driver request (handle table, request
+  // layout) each, while it stays the area's file.
+  std::shared_ptr<drivers::MemoryAreaFile> file;
 };
 
 namespace {
@@ -317,6 +321,7 @@ HWAPI_Result MakeArea(HANDLE device, uint32_t handle, uint32_t kind, HwapiMemory
   a->areaHandle = handle;
   a->device = device;
   a->kind = kind;
+  a->file = MemoryAreaOf(device, handle);
   *area = a;
   return HWAPI_Success;
 }
@@ -364,6 +369,8 @@ HWAPI_Result HWAPI_MemoryGetSize(HwapiMemoryArea* area, uint32_t* size) {
 HWAPI_Result HWAPI_MemoryRead(HwapiMemoryArea* area, uint32_t offset, void* buffer, uint32_t count) {
   if (!area || !buffer) return HWAPI_InvalidArgument;
   if (!area->device) return HWAPI_SystemCallFailed;
+  if (area->file && area->file->IsCurrent())
+    return area->file->Transfer(false, offset, buffer, count) ? HWAPI_Success : HWAPI_Failure;
   Memory::TransferRequest request{offset, buffer, count, &area->areaHandle};
   return Status(area->device, Memory::kRead, &request, sizeof(request)) < 0 ? HWAPI_Failure : HWAPI_Success;
 }
@@ -371,6 +378,8 @@ HWAPI_Result HWAPI_MemoryRead(HwapiMemoryArea* area, uint32_t offset, void* buff
 HWAPI_Result HWAPI_MemoryWrite(HwapiMemoryArea* area, uint32_t offset, const void* buffer, uint32_t count) {
   if (!area || !buffer) return HWAPI_InvalidArgument;
   if (!area->device) return HWAPI_SystemCallFailed;
+  if (area->file && area->file->IsCurrent())
+    return area->file->Transfer(true, offset, const_cast<void*>(buffer), count) ? HWAPI_Success : HWAPI_Failure;
   Memory::TransferRequest request{offset, const_cast<void*>(buffer), count, &area->areaHandle};
   return Status(area->device, Memory::kWrite, &request, sizeof(request)) < 0 ? HWAPI_Failure : HWAPI_Success;
 }

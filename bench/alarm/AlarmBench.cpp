@@ -46,11 +46,17 @@ std::string deviceDir;
 // real store; the baseline copies the same bytes into a mapping.
 class RecordingStore : public Alarm::BlockStoreAbs {
  public:
+  // A write's bytes are `bytes[at, at + length)`.
   struct Written {
     std::uint32_t index, offset;
-    std::vector<std::uint8_t> bytes;
+    std::size_t at, length;
   };
-  explicit RecordingStore(const boost::shared_ptr<Alarm::BlockStoreAbs>& real) : m_real(real) {}
+  // Room for the writes of a round beforehand: the recording's own
+  // allocations stay out of the appends' time.
+  explicit RecordingStore(const boost::shared_ptr<Alarm::BlockStoreAbs>& real) : m_real(real) {
+    writes.reserve(1 << 14);
+    bytes.reserve(1 << 18);
+  }
   void SetBlockCount(std::uint32_t count) override { m_real->SetBlockCount(count); }
   HWAPI_Result Create(const HWAPI_Guid& guid, std::uint32_t type, std::uint32_t size, const std::u16string& name,
                       std::uint32_t index) override {
@@ -65,8 +71,9 @@ class RecordingStore : public Alarm::BlockStoreAbs {
   }
   HWAPI_Result Write(std::uint32_t index, std::uint32_t offset, const void* from, std::uint32_t length) override {
     if (recording) {
-      const std::uint8_t* bytes = static_cast<const std::uint8_t*>(from);
-      writes.push_back({index, offset, std::vector<std::uint8_t>(bytes, bytes + length)});
+      const std::uint8_t* data = static_cast<const std::uint8_t*>(from);
+      writes.push_back({index, offset, bytes.size(), length});
+      bytes.insert(bytes.end(), data, data + length);
     }
     return m_real->Write(index, offset, from, length);
   }
@@ -80,6 +87,7 @@ class RecordingStore : public Alarm::BlockStoreAbs {
 
   bool recording = false;
   std::vector<Written> writes;
+  std::vector<std::uint8_t> bytes;
 
  private:
   boost::shared_ptr<Alarm::BlockStoreAbs> m_real;
@@ -141,14 +149,14 @@ double MemcpyMicros(const RecordingStore& recorded, int count) {
     maps[w.index] = {bytes, size};
   }
   for (const RecordingStore::Written& w : recorded.writes)
-    if (w.offset + w.bytes.size() > maps[w.index].size) {
+    if (w.offset + w.length > maps[w.index].size) {
       unmap();
       return -1;
     }
   flash.reset();
   const auto start = std::chrono::steady_clock::now();
   for (const RecordingStore::Written& w : recorded.writes)
-    std::memcpy(static_cast<char*>(maps[w.index].bytes) + w.offset, w.bytes.data(), w.bytes.size());
+    std::memcpy(static_cast<char*>(maps[w.index].bytes) + w.offset, recorded.bytes.data() + w.at, w.length);
   benchmark::ClobberMemory();
   const double micros =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / count;

@@ -41,8 +41,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +209,10 @@ struct Runtime {
   boost::shared_ptr<LwsServer> server;
   WebServerInstance* record = nullptr;
   std::atomic<int> applied{0};
+  // Told when `applied` reaches kMessages: a waiter that looks every
+  // millisecond would add its own wake-ups to the process's CPU time.
+  std::mutex appliedLock;
+  std::condition_variable allApplied;
 
   explicit Runtime(std::uint16_t brokerPort) {
     store.InsertBucket(0, 0, 16);
@@ -247,7 +253,10 @@ struct Runtime {
     LwsServer::Create(*record, settings);
     server = boost::dynamic_pointer_cast<LwsServer>(record->httpServer);
     Manager().SetTagWriter([this](const rapidjson::Value& value, std::int32_t tagId) {
-      if (SetTagFromJson(value, tagId)) ++applied;
+      if (SetTagFromJson(value, tagId) && ++applied == kMessages) {
+        std::lock_guard<std::mutex> lock(appliedLock);
+        allApplied.notify_all();
+      }
     });
     server->Start(nullptr, 0, "", "", "");
   }
@@ -295,9 +304,10 @@ double ClientCpuPerMessage(Runtime& runtime, std::uint16_t port) {
   runtime.applied.store(0);
   const double before = ProcessCpuSeconds();
   publisher.Write(packets);
-  const auto end = Clock::now() + std::chrono::seconds(60);
-  while (runtime.applied.load() < kMessages && Clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::unique_lock<std::mutex> lock(runtime.appliedLock);
+    runtime.allApplied.wait_for(lock, std::chrono::seconds(60), [&] { return runtime.applied.load() >= kMessages; });
+  }
   const double cpu = ProcessCpuSeconds() - before;
   if (runtime.applied.load() < kMessages)
     std::fprintf(stderr, "mqtt bench: %d of %d applied\n", runtime.applied.load(), kMessages);

@@ -230,36 +230,19 @@ class MemoryDriver : public DeviceDriver {
   }
 
  private:
-  // An area's file, opened once for all its handles and mapped into memory
-  // as battery-backed memory is on the board: a transfer is a copy, where a
-  // pread or pwrite per transfer cost the alarm history's appends most of
-  // their time. The mapping is shared, so a write is in the file (the
-  // kernel's page cache) as soon as it is copied: a process killed after a
-  // write that reported success keeps it. A file that cannot be mapped is
-  // read and written with pread and pwrite.
-  struct AreaFile {
-    explicit AreaFile(const std::string& p) : path(p), fd(::open(p.c_str(), O_RDWR | O_CLOEXEC)) {
-      struct stat st;
-      size = fd >= 0 && fstat(fd, &st) == 0 ? static_cast<uint32_t>(st.st_size) : 0;
-      if (size > 0) {
-        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (mapped != MAP_FAILED) bytes = static_cast<char*>(mapped);
-      }
-    }
-    ~AreaFile() {
-      if (bytes) ::munmap(bytes, size);
-      if (fd >= 0) ::close(fd);
-    }
-    AreaFile(const AreaFile&) = delete;
-    AreaFile& operator=(const AreaFile&) = delete;
-    const std::string path;
-    const int fd;
-    // Areas keep the size they were made with.
-    uint32_t size = 0;
-    char* bytes = nullptr;
-  };
-  using AreaFilePtr = std::shared_ptr<AreaFile>;
+  // An area's file, opened once for all its handles and mapped (see
+  // MemoryAreaFile): a pread or pwrite per transfer cost the alarm
+  // history's appends most of their time.
+  using AreaFilePtr = std::shared_ptr<MemoryAreaFile>;
 
+ public:
+  static AreaFilePtr LookupFile(uint32_t handle) {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    auto it = Table().find(handle);
+    return it == Table().end() ? AreaFilePtr() : it->second;
+  }
+
+ private:
   static std::mutex& TableMutex() {
     static std::mutex m;
     return m;
@@ -270,8 +253,8 @@ class MemoryDriver : public DeviceDriver {
   }
   // The open file of each path; opened again whenever an area is opened, so
   // that a file replaced meanwhile is the one used.
-  static std::map<std::string, std::weak_ptr<AreaFile>>& Files() {
-    static std::map<std::string, std::weak_ptr<AreaFile>> files;
+  static std::map<std::string, std::weak_ptr<MemoryAreaFile>>& Files() {
+    static std::map<std::string, std::weak_ptr<MemoryAreaFile>> files;
     return files;
   }
 
@@ -291,14 +274,8 @@ class MemoryDriver : public DeviceDriver {
   static bool Lookup(uint32_t handle, std::string& path) {
     const AreaFilePtr file = LookupFile(handle);
     if (!file) return false;
-    path = file->path;
+    path = file->GetPath();
     return true;
-  }
-
-  static AreaFilePtr LookupFile(uint32_t handle) {
-    std::lock_guard<std::mutex> lock(TableMutex());
-    auto it = Table().find(handle);
-    return it == Table().end() ? AreaFilePtr() : it->second;
   }
 
   // A new area reads as erased memory. It is made whole under a name of its
@@ -322,48 +299,75 @@ class MemoryDriver : public DeviceDriver {
       wince::MakeDirectories(wince::DevicePath("nvram"));
       if (!MakeErasedArea(path, size)) return Memory::kStatusFailed;
     }
-    const AreaFilePtr file = std::make_shared<AreaFile>(path);
-    if (file->fd < 0) return Memory::kStatusFailed;
+    const AreaFilePtr file = std::make_shared<MemoryAreaFile>(path);
+    if (!file->IsOpen()) return Memory::kStatusFailed;
     std::lock_guard<std::mutex> lock(TableMutex());
     static uint32_t next = 1;
     handle = next++;
     Table()[handle] = file;
     // Handles opened before on the same path take the new file too.
     const AreaFilePtr old = Files()[path].lock();
-    if (old)
+    if (old) {
       for (auto& entry : Table())
         if (entry.second == old) entry.second = file;
+      // Who resolved the old file once goes back to the requests, which
+      // take the new one.
+      old->Supersede();
+    }
     Files()[path] = file;
     return 0;
   }
 
   static int32_t Transfer(bool write, const Memory::TransferRequest& r) {
     const AreaFilePtr file = LookupFile(*r.areaHandle);
-    if (!file) return Memory::kStatusFailed;
-    const uint64_t end = static_cast<uint64_t>(r.offset) + r.count;
-    if (end > file->size) return Memory::kStatusFailed;
-    char* at = static_cast<char*>(r.buffer);
-    if (file->bytes) {
-      if (write)
-        std::memcpy(file->bytes + r.offset, at, r.count);
-      else
-        std::memcpy(at, file->bytes + r.offset, r.count);
-      return 0;
-    }
-    // A write is in the file (the kernel's) when the call returns: a
-    // process killed after a write that reported success keeps it.
-    for (uint32_t done = 0; done < r.count;) {
-      const ssize_t n = write ? ::pwrite(file->fd, at + done, r.count - done, off_t(r.offset) + done)
-                              : ::pread(file->fd, at + done, r.count - done, off_t(r.offset) + done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return Memory::kStatusFailed;
-      done += static_cast<uint32_t>(n);
-    }
-    return 0;
+    return file && file->Transfer(write, r.offset, r.buffer, r.count) ? 0 : Memory::kStatusFailed;
   }
 };
 
 }  // namespace
+
+// The mapping is shared, so a write is in the file (the kernel's page cache)
+// as soon as it is copied: a process killed after a write that reported
+// success keeps it. A file that cannot be mapped is read and written with
+// pread and pwrite.
+MemoryAreaFile::MemoryAreaFile(const std::string& path) : m_path(path), m_fd(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+  struct stat st;
+  m_size = m_fd >= 0 && fstat(m_fd, &st) == 0 ? static_cast<uint32_t>(st.st_size) : 0;
+  if (m_size > 0) {
+    void* mapped = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
+    if (mapped != MAP_FAILED) m_bytes = static_cast<char*>(mapped);
+  }
+}
+
+MemoryAreaFile::~MemoryAreaFile() {
+  if (m_bytes) ::munmap(m_bytes, m_size);
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool MemoryAreaFile::Transfer(bool write, uint32_t offset, void* buffer, uint32_t count) {
+  if (!buffer || static_cast<uint64_t>(offset) + count > m_size) return false;
+  char* at = static_cast<char*>(buffer);
+  if (m_bytes) {
+    if (write)
+      std::memcpy(m_bytes + offset, at, count);
+    else
+      std::memcpy(at, m_bytes + offset, count);
+    return true;
+  }
+  for (uint32_t done = 0; done < count;) {
+    const ssize_t n = write ? ::pwrite(m_fd, at + done, count - done, off_t(offset) + done)
+                            : ::pread(m_fd, at + done, count - done, off_t(offset) + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+std::shared_ptr<MemoryAreaFile> MemoryAreaOf(HANDLE device, uint32_t areaHandle) {
+  return wince::LookupHandleAs<MemoryDriver>(device) ? MemoryDriver::LookupFile(areaHandle)
+                                                     : std::shared_ptr<MemoryAreaFile>();
+}
 
 bool IsTouchInputEnabled() { return g_touchInputEnabled; }
 

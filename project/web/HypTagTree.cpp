@@ -99,7 +99,7 @@ HypTagTree::~HypTagTree() = default;
 
 void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t parentId, std::size_t profileCount) {
   Slot(id) = HypTagNode(tagId, id, parentId, profileCount);
-  if (id < m_table.size()) m_table[id] = Entry{m_table[id].node, tagId, false, 0};
+  if (id < m_table.size()) m_table[id] = Entry{m_table[id].node, tagId, false, 0, 0};
   // A node that names itself as its parent would make the tree a loop.
   if (parentId == HypTagNode::NoParent || std::uint32_t(parentId) == id) return;
   // A parent whose record comes later is an empty folder until then.
@@ -116,6 +116,8 @@ HypTagTree::Entry HypTagTree::EntryOf(HypTagNode& node) {
   entry.hasChildren = !node.children.empty();
   for (std::int32_t profile = 0; profile < EntryProfiles; ++profile)
     if (node.MayRead(profile)) entry.readable |= std::uint64_t(1) << profile;
+  for (std::int32_t profile = 0; profile < EntryProfiles; ++profile)
+    if (node.MayWrite(profile)) entry.writable |= std::uint64_t(1) << profile;
   return entry;
 }
 
@@ -157,6 +159,7 @@ bool HypTagTree::SetRights(std::uint32_t id, std::int32_t profile, bool read, bo
   if (id < m_table.size() && profile < EntryProfiles) {
     const std::uint64_t bit = std::uint64_t(1) << profile;
     m_table[id].readable = read ? m_table[id].readable | bit : m_table[id].readable & ~bit;
+    m_table[id].writable = write ? m_table[id].writable | bit : m_table[id].writable & ~bit;
   }
   return true;
 }
@@ -243,6 +246,12 @@ void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCa
 }
 
 Value* HypTagTree::GetWritableValue(std::uint32_t id, std::int32_t profile) const {
+  // A node in the table is answered from its entry alone.
+  if (id < m_table.size() && profile >= 0 && profile < EntryProfiles) {
+    const Entry& entry = m_table[id];
+    if (!entry.node || !((entry.writable >> profile) & 1)) return nullptr;
+    return TagValue(entry.tagId);
+  }
   const HypTagNode* node = FindNode(id);
   if (!node || !node->MayWrite(profile)) return nullptr;
   return TagValue(*node);

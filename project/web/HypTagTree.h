@@ -191,12 +191,14 @@ class HypTagTree {
   // What a read of a node in the table needs, kept beside its pointer so
   // that a walk over many tags reads the table in order instead of every
   // node: the tag, whether the node has children, and the read rights of
-  // the first 64 profiles (of later ones the node is asked).
+  // the first 64 profiles (of later ones the node is asked), and their
+  // write rights, which a write of many tags reads the same way.
   struct Entry {
     HypTagNode* node = nullptr;
     std::int32_t tagId = HypTagNode::Folder;
     bool hasChildren = false;
     std::uint64_t readable = 0;
+    std::uint64_t writable = 0;
   };
   static constexpr std::int32_t EntryProfiles = 64;
   static Entry EntryOf(HypTagNode& node);

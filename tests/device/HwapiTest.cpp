@@ -236,6 +236,37 @@ TEST_F(HwapiTest, MemoryWritesReachTheFileAtOnceAndSurviveAKill) {
   HWAPI_MemoryClose(&area);
 }
 
+// An area opened before its file was replaced and opened again writes and
+// reads the new file, as every handle of the path does, though its
+// transfers skip the driver's requests.
+TEST_F(HwapiTest, AnAreaOpenedBeforeItsFileWasReplacedTakesTheNewFile) {
+  const HWAPI_Guid guid{0x5EED, 7, 8, {9, 10, 11, 12, 13, 14, 15, 16}};
+  HwapiMemoryArea* early = nullptr;
+  ASSERT_EQ(HWAPI_MemoryCreate(&guid, 2, 16, u"kept", &early), HWAPI_Success);
+  EXPECT_EQ(HWAPI_MemoryWrite(early, 0, "old", 3), HWAPI_Success);
+  boost::filesystem::directory_iterator it(boost::filesystem::path(dir) / "nvram");
+  const std::string path = it->path().string();
+  {
+    // A new file of the same size under the area's name.
+    const std::string fresh = path + ".new";
+    std::ofstream(fresh, std::ios::binary) << std::string(16, 'n');
+    boost::filesystem::rename(fresh, path);
+  }
+  HwapiMemoryArea* late = nullptr;
+  ASSERT_EQ(HWAPI_MemoryOpen(&guid, 2, &late), HWAPI_Success);
+  EXPECT_EQ(HWAPI_MemoryWrite(early, 4, "via", 3), HWAPI_Success);
+  char back[3] = {0};
+  EXPECT_EQ(HWAPI_MemoryRead(late, 4, back, 3), HWAPI_Success);
+  EXPECT_EQ(std::string(back, 3), "via");
+  EXPECT_EQ(HWAPI_MemoryRead(early, 0, back, 3), HWAPI_Success);
+  EXPECT_EQ(std::string(back, 3), "nnn");
+  const std::vector<char> bytes = AreaFileBytes(dir);
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(std::string(bytes.data(), 8), "nnnnvian");
+  HWAPI_MemoryClose(&early);
+  HWAPI_MemoryClose(&late);
+}
+
 // An area whose making fails half way (here a file-size limit; a full disk
 // or a kill are alike) is not there afterwards: the next start makes it
 // whole, instead of finding a short one whose writes beyond the cut fail.

@@ -4,6 +4,7 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 
+#include <rapidjson/pointer.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -217,7 +218,7 @@ TEST(MqttMessageInTest, ASkippedConstraintLeavesTheRestToNothing) {
 TEST(MqttMessageInTest, OnePayloadIsParsedAndLookedUpOnce) {
   const std::string payload = "{\"a\":[1,2]}";
   MqttJsonContext context(payload.data(), payload.size());
-  const rapidjson::Document* document = context.Parse();
+  const rapidjson::Value* document = context.Parse();
   ASSERT_NE(document, nullptr);
   const rapidjson::Value* first = context.Lookup("/a/1");
   ASSERT_NE(first, nullptr);
@@ -233,4 +234,55 @@ TEST(MqttMessageInTest, OnePayloadIsParsedAndLookedUpOnce) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   MqttJsonContext nested(deep.data(), deep.size());
   EXPECT_NE(nested.Parse(), nullptr);
+}
+
+// A pointer finds what a parsed JSON pointer finds, whether it is walked
+// token by token or parsed: members, array indexes (no leading zeros, an
+// empty token is no index), numeric member names, escapes and fragments.
+TEST(MqttMessageInTest, PointersFindWhatAParsedPointerFinds) {
+  const std::string payload =
+      R"({"a":[10,[20,21],{"b":30}],"":{"":40},"0":{"1":50},"m~n":60,"p/q":70,"e":[],"s":"t","a b":80})";
+  const char* const paths[] = {"/a",
+                               "/a/0",
+                               "/a/1/1",
+                               "/a/2/b",
+                               "/a/00",
+                               "/a/01",
+                               "/a/3",
+                               "/a/-",
+                               "/a/",
+                               "/a/x",
+                               "/",
+                               "//",
+                               "/0/1",
+                               "/0/2",
+                               "/m~0n",
+                               "/p~1q",
+                               "/p/q",
+                               "/e/",
+                               "/e/0",
+                               "/s/0",
+                               "/s/",
+                               "/a b",
+                               "#/a/0",
+                               "#/a%20b",
+                               "",
+                               "a",
+                               "/a/1/",
+                               "/a/99999999999",
+                               "/a/4294967296",
+                               "/a/1/0/0"};
+  rapidjson::Document reference;
+  reference.Parse(payload.c_str());
+  ASSERT_FALSE(reference.HasParseError());
+  MqttJsonContext context(payload.data(), payload.size());
+  for (const char* path : paths) {
+    const rapidjson::Pointer pointer(path);
+    const rapidjson::Value* expected = pointer.IsValid() ? pointer.Get(reference) : nullptr;
+    const rapidjson::Value* found = context.Lookup(path);
+    ASSERT_EQ(expected == nullptr, found == nullptr) << path;
+    if (expected) {
+      EXPECT_EQ(*expected, *found) << path;
+    }
+  }
 }

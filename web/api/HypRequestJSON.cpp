@@ -12,6 +12,7 @@
 #include <boost/bind/bind.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -129,7 +130,12 @@ void HypRequestJSON::Process(const std::string& body) {
   // recursive parser (the quicker one). Any other, and any the recursive
   // parser refuses, goes to the iterative one, whose error codes and
   // offsets the replies give (it reads what the recursive parser reads).
-  const bool deep = NestsDeeperThan(body.c_str(), RecursiveDepth);
+  // A text of few brackets cannot nest deeper than their count: the
+  // count is quicker than the walk that follows the strings.
+  const char* const text = body.c_str();
+  const char* const textEnd = text + std::strlen(text);
+  const std::ptrdiff_t brackets = std::count(text, textEnd, '[') + std::count(text, textEnd, '{');
+  const bool deep = brackets > RecursiveDepth && NestsDeeperThan(text, RecursiveDepth);
   if (!deep) m_document.Parse(body.c_str());
   if (deep || m_document.HasParseError()) m_document.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
   if (m_document.HasParseError()) {

@@ -123,6 +123,12 @@ void ClientService::Run() {
       const SOCKET s = m_sockets[i]->GetSocket();
       if (s != INVALID_SOCKET && FD_ISSET(s, &readable)) m_active[i]->OnReadable();
     }
+    // Each session has read what its socket held. A broker sends a stream
+    // of small packets one by one: waiting again at once would wake the
+    // thread for every packet (a wait and a read each, most of a packet's
+    // cost); after this short pause the next pass reads what came meanwhile
+    // in one go. A packet after a quiet spell is read at once.
+    KPN::Utility::Sleep(kReadPauseMs);
   }
   m_active.clear();
   m_sockets.clear();

@@ -1,7 +1,8 @@
 // The thread that drives the protocol sessions over plain TCP (MQTT over
 // TCP): it connects new sessions, services them, writes what they queued
 // and waits for their sockets to become readable (select over at most 64
-// sockets, 50 ms). It starts with its first session.
+// sockets, 50 ms), reading what they hold after a short pause that lets a
+// stream of packets gather. It starts with its first session.
 #pragma once
 
 #include "web/links/ProtocolHandlerAbs.h"
@@ -30,6 +31,8 @@ class HypClient;
 class ClientService {
  public:
   static constexpr std::uint32_t kSelectWaitMs = 50;
+  // The pause after a pass that found a socket readable.
+  static constexpr std::uint32_t kReadPauseMs = 2;
 
   ClientService(ApiService& owner, std::uint32_t bufferSize);
   // Stops the thread (which first closes every session).

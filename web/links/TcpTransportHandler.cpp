@@ -33,11 +33,16 @@ bool TcpTransportHandler::Send(std::unique_ptr<WsMessage> message) {
 
 bool TcpTransportHandler::Flush() {
   while (!m_queue.empty()) {
-    if (!m_socket.WaitWritable()) return false;
     Entry& front = m_queue.front();
     const std::uint32_t rest = front.message->GetLength() - front.sent;
     std::uint32_t sent = 0;
-    const bool whole = m_socket.Send(front.message->GetData() + front.sent, rest, sent);
+    // The send is tried first: a socket mostly has room, and waiting for
+    // it to say so cost a poll per packet. A full one is waited for.
+    bool whole = m_socket.Send(front.message->GetData() + front.sent, rest, sent);
+    if (!whole && sent == 0 && WSAGetLastError() == WSAEWOULDBLOCK) {
+      if (!m_socket.WaitWritable()) return false;
+      whole = m_socket.Send(front.message->GetData() + front.sent, rest, sent);
+    }
     if (!whole && sent == 0) {
       if (WSAGetLastError() == WSAEWOULDBLOCK) return false;
       Close(nullptr);
@@ -60,11 +65,15 @@ std::uint32_t TcpTransportHandler::Receive(std::uint8_t* buffer, std::uint32_t l
       total += take;
       continue;
     }
-    if (m_closed || !m_socket.WaitReadable()) break;
+    if (m_closed) break;
     // A read of what the socket holds, up to the buffer's size: a packet
     // read in pieces (its header byte, its length, its body) costs one
     // read of the socket, not one for each piece. A read larger than the
-    // buffer goes straight to the caller.
+    // buffer goes straight to the caller. The read does not wait: when the
+    // socket holds nothing more, the caller goes back to the service
+    // loop's one wait for all sockets (a wait here for the next packet of
+    // a stream kept the loop, its sends and its other sessions waiting,
+    // and cost a poll per packet).
     const bool direct = length - total >= m_receiveBuffer.size();
     std::uint8_t* into = direct ? buffer + total : m_receiveBuffer.data();
     const std::uint32_t room = direct ? length - total : std::uint32_t(m_receiveBuffer.size());

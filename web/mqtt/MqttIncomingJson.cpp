@@ -50,33 +50,81 @@ bool CompareBool(MqttConstraintOperator op, const rapidjson::Value& received, T 
   return Compare<int>(op, received.IsTrue() ? 1 : 0, reference == T(1) ? 1 : 0);
 }
 
+// The value at a pointer of plain tokens ("/a/0/b": no "~" escapes, not
+// in URI fragment form), walked as a parsed pointer walks it: a token names
+// an object's member, or indexes an array when it is a decimal number
+// without leading zeros. False when the pointer is not of that form.
+bool WalkPlainPointer(const rapidjson::Value& root, const std::string& path, const rapidjson::Value*& found) {
+  if (path.empty() || path[0] != '/' || path.find('~') != std::string::npos) return false;
+  const rapidjson::Value* at = &root;
+  std::size_t begin = 1;
+  for (;;) {
+    const std::size_t end = std::min(path.find('/', begin), path.size());
+    const char* token = path.data() + begin;
+    const std::size_t length = end - begin;
+    if (at->IsObject()) {
+      const auto member = at->FindMember(rapidjson::Value(rapidjson::StringRef(token, rapidjson::SizeType(length))));
+      at = member == at->MemberEnd() ? nullptr : &member->value;
+    } else if (at->IsArray()) {
+      // As a parsed pointer reads a token: digits only, at least one, no
+      // leading zero, within the array.
+      bool index = length > 0 && (length == 1 || token[0] != '0');
+      std::uint64_t value = 0;
+      for (std::size_t i = 0; index && i < length; ++i) {
+        index = token[i] >= '0' && token[i] <= '9';
+        value = value * 10 + std::uint64_t(token[i] - '0');
+        if (value >= at->Size()) index = false;
+      }
+      at = index && value < at->Size() ? &(*at)[rapidjson::SizeType(value)] : nullptr;
+    } else {
+      at = nullptr;
+    }
+    if (!at || end == path.size()) break;
+    begin = end + 1;
+  }
+  found = at;
+  return true;
+}
+
 }  // namespace
 
 MqttJsonContext::MqttJsonContext(const void* payload, std::size_t length)
-    : m_payload(static_cast<const char*>(payload)), m_length(length) {}
+    : m_payload(static_cast<const char*>(payload)),
+      m_length(length),
+      m_allocator(m_room, sizeof m_room),
+      m_parseAllocator(m_parseRoom, sizeof m_parseRoom),
+      m_document(&m_allocator, 256, &m_parseAllocator) {}
 
 MqttJsonContext::~MqttJsonContext() = default;
 
-const rapidjson::Document* MqttJsonContext::Parse() {
+const rapidjson::Value* MqttJsonContext::Parse() {
   if (!m_parsed) {
     m_parsed = true;
-    std::unique_ptr<rapidjson::Document> document(new rapidjson::Document());
     // Iterative: the nesting of a received payload must not decide how
     // deep this thread's stack goes.
-    document->Parse<rapidjson::kParseIterativeFlag>(m_payload ? m_payload : "", m_payload ? m_length : 0);
-    if (!document->HasParseError()) m_document = std::move(document);
+    m_document.Parse<rapidjson::kParseIterativeFlag>(m_payload ? m_payload : "", m_payload ? m_length : 0);
+    m_valid = !m_document.HasParseError();
   }
-  return m_document.get();
+  return m_valid ? &m_document : nullptr;
 }
 
 const rapidjson::Value* MqttJsonContext::Lookup(const std::string& path) {
-  const rapidjson::Document* document = Parse();
+  const rapidjson::Value* document = Parse();
   if (!document) return nullptr;
-  const auto known = m_lookups.find(path);
-  if (known != m_lookups.end()) return known->second;
-  const rapidjson::Pointer pointer(path.data(), path.size());
+  for (const auto& known : m_lookups)
+    if (known.first == path) return known.second;
+  const rapidjson::Value* plain = nullptr;
+  if (WalkPlainPointer(*document, path, plain)) {
+    m_lookups.emplace_back(path, plain);
+    return plain;
+  }
+  // The pointer's tokens in room of the stack, as most pointers are short.
+  char room[512];
+  rapidjson::MemoryPoolAllocator<> allocator(room, sizeof room);
+  const rapidjson::GenericPointer<rapidjson::Value, rapidjson::MemoryPoolAllocator<>> pointer(path.data(), path.size(),
+                                                                                              &allocator);
   const rapidjson::Value* value = pointer.IsValid() ? pointer.Get(*document) : nullptr;
-  m_lookups.emplace(path, value);
+  m_lookups.emplace_back(path, value);
   return value;
 }
 
@@ -128,7 +176,7 @@ bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const {
 bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, MqttJsonContext& context,
                         const MqttTagWriter& write) {
   if (!context.Parse()) return false;
-  std::vector<std::pair<const rapidjson::Value*, std::int32_t>> accepted;
+  boost::container::small_vector<std::pair<const rapidjson::Value*, std::int32_t>, 8> accepted;
   for (const auto& pair : message.pairs) {
     const rapidjson::Value* received = context.Lookup(pair.path);
     for (const auto& constraint : pair.constraints) {

@@ -8,6 +8,7 @@
 
 #include "tags/mqtt/MqttConfiguration.h"
 
+#include <boost/container/small_vector.hpp>
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -15,7 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 namespace WebInterface {
 
@@ -26,9 +27,11 @@ class MqttJsonContext {
   // Borrows the bytes (not NUL-terminated) for the context's life.
   MqttJsonContext(const void* payload, std::size_t length);
   ~MqttJsonContext();
+  MqttJsonContext(const MqttJsonContext&) = delete;
+  MqttJsonContext& operator=(const MqttJsonContext&) = delete;
 
-  // Null when the payload is not JSON.
-  const rapidjson::Document* Parse();
+  // The document's root; null when the payload is not JSON.
+  const rapidjson::Value* Parse();
   // The value at the pointer; null for no document, an invalid pointer or
   // nothing there.
   const rapidjson::Value* Lookup(const std::string& path);
@@ -37,8 +40,20 @@ class MqttJsonContext {
   const char* m_payload;
   std::size_t m_length;
   bool m_parsed = false;
-  std::unique_ptr<rapidjson::Document> m_document;
-  std::unordered_map<std::string, const rapidjson::Value*> m_lookups;
+  bool m_valid = false;
+  // Room for the document of a small payload and for its parse, so that a
+  // message costs no heap block for them (a larger one takes more from the
+  // heap).
+  typedef rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
+                                     rapidjson::MemoryPoolAllocator<>>
+      Document;
+  char m_room[1024];
+  char m_parseRoom[512];
+  rapidjson::MemoryPoolAllocator<> m_allocator;
+  rapidjson::MemoryPoolAllocator<> m_parseAllocator;
+  Document m_document;
+  // A message has a few pointers.
+  boost::container::small_vector<std::pair<std::string, const rapidjson::Value*>, 4> m_lookups;
 };
 
 // A constraint of a path pair, evaluated against the received value.
