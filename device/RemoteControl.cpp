@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <system_error>
 
 #include "platform/drivers/DriverSettings.h"
 #include "platform/wince/DeviceDir.h"
@@ -104,8 +105,54 @@ void RemoteControl::ReleaseAll() {
   m_ownSlot = 0xFF;
 }
 
+RemoteControl::~RemoteControl() {
+  if (m_starter.joinable()) m_starter.join();
+}
+
+void RemoteControl::AwaitStart(std::unique_lock<std::mutex>& guard) {
+  m_startDone.wait(guard, [this] { return !m_starting; });
+  if (m_starter.joinable()) m_starter.join();
+}
+
+HWAPI_Result RemoteControl::BeginStart() {
+  {
+    std::unique_lock<std::mutex> guard(m_processLock);
+    AwaitStart(guard);
+    m_starting = true;
+    m_startResult = HWAPI_Success;
+  }
+  try {
+    m_starter = std::thread([this] {
+      std::unique_lock<std::mutex> guard(m_processLock);
+      m_startResult = StartLocked();
+      m_starting = false;
+      guard.unlock();
+      m_startDone.notify_all();
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the start is made here.
+    std::lock_guard<std::mutex> guard(m_processLock);
+    m_startResult = StartLocked();
+    m_starting = false;
+  }
+  return HWAPI_Success;
+}
+
+HWAPI_Result RemoteControl::FinishStart() {
+  std::unique_lock<std::mutex> guard(m_processLock);
+  AwaitStart(guard);
+  const HWAPI_Result result = m_startResult;
+  m_startResult = HWAPI_Success;
+  return result;
+}
+
 HWAPI_Result RemoteControl::Start() {
-  std::lock_guard<std::mutex> guard(m_processLock);
+  std::unique_lock<std::mutex> guard(m_processLock);
+  AwaitStart(guard);
+  return StartLocked();
+}
+
+HWAPI_Result RemoteControl::StartLocked() {
   // The names follow the device directory, which may have changed since the last run.
   if (!IsStarted()) m_mutex.Reset();
   if (!Lock()) return HWAPI_Failure;
@@ -130,7 +177,8 @@ HWAPI_Result RemoteControl::Start() {
 }
 
 HWAPI_Result RemoteControl::Stop() {
-  std::lock_guard<std::mutex> guard(m_processLock);
+  std::unique_lock<std::mutex> guard(m_processLock);
+  AwaitStart(guard);
   if (!IsStarted()) return HWAPI_Success;
   if (!Lock()) return HWAPI_Failure;
   __atomic_sub_fetch(&m_status[kAttached], 1u, __ATOMIC_SEQ_CST);
@@ -160,7 +208,8 @@ void RemoteControl::WakeRegisteredSlots() {
 
 HWAPI_Result RemoteControl::GetState(uint32_t state, bool* value) {
   if (!value) return HWAPI_InvalidArgument;
-  std::lock_guard<std::mutex> guard(m_processLock);
+  std::unique_lock<std::mutex> guard(m_processLock);
+  AwaitStart(guard);
   if (state > 2) {
     *value = false;
     return HWAPI_Failure;
@@ -172,7 +221,8 @@ HWAPI_Result RemoteControl::GetState(uint32_t state, bool* value) {
 }
 
 HWAPI_Result RemoteControl::SetState(uint32_t state, bool flag) {
-  std::lock_guard<std::mutex> guard(m_processLock);
+  std::unique_lock<std::mutex> guard(m_processLock);
+  AwaitStart(guard);
   if ((state != 1 && state != 2) || !IsStarted() || !Lock()) return HWAPI_Failure;
   uint32_t* counter = &m_status[state == 1 ? kState1 : kState2];
   if (flag) {
@@ -248,6 +298,8 @@ HWAPI_Result RemoteControl::RemoveHandler(HWAPI_RemoteHandler handler) {
 }
 
 HWAPI_Result HWAPI_RemoteStart() { return RemoteControl::Instance().Start(); }
+HWAPI_Result HWAPI_RemoteBeginStart() { return RemoteControl::Instance().BeginStart(); }
+HWAPI_Result HWAPI_RemoteFinishStart() { return RemoteControl::Instance().FinishStart(); }
 HWAPI_Result HWAPI_RemoteStop() { return RemoteControl::Instance().Stop(); }
 HWAPI_Result HWAPI_RemoteGetState(uint32_t state, bool* value) {
   return RemoteControl::Instance().GetState(state, value);

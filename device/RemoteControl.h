@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,6 +26,10 @@
 typedef void (*HWAPI_RemoteHandler)(uint32_t state, bool flag);
 
 HWAPI_Result HWAPI_RemoteStart();
+// The start on a thread of its own, for a caller with other work meanwhile:
+// every other call waits until it is done; FinishStart gives its result.
+HWAPI_Result HWAPI_RemoteBeginStart();
+HWAPI_Result HWAPI_RemoteFinishStart();
 HWAPI_Result HWAPI_RemoteStop();
 HWAPI_Result HWAPI_RemoteGetState(uint32_t state, bool* value);
 HWAPI_Result HWAPI_RemoteSetState(uint32_t state, bool flag);
@@ -49,6 +54,11 @@ class RemoteControl {
   static std::string SlotEventName(unsigned slot);
 
   HWAPI_Result Start();
+  // Start on a thread of its own (the start at once where no thread can
+  // be made); FinishStart waits for it and gives what it returned, or
+  // success when no start was begun.
+  HWAPI_Result BeginStart();
+  HWAPI_Result FinishStart();
   HWAPI_Result Stop();
   HWAPI_Result GetState(uint32_t state, bool* value);
   HWAPI_Result SetState(uint32_t state, bool flag);
@@ -60,6 +70,10 @@ class RemoteControl {
 
  private:
   RemoteControl() = default;
+  ~RemoteControl();
+  // Waits (guard holding m_processLock) until a start begun is done.
+  void AwaitStart(std::unique_lock<std::mutex>& guard);
+  HWAPI_Result StartLocked();
   bool Lock();
   void Unlock();
   bool ClaimSlot();
@@ -71,7 +85,12 @@ class RemoteControl {
   void Dispatch(uint32_t state, bool flag);
   uint32_t Load(unsigned word) const;
 
-  std::mutex m_processLock;            // guards the fields between this process's threads
+  std::mutex m_processLock;  // guards the fields between this process's threads
+  // A start begun on m_starter: the others wait for m_startDone.
+  bool m_starting = false;
+  HWAPI_Result m_startResult = HWAPI_Success;
+  std::condition_variable m_startDone;
+  std::thread m_starter;
   KPN::Utility::KernelHandle m_mutex;  // the channel's named mutex, once opened
   wince::ExclusiveFileLock m_slotLock;
   uint8_t m_ownSlot = 0xFF;

@@ -40,7 +40,10 @@ class DeviceLoadTrace : public KPN::DeSer::LoadTraceAbs {
   void WriteMemoryStatus(const std::string& label) override { KPN::Utility::Trace::WriteMemoryStatus(label); }
 };
 
-int StartRemoteControl() { return static_cast<int>(HWAPI_RemoteStart()); }
+// The remote control's set-up (shared blocks, semaphores, its two threads)
+// goes on beside the load; whatever asks for its states meanwhile waits.
+int StartRemoteControl() { return static_cast<int>(HWAPI_RemoteBeginStart()); }
+int RemoteControlStarted() { return static_cast<int>(HWAPI_RemoteFinishStart()); }
 
 // The process's user management exists from here on; it reads its users
 // once the project's tables are in.
@@ -140,6 +143,7 @@ bool ReadMessageSettings(ProjectAbs& project, KPN::DeSer::SectionReader& reader,
 
 void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing) {
   hooks.initializeRemoteControl = &StartRemoteControl;
+  hooks.remoteControlStarted = &RemoteControlStarted;
   hooks.initUserManagement = &InitUserManagement;
   hooks.applyTouchSettings = &ApplyTouchSettings;
   hooks.initGraphArchives = &InitGraphArchives;

@@ -51,6 +51,17 @@ bool IsDirectory(const std::string& path) {
 void RuntimeSettings::SetPath(const std::string& directory) { m_path = directory + "kdx.ini"; }
 
 void RuntimeSettings::InitDefaults() {
+  // The tree of the defaults is made once: every load of a project asks
+  // for it, and copying it costs less than putting each path again.
+  static const Config::Tree defaults = [] {
+    Config::Tree tree;
+    for (const Known& k : kKnownSettings) tree.put(k.key, k.def);
+    return tree;
+  }();
+  if (m_tree.empty()) {
+    m_tree = defaults;
+    return;
+  }
   for (const Known& k : kKnownSettings) m_tree.put(k.key, k.def);
 }
 

@@ -14,7 +14,9 @@ namespace KPN {
 namespace DeSer {
 
 std::string FindProjectFileName(const std::string& directory, const std::string& visu) {
-  const std::vector<std::string> patterns = {"*@" + visu + ".kvp", "*@" + visu + ".KVP"};
+  // Names are matched regardless of case: the one pattern finds ".KVP" too,
+  // in one listing of the folder.
+  const std::vector<std::string> patterns = {"*@" + visu + ".kvp"};
   KPN::Utility::Directory listing;
   std::vector<std::string> names;
   if (!listing.OpenAndList(directory + "appl/", patterns, false) || !listing.GetFileNames(names) || names.empty()) {

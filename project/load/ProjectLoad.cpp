@@ -28,10 +28,17 @@ constexpr std::size_t TagCountOffset = 236;
 // tags) and what it gives back on the way.
 constexpr std::size_t LoadHeapBytesPerTag = 320;
 
-void InitializeRemoteControl(ProjectLoadParameters& p) {
-  const int code = p.hooks.initializeRemoteControl ? p.hooks.initializeRemoteControl() : 0;
+void ReportRemoteControl(int code) {
   if (code != 0)
     SystemMessage::AccessFailed("Initialize RemoteControl", std::to_string(code), SystemMessage::ActionContinue);
+}
+
+void InitializeRemoteControl(ProjectLoadParameters& p) {
+  ReportRemoteControl(p.hooks.initializeRemoteControl ? p.hooks.initializeRemoteControl() : 0);
+}
+
+void FinishRemoteControl(ProjectLoadParameters& p) {
+  if (p.hooks.remoteControlStarted) ReportRemoteControl(p.hooks.remoteControlStarted());
 }
 
 void SetProjectFileTime(ProjectAbs& project) {
@@ -47,7 +54,10 @@ void RegisterApplicationFiles(ProjectLoadParameters& p, ProjectAbs& project) {
 
 bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project) {
   if (p.hooks.splashText) p.hooks.splashText("Deserializing project...");
-  project.SetProjectFilePath(GetProjectFilePath(p.projectPath, p.visualisationName));
+  // The file being read is the project file: its folder is not listed
+  // again to find it (a file put beside it meanwhile changes nothing).
+  project.SetProjectFilePath(!p.reader.FileName().empty() ? p.reader.FileName()
+                                                          : GetProjectFilePath(p.projectPath, p.visualisationName));
 
   if (p.hooks.trace) p.hooks.trace->StartTimer();
   const bool readTagNames = p.mode == LoadMode::Tool || (p.header[36] < 5 && (p.header[453] & 0x01) != 0);
@@ -266,7 +276,9 @@ void ApplyProjectSettings(ProjectAbs& project, TagServicesAbs& tagServices) {
   }
 }
 
-bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project) {
+namespace {
+
+bool LoadProjectSteps(ProjectLoadParameters& p, ProjectAbs& project) {
   // The read-ahead window is no part of what a loaded project keeps.
   struct ReleaseWindow {
     SectionReader& reader;
@@ -290,6 +302,22 @@ bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project) {
   RegisterApplicationFiles(p, project);
   if (p.hooks.trace) p.hooks.trace->WriteMemoryStatus("Finished reading project " + project.GetProjectName());
   return true;
+}
+
+}  // namespace
+
+bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project) {
+  // The remote control's start goes on beside the load and is waited for
+  // at its end, whatever the load's outcome.
+  bool loaded = false;
+  try {
+    loaded = LoadProjectSteps(p, project);
+  } catch (...) {
+    FinishRemoteControl(p);
+    throw;
+  }
+  FinishRemoteControl(p);
+  return loaded;
 }
 
 }  // namespace DeSer

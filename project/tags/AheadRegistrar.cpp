@@ -45,7 +45,7 @@ AheadRegistrar::AheadRegistrar(const RegistrationContext& context, const std::ve
     : m_context(context), m_records(records) {
   const std::uint8_t count = context.communications.GetCount();
   m_communications.resize(count);
-  if (gateways || tagCount == 0) return;
+  if (gateways || tagCount < MinTags) return;
   for (std::uint8_t i = 0; i < count; ++i) {
     Communication& c = m_communications[i];
     const KQL::CreatorAbs* creator = context.communications.GetCreator(i).get();

@@ -47,8 +47,12 @@ class AheadRegistrar {
     std::vector<std::uint8_t> accepted;
   };
 
-  // Takes nothing (Active() false) when no communication qualifies or the
-  // project has gateways.
+  // Below this many tags nothing is taken: starting and ending the thread
+  // costs a small project's load more than its registration takes.
+  static constexpr std::uint32_t MinTags = 4096;
+
+  // Takes nothing (Active() false) when no communication qualifies, the
+  // project has gateways or fewer than MinTags tags.
   AheadRegistrar(const RegistrationContext& context, const std::vector<TagCommRecord>& records, bool gateways,
                  std::uint32_t tagCount);
   // Stops the thread after the group it is offering and waits for it.

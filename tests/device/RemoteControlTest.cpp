@@ -103,6 +103,33 @@ TEST_F(RemoteControlTest, TheSimulatedBoardPlaysTheRemoteControlParty) {
   EXPECT_TRUE(value);
 }
 
+// A start begun beside other work: whatever asks for the channel meanwhile
+// waits for it and sees the started channel; the start's failure is told by
+// FinishStart, once, and leaves nothing behind.
+TEST_F(RemoteControlTest, AStartBegunBesideOtherWorkIsWaitedFor) {
+  struct Case {
+    uint32_t present;
+    HWAPI_Result finished;
+    HWAPI_Result getState;
+  } const cases[] = {{1, HWAPI_Success, HWAPI_Success}, {0, HWAPI_Failure, HWAPI_Failure}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.present);
+    drivers::PutNumber("Remote.Present", c.present);
+    ASSERT_EQ(HWAPI_RemoteBeginStart(), HWAPI_Success);
+    bool value = false;
+    EXPECT_EQ(HWAPI_RemoteGetState(1, &value), c.getState);
+    EXPECT_EQ(RemoteControl::Instance().IsStarted(), c.finished == HWAPI_Success);
+    EXPECT_EQ(HWAPI_RemoteFinishStart(), c.finished);
+    EXPECT_EQ(HWAPI_RemoteFinishStart(), HWAPI_Success);  // told once
+    // Begun and stopped at once: the stop waits for the start, then undoes it.
+    ASSERT_EQ(HWAPI_RemoteBeginStart(), HWAPI_Success);
+    EXPECT_EQ(HWAPI_RemoteStop(), HWAPI_Success);
+    EXPECT_FALSE(RemoteControl::Instance().IsStarted());
+    EXPECT_EQ(HWAPI_RemoteFinishStart(), c.finished);
+    TestSupport::UnlinkRemoteControlObjects();
+  }
+}
+
 TEST_F(RemoteControlTest, TheChannelsObjectsAreTheOwnersAlone) {
   CreateStatusBlock();
   ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);

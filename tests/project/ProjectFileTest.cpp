@@ -6,6 +6,7 @@
 #include "project/file/FilePrefix.h"
 #include "utility/FileStream.h"
 
+#include <cstdio>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -116,6 +117,20 @@ TEST_F(ProjectLoadTest, VisualisationNameSelectsItsFile) {
   EXPECT_EQ(KPN::DeSer::FindProjectFileName(dir.Path(), "V"), "web@V.kvp");
   EXPECT_EQ(KPN::DeSer::FindProjectFileName(dir.Path(), ""), "main@.kvp");
   EXPECT_TRUE(recorder->messages.empty());
+}
+
+// The file's ending is found in any case, and a file found once is not
+// taken for two projects.
+TEST_F(ProjectLoadTest, TheEndingIsFoundInAnyCase) {
+  for (const char* ending : {".kvp", ".KVP", ".Kvp"}) {
+    SCOPED_TRACE(ending);
+    const std::string written = Fixtures::ProjectWriter("plant").WriteTo(dir.Path());
+    const std::string name = std::string("plant@") + ending;
+    ASSERT_EQ(0, std::rename(written.c_str(), (dir.Path() + "appl/" + name).c_str()));
+    EXPECT_EQ(KPN::DeSer::FindProjectFileName(dir.Path(), ""), name);
+    EXPECT_TRUE(recorder->messages.empty());
+    std::remove((dir.Path() + "appl/" + name).c_str());
+  }
 }
 
 }  // namespace

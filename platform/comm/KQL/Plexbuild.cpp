@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace KQL {
@@ -32,17 +33,26 @@ void Plexbuild::Open(const std::string& path) {
   std::string file = path;
   struct stat info;
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) file = path + "/comm.ini";
+  // The file is read once; the INI reader and the look for sections
+  // without keys below both take its text.
+  std::stringstream content;
+  {
+    std::ifstream in(file);
+    if (!in) throw Exception("Cannot read the communication settings '" + file + "': cannot open file");
+    content << in.rdbuf();
+  }
   boost::property_tree::ptree tree;
   try {
-    boost::property_tree::ini_parser::read_ini(file, tree);
+    boost::property_tree::ini_parser::read_ini(content, tree);
   } catch (const boost::property_tree::file_parser_error& e) {
     throw Exception("Cannot read the communication settings '" + file + "': " + e.message());
   }
   // The INI reader drops sections without keys; such a section still
   // describes a communication (with every default).
-  std::ifstream in(file);
+  content.clear();
+  content.seekg(0);
   std::string line;
-  while (std::getline(in, line)) {
+  while (std::getline(content, line)) {
     boost::algorithm::trim(line);
     if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
       std::string name = line.substr(1, line.size() - 2);
