@@ -409,17 +409,17 @@ std::string& ValueFormatter::GetDisplayText(std::string& out) {
   out.clear();
   const UnitConversion* entry = m_conversionTable ? m_conversionTable->GetEntry(m_conversionIndex) : nullptr;
   if (!entry) {
-    if (m_unitDisplayMode != 1) out = GetText(false);
+    if (m_unitDisplayMode != UnitDisplay::UnitOnly) out = GetText(false);
     return out;
   }
   const std::string& unit = entry->GetUnitText();
   const std::string& value = GetText(false);
   switch (m_unitDisplayMode) {
-    case 1: out = unit; break;
-    case 2: out = unit + '\n' + value; break;
-    case 3: out = value + '\n' + unit; break;
-    case 4: out = unit.empty() ? value : value + ' ' + unit; break;
-    case 5: out = unit.empty() ? value : unit + ' ' + value; break;
+    case UnitDisplay::UnitOnly: out = unit; break;
+    case UnitDisplay::UnitAboveValue: out = unit + '\n' + value; break;
+    case UnitDisplay::ValueAboveUnit: out = value + '\n' + unit; break;
+    case UnitDisplay::ValueThenUnit: out = unit.empty() ? value : value + ' ' + unit; break;
+    case UnitDisplay::UnitThenValue: out = unit.empty() ? value : unit + ' ' + value; break;
     default: out = value; break;
   }
   return out;
