@@ -30,6 +30,8 @@ namespace {
 
 namespace Log = kq::Logger::Log;
 const char kPopupChannel[] = "PopUp";
+// The screen kind of help screens.
+const int32_t kHelpScreenKind = 33;
 
 bool IsCancelCode(uint16_t code) { return code == 1051 || code == 1156; }
 bool IsAcceptCode(uint16_t code) { return code == 1155 || code == 1167 || code == 1195; }
@@ -361,8 +363,7 @@ void ScreenManager::LoadHelpScreen(uint16_t id, uint32_t ownerId) {
   CloseHelpScreen();
   // The help screen lies over the screen's media, its own video plays.
   m_helpGuard.reset(new VideoGuard);
-  // Help screens are the screens of kind 33.
-  m_helpScreen = m_resources.LoadScreenWithParent(id, this, 33);
+  m_helpScreen = m_resources.LoadScreenWithParent(id, this, kHelpScreenKind);
   if (m_helpScreen && HasEmptyHelpControl(*m_helpScreen->GetComposite())) {
     RemoveObject(m_helpScreen->GetComposite());
     delete m_helpScreen;

@@ -119,10 +119,10 @@ void WriteBinary(std::string& text, bool negative, std::uint64_t magnitude, unsi
   Compose(text, negative, 0, buf, keep, decimals);
 }
 
-// The number formats 0 to 4 and 13 of an integer magnitude: the digits cut
-// to the most the value's size can have, padded with zeros to the digits
-// asked for (or to one before the point), the implied decimal point, the
-// sign.
+// The number formats Decimal to Bcd and DecimalFixed of an integer
+// magnitude: the digits cut to the most the value's size can have, padded
+// with zeros to the digits asked for (or to one before the point), the
+// implied decimal point, the sign.
 void WriteInteger(std::string& text, std::uint8_t code, bool negative, std::uint64_t magnitude, unsigned size,
                   bool isSigned, bool leadingZeros, unsigned digits, unsigned decimals) {
   unsigned base = 10;

@@ -8,6 +8,10 @@
 
 namespace SystemValueId {
 
+// Sizes in KiB: the disk of the project, its free space, the free memory.
+constexpr std::uint8_t TotalDiskSpace = 0x00;
+constexpr std::uint8_t FreeDiskSpace = 0x10;
+constexpr std::uint8_t FreeMemory = 0x11;
 constexpr std::uint8_t RemoteControlFlag = 0x12;
 constexpr std::uint8_t RemoteControlEnabled = 0x13;
 // As RemoteControlEnabled; writing it enables or disables the remote control.
@@ -33,10 +37,12 @@ constexpr std::uint8_t Printing = 0x80;
 constexpr std::uint8_t UserLogActive = 0x81;
 constexpr std::uint8_t AlarmHistoryFull = 0x82;
 constexpr std::uint8_t BacklightStatus = 0x83;
+// Where the last touch was; none yet: all bits set.
 constexpr std::uint8_t PointerX = 0x85;
 constexpr std::uint8_t PointerY = 0x86;
 // True in the web-visualisation process, false in the runtime's.
 constexpr std::uint8_t WebProcess = 0x8B;
+constexpr std::uint8_t HeapUsage = 0x8F;  // the process's heap in KiB
 constexpr std::uint8_t WebUserCount = 0x8C;
 constexpr std::uint8_t Uptime = 0x94;  // seconds since the start
 
