@@ -15,6 +15,7 @@
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/ScrollableView.h"
 #include "controls/windows/HelpScreen.h"
+#include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/StyleRecords.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/lists/KeyboardInputField.h"
@@ -27,6 +28,7 @@
 #include "screen/ScreenManager.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ItemSupport.h"
+#include "screen/items/ItemTypes.h"
 #include "screen/items/ScreenActions.h"
 #include "screen/items/ScreenDeserializer.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
@@ -156,7 +158,7 @@ class KeyButtonItem : public SerializedItem {
     if (keyboard && id == kInputFieldKey) return MakeInputField(*keyboard, stream);
     uint8_t header[ObjectHeader::kSize];
     std::memcpy(header, Context().header.Data(), sizeof header);
-    if (id == 0xFFFE) header[ObjectHeader::kFrameKind] = 5;
+    if (id == 0xFFFE) header[ObjectHeader::kFrameKind] = Controls::kFrameNone;
 
     uint32_t stateTag = kNoTag;
     int32_t mask = Controls::TagValueBinding::kNoMask;
@@ -256,8 +258,9 @@ class KeyButtonItem : public SerializedItem {
     const uint8_t appearance = Context().header.AppearanceKind();
     Controls::FrameProperties frame;
     Controls::VisualProperties text;
-    if (appearance == 5) ReadFrameStyle(frame, stream);
-    if (appearance == 0 || appearance == 5) ReadTextStyle(text, stream);
+    if (appearance == ObjectHeader::kAppearanceFrameText) ReadFrameStyle(frame, stream);
+    if (appearance == ObjectHeader::kAppearanceText || appearance == ObjectHeader::kAppearanceFrameText)
+      ReadTextStyle(text, stream);
     auto* field = new Controls::KeyboardInputField(keyboard, Context().header.Rect(), text, frame,
                                                    Context().header.Data()[ObjectHeader::kFrameKind],
                                                    FrameSettingsOf(Context().screen));
@@ -404,12 +407,12 @@ bool KeyStateTag(uint16_t id, uint32_t first, uint32_t second, uint32_t& tagId, 
 }
 
 void AddContainerItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
-  rows[1011] = ItemRow<ClockItem>(1011);
-  rows[1020] = ItemRow<ContainerItem<16, 6, false>>(1020, true);
-  rows[1024] = ItemRow<ContainerItem<8, 4, true>>(1024, true);
-  rows[1027] = ItemRow<LinkedListItem>(1027);
-  rows[1013] = ItemRow<HelpScreenItem>(1013);
-  rows[2000] = ItemRow<KeyButtonItem>(2000);
+  rows[ItemType::Clock] = ItemRow<ClockItem>(ItemType::Clock);
+  rows[ItemType::ScrollableView] = ItemRow<ContainerItem<16, 6, false>>(ItemType::ScrollableView, true);
+  rows[ItemType::Page] = ItemRow<ContainerItem<8, 4, true>>(ItemType::Page, true);
+  rows[ItemType::LinkedTextList] = ItemRow<LinkedListItem>(ItemType::LinkedTextList);
+  rows[ItemType::HelpScreen] = ItemRow<HelpScreenItem>(ItemType::HelpScreen);
+  rows[ItemType::KeyButton] = ItemRow<KeyButtonItem>(ItemType::KeyButton);
 }
 
 }  // namespace DeSer
