@@ -28,6 +28,8 @@ struct AlarmEntryRecord {
 
 class Alarm {
  public:
+  // The severity of an alarm bit's definition.
+  enum Severity : std::uint8_t { SeverityError = 0, SeverityWarning = 1, SeverityMessage = 2 };
   enum Flag : std::uint8_t {
     FlagUserLogged = 0x01,
     FlagNeedsAcknowledge = 0x02,

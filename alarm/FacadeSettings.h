@@ -1,28 +1,31 @@
 // Fills the alarm factory's settings from the runtime environment facade:
-// the alarm tags (type code 1) and their first tag id, the history size and
-// reset flag, the display formats and unit conversions of the alarm texts,
-// the event manager that hears of raised system entries, the acknowledge
-// rule, the alarm-pending tag, the tags' display names, and system value 130 as the history-full
-// indicator. The facade type is a template parameter so that the alarm
-// library does not depend on the application layer that owns it.
+// the alarm tags (record type RecordBit) and their first tag id, the history
+// size and reset flag, the display formats and unit conversions of the alarm
+// texts, the event manager that hears of raised system entries, the
+// acknowledge rule, the alarm-pending tag, the tags' display names, and the
+// system value AlarmHistoryFull as the history-full indicator. The facade
+// type is a template parameter so that the alarm library does not depend on
+// the application layer that owns it.
 #pragma once
 
 #include "alarm/AlarmFactory.h"
+#include "project/tags/SystemValueIds.h"
+#include "project/tags/TagRecordType.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace Alarm {
 
-static constexpr std::uint32_t HistoryFullSystemValueId = 130;
+static constexpr std::uint32_t HistoryFullSystemValueId = SystemValueId::AlarmHistoryFull;
 // The event kinds arrive queued, with no object.
 static constexpr int EventsQueued = 0;
 static constexpr int EventsNoObject = -1;
 
 template <class Facade>
 FactorySettings MakeFactorySettings(Facade& facade, FactorySettings settings = FactorySettings()) {
-  settings.alarmCount = facade.GetTagCountOfType(1);
-  settings.alarmBaseId = facade.GetFirstTagIdOfType(1);
+  settings.alarmCount = facade.GetTagCountOfType(KPN::DeSer::Tag::RecordBit);
+  settings.alarmBaseId = facade.GetFirstTagIdOfType(KPN::DeSer::Tag::RecordBit);
   settings.historySize = facade.GetAlarmHistorySize();
   settings.resetHistory = facade.GetAlarmHistoryReset();
   settings.displayFormats = &facade.GetTagDisplayFormats();

@@ -67,9 +67,9 @@ bool RemoteControl::ClaimSlot() {
   // Each attached process holds one slot; the lock goes with the process.
   for (unsigned slot = 0; slot < kSlots; ++slot) {
     const std::string path = wince::DevicePath("remote-slot-" + std::to_string(slot) + ".lock");
-    const wince::ExclusiveFileLock::Result result = m_slotLock.TryLock(path);
-    if (result == wince::ExclusiveFileLock::CannotOpen) return false;
-    if (result == wince::ExclusiveFileLock::Held) {
+    const wince::FileLock::Result result = m_slotLock.Lock(path, wince::FileLock::Wait::No);
+    if (result == wince::FileLock::CannotOpen) return false;
+    if (result == wince::FileLock::Held) {
       m_ownSlot = static_cast<uint8_t>(slot);
       return true;
     }

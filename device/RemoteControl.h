@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "device/Hwapi.h"
-#include "platform/wince/ExclusiveFileLock.h"
+#include "platform/wince/FileLock.h"
 #include "platform/wince/HostSemaphore.h"
 #include "platform/wince/SharedMemory.h"
 #include "utility/HandleFactories.h"
@@ -92,7 +92,7 @@ class RemoteControl {
   std::condition_variable m_startDone;
   std::thread m_starter;
   KPN::Utility::KernelHandle m_mutex;  // the channel's named mutex, once opened
-  wince::ExclusiveFileLock m_slotLock;
+  wince::FileLock m_slotLock;
   uint8_t m_ownSlot = 0xFF;
   std::atomic<bool> m_stop{false};
   wince::HostSemaphore m_slotEvents[kSlots];

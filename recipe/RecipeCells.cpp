@@ -1,4 +1,5 @@
 #include "recipe/RecipeCells.h"
+#include "platform/comm/DataModel/DataAbs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,17 +48,17 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 
 std::uint32_t NumericCellWidth(int dataType) {
   switch (dataType) {
-    case 2: return 1;
-    case 3:
-    case 7: return 4;
-    case 4:
-    case 8: return 6;
-    case 5:
-    case 9: return 11;
-    case 6:
-    case 10: return 21;
-    case 11: return 14;
-    case 12: return 25;
+    case DataModel::TypeBool: return 1;
+    case DataModel::TypeInt8:
+    case DataModel::TypeUInt8: return 4;
+    case DataModel::TypeInt16:
+    case DataModel::TypeUInt16: return 6;
+    case DataModel::TypeInt32:
+    case DataModel::TypeUInt32: return 11;
+    case DataModel::TypeInt64:
+    case DataModel::TypeUInt64: return 21;
+    case DataModel::TypeFloat: return 14;
+    case DataModel::TypeDouble: return 25;
     default: return 1;
   }
 }

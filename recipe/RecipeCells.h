@@ -22,7 +22,7 @@ std::string PadLeft(const std::string& text, std::size_t width);
 
 // Data width of a numeric cell by data type code.
 std::uint32_t NumericCellWidth(int dataType);
-// "1.2345680e+03" for a float (type 11), 17 digits and a three-digit
+// "1.2345680e+03" for a float (DataModel::TypeFloat), 17 digits and a three-digit
 // exponent for a double; not padded.
 std::string FormatFloatCell(double value, int dataType);
 // Strips spaces on both sides.

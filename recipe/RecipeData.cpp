@@ -13,6 +13,13 @@ namespace Recipe {
 
 namespace {
 
+// The special functions on recipe entries whose write-protection refusal
+// names them (the function table's ids).
+const std::uint16_t kPasteRecipeEntry = 0x0804;
+const std::uint16_t kClearRecipeEntry = 0x0805;
+const std::uint16_t kDefaultRecipeEntry = 0x0806;
+const std::uint16_t kChangeRecipeEntryName = 0x0807;
+
 const std::string& EmptyName() {
   static const std::string empty;
   return empty;
@@ -108,7 +115,7 @@ bool RecipeData::CheckEntryIndex(std::int32_t index) {
   m_manager.ClearRecipeError();
   if (index == -1) return false;
   if (index < 0 || index >= GetEntryCount()) {
-    m_manager.ReportRecipeError(7, "Recipe entry not found or recipe not exist", index);
+    m_manager.ReportRecipeError(RecipeErrorType::ErrorWithCode, "Recipe entry not found or recipe not exist", index);
     return false;
   }
   return true;
@@ -155,11 +162,11 @@ bool RecipeData::ValidateName(std::int32_t index, const std::string& name, bool 
   if (!m_definition) return false;
   const std::string stripped = StripSpaces(name);
   if (m_definition->IsNameRequired() && stripped.empty()) {
-    if (!quiet) m_manager.ReportRecipeError(4);
+    if (!quiet) m_manager.ReportRecipeError(RecipeErrorType::RecipeNameEmpty);
     return false;
   }
   if (m_definition->AreNamesUnique() && NameExists(stripped, index)) {
-    if (!quiet) m_manager.ReportRecipeError(5, stripped);
+    if (!quiet) m_manager.ReportRecipeError(RecipeErrorType::RecipeNameExists, stripped);
     return false;
   }
   return true;
@@ -234,7 +241,8 @@ bool RecipeData::SaveRecipeData(std::int32_t index, int mode) {
   if (!ReadEntry(index)) return false;
   if (mode == TagValues) m_file.ReadTagsFromPlc();
   if (m_file.GetProtection() && mode != KeepFileValues) {
-    m_manager.ReportRecipeError(6, GetActionName(ActionSave), GetActionName(ActionWriteProtection));
+    m_manager.ReportRecipeError(RecipeErrorType::FunctionRefused, GetActionName(ActionSave),
+                                GetActionName(ActionWriteProtection));
     return false;
   }
   if (mode == ClearedEntry)
@@ -254,7 +262,7 @@ bool RecipeData::SaveRecipeData(std::int32_t index, int mode) {
     written = stream.Close() && written;
   }
   if (!written) {
-    m_manager.ReportRecipeError(1, RecipeName());
+    m_manager.ReportRecipeError(RecipeErrorType::FileNotWritten, RecipeName());
     return false;
   }
   TouchModifiedMarker();
@@ -267,7 +275,7 @@ bool RecipeData::ReloadNames() {
   KPN::Utility::FileStream stream;
   std::string header;
   if (!m_definition || !OpenDataFile(stream, KPN::Utility::FileStream::ModeRead)) {
-    m_manager.ReportRecipeError(2, DataFilePath());
+    m_manager.ReportRecipeError(RecipeErrorType::FileNotRead, DataFilePath());
     return false;
   }
   if (!stream.ReadLine(header)) return true;
@@ -300,14 +308,14 @@ std::int32_t RecipeData::FindFirstEmptyEntry(int action) {
   m_manager.ClearRecipeError();
   for (std::int32_t i = 0; i < GetEntryCount(); ++i)
     if (m_entries[i].name.empty() && m_entries[i].protection == 0) return i;
-  m_manager.ReportRecipeError(6, GetActionName(action), "No empty Recipe Entry");
+  m_manager.ReportRecipeError(RecipeErrorType::FunctionRefused, GetActionName(action), "No empty Recipe Entry");
   return -1;
 }
 
 bool RecipeData::CheckWriteProtection(std::int32_t index, const std::string& actionText) {
   if (!CheckEntryIndex(index)) return true;
   if (m_entries[index].protection == 0) return false;
-  m_manager.ReportRecipeError(6, actionText, GetActionName(ActionWriteProtection));
+  m_manager.ReportRecipeError(RecipeErrorType::FunctionRefused, actionText, GetActionName(ActionWriteProtection));
   return true;
 }
 
@@ -315,10 +323,10 @@ bool RecipeData::IsBlockedForFunction(std::int32_t index, std::uint16_t function
   if (!CheckEntryIndex(index)) return true;
   const char* text = "'Save Recipe Entry'";
   switch (functionId) {
-    case 0x0804: text = "'Paste Recipe Entry'"; break;
-    case 0x0805: text = "'Restore Default Values'"; break;
-    case 0x0806: text = "'Clear Recipe Entry'"; break;
-    case 0x0807: text = "'Change Recipe Name Entry'"; break;
+    case kPasteRecipeEntry: text = "'Paste Recipe Entry'"; break;
+    case kClearRecipeEntry: text = "'Restore Default Values'"; break;
+    case kDefaultRecipeEntry: text = "'Clear Recipe Entry'"; break;
+    case kChangeRecipeEntryName: text = "'Change Recipe Name Entry'"; break;
     default: break;
   }
   return CheckWriteProtection(index, text);

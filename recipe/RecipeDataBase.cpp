@@ -22,6 +22,7 @@
 using KPN::Utility::FileStream;
 using Recipe::RecipeElement;
 using Recipe::RecipeFile;
+namespace RecipeErrorType = Recipe::RecipeErrorType;
 
 namespace {
 
@@ -94,19 +95,19 @@ bool RecipeManager::RelocateRecipeFiles(const std::string& name) {
   GetRecipeFilePath(newActive, ActiveFile, name);
   using KPN::Utility::PathExists;
   if (!PathExists(oldData) && !PathExists(newData)) {
-    SetRecipeError(16, oldData, false, std::string());
+    SetRecipeError(RecipeErrorType::OldFileNotRead, oldData, false, std::string());
     return false;
   }
   if (!PathExists(oldActive) && !PathExists(newActive)) {
-    SetRecipeError(16, oldActive, false, std::string());
+    SetRecipeError(RecipeErrorType::OldFileNotRead, oldActive, false, std::string());
     return false;
   }
   if (PathExists(oldData) && !KPN::Utility::MoveFile(oldData, newData)) {
-    SetRecipeError(11, oldData, true, newData);
+    SetRecipeError(RecipeErrorType::FileNotCopied, oldData, true, newData);
     return false;
   }
   if (PathExists(oldActive) && !KPN::Utility::MoveFile(oldActive, newActive)) {
-    SetRecipeError(11, oldActive, true, newActive);
+    SetRecipeError(RecipeErrorType::FileNotCopied, oldActive, true, newActive);
     return false;
   }
   return true;
@@ -162,18 +163,18 @@ bool RecipeManager::CheckRecipeDescription(const std::string& name) {
   GetRecipeFilePath(dataPath, DataFile, name);
   RecipeFile reference, active;
   if (!reference.ReadElementFile(referencePath, Recipe::ReferenceElementFile)) {
-    SetRecipeError(10, referencePath, false, std::string());
+    SetRecipeError(RecipeErrorType::DescriptionNotRead, referencePath, false, std::string());
     return false;
   }
   if (!active.ReadElementFile(activePath, Recipe::ActiveElementFile)) {
-    SetRecipeError(10, activePath, false, std::string());
+    SetRecipeError(RecipeErrorType::DescriptionNotRead, activePath, false, std::string());
     // The stored layout is made only by copying the reference, after a
     // conversion: with the reference whole it is made again, and the
     // data file is checked against it below.
     ShowPendingRecipeError();
     if (!CommitRecipeDescription(name)) return false;
     if (!active.ReadElementFile(activePath, Recipe::ActiveElementFile)) {
-      SetRecipeError(10, activePath, false, std::string());
+      SetRecipeError(RecipeErrorType::DescriptionNotRead, activePath, false, std::string());
       return false;
     }
   }
@@ -194,7 +195,7 @@ bool RecipeManager::CommitRecipeDescription(const std::string& name) {
   // The layout the stored data follow: a torn copy would be refused at
   // every later start.
   if (!KPN::Utility::CopyFileReplacing(referencePath, activePath)) {
-    SetRecipeError(11, referencePath, true, activePath);
+    SetRecipeError(RecipeErrorType::FileNotCopied, referencePath, true, activePath);
     return false;
   }
   return true;
@@ -204,7 +205,7 @@ bool RecipeManager::CheckRecipeDataFile(const std::string& path, RecipeFile& ref
                                         std::vector<std::int32_t>& statuses) {
   FileStream stream;
   if (!stream.Open(path, FileStream::ModeRead, FileStream::UTF16LE)) {
-    SetRecipeError(8, path, true, std::string());
+    SetRecipeError(RecipeErrorType::DataBaseNotCreated, path, true, std::string());
     return false;
   }
   statuses.reserve(reference.GetEntryCount() + 1);
@@ -232,7 +233,7 @@ bool RecipeManager::ConvertRecipeData(const std::string& name, RecipeFile& refer
   GetRecipeFilePath(markerPath, ModifiedMarker, name);
   FileStream out, in;
   if (!out.Open(savPath, FileStream::ModeWrite, FileStream::UTF16LE)) {
-    SetRecipeError(8, savPath, true, std::string());
+    SetRecipeError(RecipeErrorType::DataBaseNotCreated, savPath, true, std::string());
     return false;
   }
   // Every failure leaves the data file as it was and no output behind.
@@ -243,17 +244,19 @@ bool RecipeManager::ConvertRecipeData(const std::string& name, RecipeFile& refer
     SetRecipeError(type, text, true, std::string());
     return false;
   };
-  if (!in.Open(dataPath, FileStream::ModeRead, FileStream::UTF16LE)) return fail(14, dataPath);
+  if (!in.Open(dataPath, FileStream::ModeRead, FileStream::UTF16LE))
+    return fail(RecipeErrorType::DataBaseNotRead, dataPath);
   const std::uint64_t expected = reference.GetExpectedDataFileSize();
   const std::uint64_t free = m_environment.freeDiskSpace
                                  ? m_environment.freeDiskSpace(KPN::Utility::GetDirectoryPart(savPath))
                                  : KPN::Utility::GetFreeDiskSpace(KPN::Utility::GetDirectoryPart(savPath));
-  if (free < expected) return fail(15, std::to_string(static_cast<std::int32_t>(free / 1024)));
+  if (free < expected)
+    return fail(RecipeErrorType::NotEnoughDiskSpace, std::to_string(static_cast<std::int32_t>(free / 1024)));
   std::string line;
-  if (!in.ReadLine(line)) return fail(14, dataPath);
+  if (!in.ReadLine(line)) return fail(RecipeErrorType::DataBaseNotRead, dataPath);
   const bool headerWritten =
       !statuses.empty() && statuses[0] == 1 ? out.WriteString(line + "\r\n") : reference.WriteHeaderLine(out);
-  if (!headerWritten) return fail(13, savPath);
+  if (!headerWritten) return fail(RecipeErrorType::DataBaseNotWritten, savPath);
   const std::vector<std::uint32_t> widths = reference.ColumnWidths(true);
   const std::uint32_t entries = reference.GetEntryCount();
   bool first = true;
@@ -266,16 +269,16 @@ bool RecipeManager::ConvertRecipeData(const std::string& name, RecipeFile& refer
     const bool stored = i < active.GetEntryCount() && !in.IsEof();
     const std::int32_t status = i + 1 < statuses.size() ? statuses[i + 1] : 0;
     if (stored && status != 0) {
-      if (!in.ReadLine(line)) return fail(14, dataPath);
+      if (!in.ReadLine(line)) return fail(RecipeErrorType::DataBaseNotRead, dataPath);
       if (status == 2 || status == 3) line = Recipe::ReformatRecipeLine(widths, line, status == 3);
-      if (!out.WriteString(line + "\r\n")) return fail(13, savPath);
+      if (!out.WriteString(line + "\r\n")) return fail(RecipeErrorType::DataBaseNotWritten, savPath);
     } else {
       if (stored) {
-        if (!active.ReadEntry(in, -1, RecipeFile::AllColumns)) return fail(14, dataPath);
+        if (!active.ReadEntry(in, -1, RecipeFile::AllColumns)) return fail(RecipeErrorType::DataBaseNotRead, dataPath);
         reference.CarryEntryFrom(active, first);
         first = false;
       }
-      if (!reference.WriteEntry(out, -1)) return fail(13, savPath);
+      if (!reference.WriteEntry(out, -1)) return fail(RecipeErrorType::DataBaseNotWritten, savPath);
     }
     const std::uint32_t percent = (i + 1) * 100 / entries;
     if (percent != shown) {
@@ -285,15 +288,15 @@ bool RecipeManager::ConvertRecipeData(const std::string& name, RecipeFile& refer
   }
   ShowSplashText("Converting Recipes finalizing");
   in.Close();
-  if (!out.Close()) return fail(13, savPath);
+  if (!out.Close()) return fail(RecipeErrorType::DataBaseNotWritten, savPath);
   std::uint64_t written = 0;
   FileStream check;
   const bool measured = check.Open(savPath, FileStream::ModeRead, FileStream::UTF16LE) && check.GetContentSize(written);
   check.Close();
-  if (!measured || written != expected) return fail(12, name);
+  if (!measured || written != expected) return fail(RecipeErrorType::ConversionFailed, name);
   if (!ReplaceFile(savPath, dataPath)) {
     KPN::Utility::DeleteFile(savPath);
-    SetRecipeError(11, savPath, true, dataPath);
+    SetRecipeError(RecipeErrorType::FileNotCopied, savPath, true, dataPath);
     return false;
   }
   KPN::Utility::CreateEmptyFile(markerPath);

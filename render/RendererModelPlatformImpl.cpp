@@ -98,6 +98,28 @@ class CapScope {
   Fixed m_savedWidth = 0;
 };
 
+// The dash styles of a styled line: dash and gap in line widths, or the
+// dotted line's fixed 5 pixels each; 0 and unknown styles draw solid.
+enum DashStyle : int {
+  kDashSolid = 0,
+  kDashEven = 1,        // dash and gap one width each
+  kDashWideGaps = 2,    // gaps of three widths
+  kDashLongDashes = 3,  // dashes of three widths
+  kDashLongEven = 4,    // dash and gap three widths each
+  kDashDotted = 5,
+};
+
+// The caps at the ends of a styled line; each moves the line's end into
+// the cap. 0 and unknown caps leave the end as it is.
+enum LineCap : int {
+  kCapNone = 0,
+  kCapArrow = 1,      // a filled triangle
+  kCapLineArrow = 2,  // two barbs round a small filled triangle
+  kCapBlock = 3,
+  kCapDiamond = 4,
+  kCapDot = 5,
+};
+
 }  // namespace
 
 // The kit's wrapper of the process window. The kit's run step draws its
@@ -436,7 +458,7 @@ void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y
 }
 
 void RendererModelPlatformImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2) {
-  DrawDashedLine(x1, y1, x2, y2, 5);
+  DrawDashedLine(x1, y1, x2, y2, kDashDotted);
 }
 
 void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle) {
@@ -444,14 +466,14 @@ void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fix
   const int32_t wi = Fx::Truncate(m_lineWidth);
   Fixed dash = 0, gap = 0;
   switch (dashStyle) {
-    case 1: dash = Fx::FromInt(wi), gap = Fx::FromInt(wi); break;
-    case 2: dash = Fx::FromInt(wi), gap = Fx::FromInt(3 * wi); break;
-    case 3: dash = Fx::FromInt(3 * wi), gap = Fx::FromInt(wi); break;
-    case 4: dash = Fx::FromInt(3 * wi), gap = Fx::FromInt(3 * wi); break;
-    case 5: dash = Fx::FromInt(5), gap = Fx::FromInt(5); break;
+    case kDashEven: dash = Fx::FromInt(wi), gap = Fx::FromInt(wi); break;
+    case kDashWideGaps: dash = Fx::FromInt(wi), gap = Fx::FromInt(3 * wi); break;
+    case kDashLongDashes: dash = Fx::FromInt(3 * wi), gap = Fx::FromInt(wi); break;
+    case kDashLongEven: dash = Fx::FromInt(3 * wi), gap = Fx::FromInt(3 * wi); break;
+    case kDashDotted: dash = Fx::FromInt(5), gap = Fx::FromInt(5); break;
     default: break;
   }
-  // Style 0, unknown styles and widths under one pixel (whose dashes
+  // kDashSolid, unknown styles and widths under one pixel (whose dashes
   // would have no length) are drawn solid.
   if (dash <= 0 || gap <= 0) {
     ThinOrSmoothLine(x1, y1, x2, y2);
@@ -482,7 +504,7 @@ void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fix
 }
 
 void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other) {
-  if (cap <= 0 || cap > 5) return;
+  if (cap <= kCapNone || cap > kCapDot) return;
   const double w = Fx::ToDouble(m_lineWidth);
   const double ex = Fx::ToDouble(end.x), ey = Fx::ToDouble(end.y);
   double dx = Fx::ToDouble(other.x) - ex, dy = Fx::ToDouble(other.y) - ey;
@@ -503,12 +525,12 @@ void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other) {
   };
 
   switch (cap) {
-    case 1: {
+    case kCapArrow: {
       fill({at(0, 0), at(length, halfBase), at(length, -halfBase)});
       end = at(length, 0);
       break;
     }
-    case 2: {
+    case kCapLineArrow: {
       const FxPoint tip = at(w, 0);
       const FxPoint barb1 = at(5 * w, 2.5 * w), barb2 = at(5 * w, -2.5 * w);
       ThinOrSmoothLine(tip.x, tip.y, barb1.x, barb1.y);
@@ -518,18 +540,18 @@ void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other) {
       end = at(2 * w, 0);
       break;
     }
-    case 3: {
+    case kCapBlock: {
       fill({at(0, halfBase), at(length, halfBase), at(length, -halfBase), at(0, -halfBase)});
       end = at(1, 0);
       break;
     }
-    case 4: {
+    case kCapDiamond: {
       const double diagonal = length * std::sqrt(2.0);
       fill({at(0, 0), at(diagonal / 2, diagonal / 2), at(diagonal, 0), at(diagonal / 2, -diagonal / 2)});
       end = at(diagonal / 2, 0);
       break;
     }
-    case 5: {
+    case kCapDot: {
       const double radius = length / 2;
       const FxPoint c = at(radius, 0);
       const std::vector<FxPoint> box{ToFx(Fx::ToDouble(c.x) - radius, Fx::ToDouble(c.y) - radius),

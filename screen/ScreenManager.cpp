@@ -306,52 +306,52 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
   // A screen that slides in ends where its record puts it.
   const int32_t hx = newScreen->GetHomeX(), hy = newScreen->GetHomeY();
   const int32_t kind = m_transitionKind;
-  if (kind >= 5 && kind <= 8 && !other) {
+  if (kind >= kSlideOutToLeft && kind <= kSlideOutToBottom && !other) {
     // Nothing to slide out: the new screen simply stands in place.
-    m_transitionKind = 0;
+    m_transitionKind = kNoTransition;
     FinishScreenChange(m_scriptsSuppressed);
     m_environment.UnlockInput();
     return;
   }
   switch (kind) {
-    case 1:
+    case kSlideInFromLeft:
       sx = -w;
       ex = hx;
       sy = ey = hy;
       break;
-    case 2:
+    case kSlideInFromRight:
       sx = sw;
       ex = sw - w;
       sy = ey = hy;
       break;
-    case 3:
+    case kSlideInFromTop:
       sy = -h;
       ey = hy;
       sx = ex = hx;
       break;
-    case 4:
+    case kSlideInFromBottom:
       sy = sh;
       ey = sh - h;
       sx = ex = hx;
       break;
-    case 5:
+    case kSlideOutToLeft:
       moved = other;
       incoming->SetRelXPos(sw - w);
       sx = x0;
       ex = -w0;
       break;
-    case 6:
+    case kSlideOutToRight:
       moved = other;
       sx = sw - w0;
       ex = w;
       break;
-    case 7:
+    case kSlideOutToTop:
       moved = other;
       incoming->SetRelYPos(sh - h);
       sx = ex = x0;
       ey = -std::max(h, h0);
       break;
-    case 8:
+    case kSlideOutToBottom:
       moved = other;
       sx = ex = x0;
       sy = sh - h0;
@@ -360,13 +360,13 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
     default: {
       // Push: both screens side by side in a container that moves so that
       // the old one leaves and the new one enters.
-      const bool across = kind == 9 || kind == 10;
+      const bool across = kind == kPushFromRight || kind == kPushFromLeft;
       const int32_t cw = across ? std::max(w, w0) + std::min(w, w0) : std::max(w, w0);
       const int32_t ch = across ? std::max(h, h0) : std::max(h, h0) + std::min(h, h0);
       m_pushContainer = new CGUICompositeObject(this, 0, 0, cw, ch);
       m_pushContainer->AddObject(incoming);
       if (other) m_pushContainer->AddObject(other);
-      CGUIObject* first = kind == 9 || kind == 11 ? other : incoming;
+      CGUIObject* first = kind == kPushFromRight || kind == kPushFromBottom ? other : incoming;
       CGUIObject* second = first == incoming ? other : incoming;
       if (first) first->SetRelXYPos(0, 0);
       if (second)
@@ -374,7 +374,7 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
                             across ? 0 : (first ? first->GetHeight() : 0));
       moved = m_pushContainer;
       const int32_t travelX = across ? cw - std::max(w, w0) : 0, travelY = across ? 0 : ch - std::max(h, h0);
-      if (kind == 9 || kind == 11) {
+      if (kind == kPushFromRight || kind == kPushFromBottom) {
         ex = -travelX;
         ey = -travelY;
       } else {
@@ -417,7 +417,7 @@ void ScreenManager::FinishScreenChange(bool withoutScripts) {
     m_previous->GetComposite()->SetInvisible(true);
   }
   m_environment.CommitTagSubscriptions();
-  if (kind >= 9 && kind <= 12 && m_pushContainer) {
+  if (kind >= kPushFromRight && kind <= kPushFromTop && m_pushContainer) {
     if (m_previous) AddObject(m_previous->GetComposite());
     AddObject(m_current->GetComposite());
     PutHome(*m_current);

@@ -51,6 +51,26 @@ namespace Alarm {
 class Alarm;
 }
 
+// The kinds of a screen transition (and of a slide-in screen): the new
+// screen slides in from an edge, the old one slides out to an edge while the
+// new one stands in place, or both are pushed, the new one entering from
+// the edge named.
+enum TransitionKind : int32_t {
+  kNoTransition = 0,
+  kSlideInFromLeft = 1,
+  kSlideInFromRight = 2,
+  kSlideInFromTop = 3,
+  kSlideInFromBottom = 4,
+  kSlideOutToLeft = 5,
+  kSlideOutToRight = 6,
+  kSlideOutToTop = 7,
+  kSlideOutToBottom = 8,
+  kPushFromRight = 9,
+  kPushFromLeft = 10,
+  kPushFromBottom = 11,
+  kPushFromTop = 12,
+};
+
 class ScreenManager : public CGUICompositeObject,
                       public CGUIAnimationObserver,
                       public ScreenManagerAbs,

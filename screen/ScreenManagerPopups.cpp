@@ -30,6 +30,8 @@ namespace {
 
 namespace Log = kq::Logger::Log;
 const char kPopupChannel[] = "PopUp";
+// The screen kind of help screens.
+const int32_t kHelpScreenKind = 33;
 
 bool IsCancelCode(uint16_t code) { return code == 1051 || code == 1156; }
 bool IsAcceptCode(uint16_t code) { return code == 1155 || code == 1167 || code == 1195; }
@@ -361,8 +363,7 @@ void ScreenManager::LoadHelpScreen(uint16_t id, uint32_t ownerId) {
   CloseHelpScreen();
   // The help screen lies over the screen's media, its own video plays.
   m_helpGuard.reset(new VideoGuard);
-  // Help screens are the screens of kind 33.
-  m_helpScreen = m_resources.LoadScreenWithParent(id, this, 33);
+  m_helpScreen = m_resources.LoadScreenWithParent(id, this, kHelpScreenKind);
   if (m_helpScreen && HasEmptyHelpControl(*m_helpScreen->GetComposite())) {
     RemoveObject(m_helpScreen->GetComposite());
     delete m_helpScreen;
@@ -448,21 +449,20 @@ class ShadeLayer : public KPN::Controls::Layer {
   static const GUIColor_t kShade = 0x80000000u;
 };
 
-// Overlay slides in over the screen (kinds 1 to 4 for left, right, top and
-// bottom), otherwise it pushes (10, 9, 12, 11); other directions keep the
-// kind given.
+// Overlay slides in over the screen from the left, right, top or bottom,
+// otherwise it pushes from there; other directions keep the kind given.
 // Where a slide-in screen of the kind stands before it enters and after it
 // leaves: just beyond the edge it enters from.
 void SlideOutPosition(int32_t kind, const CGUIObject& covered, const CGUIObject& screen, eC_Value& x, eC_Value& y) {
   switch (kind) {
-    case 1:
-    case 10: x = -screen.GetWidth(); break;
-    case 2:
-    case 9: x = covered.GetWidth(); break;
-    case 3:
-    case 12: y = -screen.GetHeight(); break;
-    case 4:
-    case 11: y = covered.GetHeight(); break;
+    case kSlideInFromLeft:
+    case kPushFromLeft: x = -screen.GetWidth(); break;
+    case kSlideInFromRight:
+    case kPushFromRight: x = covered.GetWidth(); break;
+    case kSlideInFromTop:
+    case kPushFromTop: y = -screen.GetHeight(); break;
+    case kSlideInFromBottom:
+    case kPushFromBottom: y = covered.GetHeight(); break;
     default: break;
   }
 }
@@ -470,7 +470,8 @@ void SlideOutPosition(int32_t kind, const CGUIObject& covered, const CGUIObject&
 const uint32_t kSlideInMs = 300;
 
 int32_t SlideInKind(uint8_t direction, bool overlay, int32_t current) {
-  static const int32_t kOverlay[] = {1, 2, 3, 4}, kPush[] = {10, 9, 12, 11};
+  static const int32_t kOverlay[] = {kSlideInFromLeft, kSlideInFromRight, kSlideInFromTop, kSlideInFromBottom};
+  static const int32_t kPush[] = {kPushFromLeft, kPushFromRight, kPushFromTop, kPushFromBottom};
   if (direction > 3) return current;
   return overlay ? kOverlay[direction] : kPush[direction];
 }
@@ -517,20 +518,20 @@ void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool ov
   // The slide-in screen stops at the edge it enters from, above the area.
   const eC_Value w = composite->GetWidth(), h = composite->GetHeight();
   switch (kind) {
-    case 1:
-    case 10: composite->SetRelXPos(0); break;
-    case 2:
-    case 9: composite->SetRelXPos(covered->GetWidth() - w); break;
-    case 3:
-    case 12: composite->SetRelYPos(0); break;
-    case 4:
-    case 11: composite->SetRelYPos(covered->GetHeight() - h); break;
+    case kSlideInFromLeft:
+    case kPushFromLeft: composite->SetRelXPos(0); break;
+    case kSlideInFromRight:
+    case kPushFromRight: composite->SetRelXPos(covered->GetWidth() - w); break;
+    case kSlideInFromTop:
+    case kPushFromTop: composite->SetRelYPos(0); break;
+    case kSlideInFromBottom:
+    case kPushFromBottom: composite->SetRelYPos(covered->GetHeight() - h); break;
     default: break;
   }
   if (composite->GetParent() != covered) covered->AddObject(composite);
   covered->BringToFront(composite);
 
-  const bool push = kind >= 9 && kind <= 12;
+  const bool push = kind >= kPushFromRight && kind <= kPushFromTop;
   m_slideIn = SlideIn();
   m_slideIn.screen = screen;
   m_slideIn.covered = m_current;
@@ -641,10 +642,10 @@ void ScreenManager::PushPositions(const SlideIn& slide, eC_Value& startX, eC_Val
   startX = endX = slide.coveredX;
   startY = endY = slide.coveredY;
   switch (slide.kind) {
-    case 10: startX -= w; break;  // enters from the left: the container holds it left of the screen
-    case 9: endX -= w; break;     // from the right
-    case 12: startY -= h; break;  // from the top
-    case 11: endY -= h; break;    // from the bottom
+    case kPushFromLeft: startX -= w; break;  // enters from the left: the container holds it left of the screen
+    case kPushFromRight: endX -= w; break;   // from the right
+    case kPushFromTop: startY -= h; break;   // from the top
+    case kPushFromBottom: endY -= h; break;  // from the bottom
     default: break;
   }
 }
@@ -654,15 +655,15 @@ void ScreenManager::BuildPushContainer(SlideIn& slide) {
   CGUICompositeObject* composite = slide.screen->GetComposite();
   const eC_Value w = composite->GetWidth(), h = composite->GetHeight();
   const eC_Value cw = covered->GetWidth(), ch = covered->GetHeight();
-  const bool across = slide.kind == 9 || slide.kind == 10;
+  const bool across = slide.kind == kPushFromRight || slide.kind == kPushFromLeft;
   slide.coveredX = covered->GetRelXPos();
   slide.coveredY = covered->GetRelYPos();
   slide.push =
       new CGUICompositeObject(this, slide.coveredX, slide.coveredY, across ? cw + w : cw, across ? ch : ch + h);
   slide.push->AddObject(covered);
   slide.push->AddObject(composite);
-  covered->SetRelXYPos(slide.kind == 10 ? w : 0, slide.kind == 12 ? h : 0);
-  composite->SetRelXYPos(slide.kind == 9 ? cw : 0, slide.kind == 11 ? ch : 0);
+  covered->SetRelXYPos(slide.kind == kPushFromLeft ? w : 0, slide.kind == kPushFromTop ? h : 0);
+  composite->SetRelXYPos(slide.kind == kPushFromRight ? cw : 0, slide.kind == kPushFromBottom ? ch : 0);
 }
 
 void ScreenManager::DismantlePushContainer(const SlideIn& slide) {

@@ -72,12 +72,19 @@ LRESULT TouchGestureHandler::OnGesture(HWND window, WPARAM wParam, LPARAM lParam
 
 int TouchGestureHandler::SwipeKind(int direction) { return KPN::Touch::GestureManager::SwipeKindOf(direction); }
 
+namespace {
+
+// The codes of a touch-lock message (bits 8 to 15 of its wParam).
+enum TouchLockCode : WPARAM { kTouchUnlock = 3, kTouchLockEx = 4, kTouchLock = 5 };
+
+}  // namespace
+
 void TouchGestureHandler::OnTouchLock(TouchLockTarget* target, WPARAM wParam) {
   if (!target) return;
   switch ((wParam >> 8) & 0xFF) {
-    case 5: target->SetTouchLock(true); break;
-    case 4: target->SetTouchLockEx(true); break;
-    case 3:
+    case kTouchLock: target->SetTouchLock(true); break;
+    case kTouchLockEx: target->SetTouchLockEx(true); break;
+    case kTouchUnlock:
       target->SetTouchLock(false);
       target->SetTouchLockEx(false);
       break;

@@ -15,10 +15,30 @@ class DataAbs;
 
 // The operands of a script time condition, decoded from the byte code; which
 // fields an operator uses is the time-slot table's business.
+// The operators of a script time condition: the test, and whether its
+// numbers are constants of the script or read from tags.
+enum TimeConditionOp : uint8_t {
+  kTimeAtSeconds = 0,  // linear seconds a + b
+  kTimeAtDateFromTags = 1,
+  kTimeEveryMinutes = 2,
+  kTimeEveryMinutesFromTag = 3,
+  kTimeHourly = 4,
+  kTimeHourlyFromTag = 5,
+  kTimeDaily = 6,  // on the weekdays of a mask
+  kTimeDailyFromTags = 7,
+  kTimeWeekly = 8,
+  kTimeWeeklyFromTags = 9,
+  kTimeMonthly = 10,
+  kTimeMonthlyFromTags = 11,
+  kTimeYearly = 12,
+  kTimeYearlyFromTags = 13,
+  kTimeEverySeconds = 21,
+};
+
 struct ScriptTimeCondition {
   uint16_t slot = 0;
   uint8_t op = 0;
-  uint32_t a = 0, b = 0;  // operator 0: target seconds a + b
+  uint32_t a = 0, b = 0;  // kTimeAtSeconds: target seconds a + b
   uint16_t count = 0;     // intervals: every count minutes or seconds
   uint8_t minute = 0;     // hourly
   uint8_t weekdays = 0, day = 0, month = 0;

@@ -170,11 +170,11 @@ void ScriptContext::EvaluateTimeCondition(Value* target) {
     return h * 3600u + m * 60u + s;
   };
   switch (c.op) {
-    case 0:
+    case kTimeAtSeconds:
       c.a = ReadU32();
       c.b = ReadU32();
       break;
-    case 1: {
+    case kTimeAtDateFromTags: {
       c.hour = tag8();
       c.minute = tag8();
       c.second = tag8();
@@ -183,43 +183,43 @@ void ScriptContext::EvaluateTimeCondition(Value* target) {
       c.year = tag16();
       break;
     }
-    case 2:
-    case 21: c.count = ReadU16(); break;
-    case 3: c.count = tag16(); break;
-    case 4: c.minute = ReadU8(); break;
-    case 5: c.minute = tag8(); break;
-    case 6:
+    case kTimeEveryMinutes:
+    case kTimeEverySeconds: c.count = ReadU16(); break;
+    case kTimeEveryMinutesFromTag: c.count = tag16(); break;
+    case kTimeHourly: c.minute = ReadU8(); break;
+    case kTimeHourlyFromTag: c.minute = tag8(); break;
+    case kTimeDaily:
       c.weekdays = ReadU8();
       c.timeOfDay = ReadU32();
       break;
-    case 7:
+    case kTimeDailyFromTags:
       c.weekdays = tag8();
       c.timeOfDay = tagTime();
       break;
-    case 8:
+    case kTimeWeekly:
       c.day = ReadU8();
       c.timeOfDay = ReadU32();
       break;
-    case 9:
+    case kTimeWeeklyFromTags:
       c.day = tag8();
       c.timeOfDay = tagTime();
       break;
-    case 10:
+    case kTimeMonthly:
       c.day = ReadU8();
       c.timeOfDay = ReadU32();
       c.monthMask = ReadU16();
       break;
-    case 11:
+    case kTimeMonthlyFromTags:
       c.day = tag8();
       c.timeOfDay = tagTime();
       c.monthMask = tag16();
       break;
-    case 12:
+    case kTimeYearly:
       c.month = ReadU8();
       c.day = ReadU8();
       c.timeOfDay = ReadU32();
       break;
-    case 13:
+    case kTimeYearlyFromTags:
       c.month = tag8();
       c.day = tag8();
       c.timeOfDay = tagTime();

@@ -32,20 +32,24 @@ const char* const kSection = "scripts";
 // Posts the load error of its kind unless disarmed.
 class ScriptLoadErrorReport {
  public:
+  enum Kind { kNone = 0, kFileNotRead = 1, kOutOfMemory = 2, kBadScript = 3 };
+
   ScriptLoadErrorReport(ScriptEnvironmentAbs& environment, int kind) : m_environment(environment), m_kind(kind) {}
   ~ScriptLoadErrorReport() {
     try {
       switch (m_kind) {
-        case 1: SystemMessage::CannotReadFile(m_environment.GetProjectFilePath(), SystemMessage::ActionContinue); break;
-        case 2: SystemMessage::OutOfMemory("Script Memory", SystemMessage::ActionContinue); break;
-        case 3: SystemMessage::ScriptError("(Script  No. < ?? >)", SystemMessage::ActionContinue); break;
+        case kFileNotRead:
+          SystemMessage::CannotReadFile(m_environment.GetProjectFilePath(), SystemMessage::ActionContinue);
+          break;
+        case kOutOfMemory: SystemMessage::OutOfMemory("Script Memory", SystemMessage::ActionContinue); break;
+        case kBadScript: SystemMessage::ScriptError("(Script  No. < ?? >)", SystemMessage::ActionContinue); break;
         default: break;
       }
     } catch (...) {
     }
   }
   void Arm(int kind) { m_kind = kind; }
-  void Disarm() { m_kind = 0; }
+  void Disarm() { m_kind = kNone; }
 
  private:
   ScriptEnvironmentAbs& m_environment;
@@ -201,7 +205,7 @@ bool ScriptManager::Deserialize(SectionReader& reader, const uint8_t* header) {
 
 bool ScriptManager::ReadScriptTable(SectionReader& reader, uint32_t offset) {
   if (m_count == 0) return true;
-  ScriptLoadErrorReport report(m_environment, 1);
+  ScriptLoadErrorReport report(m_environment, ScriptLoadErrorReport::kFileNotRead);
   std::vector<uint8_t> bytes(std::size_t(m_count) * 32);
   if (!ReadArray(reader, offset, m_count, 32, bytes.data())) return false;
   m_table.resize(m_count);
@@ -240,7 +244,7 @@ const std::vector<ScriptParameterBinding>* ScriptManager::GetBindings(uint16_t k
 }
 
 std::string ScriptManager::GetScriptName(uint16_t index) const {
-  ScriptLoadErrorReport report(m_environment, 1);
+  ScriptLoadErrorReport report(m_environment, ScriptLoadErrorReport::kFileNotRead);
   std::ifstream file(m_environment.GetProjectFilePath(), std::ios::binary);
   if (!file) return std::string();
   uint32_t textId = 0xFFFFFFFF;
@@ -292,7 +296,7 @@ bool ScriptManager::RunEventScript(uint16_t index, bool nested) {
   bool result = false;
   {
     ScriptInvocation invocation(*this);
-    ScriptLoadErrorReport report(m_environment, 1);
+    ScriptLoadErrorReport report(m_environment, ScriptLoadErrorReport::kFileNotRead);
     {
       std::ifstream probe(m_environment.GetProjectFilePath(), std::ios::binary);
       if (!probe) return false;
@@ -311,7 +315,7 @@ bool ScriptManager::RunEventScript(uint16_t index, bool nested) {
 
 bool ScriptManager::PrepareScript(uint16_t index) {
   if (index >= m_readTags.size()) {
-    ScriptLoadErrorReport report(m_environment, 1);
+    ScriptLoadErrorReport report(m_environment, ScriptLoadErrorReport::kFileNotRead);
     return false;
   }
   if (m_readTags[index].empty()) return true;
@@ -489,7 +493,7 @@ void ScriptManager::UnloadOne(uint16_t index) {
 
 bool ScriptManager::LoadScript(uint16_t index) {
   if (index >= m_table.size()) return false;
-  ScriptLoadErrorReport report(m_environment, 1);
+  ScriptLoadErrorReport report(m_environment, ScriptLoadErrorReport::kFileNotRead);
   const std::vector<uint16_t> scripts = WithCalled(index);
   for (uint16_t j : scripts)
     if (!LoadOne(j)) return false;

@@ -7,6 +7,7 @@
 #include "script/ScriptEnvironmentAbs.h"
 #include "script/ScriptManager.h"
 
+#include "project/tags/SystemValueIds.h"
 #include "project/values/Value.h"
 #include "project/values/ValueText.h"
 #include "utility/ClockTime.h"
@@ -164,50 +165,61 @@ bool TwoOperands(ScriptContext& context, Family family, int form, Value* target)
   return true;
 }
 
-constexpr uint32_t kGateFunctionId = 112;
+// The operators of one operand or none.
+enum SingleOperator : uint8_t {
+  kNotTag = 36,
+  kNotConstant = 37,
+  kGate = 38,  // the gate system value
+  kCurrentScreen = 69,
+  kRound = 70,
+  kToInt64 = 71,
+  kTickCount = 72,
+};
+
+constexpr uint32_t kGateFunctionId = SystemValueId::AllSynchronised;
 
 }  // namespace
 
 bool Evaluate(ScriptContext& context, uint8_t op, Value* target) {
   ScriptEnvironmentAbs& environment = context.GetManager().GetEnvironment();
   switch (op) {
-    case 36: {
+    case kNotTag: {
       Value* tag = context.ReadTag();
       if (context.IsOverrun() || !tag || !target) return false;
       target->Set(ScriptContext::Bits(*tag) == 0);
       return true;
     }
-    case 37: {
+    case kNotConstant: {
       Value& reg = context.ReadConstantOperand(0);
       if (context.IsOverrun() || !target) return false;
       reg.Set(reg.AsInt64() == 0);
       reg.AssignTo(*target);
       return true;
     }
-    case 38: {
+    case kGate: {
       Value* gate = environment.FindSystemValue(kGateFunctionId);
       if (!gate || !target) return false;
       target->Set(gate->AsBool());
       return true;
     }
-    case 69:
+    case kCurrentScreen:
       if (!target) return false;
       target->Set(static_cast<unsigned short>(environment.GetCurrentScreen()));
       return true;
-    case 70: {
+    case kRound: {
       Value* tag = context.ReadTag();
       if (context.IsOverrun() || !tag || !target) return false;
       const double d = tag->AsDouble();
       target->Set(d < 0 ? d - 0.5 : d + 0.5);
       return true;
     }
-    case 71: {
+    case kToInt64: {
       Value* tag = context.ReadTag();
       if (context.IsOverrun() || !tag || !target) return false;
       target->Set(tag->AsInt64());
       return true;
     }
-    case 72:
+    case kTickCount:
       if (!target) return false;
       target->Set(static_cast<unsigned int>(KPN::Utility::GetTickCount()));
       return true;

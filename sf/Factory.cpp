@@ -2,6 +2,7 @@
 
 #include "project/config/ConfigAbs.h"
 #include "project/ProjectAbs.h"
+#include "project/tags/SystemValueIds.h"
 #include "script/ScriptManagerAbs.h"
 #include "sf/Registration.h"
 #include "sf/RpcClient.h"
@@ -27,7 +28,7 @@ RegistrationContext MakeRegistrationContext(SpecialFunctions& table, ProjectAbs*
     c.configuration = environment->GetConfiguration();
     c.backlight = environment->GetTouchService();
     c.windowFrame = environment->GetWindowFrameValue();
-    c.backlightLevel = environment->FindSystemValue(25);
+    c.backlightLevel = environment->FindSystemValue(SystemValueId::Brightness);
     c.text = environment->GetDataDirectory();
   }
   c.scripts = &ScriptManagerAbs::Installed();

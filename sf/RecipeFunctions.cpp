@@ -210,14 +210,23 @@ bool RecipeFunction::ByButtonWithControl(RecipeControlAbs& control, const Recipe
 
 namespace {
 
-// The operation code a name-first function hands the control.
+// The operation codes a name-first function hands the control: what runs
+// once the name is entered.
+enum NameOperation : std::uint8_t {
+  kNameSaveAs = 5,
+  kNameSaveAsLoad = 6,
+  kNameChangeEntryName = 7,
+  kNameNewNext = 9,
+  kNameSaveAsNext = 10,
+};
+
 std::uint8_t NameCode(RecipeFunction::Kind kind) {
   switch (kind) {
-    case RecipeFunction::ChangeEntryName: return 7;
-    case RecipeFunction::SaveAs: return 5;
-    case RecipeFunction::SaveAsLoad: return 6;
-    case RecipeFunction::SaveAsNext: return 10;
-    default: return 9;
+    case RecipeFunction::ChangeEntryName: return kNameChangeEntryName;
+    case RecipeFunction::SaveAs: return kNameSaveAs;
+    case RecipeFunction::SaveAsLoad: return kNameSaveAsLoad;
+    case RecipeFunction::SaveAsNext: return kNameSaveAsNext;
+    default: return kNameNewNext;
   }
 }
 
@@ -272,15 +281,15 @@ bool RecipeFunction::CompleteNamed(RecipeControlAbs& control, const RecipeDefini
   const std::uint16_t at = static_cast<std::uint16_t>(entry);
   bool done = false;
   switch (code) {
-    case 5: done = m_manager->SaveRecipeEntryAs(recipe, at, name, true); break;
-    case 6: done = m_manager->SaveAsLoadRecipeEntry(recipe, at, name, true); break;
-    case 7: done = m_manager->ChangeEntryName(recipe, at, name, true); break;
-    case 9: done = m_manager->NewNextRecipeEntry(recipe, at, name, true); break;
-    case 10: done = m_manager->SaveRecipeEntryAsSelect(recipe, at, name, true); break;
+    case kNameSaveAs: done = m_manager->SaveRecipeEntryAs(recipe, at, name, true); break;
+    case kNameSaveAsLoad: done = m_manager->SaveAsLoadRecipeEntry(recipe, at, name, true); break;
+    case kNameChangeEntryName: done = m_manager->ChangeEntryName(recipe, at, name, true); break;
+    case kNameNewNext: done = m_manager->NewNextRecipeEntry(recipe, at, name, true); break;
+    case kNameSaveAsNext: done = m_manager->SaveRecipeEntryAsSelect(recipe, at, name, true); break;
     default: break;
   }
   if (done) {
-    if (code == 9 || code == 10) control.SelectEntry(entry);
+    if (code == kNameNewNext || code == kNameSaveAsNext) control.SelectEntry(entry);
     control.Refresh();
   }
   control.EndNameEntry();

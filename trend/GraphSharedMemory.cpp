@@ -1,5 +1,6 @@
 #include "trend/GraphSharedMemory.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "utility/Log.h"
 #include "utility/ShutDownError.h"
 
@@ -56,45 +57,50 @@ class SharedColumn : public SharedColumnAbs {
   }
   void SetValue(double value, std::uint32_t slot) override {
     if (!IsValidSlot(slot)) return;
-    const T v = Code == 2 ? T(value != 0.0 ? 1 : 0) : FromDouble<T>(value);
+    const T v = Code == DataModel::TypeBool ? T(value != 0.0 ? 1 : 0) : FromDouble<T>(value);
     std::memcpy(m_address + 4 + sizeof(T) * slot, &v, sizeof(T));
   }
   std::uint32_t ElementSize() const override { return sizeof(T); }
   int TypeCode() const override { return Code; }
 };
 
+template <class T, int Code>
+std::unique_ptr<SharedColumnAbs> Column(unsigned char* address, std::uint32_t capacity, bool attach) {
+  return std::unique_ptr<SharedColumnAbs>(new SharedColumn<T, Code>(address, capacity, attach));
+}
+
 }  // namespace
 
 std::uint32_t ElementSizeOf(int typeCode) {
   switch (typeCode) {
-    case 2:
-    case 3:
-    case 7: return 1;
-    case 4:
-    case 8: return 2;
-    case 5:
-    case 9:
-    case 11: return 4;
-    case 6:
-    case 10:
-    case 12: return 8;
+    case DataModel::TypeBool:
+    case DataModel::TypeInt8:
+    case DataModel::TypeUInt8: return 1;
+    case DataModel::TypeInt16:
+    case DataModel::TypeUInt16: return 2;
+    case DataModel::TypeInt32:
+    case DataModel::TypeUInt32:
+    case DataModel::TypeFloat: return 4;
+    case DataModel::TypeInt64:
+    case DataModel::TypeUInt64:
+    case DataModel::TypeDouble: return 8;
     default: return 0;
   }
 }
 
 std::unique_ptr<SharedColumnAbs> MakeSharedColumn(int typeCode, unsigned char* a, std::uint32_t n, bool attach) {
   switch (typeCode) {
-    case 2: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint8_t, 2>(a, n, attach));
-    case 3: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int8_t, 3>(a, n, attach));
-    case 4: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int16_t, 4>(a, n, attach));
-    case 5: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int32_t, 5>(a, n, attach));
-    case 6: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int64_t, 6>(a, n, attach));
-    case 7: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint8_t, 7>(a, n, attach));
-    case 8: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint16_t, 8>(a, n, attach));
-    case 9: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint32_t, 9>(a, n, attach));
-    case 10: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint64_t, 10>(a, n, attach));
-    case 11: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<float, 11>(a, n, attach));
-    case 12: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<double, 12>(a, n, attach));
+    case DataModel::TypeBool: return Column<std::uint8_t, DataModel::TypeBool>(a, n, attach);
+    case DataModel::TypeInt8: return Column<std::int8_t, DataModel::TypeInt8>(a, n, attach);
+    case DataModel::TypeInt16: return Column<std::int16_t, DataModel::TypeInt16>(a, n, attach);
+    case DataModel::TypeInt32: return Column<std::int32_t, DataModel::TypeInt32>(a, n, attach);
+    case DataModel::TypeInt64: return Column<std::int64_t, DataModel::TypeInt64>(a, n, attach);
+    case DataModel::TypeUInt8: return Column<std::uint8_t, DataModel::TypeUInt8>(a, n, attach);
+    case DataModel::TypeUInt16: return Column<std::uint16_t, DataModel::TypeUInt16>(a, n, attach);
+    case DataModel::TypeUInt32: return Column<std::uint32_t, DataModel::TypeUInt32>(a, n, attach);
+    case DataModel::TypeUInt64: return Column<std::uint64_t, DataModel::TypeUInt64>(a, n, attach);
+    case DataModel::TypeFloat: return Column<float, DataModel::TypeFloat>(a, n, attach);
+    case DataModel::TypeDouble: return Column<double, DataModel::TypeDouble>(a, n, attach);
     default:
       KPN_LOG(kq::Logger::Log::Error, "GraphBlock") << "Unsupported graph block tag value type\n";
       throw Exception("Unsupported graph block tag value type");

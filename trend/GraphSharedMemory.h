@@ -34,7 +34,8 @@ class SharedColumnAbs {
   std::uint32_t m_capacity;
 };
 
-// Element size of a tag type code (2 .. 12), 0 for any other.
+// Element size of a tag type code (DataModel::TypeBool .. TypeDouble), 0 for
+// any other.
 std::uint32_t ElementSizeOf(int typeCode);
 // The column for a type code; throws Exception "Unsupported graph block tag
 // value type" for codes outside 2 .. 12. Zeroes it unless attaching.

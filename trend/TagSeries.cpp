@@ -139,16 +139,16 @@ void TagSeries::SetSlotValue(std::uint32_t slot, double x) {
 void TagSeries::SampleInto(std::uint32_t slot) {
   double x;
   switch (m_value.GetDataType()) {
-    case 2: x = m_value.GetBool() ? 1.0 : 0.0; break;
-    case 3:
-    case 4:
-    case 5: x = double(m_value.GetInt32()); break;
-    case 6: x = double(m_value.GetInt64()); break;
-    case 7:
-    case 9: x = double(m_value.GetUInt32()); break;
-    case 8: x = double(m_value.GetUInt16()); break;
-    case 10: x = double(m_value.GetUInt64()); break;
-    case 11: x = double(m_value.GetFloat()); break;
+    case DataModel::TypeBool: x = m_value.GetBool() ? 1.0 : 0.0; break;
+    case DataModel::TypeInt8:
+    case DataModel::TypeInt16:
+    case DataModel::TypeInt32: x = double(m_value.GetInt32()); break;
+    case DataModel::TypeInt64: x = double(m_value.GetInt64()); break;
+    case DataModel::TypeUInt8:
+    case DataModel::TypeUInt32: x = double(m_value.GetUInt32()); break;
+    case DataModel::TypeUInt16: x = double(m_value.GetUInt16()); break;
+    case DataModel::TypeUInt64: x = double(m_value.GetUInt64()); break;
+    case DataModel::TypeFloat: x = double(m_value.GetFloat()); break;
     default: x = m_value.GetDouble(); break;
   }
   SetSlotValue(slot, x);

@@ -1,5 +1,6 @@
 #include "trend/TriggerCondition.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/Value.h"
 
 #include <cstring>
@@ -7,6 +8,10 @@
 namespace Trend {
 
 namespace {
+
+// The comparison of the trigger record (bits 0-2 of its byte 12); the codes
+// above GreaterOrEqual mean no trigger.
+enum Operator : int { Equal = 0, Less = 1, LessOrEqual = 2, Greater = 3, GreaterOrEqual = 4 };
 
 template <class T>
 T Read(Value& v);
@@ -63,10 +68,10 @@ class Condition : public TriggerCondition {
   bool IsMet() const override {
     const T current = Read<T>(m_value);
     switch (m_op) {
-      case 0: return current == m_reference;
-      case 1: return current < m_reference;
-      case 2: return current <= m_reference;
-      case 3: return current > m_reference;
+      case Equal: return current == m_reference;
+      case Less: return current < m_reference;
+      case LessOrEqual: return current <= m_reference;
+      case Greater: return current > m_reference;
       default: return current >= m_reference;
     }
   }
@@ -88,25 +93,25 @@ std::unique_ptr<TriggerCondition> Make(Value& value, const unsigned char* refere
 
 std::unique_ptr<TriggerCondition> MakeTriggerCondition(Value& value, const unsigned char* record) {
   const int op = record[12] & 0x07;
-  if (op > 4) return nullptr;
+  if (op > GreaterOrEqual) return nullptr;
   const unsigned char* ref = record + 4;
   switch (value.GetDataType()) {
-    case 2: {
+    case DataModel::TypeBool: {
       std::uint64_t bits;
       std::memcpy(&bits, ref, 8);
       // Bool compares as the numbers 0 and 1.
       return std::unique_ptr<TriggerCondition>(new Condition<bool>(value, bits != 0, op));
     }
-    case 3: return Make<std::int8_t>(value, ref, op);
-    case 4: return Make<std::int16_t>(value, ref, op);
-    case 5: return Make<std::int32_t>(value, ref, op);
-    case 6: return Make<std::int64_t>(value, ref, op);
-    case 7: return Make<std::uint8_t>(value, ref, op);
-    case 8: return Make<std::uint16_t>(value, ref, op);
-    case 9: return Make<std::uint32_t>(value, ref, op);
-    case 10: return Make<std::uint64_t>(value, ref, op);
-    case 11: return Make<float>(value, ref, op);
-    case 12: return Make<double>(value, ref, op);
+    case DataModel::TypeInt8: return Make<std::int8_t>(value, ref, op);
+    case DataModel::TypeInt16: return Make<std::int16_t>(value, ref, op);
+    case DataModel::TypeInt32: return Make<std::int32_t>(value, ref, op);
+    case DataModel::TypeInt64: return Make<std::int64_t>(value, ref, op);
+    case DataModel::TypeUInt8: return Make<std::uint8_t>(value, ref, op);
+    case DataModel::TypeUInt16: return Make<std::uint16_t>(value, ref, op);
+    case DataModel::TypeUInt32: return Make<std::uint32_t>(value, ref, op);
+    case DataModel::TypeUInt64: return Make<std::uint64_t>(value, ref, op);
+    case DataModel::TypeFloat: return Make<float>(value, ref, op);
+    case DataModel::TypeDouble: return Make<double>(value, ref, op);
     default: return nullptr;
   }
 }

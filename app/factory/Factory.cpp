@@ -61,11 +61,11 @@
 namespace Factory {
 
 boost::shared_ptr<FactoryAbs> Create(RTMode mode) {
-  switch (static_cast<uint32_t>(mode)) {
-    case 0: return boost::make_shared<KDX>();
-    case 1: return boost::make_shared<KDXDaemon>();
-    case 2: return boost::make_shared<KDXPlusPlus>();
-    case 3: return boost::make_shared<KVB>();
+  switch (mode) {
+    case RTMode::KDX: return boost::make_shared<KDX>();
+    case RTMode::KDXDaemon: return boost::make_shared<KDXDaemon>();
+    case RTMode::KDXPlusPlus: return boost::make_shared<KDXPlusPlus>();
+    case RTMode::KVB: return boost::make_shared<KVB>();
     default: throw std::runtime_error("Invalid RTMode");
   }
 }

@@ -7,6 +7,7 @@
 #include "controls/lists/AlarmList.h"
 #include "controls/lists/ListBox.h"
 #include "project/ProjectAbs.h"
+#include "project/tags/SystemValueIds.h"
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
 #include "controls/lists/ListPositions.h"
@@ -60,7 +61,7 @@ class RuntimeAlarmListEnvironment : public KPN::Controls::AlarmListEnvironment {
   bool GetCloseHelpOnAlarmRemoved() override { return true; }
   bool GetTextOffsetFlipped() override {
     ProjectAbs* project = Project();
-    const Value* flag = project ? project->FindSystemValue(0x8B) : nullptr;
+    const Value* flag = project ? project->FindSystemValue(SystemValueId::WebProcess) : nullptr;
     return flag && flag->GetBool();
   }
   void ShowHelpScreen(uint16_t id, const Alarm::Alarm& entry) override {

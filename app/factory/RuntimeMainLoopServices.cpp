@@ -1,5 +1,6 @@
 #include "app/factory/RuntimeMainLoopServices.h"
 
+#include "project/tags/SystemValueIds.h"
 #include "screen/ScreenManager.h"
 #include "screen/resource/Manager.h"
 
@@ -55,7 +56,7 @@ void RuntimeMainLoopServices::UpdateClockValues() {
     if (slot.current) slot.current->Update();
   }
   // The time the runtime has run.
-  if (Value* uptime = m_project.FindSystemValue(148)) {
+  if (Value* uptime = m_project.FindSystemValue(SystemValueId::Uptime)) {
     m_project.UpdateUptime();
     KPN_LOG(kq::Logger::Log::Debug4, kChannel) << "Clock values: uptime " << uptime->AsUInt64() << "\n";
   }

@@ -9,6 +9,7 @@
 #include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
 #include "controls/params/ParameterListData.h"
+#include "project/tags/SystemValueIds.h"
 #include "recipe/RecipeManager.h"
 #include "render/Window.h"
 #include "script/EventManager.h"
@@ -324,7 +325,7 @@ void Project::RefreshSystemValues() {
 void Project::RefreshSystemValueGroup() { RefreshIds(*this, {16, 17, 143}, false); }
 
 void Project::UpdateUptime() {
-  if (Value* uptime = FindSystemValue(148))
+  if (Value* uptime = FindSystemValue(SystemValueId::Uptime))
     uptime->Set(static_cast<unsigned int>(KPN::Utility::DateTime().ToLinearSeconds() - m_startTime.ToLinearSeconds()));
 }
 
@@ -335,8 +336,8 @@ void Project::SetSystemValue150(bool on) {
 void Project::SetPointerPositionValues(uint32_t x, uint32_t y) {
   // Every input event passes here: a project without the pointer values
   // loses nothing.
-  if (!m_pointerX) m_pointerX = FindSystemValue(133);
-  if (!m_pointerY) m_pointerY = FindSystemValue(134);
+  if (!m_pointerX) m_pointerX = FindSystemValue(SystemValueId::PointerX);
+  if (!m_pointerY) m_pointerY = FindSystemValue(SystemValueId::PointerY);
   if (m_pointerX) m_pointerX->Set(static_cast<unsigned int>(x));
   if (m_pointerY) m_pointerY->Set(static_cast<unsigned int>(y));
 }

@@ -12,6 +12,22 @@ namespace Usermanagement {
 namespace {
 
 using Prep = UserDialogsAbs::Preparation;
+// The special functions that request a user dialog (the function table's
+// ids). The OnScreen form of a dialog, kOnScreen above its id, opens it on
+// a screen of the project.
+const uint16_t kLoginDialog = 0x500;
+const uint16_t kCheckAndChangePasswordDialog = 0x502;
+const uint16_t kOtherPasswordDialog = 0x503;
+const uint16_t kChangeGroupDialog = 0x504;
+const uint16_t kCreateUserDialog = 0x505;
+const uint16_t kDeleteUserDialog = 0x506;
+const uint16_t kUnlockUserDialog = 0x508;
+const uint16_t kOnScreen = 0x20;
+const uint16_t kShowUserGroups = 0x536;
+const uint16_t kShowUserGroupsOnScreen = 0x537;
+// The change-password request and its owner form.
+const uint16_t kChangePasswordDialog = 0x53C;
+const uint16_t kChangePasswordDialogOwn = 0x53D;
 const int16_t kOtherDialogs = -536;
 // Ids from here up are the runtime's built-in dialogs, never table indexes.
 const uint16_t kFirstBuiltInId = 65000;
@@ -22,35 +38,36 @@ UserDialogsOfService::Opener& InstalledOpener() {
 }
 
 struct Row {
-  uint16_t id;    // the first id of the pair; id + 0x20 is the owner form
+  uint16_t id;    // the first id of the pair; id + kOnScreen is the owner form
   uint8_t right;  // 0: none needed
   Prep preparation;
   void (*refused)(SystemMessage::Action);
 };
 
 const Row kRows[] = {
-    {0x500, 0, Prep::LoginTexts, nullptr},
-    {0x502, 0, Prep::OwnPasswordTitle, nullptr},
-    {0x503, GroupTable::kPassword, Prep::OtherPasswordTitle, &SystemMessage::NoPermissionToChangePasswords},
-    {0x504, GroupTable::kChangeGroup, Prep::GroupChange, &SystemMessage::NoPermissionToChangeGroups},
-    {0x505, GroupTable::kCreate, Prep::CreateUser, &SystemMessage::NoPermissionToCreateUsers},
-    {0x506, GroupTable::kDelete, Prep::DeleteUser, &SystemMessage::NoPermissionToDeleteUsers},
-    {0x508, GroupTable::kLockUnlock, Prep::LoginTexts, &SystemMessage::NoPermissionToLockUnlockUsers},
+    {kLoginDialog, 0, Prep::LoginTexts, nullptr},
+    {kCheckAndChangePasswordDialog, 0, Prep::OwnPasswordTitle, nullptr},
+    {kOtherPasswordDialog, GroupTable::kPassword, Prep::OtherPasswordTitle,
+     &SystemMessage::NoPermissionToChangePasswords},
+    {kChangeGroupDialog, GroupTable::kChangeGroup, Prep::GroupChange, &SystemMessage::NoPermissionToChangeGroups},
+    {kCreateUserDialog, GroupTable::kCreate, Prep::CreateUser, &SystemMessage::NoPermissionToCreateUsers},
+    {kDeleteUserDialog, GroupTable::kDelete, Prep::DeleteUser, &SystemMessage::NoPermissionToDeleteUsers},
+    {kUnlockUserDialog, GroupTable::kLockUnlock, Prep::LoginTexts, &SystemMessage::NoPermissionToLockUnlockUsers},
 };
 
 }  // namespace
 
 int16_t DialogRequest::ScreenIdOf(uint16_t id, const UserDialogsAbs& dialogs) {
   switch (id) {
-    case 0x500: return -432;
-    case 0x502: return -429;
-    case 0x503: return -428;
-    case 0x504: return -411;
-    case 0x505: return -426;
-    case 0x506: return -425;
-    case 0x508: return -423;
-    case 0x536: return -408;
-    case 0x53C: return dialogs.GetStoredScreenId();
+    case kLoginDialog: return -432;
+    case kCheckAndChangePasswordDialog: return -429;
+    case kOtherPasswordDialog: return -428;
+    case kChangeGroupDialog: return -411;
+    case kCreateUserDialog: return -426;
+    case kDeleteUserDialog: return -425;
+    case kUnlockUserDialog: return -423;
+    case kShowUserGroups: return -408;
+    case kChangePasswordDialog: return dialogs.GetStoredScreenId();
     default: return kOtherDialogs;
   }
 }
@@ -64,16 +81,16 @@ DialogRequest::DialogRequest(UserDialogsAbs& dialogs, uint16_t functionId, int16
 
 void DialogRequest::Execute(int32_t, int32_t) {
   const uint16_t id = m_functionId;
-  if (id != 0x500 && id != 0x520 && !m_dialogs.HasCurrentUser()) {
+  if (id != kLoginDialog && id != kLoginDialog + kOnScreen && !m_dialogs.HasCurrentUser()) {
     SystemMessage::NoActiveUser(SystemMessage::ActionContinue);
     return;
   }
   bool prepared = false;
   bool ownerFlag = false;
-  if (id == 0x536 || id == 0x537) {
+  if (id == kShowUserGroups || id == kShowUserGroupsOnScreen) {
     prepared = m_dialogs.Prepare(Prep::SecondDialogText);
-    ownerFlag = id == 0x537 && m_owner;
-  } else if (id == 0x53C || id == 0x53D) {
+    ownerFlag = id == kShowUserGroupsOnScreen && m_owner;
+  } else if (id == kChangePasswordDialog || id == kChangePasswordDialogOwn) {
     m_dialogs.SetExtraField(m_extra);
     m_screenId = m_dialogs.GetConfiguredScreenId();
     prepared = m_dialogs.Prepare(Prep::OwnPasswordTitle);
@@ -81,14 +98,14 @@ void DialogRequest::Execute(int32_t, int32_t) {
   } else {
     const Row* row = nullptr;
     for (const Row& r : kRows)
-      if (id == r.id || id == r.id + 0x20) row = &r;
+      if (id == r.id || id == r.id + kOnScreen) row = &r;
     if (!row) return;
     if (row->right && !m_dialogs.MayActOnAnyGroup(row->right)) {
       row->refused(SystemMessage::ActionContinue);
       return;
     }
     prepared = m_dialogs.Prepare(row->preparation);
-    ownerFlag = id == row->id + 0x20 && (m_owner || id == 0x528);
+    ownerFlag = id == row->id + kOnScreen && (m_owner || id == kUnlockUserDialog + kOnScreen);
   }
   if (prepared) m_dialogs.OpenDialog(m_screenId, m_owner, ownerFlag);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/buttons/ValueActions.h"
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/NumericValueBase.h"
 #include "project/values/Value.h"
 
@@ -139,17 +140,17 @@ ValueDisplayBase* CreateValueControlByDataType(ScreenContainerAbs* owner, const 
                                                const TableColors& frameSettings) {
   Value* value = source ? source->GetTag() : nullptr;
   switch (value ? value->GetDataType() : 0) {
-    case 2: return new ValueDisplayBool(owner, record, source, frameSettings);
-    case 3:
-    case 4:
-    case 5: return new ValueDisplayInt32(owner, record, source, frameSettings);
-    case 6: return new ValueDisplayInt64(owner, record, source, frameSettings);
-    case 7:
-    case 9: return new ValueDisplayUInt32(owner, record, source, frameSettings);
-    case 8: return new ValueDisplayUInt16(owner, record, source, frameSettings);
-    case 10: return new ValueDisplayUInt64(owner, record, source, frameSettings);
-    case 11: return new ValueDisplayFloat(owner, record, source, frameSettings);
-    case 12: return new ValueDisplayDouble(owner, record, source, frameSettings);
+    case DataModel::TypeBool: return new ValueDisplayBool(owner, record, source, frameSettings);
+    case DataModel::TypeInt8:
+    case DataModel::TypeInt16:
+    case DataModel::TypeInt32: return new ValueDisplayInt32(owner, record, source, frameSettings);
+    case DataModel::TypeInt64: return new ValueDisplayInt64(owner, record, source, frameSettings);
+    case DataModel::TypeUInt8:
+    case DataModel::TypeUInt32: return new ValueDisplayUInt32(owner, record, source, frameSettings);
+    case DataModel::TypeUInt16: return new ValueDisplayUInt16(owner, record, source, frameSettings);
+    case DataModel::TypeUInt64: return new ValueDisplayUInt64(owner, record, source, frameSettings);
+    case DataModel::TypeFloat: return new ValueDisplayFloat(owner, record, source, frameSettings);
+    case DataModel::TypeDouble: return new ValueDisplayDouble(owner, record, source, frameSettings);
     default: return nullptr;
   }
 }

@@ -158,10 +158,10 @@ eC_Value FillLayer::GetBorderWidth() const { return IsPressed() ? GetStyle().fil
 std::unique_ptr<Layer> CreateFrameLayer(Control* owner, const TableColors& settings, uint8_t frameKind,
                                         uint8_t option) {
   switch (frameKind) {
-    case 0: return std::unique_ptr<Layer>(new FillLayer(owner, settings, option));
-    case 1: return std::unique_ptr<Layer>(new OutlineLayer(owner, settings, option));
-    case 3: return std::unique_ptr<Layer>(new FrameLayerPlain(owner, settings, option));
-    default: return std::unique_ptr<Layer>(new FrameLayer3D(owner, settings, option, frameKind == 5));
+    case kFrameFill: return std::unique_ptr<Layer>(new FillLayer(owner, settings, option));
+    case kFrameOutline: return std::unique_ptr<Layer>(new OutlineLayer(owner, settings, option));
+    case kFrameSunken: return std::unique_ptr<Layer>(new FrameLayerPlain(owner, settings, option));
+    default: return std::unique_ptr<Layer>(new FrameLayer3D(owner, settings, option, frameKind == kFrameNone));
   }
 }
 

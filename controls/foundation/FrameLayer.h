@@ -62,21 +62,31 @@ class FrameLayer : public Layer {
   uint8_t m_option;
 };
 
-// Kinds 2, 4, 5 and the rest: the renderer's raised frame (style 1),
-// pressed (style 0) or sunken (style 2). Kind 5 draws no frame.
+// The frame kinds of an item's record; every kind not named draws as
+// kFrameRaised.
+enum FrameKind : uint8_t {
+  kFrameFill = 0,  // no frame; a filled object shows its pressed fill
+  kFrameOutline = 1,
+  kFrameRaised = 2,
+  kFrameSunken = 3,
+  kFrameNone = 5,  // the raised frame's layer, drawing no frame
+};
+
+// kFrameRaised, kFrameNone and the rest: the renderer's raised frame (style
+// 1), pressed (style 0) or sunken (style 2). kFrameNone draws no frame.
 class FrameLayer3D : public FrameLayer {
  public:
   FrameLayer3D(Control* owner, const TableColors& settings, uint8_t option, bool noFrame = false);
   bool Draw() override;
   eC_Value GetBorderWidth() const override;
-  bool IsKind5() const { return m_noFrame; }
+  bool DrawsNoFrame() const { return m_noFrame; }
 
  private:
   int CurrentStyle() const;
   bool m_noFrame;
 };
 
-// Kind 1: a single outline in the line colour.
+// kFrameOutline: a single outline in the line colour.
 class OutlineLayer : public FrameLayer {
  public:
   OutlineLayer(Control* owner, const TableColors& settings, uint8_t option);
@@ -87,7 +97,7 @@ class OutlineLayer : public FrameLayer {
   void DrawBottomEdge(const eC_Value* xs, const eC_Value* ys) override;
 };
 
-// Kind 3: the renderer's sunken frame (style 2).
+// kFrameSunken: the renderer's sunken frame (style 2).
 class FrameLayerPlain : public FrameLayer {
  public:
   FrameLayerPlain(Control* owner, const TableColors& settings, uint8_t option);
@@ -95,7 +105,7 @@ class FrameLayerPlain : public FrameLayer {
   eC_Value GetBorderWidth() const override;
 };
 
-// Kind 0: no frame; a filled object shows its pressed fill.
+// kFrameFill: no frame; a filled object shows its pressed fill.
 class FillLayer : public FrameLayer {
  public:
   FillLayer(Control* owner, const TableColors& settings, uint8_t option, bool filled = true);

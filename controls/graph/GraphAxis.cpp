@@ -387,9 +387,11 @@ GraphSampleAxis::GraphSampleAxis(const GraphAxisSetup& setup, const Trend::Graph
                                  uint32_t stringTagId)
     : GraphAxis(setup), m_source(source) {
   switch (labelMode) {
-    case 1: m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::NumberOnly, "")); break;
-    case 2: m_formatter.reset(new Utility::TextProviderFormatter(0)); break;
-    case 3: {
+    case kLabelNumbers:
+      m_formatter.reset(new Utility::NumberFormatter(Utility::NumberFormatter::NumberOnly, ""));
+      break;
+    case kLabelRuntimeTexts: m_formatter.reset(new Utility::TextProviderFormatter(0)); break;
+    case kLabelTagList: {
       ValueStoreAbs* store = setup.store ? setup.store : static_cast<ValueStoreAbs*>(ValueManager::Instance());
       m_listTag = stringTagId == kNoTag || !store ? nullptr : store->GetValue(stringTagId);
       if (m_listTag) {

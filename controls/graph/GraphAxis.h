@@ -142,11 +142,13 @@ class GraphXValueAxis : public GraphAxis {
   void DrawLabels(const CGUIRect& labelRect, const CGUIRect& clip) override;
 };
 
-// X axis of a graph over a data source; its labels are numbers (mode 1),
-// runtime texts by number (mode 2) or the comma-separated list of a string
-// tag (mode 3), and empty in any other mode.
+// X axis of a graph over a data source; its labels are numbers, runtime texts
+// by number or the comma-separated list of a string tag, and empty in any
+// other mode.
 class GraphSampleAxis : public GraphAxis {
  public:
+  enum LabelMode : uint16_t { kLabelNumbers = 1, kLabelRuntimeTexts = 2, kLabelTagList = 3 };
+
   GraphSampleAxis(const GraphAxisSetup& setup, const Trend::GraphDataSeries* source, uint16_t labelMode,
                   uint32_t stringTagId);
   ~GraphSampleAxis() override;

@@ -366,7 +366,7 @@ void LineCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::
 // --- areas ---------------------------------------------------------------------------
 
 void AreaCurveDrawer::BeginDraw(uint32_t, uint32_t index) {
-  if (m_kind == 2 && index == 0) std::fill(m_shared->sums.begin(), m_shared->sums.end(), 0.0);
+  if (m_kind == kCurveStackedArea && index == 0) std::fill(m_shared->sums.begin(), m_shared->sums.end(), 0.0);
 }
 
 double AreaCurveDrawer::MappedValue(uint32_t i, double v) {
@@ -383,7 +383,7 @@ void AreaCurveDrawer::FillRun(const std::vector<FxPoint>& points, const std::vec
                               size_t to) {
   if (to - from < 2) return;
   std::vector<FxPoint> polygon(points.begin() + from, points.begin() + to);
-  if (m_kind == 2) {
+  if (m_kind == kCurveStackedArea) {
     for (size_t k = to; k-- > from;) polygon.push_back(FxPoint{points[k].x, ValueY(m_previous[samples[k]], false)});
   } else {
     const Fixed zero = ZeroY();
@@ -445,9 +445,9 @@ void BarCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::v
 
 std::unique_ptr<GraphCurveLayer> MakeCurveDrawer(const GraphCurveSetup& setup, bool web) {
   switch (setup.kind) {
-    case 1:
-    case 2: return std::unique_ptr<GraphCurveLayer>(new AreaCurveDrawer(setup));
-    case 3: return std::unique_ptr<GraphCurveLayer>(new BarCurveDrawer(setup));
+    case kCurveArea:
+    case kCurveStackedArea: return std::unique_ptr<GraphCurveLayer>(new AreaCurveDrawer(setup));
+    case kCurveBars: return std::unique_ptr<GraphCurveLayer>(new BarCurveDrawer(setup));
     default:
       if (web) return std::unique_ptr<GraphCurveLayer>(new LineCurveDrawer(setup));
       return std::unique_ptr<GraphCurveLayer>(new GlLineCurveDrawer(setup));

@@ -48,6 +48,9 @@ struct GraphCurveShared {
   std::vector<double> sums;
 };
 
+// The curve styles; any other style draws a line.
+enum GraphCurveKind : uint8_t { kCurveLine = 0, kCurveArea = 1, kCurveStackedArea = 2, kCurveBars = 3 };
+
 // Everything a curve is made with.
 struct GraphCurveSetup {
   GraphScale* xScale = nullptr;
@@ -57,7 +60,7 @@ struct GraphCurveSetup {
   const Trend::GraphDataSeries* first = nullptr;
   const Trend::GraphDataSeries* values = nullptr;
   std::shared_ptr<GraphCurveShared> shared;
-  uint8_t kind = 0;
+  uint8_t kind = kCurveLine;
 };
 
 class GraphCurveLayer : public GraphElement {
@@ -217,8 +220,8 @@ class BarCurveDrawer : public GraphCurveLayer {
                   uint32_t index) override;
 };
 
-// Curve style 1: area, 2: stacked area, 3: bars, any other: line (with
-// limit bands on the panel, without in a web process).
+// The drawer of the curve's style: a line with limit bands on the panel,
+// without in a web process.
 std::unique_ptr<GraphCurveLayer> MakeCurveDrawer(const GraphCurveSetup& setup, bool web);
 
 }  // namespace Controls

@@ -1,6 +1,7 @@
 #include "controls/graph/GraphDataArray.h"
 
 #include "controls/foundation/ScreenContainerAbs.h"
+#include "platform/comm/DataModel/DataAbs.h"
 #include "platform/guikit/CGUIException.h"
 #include "project/values/NumericValueBase.h"
 #include "project/values/Value.h"
@@ -79,17 +80,17 @@ std::unique_ptr<ArraySeriesBase> ArraySeriesBase::Create(int typeCode, uint32_t 
                                                          uint32_t found) {
   std::unique_ptr<ArraySeriesBase> s;
   switch (typeCode) {
-    case 2: s.reset(new BoolArraySeries(length, std::move(elements), found)); break;
-    case 3: s.reset(new ArraySeries<signed char>(length, std::move(elements), found)); break;
-    case 4: s.reset(new ArraySeries<short>(length, std::move(elements), found)); break;
-    case 5: s.reset(new ArraySeries<int>(length, std::move(elements), found)); break;
-    case 6: s.reset(new ArraySeries<int64_t>(length, std::move(elements), found)); break;
-    case 7: s.reset(new ArraySeries<unsigned char>(length, std::move(elements), found)); break;
-    case 8: s.reset(new ArraySeries<unsigned short>(length, std::move(elements), found)); break;
-    case 9: s.reset(new ArraySeries<unsigned int>(length, std::move(elements), found)); break;
-    case 10: s.reset(new ArraySeries<uint64_t>(length, std::move(elements), found)); break;
-    case 11: s.reset(new ArraySeries<float>(length, std::move(elements), found)); break;
-    case 12: s.reset(new ArraySeries<double>(length, std::move(elements), found)); break;
+    case DataModel::TypeBool: s.reset(new BoolArraySeries(length, std::move(elements), found)); break;
+    case DataModel::TypeInt8: s.reset(new ArraySeries<signed char>(length, std::move(elements), found)); break;
+    case DataModel::TypeInt16: s.reset(new ArraySeries<short>(length, std::move(elements), found)); break;
+    case DataModel::TypeInt32: s.reset(new ArraySeries<int>(length, std::move(elements), found)); break;
+    case DataModel::TypeInt64: s.reset(new ArraySeries<int64_t>(length, std::move(elements), found)); break;
+    case DataModel::TypeUInt8: s.reset(new ArraySeries<unsigned char>(length, std::move(elements), found)); break;
+    case DataModel::TypeUInt16: s.reset(new ArraySeries<unsigned short>(length, std::move(elements), found)); break;
+    case DataModel::TypeUInt32: s.reset(new ArraySeries<unsigned int>(length, std::move(elements), found)); break;
+    case DataModel::TypeUInt64: s.reset(new ArraySeries<uint64_t>(length, std::move(elements), found)); break;
+    case DataModel::TypeFloat: s.reset(new ArraySeries<float>(length, std::move(elements), found)); break;
+    case DataModel::TypeDouble: s.reset(new ArraySeries<double>(length, std::move(elements), found)); break;
     default: break;
   }
   return s;

@@ -29,7 +29,8 @@ class ArraySeriesBase : public Trend::GraphDataSeries {
   bool IsMarked(uint32_t) const override { return false; }
   bool IsTimeSeries() const override { return false; }
   bool IsValueSeries() const override { return true; }
-  // The element count of the array's type code 2 to 12; null for others.
+  // The element count of the array's type code (DataModel::TypeBool to
+  // TypeDouble); null for others.
   static std::unique_ptr<ArraySeriesBase> Create(int typeCode, uint32_t length, std::vector<Value*> elements,
                                                  uint32_t found);
 

@@ -7,6 +7,7 @@
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/ValueSourceAbs.h"
 #include "controls/graph/GraphCurveList.h"
+#include "controls/graph/GraphLinkRegistry.h"
 #include "controls/graph/TrendGraphAbs.h"
 #include "controls/windows/ScreenItemHeader.h"
 #include "project/ProjectAbs.h"
@@ -26,6 +27,14 @@ namespace {
 const uint8_t kMenuFrameKind = 2;
 const GUIColor_t kAlternateColour = 0xFFC0C0C0u;
 const uint16_t kNoImage = 0xFFFF;
+// The special functions of the menu's buttons besides the archive requests
+// (the function table's ids).
+const uint16_t kScrollToEnd = 0x0C0A;
+const uint16_t kScrollToStart = 0x0C0B;
+const uint16_t kClearGraphBuffer = 0x0C14;
+const uint16_t kClearViewerBuffer = 0x0C1A;
+const uint16_t kStartStopGraphBlock = 0x0C1B;
+const uint16_t kRestoreAutoScale = 0x0C1C;
 
 const TableColors& FrameSettings() {
   static const TableColors defaults;
@@ -130,14 +139,29 @@ std::vector<GraphMenu::ButtonSpec> GraphMenu::ButtonsOf(TrendGraphAbs& graph, ui
     if (!(flags & (1u << bit))) continue;
     switch (bit) {
       case 0:
-        specs.push_back({bit, 0x0C1B, blockId, blocks ? blocks->GetStateValue(uint16_t(blockId)) : nullptr, {14, 15}});
+        specs.push_back({bit,
+                         kStartStopGraphBlock,
+                         blockId,
+                         blocks ? blocks->GetStateValue(uint16_t(blockId)) : nullptr,
+                         {14, 15}});
         break;
-      case 1: specs.push_back({bit, uint16_t(viewer ? 0x0C18 : 0x0C0C), blockId, nullptr, {16, kNoImage}}); break;
-      case 2: specs.push_back({bit, uint16_t(viewer ? 0x0C1A : 0x0C14), blockId, nullptr, {17, kNoImage}}); break;
-      case 3: specs.push_back({bit, 0x0C0B, index, nullptr, {18, kNoImage}}); break;
-      case 4: specs.push_back({bit, 0x0C0A, index, nullptr, {19, kNoImage}}); break;
-      case 5: specs.push_back({bit, 0x0C1C, index, nullptr, {20, kNoImage}}); break;
-      default: specs.push_back({bit, 0x0C12, index, graph.GetAutoscrollValue().get(), {21, 22}}); break;
+      case 1:
+        specs.push_back({bit,
+                         uint16_t(viewer ? Trend::GraphBlock::ViewArchiveFile : Trend::GraphBlock::LoadArchiveFile),
+                         blockId,
+                         nullptr,
+                         {16, kNoImage}});
+        break;
+      case 2:
+        specs.push_back(
+            {bit, uint16_t(viewer ? kClearViewerBuffer : kClearGraphBuffer), blockId, nullptr, {17, kNoImage}});
+        break;
+      case 3: specs.push_back({bit, kScrollToStart, index, nullptr, {18, kNoImage}}); break;
+      case 4: specs.push_back({bit, kScrollToEnd, index, nullptr, {19, kNoImage}}); break;
+      case 5: specs.push_back({bit, kRestoreAutoScale, index, nullptr, {20, kNoImage}}); break;
+      default:
+        specs.push_back({bit, GraphLinkRegistry::kAutoscroll, index, graph.GetAutoscrollValue().get(), {21, 22}});
+        break;
     }
   }
   return specs;

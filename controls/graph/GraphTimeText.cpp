@@ -1,6 +1,7 @@
 #include "controls/graph/GraphTimeText.h"
 
 #include "controls/buttons/Button.h"
+#include "controls/graph/GraphLinkRegistry.h"
 #include "controls/graph/GraphTimeFormat.h"
 #include "project/values/Value.h"
 
@@ -9,7 +10,9 @@ namespace Controls {
 
 namespace {
 
-bool IsTimeKind(uint16_t kind) { return kind >= 0x0C00 && kind <= 0x0C02; }
+bool IsTimeKind(uint16_t kind) {
+  return kind >= GraphLinkRegistry::kStartTime && kind <= GraphLinkRegistry::kRulerTime;
+}
 
 }  // namespace
 

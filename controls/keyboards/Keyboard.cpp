@@ -18,7 +18,7 @@
 namespace {
 
 // The characters a physical keyboard types that stand for keys of their
-// own; a keyboard of kind 6 asks a question, and Enter answers OK.
+// own; a keyboard of kQuestionKind asks a question, and Enter answers OK.
 constexpr char32_t kBackspaceCharacter = 8, kEnterCharacter = 13, kEscapeCharacter = 27, kSpaceCharacter = 32;
 constexpr uint8_t kQuestionKind = 6;
 

@@ -58,11 +58,11 @@ void PopupContainer::OnClosing() {
 }
 
 uint8_t PopupContainer::DefaultAlignment() const {
-  return (GetKind() == kKindFilePopup || GetKind() == kKindCentred) ? 5 : 1;
+  return (GetKind() == kKindFilePopup || GetKind() == kKindCentred) ? kCentre : kTopLeft;
 }
 
 void PopupContainer::Align(uint8_t alignment) {
-  if (alignment == 0) {
+  if (alignment == kAtAnchor) {
     if (PlaceAtAnchor()) return;
     alignment = DefaultAlignment();
   }
@@ -71,21 +71,21 @@ void PopupContainer::Align(uint8_t alignment) {
   const eC_Value parentHeight = parent ? parent->GetHeight() : 0;
   eC_Value x = 0, y = 0;
   switch (alignment) {
-    case 2:
-    case 5:
-    case 8: x = (parentWidth - GetWidth()) / 2; break;
-    case 3:
-    case 6:
-    case 9: x = parentWidth - GetWidth(); break;
+    case kTopCentre:
+    case kCentre:
+    case kBottomCentre: x = (parentWidth - GetWidth()) / 2; break;
+    case kTopRight:
+    case kMiddleRight:
+    case kBottomRight: x = parentWidth - GetWidth(); break;
     default: break;
   }
   switch (alignment) {
-    case 4:
-    case 5:
-    case 6: y = (parentHeight - GetHeight()) / 2; break;
-    case 7:
-    case 8:
-    case 9: y = parentHeight - GetHeight(); break;
+    case kMiddleLeft:
+    case kCentre:
+    case kMiddleRight: y = (parentHeight - GetHeight()) / 2; break;
+    case kBottomLeft:
+    case kBottomCentre:
+    case kBottomRight: y = parentHeight - GetHeight(); break;
     default: break;
   }
   m_x = x & kWholePixels;
@@ -155,7 +155,7 @@ void PopupContainer::Place(bool fixed, bool explicitPlacement, uint8_t alignment
   // survives a restart through the configuration.
   const bool known = m_memory && (m_memory->Has(m_popupId) || m_memory->HasStored(m_popupId));
   m_restored = false;
-  if (alignment == 0) m_anchored = !known || explicitPlacement;
+  if (alignment == kAtAnchor) m_anchored = !known || explicitPlacement;
   if (explicitPlacement) {
     Align(alignment);
   } else {
@@ -163,7 +163,7 @@ void PopupContainer::Place(bool fixed, bool explicitPlacement, uint8_t alignment
     if (known)
       RestorePosition();
     else if (GetKind() == kKindCentred)
-      Align(alignment != 0 ? 5 : 0);
+      Align(alignment != kAtAnchor ? kCentre : kAtAnchor);
     else
       Align(alignment);
   }

@@ -86,8 +86,22 @@ class PopupContainer : public ScreenContainer {
   virtual void EndPopup(bool store, bool accepted) = 0;
   virtual bool HasNoEntryTextField() const = 0;
 
-  // Placement. Align: alignment 0 (at the anchor, else the kind's default)
-  // or 1..9 (top-left .. bottom-right), whole pixels.
+  // The alignments in the parent: row by row from the top-left to the
+  // bottom-right corner; kAtAnchor places the pop-up at its anchor, else at
+  // the kind's default.
+  enum Alignment : uint8_t {
+    kAtAnchor = 0,
+    kTopLeft = 1,
+    kTopCentre = 2,
+    kTopRight = 3,
+    kMiddleLeft = 4,
+    kCentre = 5,
+    kMiddleRight = 6,
+    kBottomLeft = 7,
+    kBottomCentre = 8,
+    kBottomRight = 9,
+  };
+  // Placement. Align: one of the alignments, whole pixels.
   void Align(uint8_t alignment);
   // False when not anchored, the anchor is empty or no side fits.
   bool PlaceAtAnchor();

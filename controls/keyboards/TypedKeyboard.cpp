@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "controls/keyboards/KeyboardTargetAbs.h"
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/format/BcdConversion.h"
 #include "project/format/DisplayableValue.h"
 #include "project/format/UnitConversion.h"
@@ -103,15 +104,15 @@ W CarryTime(W v, uint8_t format, bool up) {
   auto out = [](W f) { return f >= 60 || (std::is_signed<W>::value && f <= W(-60)); };
   auto move = [&](W x, W by) { return up ? W(x + by) : W(x - by); };
   switch (format) {
-    case 11:
-    case 12:
+    case NumberFormat::PatternHM:
+    case NumberFormat::PatternMS:
       if (out(field(v, 1))) v = move(v, 40);
       break;
-    case 8:
+    case NumberFormat::PatternHMS:
       if (out(field(v, 1))) v = move(v, 40);
       if (out(field(v, 100))) v = move(v, 4000);
       break;
-    case 10:
+    case NumberFormat::PatternMSMs:
       if (out(field(v, 1000))) v = move(v, 40000);
       break;
     default: break;
@@ -496,11 +497,11 @@ bool TypedKeyboardBase::HasOpenLimit() const {
   Limits limits{};
   if (!source || !source->GetValue() || !LimitsOf(*source->GetValue(), limits)) return false;
   switch (source->GetValue()->GetDataType()) {
-    case 10: return limits.lowU == 0 || limits.highU == std::numeric_limits<std::uint64_t>::max();
-    case 6:
+    case DataModel::TypeUInt64: return limits.lowU == 0 || limits.highU == std::numeric_limits<std::uint64_t>::max();
+    case DataModel::TypeInt64:
       return limits.lowS == std::numeric_limits<std::int64_t>::min() ||
              limits.highS == std::numeric_limits<std::int64_t>::max();
-    case 12:
+    case DataModel::TypeDouble:
       return limits.lowD == std::numeric_limits<double>::min() || limits.highD == std::numeric_limits<double>::max();
     default: return false;
   }

@@ -144,7 +144,7 @@ AlarmList::AlarmList(ScreenContainerAbs* owner, const uint8_t* header, const Tab
   SetDisabled(false);
 
   const uint8_t frameKind = header ? header[kFrameKindOffset] : 0;
-  m_separatorWidth = frameKind == 2 ? 0 : (frameKind == 3 ? 2 : 1);
+  m_separatorWidth = frameKind == kFrameRaised ? 0 : (frameKind == kFrameSunken ? 2 : 1);
   if (Layer* frame = CreateFrameLayer(this, frameSettings, frameKind, 0).release()) {
     SetFrameLayer(frame);
     AddFrameLayer(frame);
@@ -268,9 +268,9 @@ Alarm::ServiceAbs* AlarmList::GetService() { return m_service; }
 
 void AlarmList::AssignDisplayClass(Alarm::Alarm& entry) {
   switch (entry.GetSeverity()) {
-    case 0: entry.SetDisplayClass(m_record.errorClass); break;
-    case 1: entry.SetDisplayClass(m_record.warningClass); break;
-    case 2: entry.SetDisplayClass(m_record.messageClass); break;
+    case Alarm::Alarm::SeverityError: entry.SetDisplayClass(m_record.errorClass); break;
+    case Alarm::Alarm::SeverityWarning: entry.SetDisplayClass(m_record.warningClass); break;
+    case Alarm::Alarm::SeverityMessage: entry.SetDisplayClass(m_record.messageClass); break;
     default: break;
   }
 }
@@ -614,8 +614,8 @@ void AlarmList::SynchroniseFilter() {
 int AlarmList::StyleOf(const Alarm::Alarm& entry) {
   if (entry.GetStateCode() == 'X') return 1;
   switch (entry.GetSeverity()) {
-    case 1: return 3;
-    case 2: return 2;
+    case Alarm::Alarm::SeverityWarning: return 3;
+    case Alarm::Alarm::SeverityMessage: return 2;
     default: return 0;
   }
 }

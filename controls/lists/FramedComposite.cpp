@@ -63,7 +63,7 @@ FramedComposite::FramedComposite(CGUICompositeObject* parent, ScreenContainerAbs
     SetFrameLayer(layer);
     AddFrameLayer(layer);
   }
-  m_frameMode = frameKind == 2 ? 0 : frameKind == 1 ? 1 : 2;
+  m_frameMode = frameKind == kFrameRaised ? 0 : frameKind == kFrameOutline ? 1 : 2;
   if (DeSer::U32At(m_frame.bytes.data(), 0) != 0) AddLayer(new ImageLayer(this, m_frameLayer, m_frame, 0));
 
   ComputeInnerRect();

@@ -95,7 +95,7 @@ class FramedComposite : public CompositeControl {
   eC_Value GetRowHeight() const { return m_rowHeight; }
   eC_Value GetFrameWidth() const { return m_frameWidth; }
   eC_Value GetFontMetric() const { return m_fontMetric; }
-  // 0 for frame kind 2, 1 for kind 1, 2 otherwise.
+  // 0 for kFrameRaised, 1 for kFrameOutline, 2 otherwise.
   uint8_t GetFrameMode() const { return m_frameMode; }
   bool NeedsRedraw() const { return m_needsRedraw; }
   const VisualProperties& GetVisual() const { return m_visual; }

@@ -11,6 +11,23 @@
 namespace KPN {
 namespace Controls {
 
+namespace {
+
+// The eight ids of the list-box scrolling function: a move of the selection,
+// or a selection by index from the second parameter or from the tag it names.
+enum ListBoxScrollId : std::uint16_t {
+  kSelectFirst = 0x1600,
+  kSelectLast = 0x1601,
+  kSelectPrevious = 0x1602,
+  kSelectNext = 0x1603,
+  kSelectPageUp = 0x1604,
+  kSelectPageDown = 0x1605,
+  kSelectIndex = 0x1606,
+  kSelectIndexFromTag = 0x1607,
+};
+
+}  // namespace
+
 bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*,
                                std::int16_t, SF::Caller, SF::Completion&) const {
   bool haveScreen = false;
@@ -25,17 +42,17 @@ bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const S
   if (!helper) return false;
   bool publish = true;
   switch (id) {
-    case 0x1600: helper->SelectFirstItem(); break;
-    case 0x1601: helper->SelectLastItem(); break;
-    case 0x1602: helper->SelectPreviousItem(); break;
-    case 0x1603: helper->SelectNextItem(); break;
-    case 0x1604: helper->SelectPageUp(); break;
-    case 0x1605: helper->SelectPageDown(); break;
-    case 0x1606:
+    case kSelectFirst: helper->SelectFirstItem(); break;
+    case kSelectLast: helper->SelectLastItem(); break;
+    case kSelectPrevious: helper->SelectPreviousItem(); break;
+    case kSelectNext: helper->SelectNextItem(); break;
+    case kSelectPageUp: helper->SelectPageUp(); break;
+    case kSelectPageDown: helper->SelectPageDown(); break;
+    case kSelectIndex:
       box->SelectIndexChecked(std::int64_t(second.GetNumber() & 0xFFFF));
       publish = false;
       break;
-    case 0x1607: {
+    case kSelectIndexFromTag: {
       // A tag id that names no tag selects nothing.
       ValueManager* store = ValueManager::Instance();
       const Value* tag = store ? store->GetValue(second.GetNumber()) : nullptr;

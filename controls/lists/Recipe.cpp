@@ -272,15 +272,30 @@ bool Recipe::SelectLoadedEntry() {
   return current >= 0;
 }
 
+namespace {
+
+// The six ids of the recipe scrolling function: a move of the selected
+// entry (the function table's ids).
+enum RecipeScrollId : uint16_t {
+  kScrollPrevious = 0x808,
+  kScrollNext = 0x809,
+  kScrollPageUp = 0x80A,
+  kScrollPageDown = 0x80B,
+  kScrollFirst = 0x80C,
+  kScrollLast = 0x80D,
+};
+
+}  // namespace
+
 bool Recipe::Scroll(uint16_t functionId) {
   if (!Valid()) return false;
   switch (functionId) {
-    case 0x808: m_helper->SelectPreviousItem(); break;
-    case 0x809: m_helper->SelectNextItem(); break;
-    case 0x80A: m_helper->SelectPageUp(); break;
-    case 0x80B: m_helper->SelectPageDown(); break;
-    case 0x80C: m_helper->SelectFirstItem(); break;
-    case 0x80D: m_helper->SelectLastItem(); break;
+    case kScrollPrevious: m_helper->SelectPreviousItem(); break;
+    case kScrollNext: m_helper->SelectNextItem(); break;
+    case kScrollPageUp: m_helper->SelectPageUp(); break;
+    case kScrollPageDown: m_helper->SelectPageDown(); break;
+    case kScrollFirst: m_helper->SelectFirstItem(); break;
+    case kScrollLast: m_helper->SelectLastItem(); break;
     default: return false;
   }
   Changed();

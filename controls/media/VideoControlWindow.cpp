@@ -57,9 +57,9 @@ bool VideoControlWindow::IsShown() { return g_menuShown; }
 void VideoControlWindow::AddButton(int kind) {
   const int index = static_cast<int>(m_buttons.size());
   switch (kind) {
-    case 0: m_buttons.emplace_back(new VideoMenuButton(index, VideoMenuButton::Rewind)); break;
-    case 1: m_buttons.emplace_back(new VideoPlayPauseButton(index, m_player)); break;
-    case 2: m_buttons.emplace_back(new VideoLoopButton(index, m_player)); break;
+    case kRewindButton: m_buttons.emplace_back(new VideoMenuButton(index, VideoMenuButton::Rewind)); break;
+    case kPlayPauseButton: m_buttons.emplace_back(new VideoPlayPauseButton(index, m_player)); break;
+    case kLoopButton: m_buttons.emplace_back(new VideoLoopButton(index, m_player)); break;
     default: return;
   }
   m_width = static_cast<int>(m_buttons.size()) * 70 + 10;

@@ -71,7 +71,7 @@ class VideoControlWindow : public CGUIAnimatable {
   static VideoControlWindow* Current();
   static bool IsShown();
 
-  // kind 0 rewind, 1 play/pause, 2 loop.
+  enum ButtonKind { kRewindButton = 0, kPlayPauseButton = 1, kLoopButton = 2, kButtonKinds = 3 };
   void AddButton(int kind);
   std::size_t GetButtonCount() const { return m_buttons.size(); }
   int GetWidth() const { return m_width; }

@@ -151,7 +151,7 @@ void VideoPlayer::Activate() {
     g_menu.reset(new VideoControlWindow(m_environment.GetMainWindow(), *m_window, *m_media, 3,
                                         [this](int command) { OnMenuCommand(command, 3); }));
     // The buttons come with the menu, once.
-    for (int kind = 0; kind < 3; ++kind) g_menu->AddButton(kind);
+    for (int kind = 0; kind < VideoControlWindow::kButtonKinds; ++kind) g_menu->AddButton(kind);
   }
   // A file chosen while the player was away loads from its start.
   const bool pending = m_loadPending;

@@ -97,10 +97,10 @@ GaugeGeometry::Sides GaugeGeometry::GetValueTextMargins() const {
   const eC_Value w = valueTextWidth, h = valueTextHeight;
   Sides m;
   switch (valuePosition) {
-    case 0: m.left = m.right = Half(w), m.top = h + gap; break;
-    case 1: m.left = m.right = Half(w), m.bottom = h + gap; break;
-    case 2: m.left = w + gap, m.bottom = m.top = Half(h); break;
-    case 3: m.right = w + gap, m.bottom = m.top = Half(h); break;
+    case kValueAbove: m.left = m.right = Half(w), m.top = h + gap; break;
+    case kValueBelow: m.left = m.right = Half(w), m.bottom = h + gap; break;
+    case kValueLeft: m.left = w + gap, m.bottom = m.top = Half(h); break;
+    case kValueRight: m.right = w + gap, m.bottom = m.top = Half(h); break;
     default: break;
   }
   return m;
@@ -110,10 +110,10 @@ GaugeGeometry::Position GaugeGeometry::GetValueTextPosition() const {
   const eC_Value w = valueTextWidth, h = valueTextHeight;
   Position p;
   switch (valuePosition) {
-    case 0: p = {centreX - Half(w), centreY - h - gap}; break;
-    case 1: p = {centreX - Half(w), centreY + gap}; break;
-    case 2: p = {centreX - w - gap, centreY - Half(h)}; break;
-    case 3: p = {centreX + gap, centreY - Half(h)}; break;
+    case kValueAbove: p = {centreX - Half(w), centreY - h - gap}; break;
+    case kValueBelow: p = {centreX - Half(w), centreY + gap}; break;
+    case kValueLeft: p = {centreX - w - gap, centreY - Half(h)}; break;
+    case kValueRight: p = {centreX + gap, centreY - Half(h)}; break;
     default: return p;
   }
   p.x &= ~0xFFFF;

@@ -30,7 +30,9 @@ struct GaugeGeometry {
   eC_Value gap = 0;  // margin round the needle tip, distance of the value text
   eC_Value labelHeight = 0, labelWidth = 0;
   eC_Value valueTextHeight = 0, valueTextWidth = 0;
-  uint8_t valuePosition = 0;  // 0 above, 1 below, 2 left, 3 right of the centre
+  // Where the value text stands next to the centre.
+  enum ValuePosition : uint8_t { kValueAbove = 0, kValueBelow = 1, kValueLeft = 2, kValueRight = 3 };
+  uint8_t valuePosition = kValueAbove;
   bool ticksInside = false;
   eC_Value maxTickLength = 0;
   eC_Value needleWidth = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/Value.h"
 
 namespace KPN {
@@ -15,20 +16,21 @@ struct NumericType {
   using type = T;
 };
 
-// make(NumericType<T>()) for codes 3 to 12; a default R for every other code.
+// make(NumericType<T>()) for the numeric data model codes TypeInt8 to
+// TypeDouble; a default R for every other code.
 template <class R, class Make>
 R ForNumericType(int code, Make&& make) {
   switch (code) {
-    case 3: return make(NumericType<signed char>());
-    case 4: return make(NumericType<short>());
-    case 5: return make(NumericType<int>());
-    case 6: return make(NumericType<int64_t>());
-    case 7: return make(NumericType<unsigned char>());
-    case 8: return make(NumericType<unsigned short>());
-    case 9: return make(NumericType<unsigned int>());
-    case 10: return make(NumericType<uint64_t>());
-    case 11: return make(NumericType<float>());
-    case 12: return make(NumericType<double>());
+    case DataModel::TypeInt8: return make(NumericType<signed char>());
+    case DataModel::TypeInt16: return make(NumericType<short>());
+    case DataModel::TypeInt32: return make(NumericType<int>());
+    case DataModel::TypeInt64: return make(NumericType<int64_t>());
+    case DataModel::TypeUInt8: return make(NumericType<unsigned char>());
+    case DataModel::TypeUInt16: return make(NumericType<unsigned short>());
+    case DataModel::TypeUInt32: return make(NumericType<unsigned int>());
+    case DataModel::TypeUInt64: return make(NumericType<uint64_t>());
+    case DataModel::TypeFloat: return make(NumericType<float>());
+    case DataModel::TypeDouble: return make(NumericType<double>());
     default: return R();
   }
 }

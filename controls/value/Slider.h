@@ -136,8 +136,8 @@ class Slider : public SliderBase {
   Value* m_shown = nullptr;
 };
 
-// Null for a value that is not numeric (codes 3 to 12); the formatter is
-// taken over only when a slider is made.
+// Null for a value that is not numeric (DataModel::TypeInt8 to TypeDouble);
+// the formatter is taken over only when a slider is made.
 SliderBase* CreateSliderByDataType(ScreenContainerAbs* owner, const uint8_t* header,
                                    std::unique_ptr<DisplayableValue>& formatter, const TableColors& frameSettings,
                                    const std::vector<uint8_t>& record);

@@ -6,6 +6,7 @@
 #include "platform/guikit/CGUI.h"
 #include "platform/guikit/CGUICommandHandler.h"
 #include "sysmsg/SettingsTable.h"
+#include "sysmsg/SystemMessage.h"
 #include "utility/ShowMessageBox.h"
 
 #include <stdexcept>
@@ -36,9 +37,9 @@ const SettingsTable::Record* Setting(ViewEnvironmentAbs* environment, uint16_t i
 
 uint32_t LevelColour(uint32_t level) {
   switch (level) {
-    case 0: return 0xFF00FF00;
-    case 1: return 0xFFFF9933;
-    case 2: return 0xFFFF0000;
+    case ::SystemMessage::LevelInfo: return 0xFF00FF00;
+    case ::SystemMessage::LevelWarning: return 0xFFFF9933;
+    case ::SystemMessage::LevelError: return 0xFFFF0000;
     default: throw std::logic_error("System message level not supported");
   }
 }

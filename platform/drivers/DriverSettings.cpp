@@ -15,6 +15,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "platform/wince/DeviceDir.h"
+#include "platform/wince/FileLock.h"
 #include "platform/wince/FileReplace.h"
 
 namespace drivers {
@@ -142,7 +143,7 @@ bool IsOurTemporary(const char* name) {
 }
 
 void RemoveStaleTemporaries(const wince::FileLock& lock) {
-  if (!lock.Held()) return;
+  if (!lock.IsHeld()) return;
   const std::string dir = wince::DeviceDir();
   DIR* listing = ::opendir(dir.c_str());
   if (!listing) return;

@@ -249,19 +249,4 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, mode_
   return file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit();
 }
 
-FileLock::FileLock(const std::string& lockPath) : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-  if (m_fd < 0) return;
-  while (::flock(m_fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(m_fd);
-      m_fd = -1;
-      return;
-    }
-  }
-}
-
-FileLock::~FileLock() {
-  if (m_fd >= 0) ::close(m_fd);
-}
-
 }  // namespace wince

@@ -78,19 +78,4 @@ void RemoveAbandonedReplacements(const std::string& path);
 // The same for the replacements of every file in a folder.
 void RemoveAbandonedReplacementsIn(const std::string& folder);
 
-// Holds an exclusive lock on a lock file from construction to destruction.
-// Without a lock file (it cannot be made) the holder goes on unlocked.
-class FileLock {
- public:
-  explicit FileLock(const std::string& lockPath);
-  ~FileLock();
-  bool Held() const { return m_fd >= 0; }
-
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  int m_fd;
-};
-
 }  // namespace wince

@@ -1,5 +1,6 @@
 #include "platform/wince/Registry.h"
 
+#include "platform/wince/FileLock.h"
 #include "platform/wince/FileReplace.h"
 
 #include <cstdio>

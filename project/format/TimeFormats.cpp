@@ -1,5 +1,7 @@
 #include "project/format/TimeFormats.h"
 
+#include "project/format/NumberFormat.h"
+
 #include <cstring>
 
 #include <algorithm>
@@ -67,12 +69,12 @@ void WriteMinSec(std::string& text, bool negative, std::uint64_t magnitude, bool
 template <class T>
 void FormatTimeCodeT(std::string& text, T v, unsigned code, bool raw, bool leadingZeros, unsigned digits) {
   switch (code) {
-    case 5: FormatMinSec(text, raw ? v : ToMinSecPair(v), leadingZeros, digits); break;
-    case 8: FormatPattern(text, raw ? v : SecondsToHMS(v), kPatternHMS); break;
-    case 9: FormatPattern(text, v, kPatternSMs); break;
-    case 10: FormatPattern(text, raw ? v : MsToMSMs(v), kPatternMSMs); break;
-    case 11:
-    case 12: FormatPattern(text, raw ? v : ToMinSecPair(v), kPatternPair); break;
+    case NumberFormat::MinSec: FormatMinSec(text, raw ? v : ToMinSecPair(v), leadingZeros, digits); break;
+    case NumberFormat::PatternHMS: FormatPattern(text, raw ? v : SecondsToHMS(v), kPatternHMS); break;
+    case NumberFormat::PatternSMs: FormatPattern(text, v, kPatternSMs); break;
+    case NumberFormat::PatternMSMs: FormatPattern(text, raw ? v : MsToMSMs(v), kPatternMSMs); break;
+    case NumberFormat::PatternHM:
+    case NumberFormat::PatternMS: FormatPattern(text, raw ? v : ToMinSecPair(v), kPatternPair); break;
     default: text.clear(); break;
   }
 }
@@ -81,11 +83,11 @@ template <class T>
 T UnpackTimeCodeT(T v, unsigned code, bool raw) {
   if (raw) return v;
   switch (code) {
-    case 5:
-    case 11:
-    case 12: return FromMinSecPair(v);
-    case 8: return HMSToSeconds(v);
-    case 10: return MSMsToMs(v);
+    case NumberFormat::MinSec:
+    case NumberFormat::PatternHM:
+    case NumberFormat::PatternMS: return FromMinSecPair(v);
+    case NumberFormat::PatternHMS: return HMSToSeconds(v);
+    case NumberFormat::PatternMSMs: return MSMsToMs(v);
     default: return v;
   }
 }
@@ -120,11 +122,11 @@ void FormatTimeCode(std::string& text, std::uint64_t number, unsigned code, bool
 
 void FormatDuration(std::string& text, unsigned code, std::int64_t ms) {
   switch (code) {
-    case 8: FormatPattern(text, DurationToHMS(ms), kPatternHMS); break;
-    case 9: FormatPattern(text, ms, kPatternSMs); break;
-    case 10: FormatPattern(text, MsToMSMs(ms), kPatternMSMs); break;
-    case 11: FormatPattern(text, DurationToHM(ms), kPatternPair); break;
-    case 12: FormatPattern(text, DurationToMS(ms), kPatternPair); break;
+    case NumberFormat::PatternHMS: FormatPattern(text, DurationToHMS(ms), kPatternHMS); break;
+    case NumberFormat::PatternSMs: FormatPattern(text, ms, kPatternSMs); break;
+    case NumberFormat::PatternMSMs: FormatPattern(text, MsToMSMs(ms), kPatternMSMs); break;
+    case NumberFormat::PatternHM: FormatPattern(text, DurationToHM(ms), kPatternPair); break;
+    case NumberFormat::PatternMS: FormatPattern(text, DurationToMS(ms), kPatternPair); break;
     default: text.clear(); break;
   }
 }
@@ -146,11 +148,11 @@ std::uint64_t UnpackTimeCode(std::uint64_t packed, unsigned code, bool raw) {
 
 std::int64_t UnpackDuration(std::int64_t packed, unsigned code) {
   switch (code) {
-    case 8: return HMSToDuration(packed);
-    case 9: return packed;
-    case 10: return MSMsToMs(packed);
-    case 11: return HMToDuration(packed);
-    case 12: return MSToDuration(packed);
+    case NumberFormat::PatternHMS: return HMSToDuration(packed);
+    case NumberFormat::PatternSMs: return packed;
+    case NumberFormat::PatternMSMs: return MSMsToMs(packed);
+    case NumberFormat::PatternHM: return HMToDuration(packed);
+    case NumberFormat::PatternMS: return MSToDuration(packed);
     default: return 0;
   }
 }

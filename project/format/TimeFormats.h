@@ -10,10 +10,10 @@
 namespace TimeFormat {
 
 // Patterns of the time number formats.
-extern const char* const kPatternHMS;   // code 8
-extern const char* const kPatternSMs;   // code 9
-extern const char* const kPatternMSMs;  // code 10
-extern const char* const kPatternPair;  // codes 11 and 12
+extern const char* const kPatternHMS;   // NumberFormat::PatternHMS
+extern const char* const kPatternSMs;   // NumberFormat::PatternSMs
+extern const char* const kPatternMSMs;  // NumberFormat::PatternMSMs
+extern const char* const kPatternPair;  // NumberFormat::PatternHM and PatternMS
 
 namespace detail {
 // Products and sums wrap modulo 2^64 instead of overflowing: field values are
@@ -75,18 +75,18 @@ inline std::int64_t HMToDuration(std::int64_t v) {
 void FormatPattern(std::string& text, std::int64_t number, const char* pattern);
 void FormatPattern(std::string& text, std::uint64_t number, const char* pattern);
 
-// Minutes and seconds of a packed pair in a free-width field (code 5).
+// Minutes and seconds of a packed pair in a free-width field (NumberFormat::MinSec).
 void FormatMinSec(std::string& text, std::int64_t number, bool leadingZeros, unsigned digits);
 void FormatMinSec(std::string& text, std::uint64_t number, bool leadingZeros, unsigned digits);
 
-// Integer value in one of the time codes 5 and 8 to 12; raw means the number
+// Integer value in one of the time codes MinSec and PatternHMS to PatternMS; raw means the number
 // already holds its packed digits.
 void FormatTimeCode(std::string& text, std::int64_t number, unsigned code, bool raw, bool leadingZeros,
                     unsigned digits);
 void FormatTimeCode(std::string& text, std::uint64_t number, unsigned code, bool raw, bool leadingZeros,
                     unsigned digits);
 
-// Duration in milliseconds; only codes 8 to 12 give a text.
+// Duration in milliseconds; only codes PatternHMS to PatternMS give a text.
 void FormatDuration(std::string& text, unsigned code, std::int64_t ms);
 
 // Keeps only the decimal digits; a leading '-' survives.

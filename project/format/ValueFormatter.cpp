@@ -119,10 +119,10 @@ void WriteBinary(std::string& text, bool negative, std::uint64_t magnitude, unsi
   Compose(text, negative, 0, buf, keep, decimals);
 }
 
-// The number formats 0 to 4 and 13 of an integer magnitude: the digits cut
-// to the most the value's size can have, padded with zeros to the digits
-// asked for (or to one before the point), the implied decimal point, the
-// sign.
+// The number formats Decimal to Bcd and DecimalFixed of an integer
+// magnitude: the digits cut to the most the value's size can have, padded
+// with zeros to the digits asked for (or to one before the point), the
+// implied decimal point, the sign.
 void WriteInteger(std::string& text, std::uint8_t code, bool negative, std::uint64_t magnitude, unsigned size,
                   bool isSigned, bool leadingZeros, unsigned digits, unsigned decimals) {
   unsigned base = 10;
@@ -409,17 +409,17 @@ std::string& ValueFormatter::GetDisplayText(std::string& out) {
   out.clear();
   const UnitConversion* entry = m_conversionTable ? m_conversionTable->GetEntry(m_conversionIndex) : nullptr;
   if (!entry) {
-    if (m_unitDisplayMode != 1) out = GetText(false);
+    if (m_unitDisplayMode != UnitDisplay::UnitOnly) out = GetText(false);
     return out;
   }
   const std::string& unit = entry->GetUnitText();
   const std::string& value = GetText(false);
   switch (m_unitDisplayMode) {
-    case 1: out = unit; break;
-    case 2: out = unit + '\n' + value; break;
-    case 3: out = value + '\n' + unit; break;
-    case 4: out = unit.empty() ? value : value + ' ' + unit; break;
-    case 5: out = unit.empty() ? value : unit + ' ' + value; break;
+    case UnitDisplay::UnitOnly: out = unit; break;
+    case UnitDisplay::UnitAboveValue: out = unit + '\n' + value; break;
+    case UnitDisplay::ValueAboveUnit: out = value + '\n' + unit; break;
+    case UnitDisplay::ValueThenUnit: out = unit.empty() ? value : value + ' ' + unit; break;
+    case UnitDisplay::UnitThenValue: out = unit.empty() ? value : unit + ' ' + value; break;
     default: out = value; break;
   }
   return out;

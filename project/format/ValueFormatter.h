@@ -4,6 +4,7 @@
 // value. The last text is kept in the formatter and handed out by reference
 // so that controls can redraw without allocating.
 
+#include "project/format/NumberFormat.h"
 #include "project/values/OptionalOwner.h"
 
 #include <boost/move/unique_ptr.hpp>
@@ -17,23 +18,18 @@ class Value;
 class ConversionTable;
 class UnitConversion;
 
-// Number format codes as the project stores them.
-namespace NumberFormat {
+// How the unit text of a conversion entry stands with the value text; without
+// an entry UnitOnly shows nothing and every other mode the value alone.
+namespace UnitDisplay {
 enum : std::uint8_t {
-  Decimal = 0,
-  Hex = 1,
-  Octal = 2,
-  Binary = 3,
-  Bcd = 4,
-  MinSec = 5,
-  PatternHMS = 8,
-  PatternSMs = 9,
-  PatternMSMs = 10,
-  PatternHM = 11,
-  PatternMS = 12,
-  DecimalFixed = 13,
+  ValueOnly = 0,
+  UnitOnly = 1,
+  UnitAboveValue = 2,
+  ValueAboveUnit = 3,
+  ValueThenUnit = 4,  // a space between them; the value alone without unit text
+  UnitThenValue = 5,
 };
-}  // namespace NumberFormat
+}  // namespace UnitDisplay
 
 class ValueFormatter {
  public:

@@ -1,5 +1,8 @@
 #include "project/tags/TagDef.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
+#include "project/tags/TagRecordType.h"
+#include "project/values/BoolValue.h"
 #include "project/values/ValueArena.h"
 #include "project/values/ValueStoreAbs.h"
 
@@ -21,19 +24,19 @@ W ReadWord(const std::uint8_t* p) {
 
 const char* TypeName(int code) {
   switch (code) {
-    case 1: return "bit";
-    case 2: return "bool";
-    case 3: return "signed 8-bit";
-    case 4: return "signed 16-bit";
-    case 5: return "signed 32-bit";
-    case 6: return "signed 64-bit";
-    case 7: return "unsigned 8-bit";
-    case 8: return "unsigned 16-bit";
-    case 9: return "unsigned 32-bit";
-    case 10: return "unsigned 64-bit";
-    case 11: return "float";
-    case 12: return "double";
-    case 13: return "string";
+    case BitValue::DataType: return "bit";
+    case DataModel::TypeBool: return "bool";
+    case DataModel::TypeInt8: return "signed 8-bit";
+    case DataModel::TypeInt16: return "signed 16-bit";
+    case DataModel::TypeInt32: return "signed 32-bit";
+    case DataModel::TypeInt64: return "signed 64-bit";
+    case DataModel::TypeUInt8: return "unsigned 8-bit";
+    case DataModel::TypeUInt16: return "unsigned 16-bit";
+    case DataModel::TypeUInt32: return "unsigned 32-bit";
+    case DataModel::TypeUInt64: return "unsigned 64-bit";
+    case DataModel::TypeFloat: return "float";
+    case DataModel::TypeDouble: return "double";
+    case DataModel::TypeString: return "string";
     default: return "unknown";
   }
 }
@@ -164,16 +167,16 @@ KPN::Utility::OptionalOwner<Value> Create(std::uint32_t tagId, const std::uint8_
 
 std::size_t LimitRecordSize(std::uint8_t code) {
   switch (code) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 10: return 24;
-    case 8:
-    case 9:
-    case 11: return 44;
+    case RecordUInt8:
+    case RecordInt8:
+    case RecordUInt16:
+    case RecordInt16:
+    case RecordUInt32:
+    case RecordInt32:
+    case RecordFloat: return 24;
+    case RecordUInt64:
+    case RecordInt64:
+    case RecordDouble: return 44;
     default: return 0;
   }
 }
@@ -182,16 +185,16 @@ KPN::Utility::OptionalOwner<Value> CreateLimitedValue(std::uint8_t code, std::ui
                                                       const std::uint8_t* record, PendingTagDefs& pending,
                                                       ValueArena* arena) {
   switch (code) {
-    case 2: return Create<unsigned char>(tagId, record, pending, arena);
-    case 3: return Create<signed char>(tagId, record, pending, arena);
-    case 4: return Create<unsigned short>(tagId, record, pending, arena);
-    case 5: return Create<short>(tagId, record, pending, arena);
-    case 6: return Create<unsigned int>(tagId, record, pending, arena);
-    case 7: return Create<int>(tagId, record, pending, arena);
-    case 8: return Create<std::uint64_t>(tagId, record, pending, arena);
-    case 9: return Create<std::int64_t>(tagId, record, pending, arena);
-    case 10: return Create<float>(tagId, record, pending, arena);
-    case 11: return Create<double>(tagId, record, pending, arena);
+    case RecordUInt8: return Create<unsigned char>(tagId, record, pending, arena);
+    case RecordInt8: return Create<signed char>(tagId, record, pending, arena);
+    case RecordUInt16: return Create<unsigned short>(tagId, record, pending, arena);
+    case RecordInt16: return Create<short>(tagId, record, pending, arena);
+    case RecordUInt32: return Create<unsigned int>(tagId, record, pending, arena);
+    case RecordInt32: return Create<int>(tagId, record, pending, arena);
+    case RecordUInt64: return Create<std::uint64_t>(tagId, record, pending, arena);
+    case RecordInt64: return Create<std::int64_t>(tagId, record, pending, arena);
+    case RecordFloat: return Create<float>(tagId, record, pending, arena);
+    case RecordDouble: return Create<double>(tagId, record, pending, arena);
     default: return KPN::Utility::OptionalOwner<Value>();
   }
 }

@@ -119,10 +119,10 @@ class PendingTagDefs {
 };
 
 // Length of the limit definition that follows a tag record of a numeric data
-// type code (2 to 11); 0 for any other code.
+// type code (RecordUInt8 to RecordDouble); 0 for any other code.
 std::size_t LimitRecordSize(std::uint8_t dataTypeCode);
 
-// Creates the numeric value of a type code 2 to 11 with the record's initial
+// Creates the numeric value of a type code RecordUInt8 to RecordDouble with the record's initial
 // value and queues its definition, unless the definition has no limits (the
 // value then keeps the whole range of its type it is made with); null for
 // any other code. The value is made in the arena when one is given, on the

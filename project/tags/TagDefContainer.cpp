@@ -7,6 +7,7 @@
 #include "project/tags/Identifiers.h"
 #include "project/tags/SystemValueFactoryAbs.h"
 #include "project/tags/TagDef.h"
+#include "project/tags/TagRecordType.h"
 #include "project/values/BoolValue.h"
 #include "project/values/DurationValue.h"
 #include "project/values/NumericValue.h"
@@ -147,15 +148,15 @@ Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRe
   // has one: one allocation per few hundred tags, not one per tag.
   OptionalOwner<Value> value;
   std::uint8_t trailer[44];
-  if (code == 0) {
+  if (code == RecordBool) {
     m_reader.Read(trailer, 4, TagSection);
     value = MakeValue<NumericValue<bool>>(m_arena, (trailer[0] & 0x01) != 0);
-  } else if (code >= 2 && code <= 11) {
+  } else if (code >= RecordUInt8 && code <= RecordDouble) {
     const std::size_t size = LimitRecordSize(code);
     m_reader.Read(trailer, size, TagSection);
     value = CreateLimitedValue(code, tagId, trailer, *m_pending, m_arena);
-  } else if (code == 1) {
-    const std::uint32_t first = m_project.GetFirstTagIdOfType(1);
+  } else if (code == RecordBit) {
+    const std::uint32_t first = m_project.GetFirstTagIdOfType(RecordBit);
     m_reader.Read(trailer, 20, TagSection);
     OptionalOwner<BitValue> bit = MakeValue<BitValue>(m_arena, false);
     bit->alarmNumber = static_cast<std::uint16_t>(tagId - first);
@@ -167,38 +168,38 @@ Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRe
     const std::uint32_t reference = U32At(trailer, 12);
     if (reference != 0xFFFFFFFF) m_bitReferences.emplace(bit.Get(), reference);
     value = std::move(bit);
-  } else if (code == 12 || code == 0x3A) {
+  } else if (code == RecordString || code == RecordInternalString) {
     value = DeserializeString(record);
-  } else if (code == 13) {
+  } else if (code == RecordDuration) {
     value = DeserializeDuration(record);
-  } else if (code >= 0x20 && code <= 0x23) {
+  } else if (code >= RecordSystemBool && code <= RecordSystemUInt16) {
     m_reader.Read(trailer, 4, TagSection);
     const std::uint8_t id = trailer[0];
     switch (code) {
-      case 0x20: value = OptionalOwner<Value>::Own(m_systemValues.CreateBool(id).release()); break;
-      case 0x21: value = OptionalOwner<Value>::Own(m_systemValues.CreateUInt32(id).release()); break;
-      case 0x22: value = OptionalOwner<Value>::Own(m_systemValues.CreateString(id).release()); break;
+      case RecordSystemBool: value = OptionalOwner<Value>::Own(m_systemValues.CreateBool(id).release()); break;
+      case RecordSystemUInt32: value = OptionalOwner<Value>::Own(m_systemValues.CreateUInt32(id).release()); break;
+      case RecordSystemString: value = OptionalOwner<Value>::Own(m_systemValues.CreateString(id).release()); break;
       default: value = OptionalOwner<Value>::Own(m_systemValues.CreateUInt16(id).release()); break;
     }
     m_project.AddSystemValue(id, value.Get());
-    if (code != 0x22) {
+    if (code != RecordSystemString) {
       systemFunctions =
           std::uint8_t((id == 0xF0 ? SystemF0 : 0) | (id == 0xF1 ? SystemF1 : 0) | (id == 0xF2 ? SystemF2 : 0));
     }
   } else {
     switch (code) {
-      case 0x32: value = Internal<bool>(m_arena); break;
-      case 0x33: value = Internal<unsigned char>(m_arena); break;
-      case 0x34: value = Internal<signed char>(m_arena); break;
-      case 0x35: value = Internal<unsigned short>(m_arena); break;
-      case 0x36: value = Internal<short>(m_arena); break;
-      case 0x37: value = Internal<unsigned int>(m_arena); break;
-      case 0x38: value = Internal<int>(m_arena); break;
-      case 0x39: value = Internal<float>(m_arena); break;
-      case 0x3B:
-      case 0x3D: value = Internal<std::int64_t>(m_arena); break;
-      case 0x3C: value = Internal<std::uint64_t>(m_arena); break;
-      case 0x3E: value = Internal<double>(m_arena); break;
+      case RecordInternalBool: value = Internal<bool>(m_arena); break;
+      case RecordInternalUInt8: value = Internal<unsigned char>(m_arena); break;
+      case RecordInternalInt8: value = Internal<signed char>(m_arena); break;
+      case RecordInternalUInt16: value = Internal<unsigned short>(m_arena); break;
+      case RecordInternalInt16: value = Internal<short>(m_arena); break;
+      case RecordInternalUInt32: value = Internal<unsigned int>(m_arena); break;
+      case RecordInternalInt32: value = Internal<int>(m_arena); break;
+      case RecordInternalFloat: value = Internal<float>(m_arena); break;
+      case RecordInternalInt64:
+      case RecordInternalInt64Too: value = Internal<std::int64_t>(m_arena); break;
+      case RecordInternalUInt64: value = Internal<std::uint64_t>(m_arena); break;
+      case RecordInternalDouble: value = Internal<double>(m_arena); break;
       default:
         // Without its trailer length the next record cannot be found.
         throw UnknownDataType(code, tagId);
@@ -220,7 +221,7 @@ OptionalOwner<Value> TagDefContainerDeserializer::DeserializeString(const TagRec
   static const int modes[4] = {1, 4, 5, 0};
   OptionalOwner<Value> value(MakeValue<StringValue>(m_arena, initial, DataModel::StrEncoding::Type(encoding),
                                                     modes[definition[0] & 0x03], U16At(definition, 2)));
-  if (record[4] == 0x3A) value->SetInternal(true);
+  if (record[4] == RecordInternalString) value->SetInternal(true);
   return value;
 }
 

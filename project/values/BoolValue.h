@@ -80,9 +80,12 @@ class NumericValue<bool> : public TruthValue {
 
 class BitValue : public TruthValue {
  public:
+  // The type code of alarm bits, apart from the data model's bool.
+  static constexpr int DataType = 1;
+
   explicit BitValue(bool initial = false);
 
-  int GetDataType() const override { return 1; }
+  int GetDataType() const override { return DataType; }
   boost::movelib::unique_ptr<Value> Clone() const override;
   const DataModel::DataAbs* GetData() const override { return m_data.get(); }
   DataModel::DataAbs* GetData() override { return m_data.get(); }

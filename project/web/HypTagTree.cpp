@@ -1,5 +1,6 @@
 #include "project/web/HypTagTree.h"
 
+#include "project/values/BoolValue.h"
 #include "utility/ByteOrder.h"
 
 #include "project/web/ApiKeyCache.h"
@@ -30,28 +31,28 @@ constexpr int KeyIterations = 100;
 // false when the value refuses them (its limits, a type without wire form).
 bool Store(Value& value, int type, const std::uint8_t* p) {
   switch (type) {
-    case 11: {
+    case DataModel::TypeFloat: {
       const std::uint32_t bits = ReadBe32(p);
       float f;
       std::memcpy(&f, &bits, sizeof f);
       return value.Set(f);
     }
-    case 12: {
+    case DataModel::TypeDouble: {
       const std::uint64_t bits = ReadBe64(p);
       double d;
       std::memcpy(&d, &bits, sizeof d);
       return value.Set(d);
     }
-    case 6: return value.Set(std::int64_t(ReadBe64(p)));
-    case 10: return value.Set(std::uint64_t(ReadBe64(p)));
-    case 1:
-    case 3:
-    case 4:
-    case 5: return value.Set(int(std::int32_t(ReadBe32(p))));
-    case 2:
-    case 7:
-    case 8:
-    case 9: return value.Set(static_cast<unsigned int>(ReadBe32(p)));
+    case DataModel::TypeInt64: return value.Set(std::int64_t(ReadBe64(p)));
+    case DataModel::TypeUInt64: return value.Set(std::uint64_t(ReadBe64(p)));
+    case BitValue::DataType:
+    case DataModel::TypeInt8:
+    case DataModel::TypeInt16:
+    case DataModel::TypeInt32: return value.Set(int(std::int32_t(ReadBe32(p))));
+    case DataModel::TypeBool:
+    case DataModel::TypeUInt8:
+    case DataModel::TypeUInt16:
+    case DataModel::TypeUInt32: return value.Set(static_cast<unsigned int>(ReadBe32(p)));
     default: return false;
   }
 }
@@ -266,7 +267,7 @@ HypTagTree::BinaryWrite HypTagTree::SetValueFromBinary(std::int32_t profile, std
   const bool allowed = node->MayWrite(profile);
   const int type = value->GetDataType();
   bool stored = false;
-  if (type == 13) {
+  if (type == DataModel::TypeString) {
     if (length - position < 4) return Malformed;
     const std::uint32_t count = ReadBe32(buffer + position);
     position += 4;
@@ -275,7 +276,8 @@ HypTagTree::BinaryWrite HypTagTree::SetValueFromBinary(std::int32_t profile, std
     position += count;
     stored = allowed && value->Set(text);
   } else {
-    const std::size_t size = (type == 12 || type == 6 || type == 10) ? 8 : 4;
+    const std::size_t size =
+        (type == DataModel::TypeDouble || type == DataModel::TypeInt64 || type == DataModel::TypeUInt64) ? 8 : 4;
     if (length - position < size) return Malformed;
     const std::uint8_t* bytes = buffer + position;
     position += size;

@@ -1,6 +1,7 @@
 #include "screen/items/BasicItems.h"
 
 #include "controls/images/ImageControl.h"
+#include "screen/items/ItemTypes.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
 
 #include <algorithm>
@@ -196,13 +197,13 @@ int32_t CornerRadius(int16_t corner, int16_t extent) {
 }
 
 void AddBasicItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
-  rows[2] = RowOf<LineItem>(2);
-  rows[3] = RowOf<ShapeItem>(3);
-  rows[4] = RowOf<ShapeItem>(4);
-  rows[5] = RowOf<EllipseItem>(5);
-  rows[6] = RowOf<PolygonItem>(6);
-  rows[7] = RowOf<StaticTextItem>(7);
-  rows[8] = RowOf<ImageItem>(8);
+  rows[ItemType::Line] = RowOf<LineItem>(ItemType::Line);
+  rows[ItemType::Rectangle] = RowOf<ShapeItem>(ItemType::Rectangle);
+  rows[ItemType::RoundedRectangle] = RowOf<ShapeItem>(ItemType::RoundedRectangle);
+  rows[ItemType::Ellipse] = RowOf<EllipseItem>(ItemType::Ellipse);
+  rows[ItemType::Polygon] = RowOf<PolygonItem>(ItemType::Polygon);
+  rows[ItemType::StaticText] = RowOf<StaticTextItem>(ItemType::StaticText);
+  rows[ItemType::Image] = RowOf<ImageItem>(ItemType::Image);
 }
 
 }  // namespace DeSer

@@ -11,6 +11,7 @@
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
 #include "screen/items/ItemSupport.h"
+#include "screen/items/ItemTypes.h"
 #include "screen/items/ScreenActions.h"
 #include "utility/FileStream.h"
 
@@ -212,13 +213,13 @@ class PopupButtonItem : public SerializedItem {
 }  // namespace
 
 void AddButtonItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
-  rows[1000] = ItemRow<ScreenButtonItem>(1000);
-  rows[1001] = ItemRow<BitButtonItem>(1001);
-  rows[1002] = ItemRow<ValueButtonItem>(1002);
-  rows[1003] = ItemRow<IndicatorItem>(1003);
-  rows[1012] = ItemRow<HelpButtonItem>(1012);
-  rows[1019] = ItemRow<SlideInButtonItem>(1019);
-  rows[1025] = ItemRow<PopupButtonItem>(1025);
+  rows[ItemType::ScreenButton] = ItemRow<ScreenButtonItem>(ItemType::ScreenButton);
+  rows[ItemType::BitButton] = ItemRow<BitButtonItem>(ItemType::BitButton);
+  rows[ItemType::ValueButton] = ItemRow<ValueButtonItem>(ItemType::ValueButton);
+  rows[ItemType::MultiStateIndicator] = ItemRow<IndicatorItem>(ItemType::MultiStateIndicator);
+  rows[ItemType::HelpButton] = ItemRow<HelpButtonItem>(ItemType::HelpButton);
+  rows[ItemType::SlideInButton] = ItemRow<SlideInButtonItem>(ItemType::SlideInButton);
+  rows[ItemType::PopupButton] = ItemRow<PopupButtonItem>(ItemType::PopupButton);
 }
 
 }  // namespace DeSer

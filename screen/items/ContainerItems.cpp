@@ -1,6 +1,8 @@
 #include "screen/items/ContainerItems.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "controls/buttons/Button.h"
 #include "controls/buttons/FormattedValueSource.h"
@@ -13,6 +15,7 @@
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/ScrollableView.h"
 #include "controls/windows/HelpScreen.h"
+#include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/StyleRecords.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/lists/KeyboardInputField.h"
@@ -25,6 +28,7 @@
 #include "screen/ScreenManager.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ItemSupport.h"
+#include "screen/items/ItemTypes.h"
 #include "screen/items/ScreenActions.h"
 #include "screen/items/ScreenDeserializer.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
@@ -42,6 +46,18 @@ const uint16_t kDateTimeKeyboard = 65006;
 const uint16_t kScreenKey = 65281;
 const uint16_t kStartupKey = 800;
 const uint16_t kInputFieldKey = 1172;
+// Special functions whose keys screen items treat apart (the function table
+// above this floor has the same names): the second key that moves the
+// keyboard, the keys that show a shared value of the runtime, and the trend
+// recorder's start/stop key, which shows its recording state.
+const uint16_t kMoveKeyboardToo = 0x04A2;
+const uint16_t kAlarmChangeAutoScroll = 0x000D;
+const uint16_t kAlarmSetPriorityOrder = 0x000E;
+const uint16_t kAlarmShowHistory = 0x0014;
+const uint16_t kAlarmShowSysHistory = 0x0089;
+const uint16_t kAlarmListFilterToggle = 0x00DC;
+const uint16_t kStartStopLog = 0x1000;
+const uint16_t kStartStopGraphBlock = 0x0C1B;
 const uint8_t kSnapParentBackBit = 0x02;  // record byte 13, keyboards only
 
 class ClockItem : public SerializedItem {
@@ -142,7 +158,7 @@ class KeyButtonItem : public SerializedItem {
     if (keyboard && id == kInputFieldKey) return MakeInputField(*keyboard, stream);
     uint8_t header[ObjectHeader::kSize];
     std::memcpy(header, Context().header.Data(), sizeof header);
-    if (id == 0xFFFE) header[ObjectHeader::kFrameKind] = 5;
+    if (id == 0xFFFE) header[ObjectHeader::kFrameKind] = Controls::kFrameNone;
 
     uint32_t stateTag = kNoTag;
     int32_t mask = Controls::TagValueBinding::kNoMask;
@@ -242,8 +258,9 @@ class KeyButtonItem : public SerializedItem {
     const uint8_t appearance = Context().header.AppearanceKind();
     Controls::FrameProperties frame;
     Controls::VisualProperties text;
-    if (appearance == 5) ReadFrameStyle(frame, stream);
-    if (appearance == 0 || appearance == 5) ReadTextStyle(text, stream);
+    if (appearance == ObjectHeader::kAppearanceFrameText) ReadFrameStyle(frame, stream);
+    if (appearance == ObjectHeader::kAppearanceText || appearance == ObjectHeader::kAppearanceFrameText)
+      ReadTextStyle(text, stream);
     auto* field = new Controls::KeyboardInputField(keyboard, Context().header.Rect(), text, frame,
                                                    Context().header.Data()[ObjectHeader::kFrameKind],
                                                    FrameSettingsOf(Context().screen));
@@ -259,22 +276,22 @@ class KeyButtonItem : public SerializedItem {
                                     const Controls::SpecialFunctionParam& p2) {
     auto function = [&] { return new Controls::SpecialFunctionAction(functions, id, p1, p2, &button); };
     switch (id) {
-      case 1183:
-      case 1184:
-      case 2064:
-      case 2065:
-      case 2066:
-      case 2082: keyboard.RegisterFunctionChild(id, &button); return;
-      case 1185:
+      case Controls::Keyboard::kLowLimitKey:
+      case Controls::Keyboard::kHighLimitKey:
+      case Controls::Keyboard::kInfoTextIds[0]:
+      case Controls::Keyboard::kInfoTextIds[1]:
+      case Controls::Keyboard::kInfoTextIds[2]:
+      case Controls::Keyboard::kInfoTextIds[3]: keyboard.RegisterFunctionChild(id, &button); return;
+      case Controls::Keyboard::kInputKey:
         keyboard.RegisterFunctionChild(id, &button);
         button.SetPressAction(function());
         button.SetReleaseAction(function());
         return;
-      case 1186:
+      case kMoveKeyboardToo:
         button.SetPressAction(function());
         button.SetReleaseAction(function());
         return;
-      case 1195:
+      case Controls::Keyboard::kCloseAcceptScript:
         keyboard.SetFunctionParameter(id, p1.number & 0xFFFF);
         button.SetReleaseAction(function());
         return;
@@ -295,16 +312,16 @@ class KeyButtonItem : public SerializedItem {
     uint16_t style = 0, kind = 0;
     uint32_t keyIndex = first;
     switch (id) {
-      case 1176: style = service.GetUserNameStyle(); break;
-      case 1177: style = 65123; break;
-      case 1178:
-      case 1179:
-      case 1180: style = service.GetPasswordStyle(); break;
-      case 1200:
-      case 1208: style = 65126; break;
-      case 1201:
-      case 1202:
-      case 1209: style = uint16_t(first & 0xFFFF), keyIndex = second; break;
+      case Controls::kUserNameField: style = service.GetUserNameStyle(); break;
+      case Controls::kGroupField: style = 65123; break;
+      case Controls::kPasswordField:
+      case Controls::kNewPasswordField:
+      case Controls::kConfirmationField: style = service.GetPasswordStyle(); break;
+      case Controls::kUserListField:
+      case Controls::kLocalField: style = 65126; break;
+      case Controls::kUserListFieldFlagged:
+      case Controls::kGroupListField:
+      case Controls::kLocalFieldFlagged: style = uint16_t(first & 0xFFFF), keyIndex = second; break;
       default: return false;
     }
     kind = uint16_t(id);
@@ -330,13 +347,13 @@ class KeyButtonItem : public SerializedItem {
     ScreenEnvironmentAbs& environment = Context().environment;
     switch (id) {
       case kLanguageKey: return environment.GetLanguageValue();
-      case 13:
-      case 14:
-      case 20:
-      case 137:
-      case 220:
-      case 4096: return environment.GetSharedValue(id);
-      case 3099: return environment.GetItemControls().FindTrendValue(uint16_t(first & 0xFFFF));
+      case kAlarmChangeAutoScroll:
+      case kAlarmSetPriorityOrder:
+      case kAlarmShowHistory:
+      case kAlarmShowSysHistory:
+      case kAlarmListFilterToggle:
+      case kStartStopLog: return environment.GetSharedValue(id);
+      case kStartStopGraphBlock: return environment.GetItemControls().FindTrendValue(uint16_t(first & 0xFFFF));
       default: return nullptr;
     }
   }
@@ -348,7 +365,9 @@ class KeyButtonItem : public SerializedItem {
   }
   // The keyboard whose screen this key is on, for the keys it fills itself.
   static Controls::Keyboard* KeyboardOf(const ItemContext& context, uint16_t id) {
-    const bool filled = id == 1183 || id == 1184 || id == 1185 || id == 2064 || id == 2065 || id == 2066 || id == 2082;
+    using Controls::Keyboard;
+    const bool filled = id == Keyboard::kLowLimitKey || id == Keyboard::kHighLimitKey || id == Keyboard::kInputKey ||
+                        std::count(std::begin(Keyboard::kInfoTextIds), std::end(Keyboard::kInfoTextIds), id) != 0;
     return filled ? dynamic_cast<Controls::Keyboard*>(&context.screen) : nullptr;
   }
   // The trend graph keys: their actions belong to the graph.
@@ -388,12 +407,12 @@ bool KeyStateTag(uint16_t id, uint32_t first, uint32_t second, uint32_t& tagId, 
 }
 
 void AddContainerItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
-  rows[1011] = ItemRow<ClockItem>(1011);
-  rows[1020] = ItemRow<ContainerItem<16, 6, false>>(1020, true);
-  rows[1024] = ItemRow<ContainerItem<8, 4, true>>(1024, true);
-  rows[1027] = ItemRow<LinkedListItem>(1027);
-  rows[1013] = ItemRow<HelpScreenItem>(1013);
-  rows[2000] = ItemRow<KeyButtonItem>(2000);
+  rows[ItemType::Clock] = ItemRow<ClockItem>(ItemType::Clock);
+  rows[ItemType::ScrollableView] = ItemRow<ContainerItem<16, 6, false>>(ItemType::ScrollableView, true);
+  rows[ItemType::Page] = ItemRow<ContainerItem<8, 4, true>>(ItemType::Page, true);
+  rows[ItemType::LinkedTextList] = ItemRow<LinkedListItem>(ItemType::LinkedTextList);
+  rows[ItemType::HelpScreen] = ItemRow<HelpScreenItem>(ItemType::HelpScreen);
+  rows[ItemType::KeyButton] = ItemRow<KeyButtonItem>(ItemType::KeyButton);
 }
 
 }  // namespace DeSer

@@ -8,6 +8,7 @@
 #include "project/file/ByteFields.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ItemSupport.h"
+#include "screen/items/ItemTypes.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
 #include "utility/Exception.h"
 #include "utility/FileStream.h"
@@ -199,14 +200,14 @@ class PlatformItem : public RecordItem {
 }  // namespace
 
 void AddListItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
-  rows[1007] = ItemRow<TrendGraphItem>(1007);
-  rows[1008] = ItemRow<RecipeItem>(1008);
-  rows[1009] = ItemRow<AlarmListItem>(1009);
-  rows[1014] = ItemRow<ParameterListItem>(1014);
-  rows[1015] = ItemRow<PlatformItem<24, 0>>(1015);
-  rows[1021] = ItemRow<PlatformItem<12, 1>>(1021);
-  rows[1022] = ItemRow<ListBoxItem>(1022);
-  rows[1023] = ItemRow<PlatformItem<8, 2>>(1023);
+  rows[ItemType::TrendGraph] = ItemRow<TrendGraphItem>(ItemType::TrendGraph);
+  rows[ItemType::Recipe] = ItemRow<RecipeItem>(ItemType::Recipe);
+  rows[ItemType::AlarmList] = ItemRow<AlarmListItem>(ItemType::AlarmList);
+  rows[ItemType::ParameterList] = ItemRow<ParameterListItem>(ItemType::ParameterList);
+  rows[ItemType::Webcam] = ItemRow<PlatformItem<24, 0>>(ItemType::Webcam);
+  rows[ItemType::VideoPlayer] = ItemRow<PlatformItem<12, 1>>(ItemType::VideoPlayer);
+  rows[ItemType::ListBox] = ItemRow<ListBoxItem>(ItemType::ListBox);
+  rows[ItemType::HtmlViewer] = ItemRow<PlatformItem<8, 2>>(ItemType::HtmlViewer);
 }
 
 }  // namespace DeSer

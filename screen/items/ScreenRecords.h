@@ -69,6 +69,15 @@ class ObjectHeader {
     kFlags = 25,
     kBinding = 28,
   };
+  // What the appearance records of an item hold, one per state; any other
+  // kind carries none the item reads.
+  enum Appearance : uint8_t {
+    kAppearanceText = 0,        // a text style: background and text layers
+    kAppearanceBackground = 1,  // two colours and the blink flag
+    kAppearanceFrame = 2,
+    kAppearanceFrameText = 5,  // a frame, then a text style
+    kAppearanceTwoFrames = 6,
+  };
 
   ObjectHeader() { Clear(); }
   void Clear() { m_bytes.fill(0); }

@@ -23,26 +23,26 @@ void SerializedItem::DeserializeAttachments(Utility::FileStream& stream, Control
   const bool immediate = m_context.header.TextModeImmediate();
   for (uint8_t i = 0; i < m_appearanceCount; ++i) {
     switch (m_context.header.AppearanceKind()) {
-      case 0: {
+      case ObjectHeader::kAppearanceText: {
         ClearedRecord<AppearanceLayersAbs::kTextStyleSize> style(stream);
         control.SetLayersPerState(2);
         Add(control, layers.MakeTextBackgroundLayer(control, style.bytes));
         Add(control, layers.MakeTextLayer(control, style.bytes, immediate));
         break;
       }
-      case 1: {
+      case ObjectHeader::kAppearanceBackground: {
         ClearedRecord<AppearanceLayersAbs::kBackgroundSize> background(stream);
         Add(control, layers.MakeBackgroundLayer(control, U32At(background.bytes, 0), U32At(background.bytes, 4),
                                                 (background.bytes[8] & 1) != 0));
         break;
       }
-      case 2: {
+      case ObjectHeader::kAppearanceFrame: {
         ClearedRecord<AppearanceLayersAbs::kFrameSize> frame(stream);
         control.SetLayersPerState(1);
         Add(control, layers.MakeFrameLayer(control, frame.bytes));
         break;
       }
-      case 5: {
+      case ObjectHeader::kAppearanceFrameText: {
         ClearedRecord<AppearanceLayersAbs::kFrameSize> frame(stream);
         ClearedRecord<AppearanceLayersAbs::kTextStyleSize> style(stream);
         control.SetLayersPerState(2);
@@ -50,7 +50,7 @@ void SerializedItem::DeserializeAttachments(Utility::FileStream& stream, Control
         Add(control, layers.MakeTextLayer(control, style.bytes, immediate));
         break;
       }
-      case 6: {
+      case ObjectHeader::kAppearanceTwoFrames: {
         ClearedRecord<AppearanceLayersAbs::kFrameSize> first(stream);
         ClearedRecord<AppearanceLayersAbs::kFrameSize> second(stream);
         control.SetLayersPerState(2);

@@ -11,6 +11,7 @@
 #include "project/format/DisplayableValue.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ItemSupport.h"
+#include "screen/items/ItemTypes.h"
 #include "screen/items/ScreenActions.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
 #include "utility/Exception.h"
@@ -55,7 +56,7 @@ class ValueFieldItem : public SerializedItem {
     source->GetFormatter()->SetPasswordMode(keyboard.masked, keyboard.fixedMask);
     ReadAppearance(stream, *field);
     BindHeaderTags(Context(), *field);
-    if (Context().header.TypeId() == 1005 && keyboard.keyboardId != Controls::KeyboardRequest::kNone) {
+    if (Context().header.TypeId() == ItemType::ValueInput && keyboard.keyboardId != Controls::KeyboardRequest::kNone) {
       if (keyboard.keyboardId == kSystemKeypad || keyboard.keyboardId == kSystemKeypadB)
         field->SetSystemKeyboardFlag(true);
       field->SetReleaseAction(new Controls::KeyboardLauncher(field, keyboard));
@@ -176,12 +177,12 @@ uint8_t UnitDisplayMode(uint8_t selector) {
 }
 
 void AddValueItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
-  rows[1004] = ItemRow<ValueFieldItem>(1004);
-  rows[1005] = ItemRow<ValueFieldItem>(1005);
-  rows[1006] = ItemRow<ValueGraphicItem<60, 56, false>>(1006);
-  rows[1010] = ItemRow<EntryFieldItem>(1010);
-  rows[1016] = ItemRow<ValueGraphicItem<32, 0, true>>(1016);
-  rows[1017] = ItemRow<GaugeItem>(1017);
+  rows[ItemType::ValueDisplay] = ItemRow<ValueFieldItem>(ItemType::ValueDisplay);
+  rows[ItemType::ValueInput] = ItemRow<ValueFieldItem>(ItemType::ValueInput);
+  rows[ItemType::Bargraph] = ItemRow<ValueGraphicItem<60, 56, false>>(ItemType::Bargraph);
+  rows[ItemType::EntryField] = ItemRow<EntryFieldItem>(ItemType::EntryField);
+  rows[ItemType::Slider] = ItemRow<ValueGraphicItem<32, 0, true>>(ItemType::Slider);
+  rows[ItemType::Gauge] = ItemRow<GaugeItem>(ItemType::Gauge);
 }
 
 }  // namespace DeSer

@@ -28,15 +28,18 @@ void AssignLocal(KPN::Utility::OptionalOwner<Value>& operand, T v) {
   operand = KPN::Utility::OptionalOwner<Value>::Own(value);
 }
 
+// The comparisons of an event's condition, as its record codes them.
+enum Comparison : uint8_t { kEqual = 0, kNotEqual = 1, kGreater = 2, kGreaterOrEqual = 3, kLess = 4, kLessOrEqual = 5 };
+
 template <class T>
 bool Apply(uint8_t op, T a, T b) {
   switch (op) {
-    case 0: return a == b;
-    case 1: return a != b;
-    case 2: return a > b;
-    case 3: return a >= b;
-    case 4: return a < b;
-    case 5: return a <= b;
+    case kEqual: return a == b;
+    case kNotEqual: return a != b;
+    case kGreater: return a > b;
+    case kGreaterOrEqual: return a >= b;
+    case kLess: return a < b;
+    case kLessOrEqual: return a <= b;
     default: return false;
   }
 }

@@ -29,7 +29,7 @@ void SendPublish(Q2Q::RpcClient& rpc, const SerializedValues& values, int except
 }
 
 Server::Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper)
-    : m_rpc(rpc), m_mapper(mapper), m_mapping(MakeIdMapping(mapper)) {}
+    : Endpoint(rpc, mapper) {}
 
 bool Server::Publish(const std::vector<const DataModel::DataAbs*>& data) {
   SerializedValues values;
@@ -37,10 +37,6 @@ bool Server::Publish(const std::vector<const DataModel::DataAbs*>& data) {
   SendPublish(*m_rpc, values);
   return true;
 }
-
-std::uint32_t Server::GetThreadId() const { return static_cast<std::uint32_t>(m_rpc->GetThreadId()); }
-
-void Server::Start() { m_rpc->Start(); }
 
 }  // namespace Rpc
 }  // namespace Tag

@@ -1,6 +1,7 @@
 #pragma once
 // The serving runtime's end of the tag traffic with its web-visualisation
 // processes: publishes shared-tag changes to all of them and answers them.
+#include "tags/rpc/Endpoint.h"
 #include "tags/rpc/SerializedValues.h"
 
 #include <boost/shared_ptr.hpp>
@@ -36,25 +37,13 @@ IdMapping MakeIdMapping(const boost::shared_ptr<IDMapper>& mapper);
 // peer but one; a list too long for one request is split.
 void SendPublish(Q2Q::RpcClient& rpc, const SerializedValues& values, int exceptConnection = -1);
 
-class Server {
+class Server : public Endpoint {
  public:
   Server(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper);
 
   // False (nothing sent) when a data object has no tag id; otherwise the
   // values go to every connected web process, unacknowledged.
   bool Publish(const std::vector<const DataModel::DataAbs*>& data);
-
-  // The transport's runner thread, 0 when the transport is gone.
-  std::uint32_t GetThreadId() const;
-  void Start();
-
-  const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
-  const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
-
- private:
-  boost::shared_ptr<Q2Q::RpcClient> m_rpc;
-  boost::shared_ptr<IDMapper> m_mapper;
-  IdMapping m_mapping;
 };
 
 }  // namespace Rpc

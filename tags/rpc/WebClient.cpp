@@ -90,7 +90,7 @@ struct AsyncResync {
 }  // namespace
 
 WebClient::WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper)
-    : m_rpc(rpc), m_mapper(mapper), m_mapping(MakeIdMapping(mapper)), m_client(rpc, m_mapping) {}
+    : Endpoint(rpc, mapper), m_client(rpc, m_mapping) {}
 
 std::uint32_t WebClient::GetResponseTimeout() const { return m_rpc->GetResponseTimeout(); }
 
@@ -153,10 +153,6 @@ bool WebClientWrite::Write(const kq::Core::DataList& data) {
   for (const DataModel::DataAbs* d : shared) DataModel::StoreHold::Release(*const_cast<DataModel::DataAbs*>(d));
   return all;
 }
-
-std::uint32_t WebClient::GetThreadId() const { return static_cast<std::uint32_t>(m_rpc->GetThreadId()); }
-
-void WebClient::Start() { m_rpc->Start(); }
 
 }  // namespace Rpc
 }  // namespace Tag

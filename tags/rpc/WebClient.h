@@ -4,6 +4,7 @@
 // its own shared-tag changes.
 #include "project/rpc/Client.h"
 #include "tags/rpc/ClientAbs.h"
+#include "tags/rpc/Endpoint.h"
 #include "tags/rpc/SerializedValues.h"
 #include "tags/comm/CommunicationAccess.h"
 
@@ -20,7 +21,7 @@ namespace Rpc {
 class IDMapper;
 class ValueChangeObserver;
 
-class WebClient : public ClientAbs {
+class WebClient : public ClientAbs, public Endpoint {
  public:
   // Where the acknowledged publish requests are run.
   class AsyncQueueAbs {
@@ -56,16 +57,7 @@ class WebClient : public ClientAbs {
   // Current values of the ids, read on the serving side's GUI thread.
   bool UpdateTags(const std::vector<std::uint32_t>& ids) { return m_client.ReadById(ids) != 0; }
 
-  std::uint32_t GetThreadId() const;
-  void Start();
-
-  const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return m_rpc; }
-  const boost::shared_ptr<IDMapper>& GetMapper() const { return m_mapper; }
-
  private:
-  boost::shared_ptr<Q2Q::RpcClient> m_rpc;
-  boost::shared_ptr<IDMapper> m_mapper;
-  IdMapping m_mapping;
   Client m_client;
 };
 

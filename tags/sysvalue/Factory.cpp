@@ -1,6 +1,7 @@
 #include "tags/sysvalue/Factory.h"
 
 #include "project/ProjectAbs.h"
+#include "project/tags/SystemValueIds.h"
 #include "platform/comm/DataModel/Data.h"
 #include "platform/comm/kq/Core/Tag/Special/Base.h"
 #include "platform/comm/kq/Manager.h"
@@ -34,6 +35,11 @@ void RegisterSpecial(unsigned n, Value& value) {
   }
 }
 
+// Whether the id is one of the per-communication range that starts at first.
+bool InRange(std::uint8_t functionId, std::uint8_t first) {
+  return functionId >= first && functionId < first + SystemValueId::CommunicationCount;
+}
+
 }  // namespace
 
 Factory::Factory(Sources sources)
@@ -54,46 +60,48 @@ void Factory::AddStatusBitObserver(Value& value, void (CS::ServiceAbs::*operatio
 
 std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId) {
   ProjectAbs* project = m_sources.project;
-  if (functionId >= 0x60 && functionId <= 0x67) {
-    const std::size_t n = functionId - 0x60u;
+  if (InRange(functionId, SystemValueId::ConnectedFirst)) {
+    const std::size_t n = functionId - SystemValueId::ConnectedFirst;
     DataModel::Data<bool>* shown = n < m_sources.connectionStates.size() ? m_sources.connectionStates[n] : nullptr;
     return std::unique_ptr<Value>(new BoolValue(functionId, project, shown));
   }
   std::unique_ptr<Value> value(new BoolValue(functionId, project));
   std::uint8_t flag = 0;
   switch (functionId) {
-    case 0x12:
+    case SystemValueId::RemoteControlFlag:
       ReadFlag(m_sources.readRemoteControlFlag, 0, flag);
       value->Set(flag != 0);
       break;
-    case 0x13:
-    case 0x14:
+    case SystemValueId::RemoteControlEnabled:
+    case SystemValueId::RemoteControlEnable:
       ReadFlag(m_sources.readRemoteControlFlag, 1, flag);
       value->Set(flag != 0);
-      if (functionId == 0x14 && m_sources.addEnableObserver) {
+      if (functionId == SystemValueId::RemoteControlEnable && m_sources.addEnableObserver) {
         m_sources.addEnableObserver(*value);
       }
       break;
-    case 0x15:
-    case 0x16:
+    case SystemValueId::RemoteInputEnabled:
+    case SystemValueId::RemoteInputEnable:
       ReadFlag(m_sources.readRemoteControlFlag, 2, flag);
       value->Set(flag != 0);
-      if (functionId == 0x16 && m_sources.addInputEnableObserver) {
+      if (functionId == SystemValueId::RemoteInputEnable && m_sources.addInputEnableObserver) {
         m_sources.addInputEnableObserver(*value);
       }
       break;
-    case 0x80: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit2); break;
-    case 0x81: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit4); break;
-    case 0x82: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit5); break;
-    case 0x83: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit1); break;
-    case 0x8B: InitWebProcessValue(*value); break;
+    case SystemValueId::Printing: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit2); break;
+    case SystemValueId::UserLogActive: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit4); break;
+    case SystemValueId::AlarmHistoryFull: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit5); break;
+    case SystemValueId::BacklightStatus: AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit1); break;
+    case SystemValueId::WebProcess: InitWebProcessValue(*value); break;
     default:
-      if (functionId >= 0x71 && functionId <= 0x78) {
+      if (InRange(functionId, SystemValueId::SynchronisedFirst)) {
         Value& watched = *value;
         value->GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new CommunicationSyncObserver(
             m_sources.controlStatus, m_syncStatus,
-            [project]() { return project != nullptr ? project->FindSystemValue(0x70) : nullptr; },
-            std::uint8_t(functionId - 0x71), watched)));
+            [project]() {
+              return project != nullptr ? project->FindSystemValue(SystemValueId::AllSynchronised) : nullptr;
+            },
+            std::uint8_t(functionId - SystemValueId::SynchronisedFirst), watched)));
       }
       break;
   }
@@ -104,24 +112,26 @@ std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId) {
   std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, m_sources.project, m_sources.numbers));
   std::uint8_t part = 0;
   switch (functionId) {
-    case 0x17:
+    case SystemValueId::BoardRegisterHighByte:
       ReadFlag(m_sources.readBoardRegisterPart, 3, part);
       value->Set(static_cast<unsigned int>(part));
       break;
-    case 0x18:
+    case SystemValueId::BoardRegisterBit0:
       ReadFlag(m_sources.readBoardRegisterPart, 0, part);
       value->Set(static_cast<unsigned int>(part & 0x01));
       break;
-    case 0x19:
+    case SystemValueId::Brightness:
       value->SetLowerLimit(0);
       value->SetUpperLimit(100);
       break;
-    case 0x8C: PostCreation_WebUserCount(*value); break;
+    case SystemValueId::WebUserCount: PostCreation_WebUserCount(*value); break;
     default:
-      if (functionId >= 0x40 && functionId <= 0x47) {
-        RegisterSpecial<kq::Core::Tag::Special::ConnectionStateTag>(functionId - 0x40u, *value);
-      } else if (functionId >= 0x50 && functionId <= 0x57) {
-        RegisterSpecial<kq::Core::Tag::Special::ErrorCountTag>(functionId - 0x50u, *value);
+      if (InRange(functionId, SystemValueId::DriverConnectionStateFirst)) {
+        RegisterSpecial<kq::Core::Tag::Special::ConnectionStateTag>(
+            functionId - SystemValueId::DriverConnectionStateFirst, *value);
+      } else if (InRange(functionId, SystemValueId::DriverErrorCountFirst)) {
+        RegisterSpecial<kq::Core::Tag::Special::ErrorCountTag>(functionId - SystemValueId::DriverErrorCountFirst,
+                                                               *value);
       }
       break;
   }
@@ -130,8 +140,9 @@ std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId) {
 
 std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId) {
   std::unique_ptr<Value> value(new TextValue(functionId, m_sources.project, m_sources.texts));
-  if (functionId >= 48 && functionId <= 55) {
-    RegisterSpecial<kq::Core::Tag::Special::CommunicationStatusTag>(functionId - 48u, *value);
+  if (InRange(functionId, SystemValueId::CommunicationStatusFirst)) {
+    RegisterSpecial<kq::Core::Tag::Special::CommunicationStatusTag>(
+        functionId - SystemValueId::CommunicationStatusFirst, *value);
   }
   return value;
 }

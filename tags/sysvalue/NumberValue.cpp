@@ -1,6 +1,7 @@
 #include "tags/sysvalue/NumberValue.h"
 
 #include "project/ProjectAbs.h"
+#include "project/tags/SystemValueIds.h"
 #include "utility/Log.h"
 #include "utility/SystemInfo.h"
 
@@ -25,19 +26,21 @@ std::string BasePath(ProjectAbs* project) {
 
 bool FetchNumber(std::uint8_t functionId, ProjectAbs* project, std::uint32_t& number) {
   switch (functionId) {
-    case 0x00: number = KiBOrAllOnes(KPN::Utility::GetTotalDiskSpace(BasePath(project))); return true;
-    case 0x10:
+    case SystemValueId::TotalDiskSpace:
+      number = KiBOrAllOnes(KPN::Utility::GetTotalDiskSpace(BasePath(project)));
+      return true;
+    case SystemValueId::FreeDiskSpace:
       number = static_cast<std::uint32_t>(KPN::Utility::GetFreeDiskSpace(BasePath(project)) >> 10);
       return true;
-    case 0x11: {
+    case SystemValueId::FreeMemory: {
       const std::uint64_t kib = KPN::Utility::GetAvailableMemory() >> 10;
       number = static_cast<std::uint32_t>(kib);
       KPN_LOG(kq::Logger::Log::Info, "SystemValue") << "Unused RAM:" << kib << "\n";
       return true;
     }
-    case 0x85:
-    case 0x86: number = 0xFFFFFFFFu; return true;
-    case 0x8F: try { number = KPN::Utility::GetOwnHeapUsage() >> 10;
+    case SystemValueId::PointerX:
+    case SystemValueId::PointerY: number = 0xFFFFFFFFu; return true;
+    case SystemValueId::HeapUsage: try { number = KPN::Utility::GetOwnHeapUsage() >> 10;
       } catch (const std::runtime_error&) {
         return false;
       }

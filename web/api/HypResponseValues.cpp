@@ -1,5 +1,7 @@
 #include "web/api/HypResponseValues.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
+#include "project/values/BoolValue.h"
 #include "project/values/Value.h"
 
 #include <algorithm>
@@ -72,19 +74,19 @@ void WriteValue(BigEndianWriter& out, HypWireType type, const Value& value, cons
 
 HypWireType WireTypeOf(const Value* value) {
   switch (value ? value->GetDataType() : 0) {
-    case 1: return HypBit;
-    case 2: return HypBool;
-    case 3: return HypInt8;
-    case 4: return HypInt16;
-    case 5: return HypInt32;
-    case 6: return HypInt64;
-    case 7: return HypUInt8;
-    case 8: return HypUInt16;
-    case 9: return HypUInt32;
-    case 10: return HypUInt64;
-    case 11: return HypFloat;
-    case 12: return HypDouble;
-    case 13: return HypString;
+    case BitValue::DataType: return HypBit;
+    case DataModel::TypeBool: return HypBool;
+    case DataModel::TypeInt8: return HypInt8;
+    case DataModel::TypeInt16: return HypInt16;
+    case DataModel::TypeInt32: return HypInt32;
+    case DataModel::TypeInt64: return HypInt64;
+    case DataModel::TypeUInt8: return HypUInt8;
+    case DataModel::TypeUInt16: return HypUInt16;
+    case DataModel::TypeUInt32: return HypUInt32;
+    case DataModel::TypeUInt64: return HypUInt64;
+    case DataModel::TypeFloat: return HypFloat;
+    case DataModel::TypeDouble: return HypDouble;
+    case DataModel::TypeString: return HypString;
     default: return HypNoValue;
   }
 }

@@ -22,11 +22,11 @@ constexpr int kRequestedQos = 1;
 
 const char* ConnAckText(std::uint8_t code) {
   switch (code) {
-    case 1: return "unacceptable protocol version";
-    case 2: return "identifier rejected";
-    case 3: return "server unavailable";
-    case 4: return "bad user name or password";
-    case 5: return "not authorized";
+    case MqttPacket::UnacceptableProtocolVersion: return "unacceptable protocol version";
+    case MqttPacket::IdentifierRejected: return "identifier rejected";
+    case MqttPacket::ServerUnavailable: return "server unavailable";
+    case MqttPacket::BadUserNameOrPassword: return "bad user name or password";
+    case MqttPacket::NotAuthorized: return "not authorized";
     default: return "unknown reason";
   }
 }
@@ -121,7 +121,7 @@ void MqttClient::OnConnAck(const WsMessage& message) {
   if (MqttPacket::DeserializeConnAck(sessionPresent, code, message.GetData(), std::int32_t(message.GetLength())) != 1)
     return;
   MQTTBrokerConnection* broker = Broker();
-  if (code != 0) {
+  if (code != MqttPacket::Accepted) {
     m_refused.store(true);
     if (broker) broker->ReportRefused(code, ConnAckText(code));
     Close(nullptr);

@@ -28,6 +28,16 @@ enum PacketType : std::uint8_t {
   Disconnect = 14,
 };
 
+// The return codes of a ConnAck.
+enum ConnAckCode : std::uint8_t {
+  Accepted = 0,
+  UnacceptableProtocolVersion = 1,
+  IdentifierRejected = 2,
+  ServerUnavailable = 3,
+  BadUserNameOrPassword = 4,
+  NotAuthorized = 5,
+};
+
 // The largest remaining length the four length bytes can carry.
 constexpr std::uint32_t MaxRemainingLength = 268435455;
 // A SUBACK return code that refuses the subscription.

@@ -1,6 +1,6 @@
 // The objects that processes of the host share by name (semaphores, file
 // locks, memory) and children started with only the standard streams.
-#include "platform/wince/ExclusiveFileLock.h"
+#include "platform/wince/FileLock.h"
 #include "platform/wince/HostSemaphore.h"
 #include "platform/wince/Process.h"
 #include "platform/wince/SharedMemory.h"
@@ -14,12 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace {
+
+constexpr wince::FileLock::Wait kNoWait = wince::FileLock::Wait::No;
 
 std::string UniqueName(const std::string& what) { return "/kaveno-test-" + what + "-" + std::to_string(getpid()); }
 
@@ -57,24 +60,47 @@ TEST(HostSemaphore, AnotherProcessPostsWhatThisOneWaitsFor) {
   sem_unlink(name.c_str());
 }
 
-TEST(ExclusiveFileLock, OneHolderAtATimeAndTheFileIsOwnerOnly) {
+TEST(FileLock, OneHolderAtATimeAndTheFileIsOwnerOnly) {
   char pattern[] = "/tmp/kaveno-lock-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(pattern));
   const std::string dir = pattern;
   const std::string path = dir + "/slot.lock";
-  wince::ExclusiveFileLock first, second;
-  EXPECT_EQ(wince::ExclusiveFileLock::Held, first.TryLock(path));
+  wince::FileLock first, second;
+  EXPECT_EQ(wince::FileLock::Held, first.Lock(path, kNoWait));
   EXPECT_TRUE(first.IsHeld());
-  EXPECT_EQ(wince::ExclusiveFileLock::TakenByOther, second.TryLock(path));
+  EXPECT_EQ(wince::FileLock::TakenByOther, second.Lock(path, kNoWait));
   EXPECT_FALSE(second.IsHeld());
   struct stat info;
   ASSERT_EQ(0, stat(path.c_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777u);
   first.Release();
   EXPECT_FALSE(first.IsHeld());
-  EXPECT_EQ(wince::ExclusiveFileLock::Held, second.TryLock(path));
-  EXPECT_EQ(wince::ExclusiveFileLock::CannotOpen, first.TryLock(dir + "/missing/slot.lock"));
+  EXPECT_EQ(wince::FileLock::Held, second.Lock(path, kNoWait));
+  EXPECT_EQ(wince::FileLock::CannotOpen, first.Lock(dir + "/missing/slot.lock", kNoWait));
   second.Release();
+  unlink(path.c_str());
+  rmdir(dir.c_str());
+}
+
+TEST(FileLock, AWaitingHolderGetsTheLockOnceTheOtherLetsGo) {
+  char pattern[] = "/tmp/kaveno-lock-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string dir = pattern;
+  const std::string path = dir + "/shared.lock";
+  wince::FileLock first;
+  ASSERT_EQ(wince::FileLock::Held, first.Lock(path, kNoWait));
+  std::atomic<bool> taken{false};
+  std::thread waiter([&] {
+    const wince::FileLock waiting(path);
+    taken = waiting.IsHeld();
+  });
+  EXPECT_FALSE(taken);
+  first.Release();
+  waiter.join();
+  EXPECT_TRUE(taken);
+  // A lock file that cannot be made leaves the waiting holder unlocked.
+  const wince::FileLock unmade(dir + "/missing/shared.lock");
+  EXPECT_FALSE(unmade.IsHeld());
   unlink(path.c_str());
   rmdir(dir.c_str());
 }
