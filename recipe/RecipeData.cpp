@@ -6,19 +6,13 @@
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileFunctions.h"
 #include "utility/Log.h"
+#include "render/FunctionIds.h"
 
 #include <algorithm>
 
 namespace Recipe {
 
 namespace {
-
-// The special functions on recipe entries whose write-protection refusal
-// names them (the function table's ids).
-const std::uint16_t kPasteRecipeEntry = 0x0804;
-const std::uint16_t kClearRecipeEntry = 0x0805;
-const std::uint16_t kDefaultRecipeEntry = 0x0806;
-const std::uint16_t kChangeRecipeEntryName = 0x0807;
 
 const std::string& EmptyName() {
   static const std::string empty;
@@ -323,10 +317,10 @@ bool RecipeData::IsBlockedForFunction(std::int32_t index, std::uint16_t function
   if (!CheckEntryIndex(index)) return true;
   const char* text = "'Save Recipe Entry'";
   switch (functionId) {
-    case kPasteRecipeEntry: text = "'Paste Recipe Entry'"; break;
-    case kClearRecipeEntry: text = "'Restore Default Values'"; break;
-    case kDefaultRecipeEntry: text = "'Clear Recipe Entry'"; break;
-    case kChangeRecipeEntryName: text = "'Change Recipe Name Entry'"; break;
+    case SF::Ids::PasteRecipeEntry: text = "'Paste Recipe Entry'"; break;
+    case SF::Ids::ClearRecipeEntry: text = "'Restore Default Values'"; break;
+    case SF::Ids::DefaultRecipeEntry: text = "'Clear Recipe Entry'"; break;
+    case SF::Ids::ChangeRecipeEntryName: text = "'Change Recipe Name Entry'"; break;
     default: break;
   }
   return CheckWriteProtection(index, text);

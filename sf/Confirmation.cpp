@@ -1,5 +1,5 @@
 #include "sf/Confirmation.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "render/RunnerGUIImpl.h"
 #include "script/ScriptManagerAbs.h"

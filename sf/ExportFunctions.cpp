@@ -1,7 +1,7 @@
 // The alarm history export and the screenshot: their file names, their
 // checks, and the hand-over to the alarm service and the renderer.
 #include "sf/ExportNames.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Functors.h"
 
 #include "alarm/ServiceAbs.h"

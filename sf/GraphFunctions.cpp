@@ -1,5 +1,5 @@
 #include "sf/GraphFunctions.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "controls/buttons/Button.h"
 #include "controls/foundation/Control.h"

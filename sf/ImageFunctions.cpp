@@ -12,7 +12,7 @@
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Functors.h"
 #include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"

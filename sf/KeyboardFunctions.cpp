@@ -2,7 +2,7 @@
 // screen manager's top pop-up, and close it; the dialog and help screen
 // closers; the switch of the alphanumeric keyboard's layers.
 #include "sf/Confirmation.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Functors.h"
 
 #include "controls/buttons/Button.h"

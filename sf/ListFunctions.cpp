@@ -17,7 +17,7 @@
 #include "controls/foundation/FunctionCommand.h"
 #include "screen/items/DeferredCommands.h"
 #include "sf/Factory.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Registration.h"
 
 namespace SF {

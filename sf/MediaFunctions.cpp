@@ -13,7 +13,7 @@
 #include "controls/media/Webcam.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileFunctions.h"
 #include "utility/WorkQueue.h"

@@ -1,5 +1,5 @@
 #include "sf/ParameterListFunctions.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/lists/ListBoxHelper.h"

@@ -1,7 +1,7 @@
 // The print jobs and the user action log as special functions: the bodies
 // choose the printer's or the log's operation and pass the parameters on.
 #include "sf/Functors.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "device/PrinterAbs.h"
 #include "platform/wince/Process.h"

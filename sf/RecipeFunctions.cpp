@@ -8,7 +8,7 @@
 #include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeManager.h"
 #include "sf/Factory.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Registration.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/Log.h"

@@ -1,7 +1,7 @@
 #include "sf/Registration.h"
 #include "sf/ParameterListFunctions.h"
 
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Functors.h"
 #include "sf/GraphFunctions.h"
 #include "sf/ListFunctions.h"

@@ -1,7 +1,7 @@
 #include "sf/RemoteFunctions.h"
 
 #include "sf/Factory.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Registration.h"
 #include "sf/RpcClient.h"
 #include "sysmsg/SystemMessage.h"

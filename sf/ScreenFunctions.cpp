@@ -2,7 +2,7 @@
 // outside the screens: the previous screen, sub-screens, unit conversions
 // and the language; scripts, external programs and library functions.
 #include "sf/Functors.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/screens/ScreenContainer.h"

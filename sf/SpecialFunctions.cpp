@@ -1,5 +1,5 @@
 #include "sf/SpecialFunctions.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "sysmsg/SystemMessage.h"
 #include "utility/Log.h"

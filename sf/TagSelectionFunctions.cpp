@@ -2,7 +2,7 @@
 // screen, as if it had been touched: its keyboard opens, or closes when it
 // is already open for that field.
 #include "sf/Functors.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "controls/buttons/Button.h"
 #include "controls/foundation/ValueSourceAbs.h"

@@ -13,7 +13,7 @@
 #include "project/values/ValueStoreAbs.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 #include "sf/Functors.h"
 #include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"

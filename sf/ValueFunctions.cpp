@@ -1,7 +1,7 @@
 // Stepping a tag's value by 1 or 10 within its limits, in the unit the
 // operator sees it in.
 #include "sf/Functors.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "project/ProjectAbs.h"
 #include "project/format/ValueFormatter.h"

@@ -1,5 +1,5 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
-#include "sf/FunctionIds.h"
+#include "render/FunctionIds.h"
 
 #include "controls/windows/SystemMessageViewModel.h"
 #include "app/factory/ProcessSpecialFunctions.h"

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include "render/FunctionIds.h"
 
 namespace KPN {
 namespace Controls {
@@ -19,7 +20,7 @@ class GraphLinkRegistry {
   static constexpr uint16_t kStartTime = 0x0C00;
   static constexpr uint16_t kStopTime = 0x0C01;
   static constexpr uint16_t kRulerTime = 0x0C02;
-  static constexpr uint16_t kAutoscroll = 0x0C12;
+  static constexpr uint16_t kAutoscroll = SF::Ids::StartStopAutoscroll;
 
   // A button of the link kind for the graph of the object id (formatName:
   // the time format of a time button). Linked at once when that graph is

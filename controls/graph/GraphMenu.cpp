@@ -15,6 +15,7 @@
 #include "render/RunnerGUIImpl.h"
 #include "trend/GraphBlock.h"
 #include "trend/GraphBlockManager.h"
+#include "render/FunctionIds.h"
 
 #include <algorithm>
 #include <string>
@@ -27,14 +28,6 @@ namespace {
 const uint8_t kMenuFrameKind = 2;
 const GUIColor_t kAlternateColour = 0xFFC0C0C0u;
 const uint16_t kNoImage = 0xFFFF;
-// The special functions of the menu's buttons besides the archive requests
-// (the function table's ids).
-const uint16_t kScrollToEnd = 0x0C0A;
-const uint16_t kScrollToStart = 0x0C0B;
-const uint16_t kClearGraphBuffer = 0x0C14;
-const uint16_t kClearViewerBuffer = 0x0C1A;
-const uint16_t kStartStopGraphBlock = 0x0C1B;
-const uint16_t kRestoreAutoScale = 0x0C1C;
 
 const TableColors& FrameSettings() {
   static const TableColors defaults;
@@ -140,7 +133,7 @@ std::vector<GraphMenu::ButtonSpec> GraphMenu::ButtonsOf(TrendGraphAbs& graph, ui
     switch (bit) {
       case 0:
         specs.push_back({bit,
-                         kStartStopGraphBlock,
+                         SF::Ids::StartStopGraphBlock,
                          blockId,
                          blocks ? blocks->GetStateValue(uint16_t(blockId)) : nullptr,
                          {14, 15}});
@@ -153,12 +146,15 @@ std::vector<GraphMenu::ButtonSpec> GraphMenu::ButtonsOf(TrendGraphAbs& graph, ui
                          {16, kNoImage}});
         break;
       case 2:
-        specs.push_back(
-            {bit, uint16_t(viewer ? kClearViewerBuffer : kClearGraphBuffer), blockId, nullptr, {17, kNoImage}});
+        specs.push_back({bit,
+                         uint16_t(viewer ? SF::Ids::ClearViewerBuffer : SF::Ids::ClearGraphBuffer),
+                         blockId,
+                         nullptr,
+                         {17, kNoImage}});
         break;
-      case 3: specs.push_back({bit, kScrollToStart, index, nullptr, {18, kNoImage}}); break;
-      case 4: specs.push_back({bit, kScrollToEnd, index, nullptr, {19, kNoImage}}); break;
-      case 5: specs.push_back({bit, kRestoreAutoScale, index, nullptr, {20, kNoImage}}); break;
+      case 3: specs.push_back({bit, SF::Ids::ScrollToStart, index, nullptr, {18, kNoImage}}); break;
+      case 4: specs.push_back({bit, SF::Ids::ScrollToEnd, index, nullptr, {19, kNoImage}}); break;
+      case 5: specs.push_back({bit, SF::Ids::RestoreAutoScale, index, nullptr, {20, kNoImage}}); break;
       default:
         specs.push_back({bit, GraphLinkRegistry::kAutoscroll, index, graph.GetAutoscrollValue().get(), {21, 22}});
         break;

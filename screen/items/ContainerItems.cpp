@@ -34,6 +34,7 @@
 #include "screen/items/ScreenEnvironmentAbs.h"
 #include "users/Service.h"
 #include "utility/FileStream.h"
+#include "render/FunctionIds.h"
 
 namespace KPN {
 namespace DeSer {
@@ -46,18 +47,6 @@ const uint16_t kDateTimeKeyboard = 65006;
 const uint16_t kScreenKey = 65281;
 const uint16_t kStartupKey = 800;
 const uint16_t kInputFieldKey = 1172;
-// Special functions whose keys screen items treat apart (the function table
-// above this floor has the same names): the second key that moves the
-// keyboard, the keys that show a shared value of the runtime, and the trend
-// recorder's start/stop key, which shows its recording state.
-const uint16_t kMoveKeyboardToo = 0x04A2;
-const uint16_t kAlarmChangeAutoScroll = 0x000D;
-const uint16_t kAlarmSetPriorityOrder = 0x000E;
-const uint16_t kAlarmShowHistory = 0x0014;
-const uint16_t kAlarmShowSysHistory = 0x0089;
-const uint16_t kAlarmListFilterToggle = 0x00DC;
-const uint16_t kStartStopLog = 0x1000;
-const uint16_t kStartStopGraphBlock = 0x0C1B;
 const uint8_t kSnapParentBackBit = 0x02;  // record byte 13, keyboards only
 
 class ClockItem : public SerializedItem {
@@ -287,7 +276,7 @@ class KeyButtonItem : public SerializedItem {
         button.SetPressAction(function());
         button.SetReleaseAction(function());
         return;
-      case kMoveKeyboardToo:
+      case SF::Ids::MoveKeyboardToo:
         button.SetPressAction(function());
         button.SetReleaseAction(function());
         return;
@@ -347,13 +336,13 @@ class KeyButtonItem : public SerializedItem {
     ScreenEnvironmentAbs& environment = Context().environment;
     switch (id) {
       case kLanguageKey: return environment.GetLanguageValue();
-      case kAlarmChangeAutoScroll:
-      case kAlarmSetPriorityOrder:
-      case kAlarmShowHistory:
-      case kAlarmShowSysHistory:
-      case kAlarmListFilterToggle:
-      case kStartStopLog: return environment.GetSharedValue(id);
-      case kStartStopGraphBlock: return environment.GetItemControls().FindTrendValue(uint16_t(first & 0xFFFF));
+      case SF::Ids::AlarmChangeAutoScroll:
+      case SF::Ids::AlarmSetPriorityOrder:
+      case SF::Ids::AlarmShowHistory:
+      case SF::Ids::AlarmShowSysHistory:
+      case SF::Ids::AlarmListFilterToggle:
+      case SF::Ids::StartStopLog: return environment.GetSharedValue(id);
+      case SF::Ids::StartStopGraphBlock: return environment.GetItemControls().FindTrendValue(uint16_t(first & 0xFFFF));
       default: return nullptr;
     }
   }
