@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,80 @@ Parsed& LastParsed() {
   return parsed;
 }
 
+// The kernel's notes of changes in the device folder: while none touched
+// the settings file since the last look, the file is as last read, and the
+// board's poll on every pass of the GUI thread costs one read of an empty
+// queue instead of looking the file up by its path. Where the folder cannot
+// be watched (none yet, no watches left) every look says "changed" and the
+// file's identity decides as before.
+class FolderWatch {
+ public:
+  ~FolderWatch() { Close(); }
+
+  // True when nothing can have changed the file in `dir` since the last
+  // call with the same folder (under FileMutex).
+  bool Quiet(const std::string& dir) {
+    if (m_watch >= 0 && m_owner == ::getpid() && dir == m_dir && !Drain()) return true;
+    Arm(dir);
+    return false;
+  }
+
+ private:
+  void Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = m_watch = -1;
+  }
+
+  void Arm(const std::string& dir) {
+    // A forked child shares the parent's queue: what it took from it the
+    // parent would never see. The child watches on a queue of its own.
+    if (m_owner != ::getpid()) Close();
+    if (m_fd < 0) m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_owner = ::getpid();
+    m_dir = dir;
+    if (m_fd < 0) return;
+    if (m_watch >= 0) ::inotify_rm_watch(m_fd, m_watch);
+    // Notes of the old watch are of no use any more.
+    Drain();
+    m_watch = ::inotify_add_watch(m_fd, dir.c_str(),
+                                  IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
+                                      IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF);
+  }
+
+  // Takes every note queued; true when one may concern the file (or the
+  // watch is gone).
+  bool Drain() {
+    alignas(inotify_event) char buffer[4096];
+    bool touched = false;
+    for (;;) {
+      const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        const inotify_event* note = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (note->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+          touched = true;
+          if (note->mask & IN_IGNORED) m_watch = -1;
+        } else if (note->len == 0 || std::strcmp(note->name, "board.ini") == 0) {
+          touched = true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + note->len);
+      }
+    }
+    return touched;
+  }
+
+  int m_fd = -1;
+  int m_watch = -1;
+  pid_t m_owner = 0;
+  std::string m_dir;
+};
+
+FolderWatch& Watch() {
+  static FolderWatch watch;
+  return watch;
+}
+
 // The whole file as it is now; false when there is none (or it cannot be
 // opened).
 bool ReadWhole(const std::string& path, std::string& bytes) {
@@ -97,7 +172,11 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 const Parsed& Current() {
   Parsed& last = LastParsed();
   // Reading makes no folder: a device without one is a board with defaults.
-  const std::string path = wince::DeviceDirName() + "/board.ini";
+  const std::string dir = wince::DeviceDirName();
+  const std::string path = dir + "/board.ini";
+  // The watch is armed before the file is read, so that no change after
+  // the read goes unnoted.
+  if (Watch().Quiet(dir) && last.read && last.path == path) return last;
   // The board is asked on every pass of the GUI thread's main loop: a file
   // that is the same one as at the last read, unchanged since and settled
   // then, is not read again.

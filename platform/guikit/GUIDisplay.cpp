@@ -17,8 +17,16 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace guikit {
 
@@ -68,7 +76,23 @@ GUIDisplay::~GUIDisplay() {
   if (m_preload.joinable()) m_preload.join();
 }
 
+namespace {
+
+// Mesa's software rasterizer draws a panel's frame on the drawing thread
+// alone as fast as with a thread for every core, which each frame has to
+// wake: on a busy machine they come late (a changed value showed
+// milliseconds after its frame began), and every wake costs the resting
+// panel too. A choice made in the environment stays; before the first
+// display or driver load.
+void DrawOnOneRasterizerThread() {
+  static std::once_flag once;
+  std::call_once(once, [] { ::setenv("LP_NUM_THREADS", "1", 0); });
+}
+
+}  // namespace
+
 void GUIDisplay::PreloadGraphicsDriver() {
+  DrawOnOneRasterizerThread();
   std::lock_guard<std::mutex> guard(m_preloadLock);
   if (m_preloadStarted) return;
   m_preloadStarted = true;
@@ -112,6 +136,7 @@ bool GUIDisplay::GetDesktopMode(int& width, int& height) {
 
 bool GUIDisplay::Open() {
   if (m_open) return true;
+  DrawOnOneRasterizerThread();
   // The renderer needs eglGetCurrentDisplay/eglGetCurrentContext, so the
   // context must come from EGL also under X11.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
@@ -147,6 +172,18 @@ bool GUIDisplay::Open() {
   return true;
 }
 
+namespace {
+
+int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// How long a look at the display stays fresh for the pumps that follow it.
+const int64_t kLookFreshNs = 1000000;
+
+}  // namespace
+
 bool GUIDisplay::WaitForInput(DWORD milliseconds) {
   {
     // Without a window SDL would poll instead of waiting.
@@ -156,15 +193,44 @@ bool GUIDisplay::WaitForInput(DWORD milliseconds) {
   const int timeout = milliseconds == INFINITE || milliseconds > 0x7FFFFFFF ? -1 : static_cast<int>(milliseconds);
   return DisplayWatch::Guarded([&] {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout)) {
+    if (m_x11Display && m_wakeFd >= 0) {
+      // A wait that ends with nothing to do (the main loop's cycle) costs
+      // one look at the connection and one poll, not SDL's rounds of
+      // pumping before and after its own wait.
+      if (BlockOnDisplay(timeout))
+        while (SDL_PollEvent(&event)) Translate(event);
+    } else if (SDL_WaitEventTimeout(&event, timeout)) {
       Translate(event);
       // The display's note comes just before what SDL makes of it.
       while (event.type == SDL_SYSWMEVENT && SDL_PollEvent(&event)) Translate(event);
     }
+    m_lastLook = SteadyNanoseconds();
   });
 }
 
+bool GUIDisplay::BlockOnDisplay(int timeout) {
+  // What SDL or Xlib hold already, and what came over the connection
+  // (the look also sends what is still buffered, as any wait must).
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(m_x11Display) > 0) return true;
+  pollfd waits[2] = {{ConnectionNumber(m_x11Display), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+  const int ready = ::poll(waits, 2, timeout);
+  if (ready <= 0) return false;
+  if (waits[1].revents & POLLIN) {
+    uint64_t count = 0;
+    while (::read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+  }
+  return waits[0].revents != 0;
+}
+
 void GUIDisplay::WakeInputWait() {
+  const int wakeFd = m_wakeFd.load();
+  if (wakeFd >= 0) {
+    const uint64_t one = 1;
+    while (::write(wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    return;
+  }
   // The wake-up goes through a connection of the library's own, which a
   // lost display has broken too.
   if (wince::IsDisplayLost()) return;
@@ -192,6 +258,19 @@ bool GUIDisplay::AttachSDLWindow(HWND hwnd, const std::string& title, int x, int
   if (preloaded) EndGraphicsDriverPreload();
   if (!window || wince::IsDisplayLost()) return false;
   DisplayWatch::Start(window);
+  if (!m_x11Display && m_driver == "x11" && m_wakeEvent != static_cast<uint32_t>(-1)) {
+    // The GUI thread then blocks on the connection itself; other threads
+    // wake it through an event counter.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+      const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      if (wakeFd >= 0) {
+        m_x11Display = info.info.x11.display;
+        m_wakeFd = wakeFd;
+      }
+    }
+  }
   {
     std::lock_guard<std::mutex> guard(m_lock);
     m_windows[hwnd] = window;
@@ -373,10 +452,13 @@ void GUIDisplay::DropPendingInput() {
 
 void GUIDisplay::Pump() {
   if (!m_open) return;
+  const bool blocking = m_wakeEvent != 0 && m_wakeEvent != static_cast<uint32_t>(-1);
+  if (blocking && m_lastLook != 0 && SteadyNanoseconds() - m_lastLook < kLookFreshNs) return;
   DisplayWatch::Guarded([this] {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
   });
+  m_lastLook = SteadyNanoseconds();
 }
 
 }  // namespace guikit

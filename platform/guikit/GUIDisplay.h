@@ -8,6 +8,7 @@
 
 #include "platform/guikit/GUIMessages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+typedef struct _XDisplay Display;
 
 namespace guikit {
 
@@ -48,7 +50,10 @@ class GUIDisplay {
   // Called by the backend when its window goes.
   void Forget(HWND hwnd);
 
-  // Turns pending display input into posted messages.
+  // Turns pending display input into posted messages. On a display whose
+  // input the thread blocks for, a pump within a millisecond of the last
+  // look at the display does nothing: one pass of the GUI loop peeks many
+  // times, and what comes meanwhile ends the next wait at once.
   void Pump();
   // On the GUI thread: drops the display input that is still waiting
   // (after a modal box, which had the input meanwhile).
@@ -65,6 +70,9 @@ class GUIDisplay {
  private:
   GUIDisplay() = default;
   ~GUIDisplay();
+  // Blocks on the X connection and the wake counter up to the time (-1:
+  // none); true when the display has input for SDL to take.
+  bool BlockOnDisplay(int timeout);
   // Waits for the preload's thread; true when its display is still held.
   bool WaitForGraphicsDriverPreload();
 
@@ -91,6 +99,13 @@ class GUIDisplay {
   std::string m_driver;
   std::thread::id m_thread;
   uint32_t m_wakeEvent = 0;
+  // When the display's input was last taken (pump or wait), in the steady
+  // clock's nanoseconds; 0: not yet.
+  int64_t m_lastLook = 0;
+  // The X connection the GUI thread blocks on itself, and the counter that
+  // other threads wake it with (null and -1 where SDL waits).
+  Display* m_x11Display = nullptr;
+  std::atomic<int> m_wakeFd{-1};
   mutable std::mutex m_lock;
   std::map<HWND, SDL_Window*> m_windows;
   std::mutex m_preloadLock;

@@ -71,6 +71,32 @@ TEST_F(CommFixture, SubscribedDataObjectsFollowThePlcOnAManagerThread) {
   a.RemoveObserver(&log);
 }
 
+// A subscribed tag the runtime holds keeps the runtime's value through any
+// number of cycles and PLC changes; once let go it shows what the PLC holds
+// now, and follows it again.
+TEST_F(CommFixture, AHeldTagShowsThePlcsLatestValueOnceLetGo) {
+  for (const char* cycle : {"20", "300"}) {
+    kq::CommunicationProxy proxy = Load(std::string("[Communication0]\nValue.a=1\nUpdateCycle=") + cycle + "\n");
+    DataModel::Data<int> a;
+    ASSERT_TRUE(Register(proxy, a, "a"));
+    std::promise<bool> committed;
+    ASSERT_TRUE(proxy.Subscribe({&a}, {}, [&](bool ok) { committed.set_value(ok); }));
+    ASSERT_TRUE(committed.get_future().get());
+    ASSERT_EQ(1, a.GetValue()) << cycle;
+    a.SetRestrictedAccess(true);
+    for (int value : {5, 6, 7}) {
+      Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(value));
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      EXPECT_EQ(1, a.GetValue()) << cycle;
+    }
+    a.SetRestrictedAccess(false);
+    EXPECT_TRUE(WaitUntil([&] { return a.GetValue() == 7; }, 3000)) << cycle << " " << a.GetValue();
+    Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(8));
+    EXPECT_TRUE(WaitUntil([&] { return a.GetValue() == 8; }, 3000)) << cycle << " " << a.GetValue();
+    kq::Manager::Destroy();
+  }
+}
+
 // The lists of one Subscribe call hold the changes since the last one
 // without their order: what they add up to applies.
 struct NetCase {

@@ -60,6 +60,37 @@ TEST_F(DriverSettingsTest, TwoWritingProcessesKeepEveryKeyOfBoth) {
           << c << " " << k;
 }
 
+// A change another process makes is seen at the next read here, also when
+// that process read the board again after its write (a child of this
+// process shares what it inherited, and must not take this process's news).
+TEST_F(DriverSettingsTest, ReadsSeeTheWritesOfOtherProcesses) {
+  struct Case {
+    bool childReadsAfterWrite;
+    bool childReadsBeforeWrite;
+  };
+  const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  uint32_t value = 10;
+  for (const Case& c : cases) {
+    drivers::PutNumber("Board.Status", value);
+    ASSERT_EQ(value, drivers::GetNumber("Board.Status", 0));
+    const uint32_t next = value + 1;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.childReadsBeforeWrite && drivers::GetNumber("Board.Status", 0) != value) ::_exit(2);
+      drivers::PutNumber("Board.Status", next);
+      if (c.childReadsAfterWrite && drivers::GetNumber("Board.Status", 0) != next) ::_exit(3);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.childReadsAfterWrite << c.childReadsBeforeWrite;
+    EXPECT_EQ(next, drivers::GetNumber("Board.Status", 0)) << c.childReadsAfterWrite << c.childReadsBeforeWrite;
+    EXPECT_EQ(next, drivers::GetNumber("Board.Status", 0)) << c.childReadsAfterWrite << c.childReadsBeforeWrite;
+    value = next + 1;
+  }
+}
+
 // A writer killed at any moment leaves the old file or the new one, whole.
 TEST_F(DriverSettingsTest, KilledWriterLeavesTheOldOrTheNewFileWhole) {
   drivers::PutNumber("Board.Status", 1);

@@ -593,6 +593,17 @@ void SimulatedCommunication::RefreshSubscriptions() {
     for (DataModel::DataAbs* data : c.stored) {
       if (m_Subscribed.count(data)) c.changed.push_back(m_Tags[FindPosition(data) - 1].slot);
     }
+    // A held tag is read once the runtime has let it go; one no longer
+    // subscribed is forgotten.
+    std::size_t stillHeld = 0;
+    for (DataModel::DataAbs* data : c.held) {
+      if (!m_Subscribed.count(data)) continue;
+      if (data->IsRestrictedAccess())
+        c.held[stillHeld++] = data;
+      else
+        c.changed.push_back(m_Tags[FindPosition(data) - 1].slot);
+    }
+    c.held.resize(stillHeld);
     if (m_SubscribedChanged) {
       m_SubscribedChanged = false;
       all = true;
@@ -664,11 +675,18 @@ void SimulatedCommunication::RefreshSubscriptions() {
   Deliver(t, &c.dropped);
   if (!c.dropped.empty()) {
     // A value the runtime was writing or had just stored is read again
-    // in the next cycle, so that it shows once the runtime is done.
+    // in the next cycle, so that it shows once the runtime is done; one it
+    // holds waits until it lets it go.
     std::vector<SimulatedPlc::Slot> again;
     again.reserve(c.dropped.size());
-    for (std::size_t k : c.dropped) again.push_back(c.readSlots[k]);
-    m_Plc->Rejournal(again);
+    for (std::size_t k : c.dropped) {
+      DataModel::DataAbs* data = t.values[k].data;
+      if (!data->IsRestrictedAccess())
+        again.push_back(c.readSlots[k]);
+      else if (std::find(c.held.begin(), c.held.end(), data) == c.held.end())
+        c.held.push_back(data);
+    }
+    if (!again.empty()) m_Plc->Rejournal(again);
   }
   t.values.clear();
 }

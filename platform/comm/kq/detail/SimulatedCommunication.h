@@ -116,6 +116,10 @@ class SimulatedCommunication : public WorkerCommunication {
     // take (read again in the next cycle).
     std::vector<Simulation::SimulatedPlc::Slot> readSlots;
     std::vector<std::size_t> dropped;
+    // Subscribed tags whose reading the runtime did not take because it
+    // holds them (restricted access, as the status words are for good):
+    // read again once it lets them go, not in every cycle while held.
+    std::vector<DataModel::DataAbs*> held;
     std::vector<DataModel::DataAbs*> stored;
     std::vector<DataModel::DataAbs*> targets;
     std::vector<std::uint32_t> stamps;

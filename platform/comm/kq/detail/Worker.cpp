@@ -108,9 +108,18 @@ void Worker::Run() {
       m_Busy = false;
       continue;
     }
-    if (m_Woken || std::chrono::steady_clock::now() >= nextTick) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_Woken || now >= nextTick) {
+      const auto period = std::chrono::milliseconds(m_PeriodMs);
+      // A tick that came on time keeps the cycle's phase: a late wake (a
+      // busy machine) does not stretch every cycle after it. A tick woken
+      // early, or one so late that the next is due already, starts the
+      // cycle anew.
+      if (!m_Woken && now - nextTick < period)
+        nextTick += period;
+      else
+        nextTick = now + period;
       m_Woken = false;
-      nextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_PeriodMs);
       m_Busy = true;
       lock.unlock();
       if (m_Tick) m_Tick();
