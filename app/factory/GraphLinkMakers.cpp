@@ -1,6 +1,6 @@
 // The key buttons that show a trend graph's times or autoscroll state, the
 // keys that show a graph block's recording state, and the list of a graph's
-// curves (type 1027).
+// curves (item `ItemType::LinkedTextList`).
 
 #include "app/factory/ValueControlMakers.h"
 

@@ -1,4 +1,4 @@
-// The trend graph control (screen object type 1007): curves of one data
+// The trend graph control (screen item `ItemType::TrendGraph`): curves of one data
 // source (a graph block's live or viewer samples, or a graph data array)
 // in a plot area framed by an X axis (time, sample or value axis), up to two
 // Y axes, a ruler and a state indicator. It lays its parts out, drives their

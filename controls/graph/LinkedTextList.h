@@ -1,4 +1,4 @@
-// The screen object of type 1027: a framed panel that, once its screen is
+// The screen item `ItemType::LinkedTextList`: a framed panel that, once its screen is
 // shown, finds the trend graph of its linked index on the same screen and
 // lists that graph's curves inside its frame (a touch on an entry shows or
 // hides the curve). The graph finds its list through the linked index.

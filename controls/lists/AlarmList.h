@@ -1,4 +1,4 @@
-// The alarm list window (screen object type 1009): the current alarms of
+// The alarm list window (screen item `ItemType::AlarmList`): the current alarms of
 // the alarm service, or its alarm or system message history, as a table of
 // up to four columns (date and time, state, number, text) with a text
 // style per kind of entry. The alarm service feeds it through the alarm

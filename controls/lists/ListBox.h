@@ -1,4 +1,4 @@
-// The list box (screen object type 1022): a fixed list of entries, numbers
+// The list box (screen item `ItemType::ListBox`): a fixed list of entries, numbers
 // or project texts, of which the operator picks one. The selected index is
 // bound to an optional index tag that the list box both follows and writes;
 // the selected entry goes to an optional value tag as a number or a text.

@@ -1,4 +1,4 @@
-// The recipe control (screen object type 1008): the entries of one recipe as
+// The recipe control (screen item `ItemType::Recipe`): the entries of one recipe as
 // a list with up to three columns (a "*" for protected entries, the entry
 // number, the name). It follows the recipe's current entry and an optional
 // selected-entry tag, and is what the recipe functions act on: the entry

@@ -1,4 +1,4 @@
-// The HTML viewer (item type 1023, and the page of a help screen): a web
+// The HTML viewer (item `ItemType::HtmlViewer`, and the page of a help screen): a web
 // page or a project HTML file in a browser that lives in a native host
 // window over the control. The control draws its frame and a white area;
 // the page shows once it has loaded. While another window covers the

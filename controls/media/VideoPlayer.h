@@ -1,4 +1,4 @@
-// The video player (item type 1021, and the video of a help screen): plays
+// The video player (item `ItemType::VideoPlayer`, and the video of a help screen): plays
 // one video or audio file of the project in a native window over the
 // control, with an optional control menu. The control draws its frame and
 // background; the picture comes from the native window, shown only while

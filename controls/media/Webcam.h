@@ -1,4 +1,4 @@
-// The webcam control (item type 1015): the pictures of a network camera in
+// The webcam control (item `ItemType::Webcam`): the pictures of a network camera in
 // an image layer. All network work runs on one worker thread per control:
 // the control sends it typed messages, the worker drives WebcamAccess, which
 // stores each picture in a frame file, and the reports come back to the GUI

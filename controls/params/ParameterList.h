@@ -1,4 +1,4 @@
-// The parameter list (screen object type 1014): the rows of one list of the
+// The parameter list (screen item `ItemType::ParameterList`): the rows of one list of the
 // project's parameter entries in up to four columns (image, ID shown
 // through the ID mask, description, formatted value). The list engine
 // selects and scrolls; tapping the selected row again opens the keyboard of

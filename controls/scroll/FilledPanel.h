@@ -1,5 +1,5 @@
 // A rectangle filled with one colour that holds further screen items as its
-// children (item type 1024). Inside a scrollable view it is one of the
+// children (item `ItemType::Page`). Inside a scrollable view it is one of the
 // view's pages: the view then decides by the panel's visibility conditions
 // whether it is laid out, instead of the panel hiding itself.
 #pragma once

@@ -1,5 +1,5 @@
-// A viewport on a screen that scrolls a column or a row of pages (item type
-// 1020). Pages (type 1024 children) are stacked without gaps, hidden pages
+// A viewport on a screen that scrolls a column or a row of pages (item
+// `ItemType::ScrollableView`). Pages (`ItemType::Page` children) are stacked without gaps, hidden pages
 // are left out, the page at the viewport's start is the current page; pages
 // turn on request (special functions, swipes) or by finger with kinetic
 // movement that snaps to a page. Linked navigation buttons are hidden at

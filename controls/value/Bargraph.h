@@ -1,4 +1,4 @@
-// The bargraph (screen object type 1006): a tag value shown as a bar that
+// The bargraph (screen item `ItemType::Bargraph`): a tag value shown as a bar that
 // runs from the position of an origin to the position of the value on a
 // linear scale from a minimum to a maximum, coloured and blinking by the
 // zone of the value against the tag's high and low limits, with an

@@ -1,4 +1,4 @@
-// The gauge (screen object type 1017): one numeric tag value shown as a
+// The gauge (screen item `ItemType::Gauge`): one numeric tag value shown as a
 // needle on a round scale, with three range arcs coloured by the tag's low
 // and high limits, up to three tick sets, number labels and an optional
 // value field. The scale's minimum and maximum come from the scale range of

@@ -1,4 +1,4 @@
-// The slider (screen object type 1016): a thumb on a track that shows a
+// The slider (screen item `ItemType::Slider`): a thumb on a track that shows a
 // numeric tag value and sets it when the operator drags or taps the thumb.
 // Positions are whole numbers on a range the scale maps to values; the tag
 // is written on release, and at every drag step when the item asks for it.

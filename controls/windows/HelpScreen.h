@@ -1,4 +1,4 @@
-// The help screen control (type 1013) on a help screen: the help the
+// The help screen control (item `ItemType::HelpScreen`) on a help screen: the help the
 // project keeps for a screen or an alarm, inside the control's frame. Kinds
 // 0 and 1 are the screen's two help texts, 2 its help image with an
 // optional marker, 3 the alarm's text, 4 and 5 the screen's video and HTML
