@@ -271,6 +271,12 @@ TEST_F(KdxWebEdge, HttpAndHypEdgesAsATableOfCases) {
     ASSERT_TRUE(sent || c.closes) << c.name;
     if (c.hyp) {
       if (c.closes) {
+        // A peer answers the server's close frame with its own, as the
+        // closing handshake has it; the server then ends the connection at
+        // once. Left unanswered, the library waits about five seconds for
+        // that answer before it does.
+        socket.ReadUntil([](const std::string& b) { return WebTest::CloseCode(b) != -1; }, 5000);
+        if (WebTest::CloseCode(socket.Received()) != -1) socket.Send(WebTest::WsFrame(0x8, std::string("\x03\xe8", 2)));
         EXPECT_TRUE(socket.WaitClosed(5000)) << c.name;
       } else {
         // The login's answer (a binary frame 00 01 00 01), and the
