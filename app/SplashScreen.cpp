@@ -144,25 +144,35 @@ CGUIImageData SplashScreenModelWin::Compose() const {
 }
 
 void SplashScreenModelWin::Present() {
+  unsigned handed = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    handed = m_handed;
+  }
   if (m_window) m_window->Present(Compose());
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_shown = handed;
+  }
+  m_wake.notify_all();
 }
 
 int SplashScreenModelWin::Wait(std::chrono::milliseconds span, bool takeCommand) {
   const auto deadline = std::chrono::steady_clock::now() + span;
   std::unique_lock<std::mutex> guard(m_lock);
   for (;;) {
-    if (!m_commands.empty()) {
-      if (!takeCommand) return 0;
-      const int command = m_commands.front();
-      m_commands.pop_front();
-      return command;
-    }
     if (m_dirty) {
       m_dirty = false;
       guard.unlock();
       Present();
       guard.lock();
       continue;
+    }
+    if (!m_commands.empty()) {
+      if (!takeCommand) return 0;
+      const int command = m_commands.front();
+      m_commands.pop_front();
+      return command;
     }
     if (m_wake.wait_until(guard, deadline) == std::cv_status::timeout && m_commands.empty() && !m_dirty) return 0;
   }
@@ -197,6 +207,7 @@ void SplashScreenModelWin::SetText(const char* text) {
   m_text = text ? text : "";
   m_hasText = true;
   m_dirty = true;
+  ++m_handed;
   m_wake.notify_all();
 }
 
@@ -204,7 +215,14 @@ void SplashScreenModelWin::Repaint() {
   std::lock_guard<std::mutex> guard(m_lock);
   m_showVersion = true;
   m_dirty = true;
+  ++m_handed;
   m_wake.notify_all();
+}
+
+void SplashScreenModelWin::WaitShown() {
+  std::unique_lock<std::mutex> guard(m_lock);
+  const unsigned handed = m_handed;
+  m_wake.wait_for(guard, std::chrono::seconds(5), [&] { return m_shown >= handed; });
 }
 
 std::string SplashScreenModelWin::GetText() const {
@@ -265,6 +283,10 @@ void Recreate(bool parentOnForeground, bool alternate) {
 void ShowShuttingDown() {
   Recreate(true, true);
   SetText("Shutting down...");
+  // The text is on the display before the shutdown goes on, however fast
+  // the rest of it is; the wait is outside the lock, which the other
+  // threads' texts take meanwhile.
+  if (const boost::shared_ptr<SplashScreenModelAbs> model = GetModel()) model->WaitShown();
 }
 
 void Destroy() {

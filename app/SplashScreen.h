@@ -25,6 +25,9 @@ class SplashScreenModelAbs {
   virtual ~SplashScreenModelAbs() {}
   virtual void SetText(const char* text) = 0;
   virtual void Repaint() = 0;
+  // Returns once what SetText and Repaint handed over last is on the
+  // display (a model without one returns at once).
+  virtual void WaitShown() {}
   virtual void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) = 0;
 };
 
@@ -82,6 +85,8 @@ class SplashScreenModelWin : public SplashScreenModelAbs {
 
   void SetText(const char* text) override;
   void Repaint() override;
+  // Waits at most as long as the constructor does for its first picture.
+  void WaitShown() override;
   void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) override {
     phoenix = boost::make_shared<SplashScreenPhoenix<SplashScreenModelWin> >();
   }
@@ -101,7 +106,8 @@ class SplashScreenModelWin : public SplashScreenModelAbs {
  private:
   void Animate();
   // Waits for the span, drawing new texts as they come; with takeCommand
-  // the first command ends the wait and is returned (0: none came).
+  // the first command ends the wait and is returned (0: none came). A text
+  // handed over before the command is drawn first.
   int Wait(std::chrono::milliseconds span, bool takeCommand);
   void Push(int command);
   void Present();
@@ -124,6 +130,10 @@ class SplashScreenModelWin : public SplashScreenModelAbs {
   bool m_showVersion;
   bool m_dirty = false;
   bool m_firstShown = false;
+  // Counts what SetText and Repaint handed over, and how much of it the
+  // last picture shown carried.
+  unsigned m_handed = 0;
+  unsigned m_shown = 0;
   int m_gap = 0;
   std::thread m_thread;
 };

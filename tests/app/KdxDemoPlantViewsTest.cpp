@@ -157,6 +157,15 @@ class KdxDemoPlantViews : public AppTest::KdxOnDemoPlant {
     return right < left ? 0 : right - left + 1;
   }
 
+  // The recipe screen is drawn: its key of the navigation bar is down and
+  // its setpoint field shows a value. The runtime logs a screen as shown
+  // before its first picture reaches the display, so a picture taken just
+  // after the log may still be the screen before.
+  static bool RecipesShown(const Picture& p) {
+    const Box key = L::NavigationButton(L::RecipeScreen);
+    return Near(p.At(key.left + 8, key.top + 8), kSelectedKey) && DarkPixels(p, L::kRecipeSetpoint) > 20;
+  }
+
   // The first row of the box with ink in it.
   static int InkTop(const Picture& p, const Box& b) {
     for (int y = b.top; y < b.bottom; ++y)
@@ -344,7 +353,7 @@ TEST_F(KdxDemoPlantViews, AProductSavedWithTheNewSetpointLoadsItBack) {
   Picture at55;
   ASSERT_TRUE(Watch("setpoint-55", 20000, [&](const Picture& p) {
     at55 = p;
-    return DarkPixels(p, L::kRecipeSetpoint) > 20;
+    return RecipesShown(p);
   }));
   const auto row = [](int i) { return L::kRecipes.top + i * L::kRecipeRow + L::kRecipeRow / 2; };
   ClickAt(L::kRecipes.X(), row(2));
@@ -592,7 +601,7 @@ TEST_F(KdxDemoPlantViews, AProductSavedUnderANewNameIsListedAndLoadsItsSetpointB
   Picture at48;
   ASSERT_TRUE(Watch("setpoint-48", 20000, [&](const Picture& p) {
     at48 = p;
-    return DarkPixels(p, L::kRecipeSetpoint) > 20 && !keyboardShown(p);
+    return RecipesShown(p) && !keyboardShown(p);
   }));
   // The fourth slot is free: only its number in its row.
   const int free = DarkPixels(at48, row(3));
@@ -650,7 +659,7 @@ TEST_F(KdxDemoPlantViews, ASetpointTypedOnTheRecipeScreenIsSavedUnderANewNameAnd
     return Box{L::kRecipes.left, L::kRecipes.top + i * L::kRecipeRow, L::kRecipes.right,
                L::kRecipes.top + (i + 1) * L::kRecipeRow};
   };
-  ASSERT_TRUE(Watch("recipes", 20000, [&](const Picture& p) { return DarkPixels(p, L::kRecipeSetpoint) > 20; }));
+  ASSERT_TRUE(Watch("recipes", 20000, RecipesShown));
   Click(L::kRecipeSetpoint);
   ASSERT_TRUE(Watch("numbers", 20000, AppTest::KeyboardShown)) << Log();
   Type("7 7 Return");

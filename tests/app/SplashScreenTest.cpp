@@ -105,3 +105,16 @@ TEST_F(Splash, ShuttingDownBringsTheAlternateSplashBack) {
   EXPECT_TRUE(model->IsAlternate());
   EXPECT_EQ("Shutting down...", model->GetText());
 }
+
+// The shutdown goes on only once its text is on the window: a shutdown
+// faster than the animation's next picture still shows it.
+TEST_F(Splash, ShuttingDownIsOnTheWindowWhenItReturns) {
+  ::Splash::Install(boost::make_shared<SplashScreenModelWin>(false, false, 800));
+  ::Splash::ShowShuttingDown();
+  auto model = boost::dynamic_pointer_cast<SplashScreenModelWin>(::Splash::GetModel());
+  ASSERT_TRUE(model);
+  if (model->GetShownCount() == 0) GTEST_SKIP() << "no window";
+  const CGUIImageData shown = model->GetShownPicture();
+  ASSERT_FALSE(shown.IsEmpty());
+  EXPECT_GT(ProgressTextPixels(shown, 7), 20);
+}
