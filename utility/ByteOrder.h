@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace KPN {
@@ -72,6 +73,17 @@ inline void WriteBe16(uint8_t* p, uint16_t value) {
 inline void WriteBe32(uint8_t* p, uint32_t value) {
   WriteBe16(p, uint16_t(value >> 16));
   WriteBe16(p + 2, uint16_t(value));
+}
+
+// Puts the field at a byte offset of a vector that already holds it; a
+// field that does not fit throws and the vector is left as it was.
+inline void WriteLe16At(std::vector<uint8_t>& bytes, std::size_t at, uint16_t value) {
+  if (at > bytes.size() || bytes.size() - at < 2) throw std::out_of_range("16-bit field outside the bytes");
+  WriteLe16(bytes.data() + at, value);
+}
+inline void WriteLe32At(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
+  if (at > bytes.size() || bytes.size() - at < 4) throw std::out_of_range("32-bit field outside the bytes");
+  WriteLe32(bytes.data() + at, value);
 }
 
 // Appends the field to a byte vector.

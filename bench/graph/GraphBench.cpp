@@ -5,6 +5,8 @@
 // and the frame against its deadline.
 #include "GLTestContext.h"
 
+#include "utility/ByteOrder.h"
+
 #include "controls/graph/Graph.h"
 #include "render/ContextManager.h"
 #include "render/DrawRenderer.h"
@@ -93,10 +95,10 @@ struct Scene {
       g.curves.push_back(c);
     }
     std::vector<uint8_t> header(104, 0);
-    Fixtures::Put16(header, 14, 20);
-    Fixtures::Put16(header, 16, 20);
-    Fixtures::Put16(header, 18, W - 20);
-    Fixtures::Put16(header, 20, H - 20);
+    KPN::Utility::WriteLe16At(header, 14, 20);
+    KPN::Utility::WriteLe16At(header, 16, 20);
+    KPN::Utility::WriteLe16At(header, 18, W - 20);
+    KPN::Utility::WriteLe16At(header, 20, H - 20);
     GraphEnvironment environment;
     environment.blocks = manager.get();
     environment.store = &env->store;

@@ -5,6 +5,8 @@
 // sides); and the latency of one run from the project file (reading the
 // byte code, pre-reading the tags, the script block).
 #include "bench/SummaryReporter.h"
+
+#include "utility/ByteOrder.h"
 #include "tests/script/ScriptTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -110,16 +112,14 @@ class PlainInterpreter {
 
  private:
   uint32_t U32() {
-    uint32_t v;
-    std::memcpy(&v, m_code.data() + m_pc, 4);
+    const uint32_t v = KPN::Utility::ReadLe32(m_code.data() + m_pc);
     m_pc += 4;
     return v;
   }
   Value* TagAt() { return m_store.GetValue(U32()); }
   int64_t Constant() {
     ++m_pc;  // the constant's kind: all of the loop's are integers
-    int64_t v;
-    std::memcpy(&v, m_code.data() + m_pc, 8);
+    const int64_t v = int64_t(KPN::Utility::ReadLe64(m_code.data() + m_pc));
     m_pc += 8;
     return v;
   }

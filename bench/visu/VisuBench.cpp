@@ -23,6 +23,8 @@
 //   running the shipped client, against the same pacing interval plus PLC
 //   cycle (skipped when no Chromium is installed).
 #include "bench/GuiThread.h"
+
+#include "utility/ByteOrder.h"
 #include "bench/PanelProject.h"
 #include "bench/Process.h"
 #include "bench/SummaryReporter.h"
@@ -79,8 +81,6 @@ const int kBrowserChanges = 10;
 using Bench::WaitFor;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-std::uint16_t U16(const Bytes& b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
 
 bool IsFrame(const Bytes& m) { return m.size() >= 8 && m[0] == 3 && !m[1] && !m[2] && !m[3]; }
 
@@ -195,8 +195,8 @@ class Visualisation {
         continue;
       }
       if (m_browser->LastWasBinary() && IsFrame(m)) {
-        m_width = U16(m, 4);
-        m_height = U16(m, 6);
+        m_width = KPN::Utility::U16At(m.data(), 4);
+        m_height = KPN::Utility::U16At(m.data(), 6);
         return true;
       }
     }

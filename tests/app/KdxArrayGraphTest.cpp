@@ -4,6 +4,8 @@
 // through the elements' values at their indexes, and a PLC change of
 // elements is redrawn.
 #include "KdxOnDisplay.h"
+
+#include "utility/ByteOrder.h"
 #include "KdxPicture.h"
 
 #include "tests/fixtures/ProjectWriter.h"
@@ -95,7 +97,7 @@ class KdxArrayGraph : public AppTest::KdxOnDisplay {
     curve.colours[1] = 0xFFFF0000u;
     graph.curves.push_back(curve);
     Fixtures::Bytes record = Fixtures::TrendGraphRecord(graph);
-    Fixtures::Put16(record, 90, 3);  // the X values count the elements 0, 1, 2, ...
+    KPN::Utility::WriteLe16At(record, 90, 3);  // the X values count the elements 0, 1, 2, ...
     if (xy) {
       // A value axis of 0..100 under the X values.
       record[32] = 0x0A;

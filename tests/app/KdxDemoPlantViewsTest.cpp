@@ -12,6 +12,8 @@
 // its rows by ID; the history key stays down while the history is shown.
 #include "KdxOnDemoPlant.h"
 
+#include "utility/ByteOrder.h"
+
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +102,7 @@ class KdxDemoPlantViews : public AppTest::KdxOnDemoPlant {
     const std::string b = AppTest::ReadFile(path);
     Picture p;
     const auto u32 = [&](std::size_t at) {
-      return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-             std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+      return KPN::Utility::U32At(reinterpret_cast<const std::uint8_t*>(b.data()), at);
     };
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (std::uint8_t(b[28]) | std::uint8_t(b[29]) << 8) != 24) return p;
     const std::uint32_t offset = u32(10), width = u32(18);

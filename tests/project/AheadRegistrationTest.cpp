@@ -8,6 +8,8 @@
 
 #include "tests/project/ProjectLoadFixture.h"
 
+#include "utility/ByteOrder.h"
+
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 #include "project/load/Deserializer.h"
 #include "project/tags/TagSets.h"
@@ -131,18 +133,15 @@ void Tags(Fixtures::ProjectWriter& w, const std::function<bool(unsigned, Fixture
 // A symbolic address with an index: offered with an address bag.
 void AddIndexedTag(Fixtures::ProjectWriter& w, std::uint8_t comm, const std::string& name) {
   std::vector<std::uint8_t> r(36, 0);
-  const auto put32 = [&r](std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) r[at + std::size_t(k)] = std::uint8_t(v >> (8 * k));
-  };
-  put32(0, 36);
+  KPN::Utility::WriteLe32At(r, 0, 36);
   const std::uint32_t nameId = w.AddText(name);
-  put32(8, nameId);
+  KPN::Utility::WriteLe32At(r, 8, nameId);
   r[15] = comm;
-  put32(16, nameId);
-  put32(20, Fixtures::NoId);
-  put32(24, Fixtures::NoId);
-  put32(28, Fixtures::NoId);
-  put32(32, 3);
+  KPN::Utility::WriteLe32At(r, 16, nameId);
+  KPN::Utility::WriteLe32At(r, 20, Fixtures::NoId);
+  KPN::Utility::WriteLe32At(r, 24, Fixtures::NoId);
+  KPN::Utility::WriteLe32At(r, 28, Fixtures::NoId);
+  KPN::Utility::WriteLe32At(r, 32, 3);
   TagSpec t;
   t.commRecord = w.AddCommRecord(r, {});
   w.AddTag(t);

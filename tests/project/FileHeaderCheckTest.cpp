@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "project/file/FilePrefix.h"
+#include "utility/ByteOrder.h"
 #include "utility/FileStream.h"
 #include "utility/ShutDownError.h"
 
 namespace {
 
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using KPN::Utility::WriteLe32At;
 
 // A file of the given size whose 32-byte prefix holds the fields.
 std::string WriteFile(const std::string& dir, const std::string& signature, uint32_t storedSize, uint32_t compiler,
@@ -22,9 +21,9 @@ std::string WriteFile(const std::string& dir, const std::string& signature, uint
   std::vector<uint8_t> bytes(realSize, 0);
   if (realSize >= 32) {
     std::copy(signature.begin(), signature.end(), bytes.begin());
-    Put32(bytes, 8, storedSize);
-    Put32(bytes, 12, compiler);
-    Put32(bytes, 20, fileVersion);
+    WriteLe32At(bytes, 8, storedSize);
+    WriteLe32At(bytes, 12, compiler);
+    WriteLe32At(bytes, 20, fileVersion);
   }
   const std::string path = dir + "/f.bin";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -3,6 +3,8 @@
 
 #include "tests/project/ProjectLoadFixture.h"
 
+#include "utility/ByteOrder.h"
+
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 #include "project/tags/TagRuntimeData.h"
@@ -140,15 +142,12 @@ namespace {
 std::vector<std::uint8_t> SymbolicRecord(std::uint8_t comm, const std::uint32_t (&parts)[4], std::uint32_t index,
                                          std::uint8_t options) {
   std::vector<std::uint8_t> r(36, 0);
-  const auto put32 = [&r](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) r[at + i] = std::uint8_t(v >> (8 * i));
-  };
-  put32(0, 36);
-  put32(8, parts[0]);
+  KPN::Utility::WriteLe32At(r, 0, 36);
+  KPN::Utility::WriteLe32At(r, 8, parts[0]);
   r[14] = options;
   r[15] = comm;
-  for (int i = 0; i < 4; ++i) put32(16 + 4 * i, parts[i]);
-  put32(32, index);
+  for (int i = 0; i < 4; ++i) KPN::Utility::WriteLe32At(r, 16 + 4 * i, parts[i]);
+  KPN::Utility::WriteLe32At(r, 32, index);
   return r;
 }
 

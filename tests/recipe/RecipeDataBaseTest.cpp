@@ -1,4 +1,6 @@
 #include "recipe/RecipeData.h"
+
+#include "utility/ByteOrder.h"
 #include "recipe/RecipeManager.h"
 
 #include "tests/fixtures/KillAtRandom.h"
@@ -175,7 +177,7 @@ TEST_F(RecipeDataBaseTest, MissingAndDamagedFilesAreReportedWithoutEndingTheStar
       {"names area beyond the file",
        [&] {
          auto bytes = Fixtures::RecipeElementFileBytes(RecipeTest::MixElements(1));
-         Fixtures::PutU32(bytes, Fixtures::RecipeNamesOffsetField, 0xFFFFFF00u);
+         KPN::Utility::WriteLe32At(bytes, Fixtures::RecipeNamesOffsetField, 0xFFFFFF00u);
          Fixtures::WriteBytes(project + "appl/Mix.ref", bytes);
        },
        {"Error load Recipe description - read file (" + project + "appl/Mix.ref)!"}},

@@ -1,4 +1,6 @@
 #include "recipe/RecipeElementFile.h"
+
+#include "utility/ByteOrder.h"
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/recipe/RecipeTestSupport.h"
 
@@ -86,7 +88,7 @@ TEST_F(RecipeElementFileTest, NamesAreaMustHoldEveryName) {
   EXPECT_FALSE(Read(overrun));
   // A names offset beyond the file is refused, never read from.
   std::vector<std::uint8_t> far = bytes;
-  Fixtures::PutU32(far, Fixtures::RecipeNamesOffsetField, 0xFFFFFF00u);
+  KPN::Utility::WriteLe32At(far, Fixtures::RecipeNamesOffsetField, 0xFFFFFF00u);
   EXPECT_FALSE(Read(far));
 }
 
@@ -96,7 +98,7 @@ TEST_F(RecipeElementFileTest, HeaderFaultsAreReportedWithoutEndingTheStart) {
   signature[0] = 'X';
   EXPECT_FALSE(Read(signature));
   std::vector<std::uint8_t> size = bytes;
-  Fixtures::PutU32(size, Fixtures::RecipeSizeFieldOffset, 9999);
+  KPN::Utility::WriteLe32At(size, Fixtures::RecipeSizeFieldOffset, 9999);
   EXPECT_FALSE(Read(size, Recipe::ActiveElementFile));
   RecipeElementFileSpec old = ThreeElements(4);
   EXPECT_FALSE(Read(Fixtures::RecipeElementFileBytes(old), Recipe::ActiveElementFile));
@@ -130,7 +132,7 @@ TEST_F(RecipeElementFileTest, DamagedBytesNeverCrash) {
   for (std::size_t cut = 0; cut < good.size(); cut += 3) {
     std::vector<std::uint8_t> bytes(good.begin(), good.begin() + cut);
     if (bytes.size() >= 12)
-      Fixtures::PutU32(bytes, Fixtures::RecipeSizeFieldOffset, static_cast<std::uint32_t>(bytes.size()));
+      KPN::Utility::WriteLe32At(bytes, Fixtures::RecipeSizeFieldOffset, static_cast<std::uint32_t>(bytes.size()));
     Read(bytes);
   }
   for (std::size_t at = 32; at < good.size(); ++at) {

@@ -1,5 +1,6 @@
 #include "render/RenderLog.h"
 #include "render/SaveBitmap.h"
+#include "utility/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@
 
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
-}
+using KPN::Utility::U32At;
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,28 +47,28 @@ TEST_F(SaveBitmapTest, HeaderBytesOfTheWrittenFiles) {
   ASSERT_EQ(90u, h.size());
   EXPECT_EQ('B', h[0]);
   EXPECT_EQ('M', h[1]);
-  EXPECT_EQ(90u, U32(h, 2));
-  EXPECT_EQ(0u, U32(h, 6));
-  EXPECT_EQ(66u, U32(h, 10));
-  EXPECT_EQ(40u, U32(h, 14));
-  EXPECT_EQ(3u, U32(h, 18));
-  EXPECT_EQ(2u, U32(h, 22));
+  EXPECT_EQ(90u, U32At(h.data(), 2));
+  EXPECT_EQ(0u, U32At(h.data(), 6));
+  EXPECT_EQ(66u, U32At(h.data(), 10));
+  EXPECT_EQ(40u, U32At(h.data(), 14));
+  EXPECT_EQ(3u, U32At(h.data(), 18));
+  EXPECT_EQ(2u, U32At(h.data(), 22));
   EXPECT_EQ(1, h[26]);
   EXPECT_EQ(24, h[28]);
-  EXPECT_EQ(0u, U32(h, 30));
-  EXPECT_EQ(24u, U32(h, 34));
-  EXPECT_EQ(2835u, U32(h, 38));
-  EXPECT_EQ(2835u, U32(h, 42));
-  EXPECT_EQ(0u, U32(h, 46));
-  EXPECT_EQ(0x00FF0000u, U32(h, 54));
+  EXPECT_EQ(0u, U32At(h.data(), 30));
+  EXPECT_EQ(24u, U32At(h.data(), 34));
+  EXPECT_EQ(2835u, U32At(h.data(), 38));
+  EXPECT_EQ(2835u, U32At(h.data(), 42));
+  EXPECT_EQ(0u, U32At(h.data(), 46));
+  EXPECT_EQ(0x00FF0000u, U32At(h.data(), 54));
 
   ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 32, px.data(), path, false));
   const auto h32 = ReadAll(path);
-  EXPECT_EQ(24u, U32(h32, 34));
-  EXPECT_EQ(3u, U32(h32, 30));
-  EXPECT_EQ(0x00FF0000u, U32(h32, 54));
-  EXPECT_EQ(0x0000FF00u, U32(h32, 58));
-  EXPECT_EQ(0x000000FFu, U32(h32, 62));
+  EXPECT_EQ(24u, U32At(h32.data(), 34));
+  EXPECT_EQ(3u, U32At(h32.data(), 30));
+  EXPECT_EQ(0x00FF0000u, U32At(h32.data(), 54));
+  EXPECT_EQ(0x0000FF00u, U32At(h32.data(), 58));
+  EXPECT_EQ(0x000000FFu, U32At(h32.data(), 62));
 }
 
 TEST_F(SaveBitmapTest, TwentyFourBitRowsArePaddedAndKeepTheirOrder) {

@@ -1,4 +1,5 @@
 #include "utility/BmpHeader.h"
+#include "utility/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,7 @@
 
 using namespace KPN::Utility;
 
-namespace {
-uint32_t U32(const std::vector<uint8_t>& h, size_t at) {
-  return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24;
-}
-uint16_t U16(const std::vector<uint8_t>& h, size_t at) { return uint16_t(h[at] | h[at + 1] << 8); }
-}  // namespace
+namespace {}  // namespace
 
 TEST(BmpHeader, SixteenBitImage) {
   std::vector<uint8_t> h(kBmpHeaderSize, 0xAA);
@@ -50,12 +46,12 @@ TEST(BmpHeader, DepthsAndHeights) {
   for (const Case& c : cases) {
     std::vector<uint8_t> h(kBmpHeaderSize);
     ASSERT_TRUE(WriteBmpHeader(h.data(), c.width, c.height, c.bits));
-    EXPECT_EQ(U32(h, 22), uint32_t(c.height)) << "the height keeps its sign";
-    EXPECT_EQ(U16(h, 28), c.bits);
-    EXPECT_EQ(U32(h, 30), c.compression);
-    EXPECT_EQ(U32(h, 34), c.imageSize);
-    EXPECT_EQ(U32(h, 2), 66 + c.imageSize);
-    EXPECT_EQ(U32(h, 54), c.redMask);
+    EXPECT_EQ(U32At(h.data(), 22), uint32_t(c.height)) << "the height keeps its sign";
+    EXPECT_EQ(U16At(h.data(), 28), c.bits);
+    EXPECT_EQ(U32At(h.data(), 30), c.compression);
+    EXPECT_EQ(U32At(h.data(), 34), c.imageSize);
+    EXPECT_EQ(U32At(h.data(), 2), 66 + c.imageSize);
+    EXPECT_EQ(U32At(h.data(), 54), c.redMask);
   }
 }
 

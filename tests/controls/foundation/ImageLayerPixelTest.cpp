@@ -3,6 +3,8 @@
 // step through their frames by the kit timer. Also the fit-to-aspect rule
 // and the memory check before a new picture is loaded.
 #include "ControlPixelTest.h"
+
+#include "utility/ByteOrder.h"
 #include "ControlRecords.h"
 
 #include "controls/foundation/AnimationLayer.h"
@@ -390,7 +392,7 @@ TEST_F(ImageLayerPixelTest, AnAnimationRunsWhileItsConditionTagEqualsTheRunPolar
   TestScreen::Register(70, &run);
   FrameProperties p = Picture(runner.frames[0], 1);
   p.bytes[ImageLayer::kKindBits] = 1 | AnimationLayer::RunPolarity;  // runs while the tag is 1
-  ControlRecords::Put32(&p.bytes[AnimationLayer::kConditionTag], 70);
+  KPN::Utility::WriteLe32(&p.bytes[AnimationLayer::kConditionTag], 70);
   Item item(10, 10, 90, 90);
   ScreenControl control(nullptr, nullptr, item.Data(), false, false, false);
   auto* layer = new AnimationLayer(&control, nullptr, p, 0);

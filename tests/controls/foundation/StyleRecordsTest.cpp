@@ -5,6 +5,7 @@
 #include "controls/foundation/StyleRecords.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/StyleRecords.h"
+#include "utility/ByteOrder.h"
 #include "utility/FileStream.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,8 @@ using KPN::Controls::VisualProperties;
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
 
 Fixtures::TextStyleRecord SampleText() {
   Fixtures::TextStyleRecord t;
@@ -43,21 +44,21 @@ TEST(StyleRecordsTest, TextStyleBytesLandWhereTheTextLayerReadsThem) {
   const auto record = SampleText().Bytes();
   KPN::Controls::ConvertTextStyle(p, record.data(), &runner);
   const uint8_t* b = p.bytes.data();
-  EXPECT_EQ(U32(b + 0), 0x11223344u);
-  EXPECT_EQ(U32(b + 4), 7009u);
-  EXPECT_EQ(U32(b + 8), 0xFF102030u);
-  EXPECT_EQ(U32(b + 12), 0x80405060u);
-  EXPECT_EQ(U32(b + 16), 0xFF708090u);
+  EXPECT_EQ(ReadLe32(b + 0), 0x11223344u);
+  EXPECT_EQ(ReadLe32(b + 4), 7009u);
+  EXPECT_EQ(ReadLe32(b + 8), 0xFF102030u);
+  EXPECT_EQ(ReadLe32(b + 12), 0x80405060u);
+  EXPECT_EQ(ReadLe32(b + 16), 0xFF708090u);
   EXPECT_EQ(b[20], 0x06);
-  EXPECT_EQ(U16(b + 21), 0x3C87);
-  EXPECT_EQ(U16(b + 23), 0x0123);
+  EXPECT_EQ(ReadLe16(b + 21), 0x3C87);
+  EXPECT_EQ(ReadLe16(b + 23), 0x0123);
   EXPECT_EQ(b[25], 2);
   // Record offsets 24, 28, 26, 30 (order 1, 2, 3, 4) widen into 26, 30,
   // 34, 38; widening is by zero.
-  EXPECT_EQ(U32(b + 26), 0x0101u);
-  EXPECT_EQ(U32(b + 30), 0x0202u);
-  EXPECT_EQ(U32(b + 34), 0x0303u);
-  EXPECT_EQ(U32(b + 38), 0xFFF6u);
+  EXPECT_EQ(ReadLe32(b + 26), 0x0101u);
+  EXPECT_EQ(ReadLe32(b + 30), 0x0202u);
+  EXPECT_EQ(ReadLe32(b + 34), 0x0303u);
+  EXPECT_EQ(ReadLe32(b + 38), 0xFFF6u);
   EXPECT_EQ(p.GetTopOffset(), 0x0101u);
   EXPECT_EQ(p.GetBottomOffset(), 0x0202u);
   EXPECT_EQ(p.GetRightOffset(), 0x0303u);
@@ -134,26 +135,26 @@ TEST(StyleRecordsTest, FrameStyleBytesMapOntoTheFrameProperties) {
   FrameProperties p;
   KPN::Controls::ConvertFrameStyle(p, SampleFrame().Bytes().data(), &runner);
   const uint8_t* b = p.bytes.data();
-  EXPECT_EQ(U32(b + 0), 504u);
-  EXPECT_EQ(U32(b + 4), 500u + 0xFFFF);
+  EXPECT_EQ(ReadLe32(b + 0), 504u);
+  EXPECT_EQ(ReadLe32(b + 4), 500u + 0xFFFF);
   // Images are looked up without asking for them to be loaded.
   EXPECT_EQ(runner.images, (std::vector<std::pair<uint32_t, bool>>{{4, false}, {0xFFFF, false}}));
-  EXPECT_EQ(U16(b + 8), 0xA1A2);
-  EXPECT_EQ(U32(b + 10), 0xFF112233u);
-  EXPECT_EQ(U32(b + 14), 0xFF445566u);
-  EXPECT_EQ(U16(b + 18), 0xD1D2);
-  EXPECT_EQ(U16(b + 20), 0xE1E2);
+  EXPECT_EQ(ReadLe16(b + 8), 0xA1A2);
+  EXPECT_EQ(ReadLe32(b + 10), 0xFF112233u);
+  EXPECT_EQ(ReadLe32(b + 14), 0xFF445566u);
+  EXPECT_EQ(ReadLe16(b + 18), 0xD1D2);
+  EXPECT_EQ(ReadLe16(b + 20), 0xE1E2);
   EXPECT_EQ(b[22], 0xB1);
   EXPECT_EQ(b[23], 0xC1);
   EXPECT_EQ(b[24], 0xF1);
-  EXPECT_EQ(U16(b + 25), 0x6162);
-  EXPECT_EQ(U32(b + 27), 0x80778899u);
+  EXPECT_EQ(ReadLe16(b + 25), 0x6162);
+  EXPECT_EQ(ReadLe32(b + 27), 0x80778899u);
   // Record offsets 28, 32, 30, 34 (order 1, 2, 3, 4) widen into 31, 35,
   // 39, 43.
-  EXPECT_EQ(U32(b + 31), 0x0011u);
-  EXPECT_EQ(U32(b + 35), 0x0022u);
-  EXPECT_EQ(U32(b + 39), 0x0033u);
-  EXPECT_EQ(U32(b + 43), 0x8044u);
+  EXPECT_EQ(ReadLe32(b + 31), 0x0011u);
+  EXPECT_EQ(ReadLe32(b + 35), 0x0022u);
+  EXPECT_EQ(ReadLe32(b + 39), 0x0033u);
+  EXPECT_EQ(ReadLe32(b + 43), 0x8044u);
 }
 
 TEST(StyleRecordsTest, FrameStyleByte21IsNeverRead) {
@@ -187,8 +188,8 @@ TEST(StyleRecordsTest, WithoutRunnerFontsStayTheKitDefaultAndImagesNull) {
   EXPECT_EQ(v.GetFont(), 0xFFFFFFFFu);
   FrameProperties f;
   KPN::Controls::ConvertFrameStyle(f, SampleFrame().Bytes().data(), nullptr);
-  EXPECT_EQ(U32(f.bytes.data()), 0u);
-  EXPECT_EQ(U32(f.bytes.data() + 4), 0u);
+  EXPECT_EQ(ReadLe32(f.bytes.data()), 0u);
+  EXPECT_EQ(ReadLe32(f.bytes.data() + 4), 0u);
 }
 
 class StyleStream : public ::testing::Test {

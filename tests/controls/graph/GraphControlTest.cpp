@@ -2,6 +2,8 @@
 // curve visibility, the state indicator, posted updates that never reach a
 // graph that is gone, and the link-registry hook at destruction.
 #include "controls/graph/Graph.h"
+
+#include "utility/ByteOrder.h"
 #include "controls/graph/GraphRuler.h"
 #include "controls/graph/LinkedTextList.h"
 #include "controls/foundation/screens/ScreenContainer.h"
@@ -30,12 +32,12 @@ namespace {
 // A control property record: index, rectangle in whole pixels.
 std::vector<uint8_t> Header(uint32_t index, int16_t x, int16_t y, int16_t w, int16_t h) {
   std::vector<uint8_t> b(104, 0);
-  Fixtures::Put32(b, 8, index);
-  Fixtures::Put16(b, 12, 1007);
-  Fixtures::Put16(b, 14, uint16_t(x));
-  Fixtures::Put16(b, 16, uint16_t(y));
-  Fixtures::Put16(b, 18, uint16_t(x + w));
-  Fixtures::Put16(b, 20, uint16_t(y + h));
+  KPN::Utility::WriteLe32At(b, 8, index);
+  KPN::Utility::WriteLe16At(b, 12, 1007);
+  KPN::Utility::WriteLe16At(b, 14, uint16_t(x));
+  KPN::Utility::WriteLe16At(b, 16, uint16_t(y));
+  KPN::Utility::WriteLe16At(b, 18, uint16_t(x + w));
+  KPN::Utility::WriteLe16At(b, 20, uint16_t(y + h));
   b[23] = 1;
   return b;
 }

@@ -5,6 +5,8 @@
 // reach outside their folder are refused.
 #include "controls/images/ImageControl.h"
 
+#include "utility/ByteOrder.h"
+
 #include "tests/controls/foundation/ControlPixelTest.h"
 #include "tests/controls/foundation/ControlRecords.h"
 
@@ -63,7 +65,7 @@ class ImageControlTest : public ControlPixelTest {
   }
   std::unique_ptr<ImageControl> Make(bool operable, uint32_t index = 5) {
     Item item(10, 10, 90, 90);
-    ControlRecords::Put32(&item.bytes[8], index);
+    KPN::Utility::WriteLe32(&item.bytes[8], index);
     std::unique_ptr<ImageControl> control(new ImageControl(nullptr, item.Data(), operable ? 1 : 0, state.get()));
     control->MakePictureLayer(Fitted());
     return control;

@@ -3,6 +3,8 @@
 // across screen changes, and finger drags along the view's axis.
 #include "controls/scroll/ScrollableView.h"
 
+#include "utility/ByteOrder.h"
+
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
 #include "controls/scroll/ScrollableViewScrollBar.h"
@@ -26,10 +28,10 @@ const uint16_t kHorizontalSnap = 0x0001 | 0x0010 | 0x0040;  // drag mode, snap, 
 std::vector<uint8_t> ViewRecord(uint16_t flags, uint32_t rangeTag = 0xFFFFFFFF, uint32_t positionTag = 0xFFFFFFFF,
                                 uint32_t background = 0xFF000000) {
   std::vector<uint8_t> r(16, 0);
-  ControlRecords::Put32(&r[0], background);
-  ControlRecords::Put16(&r[4], flags);
-  ControlRecords::Put32(&r[8], rangeTag);
-  ControlRecords::Put32(&r[12], positionTag);
+  KPN::Utility::WriteLe32(&r[0], background);
+  KPN::Utility::WriteLe16(&r[4], flags);
+  KPN::Utility::WriteLe32(&r[8], rangeTag);
+  KPN::Utility::WriteLe32(&r[12], positionTag);
   return r;
 }
 
@@ -54,7 +56,7 @@ class ScrollableViewTest : public ::testing::Test {
   ScrollableView& Make(uint16_t flags, int count, uint32_t index = 7, uint32_t rangeTag = 0xFFFFFFFF,
                        uint32_t positionTag = 0xFFFFFFFF) {
     Item header(100, 100, 500, 300);
-    ControlRecords::Put32(&header.bytes[8], index);
+    KPN::Utility::WriteLe32(&header.bytes[8], index);
     const std::vector<uint8_t> record = ViewRecord(flags, rangeTag, positionTag);
     view.reset(new ScrollableView(nullptr, &screen, header.Data(), record.data()));
     for (int i = 0; i < count; ++i) AddPage(Item(0, 0, 400, 200));

@@ -1,6 +1,8 @@
 // The help screen control: what each kind shows, the missing information
 // message, the touch that closes the help, and the marker of a help image.
 #include "controls/windows/HelpScreen.h"
+
+#include "utility/ByteOrder.h"
 #include "alarm/Alarm.h"
 #include "alarm/AlarmTextService.h"
 #include "alarm/ServiceAbs.h"
@@ -22,6 +24,7 @@
 namespace {
 
 using KPN::Controls::HelpScreen;
+using KPN::Utility::WriteLe16;
 
 class Functions : public SF::SpecialFunctionsAbs {
  public:
@@ -91,13 +94,9 @@ class HelpScreenTest : public ::testing::Test {
     info.wordB = 12;
     // A 200 x 100 control at (10, 20).
     header.fill(0);
-    Put16(14, 10), Put16(16, 20), Put16(18, 210), Put16(20, 120);
+    WriteLe16(&header[14], 10), WriteLe16(&header[16], 20), WriteLe16(&header[18], 210), WriteLe16(&header[20], 120);
   }
   void TearDown() override { SystemMessage::ClearObservers(); }
-  void Put16(std::size_t at, int v) {
-    header[at] = uint8_t(v & 0xFF);
-    header[at + 1] = uint8_t((v >> 8) & 0xFF);
-  }
   std::unique_ptr<HelpScreen> Make(uint16_t kind, const ScreenInfo* entry, const Alarm::Alarm* alarm = nullptr,
                                    uint8_t shrink = 0) {
     const uint8_t record[4] = {uint8_t(kind), uint8_t(kind >> 8), 0, shrink};

@@ -2,6 +2,8 @@
 // animation that draws into one, the screen-item header of controls made
 // by controls, and the runtime data directory.
 #include "controls/windows/LoadingAnimWindow.h"
+
+#include "utility/ByteOrder.h"
 #include "controls/windows/NativeChildWindow.h"
 #include "controls/windows/RuntimeDataDirectory.h"
 #include "controls/windows/ScreenItemHeader.h"
@@ -172,7 +174,7 @@ TEST(ScreenItemHeader, TheRectangleIsStoredInWholePixelsRoundedDown) {
   KPN::Controls::ScreenItemHeader header;
   header.fill(0xEE);
   KPN::Controls::MakeScreenItemHeader(header, CGUIRect(0xA8000, -0x4000, eC_FromInt(200), eC_FromInt(100)), 0, 1);
-  auto i16 = [&](std::size_t at) { return int16_t(header[at] | (header[at + 1] << 8)); };
+  auto i16 = [&](std::size_t at) { return int16_t(KPN::Utility::U16At(header.data(), at)); };
   EXPECT_EQ(10, i16(14));
   EXPECT_EQ(-1, i16(16));
   EXPECT_EQ(200, i16(18));

@@ -16,6 +16,7 @@
 #include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/WsClient.h"
+#include "utility/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,9 @@
 namespace {
 
 using namespace AppTest;
+using KPN::Utility::U16At;
+using KPN::Utility::U32At;
 typedef std::vector<std::uint8_t> Bytes;
-
-std::uint16_t U16(const Bytes& b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
-std::uint32_t U32(const Bytes& b, std::size_t at) {
-  return std::uint32_t(U16(b, at)) | (std::uint32_t(U16(b, at + 2)) << 16);
-}
 
 // Paints what the browser paints of filled rectangles and ellipses, in the
 // packets' colours and clips, into an RGB image; texts are kept with their
@@ -56,34 +54,37 @@ class Painter {
 
   // False for a packet whose objects do not add up.
   bool Paint(const Bytes& p) {
-    if (p.size() < 8 || U32(p, 0) != 3) return false;
-    m_width = U16(p, 4);
-    m_height = U16(p, 6);
+    if (p.size() < 8 || U32At(p.data(), 0) != 3) return false;
+    m_width = U16At(p.data(), 4);
+    m_height = U16At(p.data(), 6);
     if (m_pixels.size() != std::size_t(m_width) * m_height) {
       m_pixels.assign(std::size_t(m_width) * m_height, 0);
       m_clip = {0, 0, m_width, m_height};
     }
     std::size_t at = 8;
     while (at + 4 <= p.size()) {
-      const std::uint32_t type = U32(p, at);
+      const std::uint32_t type = U32At(p.data(), at);
       std::size_t size = 0;
       switch (type) {
         case 0:
         case 1:
-          if (p[at + 14]) Fill(U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10), type == 1);
+          if (p[at + 14])
+            Fill(U16At(p.data(), at + 4), U16At(p.data(), at + 6), U16At(p.data(), at + 8), U16At(p.data(), at + 10),
+                 type == 1);
           size = 20;
           break;
-        case 2: size = ((10 + U16(p, at + 8) - 1) | 3) + 1; break;
+        case 2: size = ((10 + U16At(p.data(), at + 8) - 1) | 3) + 1; break;
         case 3: size = 32; break;
         case 4:
-          m_clip = {U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10)};
+          m_clip = {U16At(p.data(), at + 4), U16At(p.data(), at + 6), U16At(p.data(), at + 8),
+                    U16At(p.data(), at + 10)};
           size = 12;
           break;
         case 5: size = 16; break;
         case 6:
         case 9:
-        case 10: size = 8 + 8 * std::size_t(U16(p, at + 6)); break;
-        case 11: size = 12 + 8 * std::size_t(U16(p, at + 6)); break;
+        case 10: size = 8 + 8 * std::size_t(U16At(p.data(), at + 6)); break;
+        case 11: size = 12 + 8 * std::size_t(U16At(p.data(), at + 6)); break;
         case 7: size = 12; break;
         case 8:
           m_colour = (std::uint32_t(p[at + 6]) << 16) | (std::uint32_t(p[at + 5]) << 8) | p[at + 4];
@@ -92,8 +93,9 @@ class Painter {
         case 14: size = 32; break;
         case 15: size = 16; break;
         case 16: {
-          const std::size_t n = U16(p, at + 16);
-          texts.push_back({U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10),
+          const std::size_t n = U16At(p.data(), at + 16);
+          texts.push_back({U16At(p.data(), at + 4), U16At(p.data(), at + 6), U16At(p.data(), at + 8),
+                           U16At(p.data(), at + 10),
                            std::string(p.begin() + long(at + 18), p.begin() + long(at + 18 + n))});
           size = ((18 + n - 1) | 3) + 1;
           break;
@@ -191,7 +193,7 @@ class KdxVisu : public ::testing::Test, public KdxLogRun {
         browser.SendText("PING");
         continue;
       }
-      if (browser.LastWasBinary() && m.size() >= 4 && U32(m, 0) == 3) return true;
+      if (browser.LastWasBinary() && m.size() >= 4 && U32At(m.data(), 0) == 3) return true;
     }
     return false;
   }
@@ -216,7 +218,7 @@ TEST_F(KdxVisu, TheStartScreenReachesABrowserAndTheWebProcessEndsWithIt) {
         browser.SendText("PING");
         continue;
       }
-      if (browser.LastWasBinary() && m.size() >= 4 && U32(m, 0) == 3) {
+      if (browser.LastWasBinary() && m.size() >= 4 && U32At(m.data(), 0) == 3) {
         ASSERT_TRUE(painter.Paint(m));
         rectangle = Close(painter.At(140, 100), Fixtures::DemoScreenColour(1));
       }
