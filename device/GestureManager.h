@@ -19,7 +19,8 @@ class GestureTargetAbs {
   virtual const void* GetGuiObject() const = 0;
   virtual void BeginGesture() = 0;
   virtual void EndGesture() = 0;
-  // A swipe: kind 1 content moved up, 2 right, 3 down, 4 left; distance in
+  // A swipe: kind `ScrollGestureTarget::ContentUp` content moved up,
+  // `ContentRight` right, `ContentDown` down, `ContentLeft` left; distance in
   // 16.16 pixels. True when the target took it.
   virtual bool OnSwipe(int kind, int32_t distance) {
     (void)kind;

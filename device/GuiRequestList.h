@@ -23,10 +23,10 @@ class GuiRequestList {
     kDeleteObject = 2,
     kLanguage = 3,
     kScrollContent = 5,
-    // 6: a control's native media activated (a video player); 7: the HTML
-    // viewers of a screen suspended (flag 0) or resumed (flag 1); 10: a
-    // video player loads its file; 11: a video player shows its
-    // resolution error.
+    // kActivateMedia: a control's native media activated (a video player);
+    // kScreenMedia: the HTML viewers of a screen suspended (flag 0) or
+    // resumed (flag 1); kLoadVideo: a video player loads its file;
+    // kVideoResolutionError: a video player shows its resolution error.
     kActivateMedia = 6,
     kScreenMedia = 7,
     kDateTimeNow = 8,

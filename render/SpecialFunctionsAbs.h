@@ -14,14 +14,14 @@ namespace SF {
 class SpecialFunctionsAbs {
  public:
   virtual ~SpecialFunctionsAbs() = default;
-  // Runs the function as one called by the PLC (parameters of kind 9, the
+  // Runs the function as one called by the PLC (parameters of kind `Param::Kind16`, the
   // request's flag as value); the completion comes once, after the
   // function returned or, when it keeps it, when it finishes.
   virtual void ExecuteWithCompletion(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2, bool flag,
                                      const boost::function<void()>& completion) = 0;
   // Runs the function for another caller than the PLC (caller as the
   // table numbers them; 1 for a graph block's archive confirmation), with
-  // two parameters of kind 9; false when it did not run.
+  // two parameters of kind `Param::Kind16`; false when it did not run.
   virtual bool Execute(std::uint16_t /*id*/, std::uint32_t /*parameter1*/, std::uint32_t /*parameter2*/, int /*caller*/,
                        std::int16_t /*value*/) {
     return false;

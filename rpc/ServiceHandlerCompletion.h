@@ -1,4 +1,4 @@
-// The service under id 1 of every transport: finds the waiting call of a
+// The service under id `CompletionServiceId` of every transport: finds the waiting call of a
 // reply by its token and completes it.
 #pragma once
 

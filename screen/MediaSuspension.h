@@ -1,9 +1,9 @@
 // What the screen manager keeps while something covers the current screen
 // (a pop-up, the help screen, the system message banner, an image
 // overlay): the screen's video player, deactivated, and its HTML viewers,
-// suspended. Its end posts the GUI requests that bring them back (kind 6
-// for the player, kind 7 with flag 1 for the viewers), unless the screen
-// changed meanwhile.
+// suspended. Its end posts the GUI requests that bring them back (kind
+// `kActivateMedia` for the player, kind `kScreenMedia` with flag 1 for the
+// viewers), unless the screen changed meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,7 @@ class MediaSuspension {
   KPN::Controls::Control* GetVideo() const { return m_video; }
   KPN::Controls::ScreenContainer* GetScreen() const { return m_screen; }
 
-  // The argument of a kind 7 request for the screen.
+  // The argument of a kind `kScreenMedia` request for the screen.
   static intptr_t ScreenArgument(KPN::Controls::ScreenContainer* screen);
 
  private:

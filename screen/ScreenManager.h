@@ -187,7 +187,7 @@ class ScreenManager : public CGUICompositeObject,
   // asked for it (owner id 0: none).
   // The help of the screen of the index, else of the active screen.
   void ShowHelpScreen(uint16_t screenIndex, uint32_t ownerId);
-  // Nothing for id 0xFFFF or owner id 0.
+  // Nothing for id `kNoScreen` or owner id 0.
   void ShowHelpScreenById(uint16_t id, uint32_t ownerId);
   void CloseHelpScreen();
   Screen* GetHelpScreen() const { return m_helpScreen; }
@@ -229,7 +229,7 @@ class ScreenManager : public CGUICompositeObject,
   bool OpenScreenForAlarm(uint16_t id, const Alarm::Alarm& entry);
   // The help screen of the id for a copy of the entry, owned by the entry's
   // alarm; help screens are read anew each time, so the copy is the alarm
-  // context only while this one is read. Nothing for id 0xFFFF.
+  // context only while this one is read. Nothing for id `kNoScreen`.
   void ShowHelpScreenForAlarm(uint16_t helpId, const Alarm::Alarm& entry);
   // Closes the help screen when it is shown for the alarm of the entry.
   void CloseHelpScreenOfAlarm(const Alarm::Alarm& entry);

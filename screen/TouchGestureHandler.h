@@ -19,8 +19,9 @@ class GestureSink {
   // Position in 16.16 fixed point.
   virtual void SetGestureActive(bool active, int32_t x = 0, int32_t y = 0) = 0;
   virtual bool IsGestureActive() = 0;
-  // A swipe of the active gesture: kind 1 content moved up, 2 right,
-  // 3 down, 4 left; distance in 16.16 pixels.
+  // A swipe of the active gesture: kind `ScrollGestureTarget::ContentUp`
+  // content moved up, `ContentRight` right, `ContentDown` down, `ContentLeft`
+  // left; distance in 16.16 pixels.
   virtual void Swipe(int kind, int32_t distance) {
     (void)kind;
     (void)distance;

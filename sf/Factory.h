@@ -1,7 +1,7 @@
 // The special functions of a process: the module that owns their state, the
 // factory that the GUI runner asks for the process's table, and the context
 // that the table builders hand to every registration step. The serving
-// runtime also offers its table to the web processes (service id 3).
+// runtime also offers its table to the web processes (service id `ServiceId`).
 #pragma once
 
 #include "rpc/RpcClient.h"
@@ -85,7 +85,7 @@ class ModuleKDXDaemon : public ModuleAbs {
  public:
   explicit ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client);
   ~ModuleKDXDaemon() override;
-  // Binds service id 3 (done by the constructor).
+  // Binds service id `ServiceId` (done by the constructor).
   void Register();
   void SetTable(const boost::shared_ptr<SpecialFunctions>& table) override;
 

@@ -1,4 +1,4 @@
-// The graph service (id 9) between the serving runtime and the web
+// The graph service (id `ServiceId`) between the serving runtime and the web
 // processes: the runtime's sender and request handler, the web process's
 // requester and notification handler, and the notificator that announces
 // each sample to the web processes.

@@ -109,7 +109,7 @@ ProjectMediaEnvironment& MediaEnvironment(ProjectAbs* project) {
   return environment;
 }
 
-// The video (kind 4) and page (kind 5) of help screens: the video loops,
+// The video (`kVideo`) and page (`kHtml`) of help screens: the video loops,
 // plays at once and a touch on it closes the help; the page shows without
 // a frame of its own (the help control draws one).
 class HelpMedia : public KPN::Controls::HelpMediaMakerAbs {

@@ -1,4 +1,4 @@
-// The clock display (type id 1011): shows the current date or time in the
+// The clock display (type id `ItemType::Clock`): shows the current date or time in the
 // project's pattern. While its screen is active it follows the runtime's
 // clock record, whose every refresh runs its value handler.
 #pragma once

@@ -1,6 +1,6 @@
-// The entry field of a tag (type id 1010): a text button that shows the
+// The entry field of a tag (type id `ItemType::EntryField`): a text button that shows the
 // formatted value and, when touched, lets a keyboard edit it. Passive when
-// the field has no keyboard (id 0xFFFF).
+// the field has no keyboard (id `kNoKeyboard`).
 #pragma once
 
 #include <cstdint>

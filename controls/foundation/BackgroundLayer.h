@@ -1,5 +1,5 @@
 // Fills the control's rectangle inside its frame with a colour: the active
-// state condition's colour while a condition of style 1 holds, the blink
+// state condition's colour while a condition of style `StyleColour` holds, the blink
 // colour in the blink phase when the layer blinks, else its own colour.
 // A colour with alpha byte 0 fills nothing.
 #pragma once

@@ -169,7 +169,7 @@ class Polygon : public FilledFigure {
   CGUIRect m_header;
 };
 
-// Type 7: a text in the item's rectangle with a frame of kind 5 (none).
+// Type 7: a text in the item's rectangle with a frame of kind `kFrameNone`.
 class StaticText : public ScreenControl {
  public:
   StaticText(ScreenContainerAbs* owner, const CGUIRect& rect, const VisualProperties& properties);

@@ -3,7 +3,8 @@
 // (TableColors): a 3D frame, a single outline, a plain sunken frame and a
 // fill for filled objects. Each answers the width it takes from the control's
 // rectangle, which the control's other layers leave free. The frame draws
-// sunken (style 2) while a state condition of style 2 holds.
+// sunken (style 2) while a state condition of style `StyleDisabledFrame`
+// holds.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +52,7 @@ class FrameLayer : public Layer {
  protected:
   // The owner's kit object has the focus and may show it, and takes input.
   bool HasFocusLook() const;
-  // A state condition of style 2 holds.
+  // A state condition of style `StyleDisabledFrame` holds.
   bool HasDisabledLook() const;
   // A raised edge: a line in the light colour and, one pixel on, one in the
   // dark colour, through three points.

@@ -1,4 +1,4 @@
-// The multi-state indicator (type id 1003): a value control that shows one
+// The multi-state indicator (type id `ItemType::MultiStateIndicator`): a value control that shows one
 // of its states for its value, framed by the frame of the item's kind.
 #pragma once
 

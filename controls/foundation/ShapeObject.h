@@ -1,7 +1,8 @@
 // A rectangle on screen, square or with rounded corners, with an optional
 // fill and an outline whose width may follow a tag; its colours may follow
-// tags and it may blink (outline, fill or both). Screen items of type 3 and
-// 4; the runtime uses it for plain frames too.
+// tags and it may blink (outline, fill or both). Screen items of type
+// `ItemType::Rectangle` and `ItemType::RoundedRectangle`; the runtime uses it
+// for plain frames too.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Marks a control whose state condition holds (locked, not available)
-// without changing its own drawing: style 3 draws a hatch of crossing
-// diagonal lines over the control, style 4 covers it with the condition's
-// colour at alpha 0xC0. Both stay inside the control's frame.
+// without changing its own drawing: style `kHatch` draws a hatch of
+// crossing diagonal lines over the control, style `kFill` covers it with the
+// condition's colour at alpha 0xC0. Both stay inside the control's frame.
 #pragma once
 
 #include <cstdint>

@@ -52,7 +52,7 @@ struct ItemReference {
 // 12 bytes: two 32-bit values, a flags byte (bit 0), three bytes not read.
 bool ReadItemReference(ItemReference& out, Utility::FileStream& stream);
 
-// The 34-byte record of screen object type 6, kept unchanged.
+// The 34-byte record of screen object type `ItemType::Polygon`, kept unchanged.
 const std::size_t kType6RecordSize = 34;
 bool ReadType6Record(uint8_t (&out)[kType6RecordSize], Utility::FileStream& stream);
 

@@ -1,4 +1,4 @@
-// A picture in a frame (item type 8): a project image or animation, or an
+// A picture in a frame (item type `ItemType::Image`): a project image or animation, or an
 // image file chosen at run time, which is copied to the control's own file
 // and kept across screen changes. An operable image zooms by pinching and
 // double clicks, pans by dragging and glides on after a flick.

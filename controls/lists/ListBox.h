@@ -101,7 +101,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   int32_t GetDropDownRows() const { return m_dropDownRows; }
   const ListBoxDropDownButton* GetFace() const { return m_face.get(); }
   // The face shows its pressed look (a sunken frame, the pressed separator)
-  // while a finger is down on it; only faces of frame kind 0 have one.
+  // while a finger is down on it; only faces of frame kind `kFrameFill` have one.
   bool IsFacePressed() const;
   // Images for the face, closed and open (content type 5: the four
   // appearance records of the item; the face shows images only when both

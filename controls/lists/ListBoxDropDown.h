@@ -35,8 +35,8 @@ class ListBoxDropDownButton {
  public:
   // frameKind: byte 22 of the item header; frameWidth: its frame layer's.
   ListBoxDropDownButton(uint8_t frameKind, eC_Value frameWidth, bool noArrow);
-  // 2 x frame width + 16 pixels, and 4 more for frame kind 2, 2 more for
-  // kinds other than 0 and 3.
+  // 2 x frame width + 16 pixels, and 4 more for frame kind `kFrameRaised`, 2
+  // more for kinds other than `kFrameFill` and `kFrameSunken`.
   static eC_Value ArrowAreaWidth(uint8_t frameKind, eC_Value frameWidth);
 
   eC_Value GetArrowAreaWidth() const { return m_arrowArea; }
@@ -48,7 +48,7 @@ class ListBoxDropDownButton {
   // Fills the arrow and draws the separator left of the arrow area; while
   // the face is pressed the frame layer given draws it pressed.
   void DrawArrow(const CGUIRect& face, uint32_t colour, Layer* pressedFrame = nullptr) const;
-  // The item's frame kind: only kind 0 shows the pressed look.
+  // The item's frame kind: only `kFrameFill` shows the pressed look.
   uint8_t GetFrameKind() const { return m_frameKind; }
 
  private:

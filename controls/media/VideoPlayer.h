@@ -45,7 +45,7 @@ class VideoPlayer : public ScreenControl {
   // From a screen item: the control property record gives place and frame.
   VideoPlayer(ScreenContainerAbs* owner, const uint8_t* header, const Record& record, MediaEnvironmentAbs& environment,
               const TableColors& frameSettings, bool hasWindow);
-  // The help screen's video: an explicit rectangle (16.16), frame kind 2,
+  // The help screen's video: an explicit rectangle (16.16), frame kind `kFrameRaised`,
   // no file value and no subscriptions.
   VideoPlayer(const CGUIRect& rect, const Record& record, MediaEnvironmentAbs& environment,
               const TableColors& frameSettings, bool hasWindow);
@@ -92,7 +92,7 @@ class VideoPlayer : public ScreenControl {
   eC_Bool DoClick(const eC_Value& x, const eC_Value& y) override;
 
   // The GUI requests of the player (the argument is its control part):
-  // kind 6 activates, 10 loads, 11 shows the resolution error.
+  // `kActivateMedia` activates, `kLoadVideo` loads, `kVideoResolutionError` shows the resolution error.
   static void HandleRequest(int kind, intptr_t control);
   static VideoPlayer* Current();
 

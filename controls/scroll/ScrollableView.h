@@ -120,7 +120,8 @@ class ScrollableView : public ScreenObject,
   // The bar of the view's axis, null without one.
   CGUIScrollBar* GetMainScrollBar() const { return m_vertical ? GetVerticalScrollBar() : GetHorizontalScrollBar(); }
 
-  // A GUI request of kind 5 or 9 for a view (a); false when it is gone.
+  // A GUI request of kind `kScrollContent` or `kLayout` for a view (a); false
+  // when it is gone.
   static bool HandleRequest(int kind, intptr_t view);
   static void SetPositionFlags(PositionFlags flags);
   static std::map<uint32_t, StoredPosition>& PositionStore();

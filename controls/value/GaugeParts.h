@@ -52,7 +52,7 @@ class GaugeNeedle : public CGUIObject {
     uint8_t kind = 0;
     eC_Value width = 0, hubRadius = 0, tailRatio = 0;
     GUIColor_t colour = 0, hubColour = 0;
-    ImageResource_t image = 0;  // kind 4
+    ImageResource_t image = 0;  // kind `Image`
   };
   GaugeNeedle(CGUICompositeObject* parent, const Style& style);
 

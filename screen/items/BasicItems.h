@@ -1,7 +1,8 @@
-// The creators of the basic screen objects: lines (type 2), rectangles and
-// rounded rectangles (3, 4), ellipses (5), polygons (6) and static texts
-// (7). Each reads its record after the item header, makes the object,
-// binds the header's tags and hangs the object under its parent.
+// The creators of the basic screen objects: lines (type `ItemType::Line`),
+// rectangles and rounded rectangles (`Rectangle`, `RoundedRectangle`),
+// ellipses (`Ellipse`), polygons (`Polygon`) and static texts (`StaticText`).
+// Each reads its record after the item header, makes the object, binds the
+// header's tags and hangs the object under its parent.
 #pragma once
 
 #include <map>

@@ -148,7 +148,7 @@ class SerializedScreen : public ScreenDeserializer {
   using ScreenDeserializer::ScreenDeserializer;
 };
 
-// The reader of sub-screens: screens of kind 34 read under the object that
+// The reader of sub-screens: screens of kind `kKind` read under the object that
 // shows them (slide-in screens, the screens of pop-up buttons). Other kinds
 // fail; no prefetch list is read.
 class SerializedSubScreen : public ScreenDeserializer {

@@ -69,7 +69,8 @@ class Manager {
   static constexpr uint8_t kScreenKind = 255;
   static constexpr uint32_t kDefaultPrefetchCount = 50;
 
-  // One entry of the prefetch plan: kind 255 a screen, else a keyboard kind.
+  // One entry of the prefetch plan: kind `kScreenKind` a screen, else a
+  // keyboard kind.
   struct PlanEntry {
     uint16_t id;
     uint8_t kind;
@@ -104,10 +105,10 @@ class Manager {
   // host's GUI object. Null (the file message raised) when it cannot be read.
   KPN::Controls::PopupContainer* LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host);
   // A screen read from its file now under the parent, not cached. By
-  // default a sub-screen (kind 34: slide-in screens, the screens of pop-up
-  // buttons); another expected kind reads an ordinary screen of that kind
-  // (33: the help screen; -1: any). Null (the file message raised) when it
-  // cannot be read.
+  // default a sub-screen (kind `ScreenContainer::KindNested`: slide-in
+  // screens, the screens of pop-up buttons); another expected kind reads an
+  // ordinary screen of that kind (33: the help screen; -1: any). Null (the
+  // file message raised) when it cannot be read.
   Screen* LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind = 34);
   // One screen read from the file now, neither shown, parented nor cached
   // (the caller owns it); null when the file does not open or read.
@@ -134,7 +135,7 @@ class Manager {
 
   bool IsCached(uint16_t id) const { return m_cached.count({id, kScreenKind}) != 0; }
   std::vector<uint16_t> GetQueuedScreens() const;
-  // The queued loads as {id, kind} (kind 255 a screen).
+  // The queued loads as {id, kind} (kind `kScreenKind` a screen).
   std::vector<std::pair<uint16_t, uint8_t>> GetQueue() const { return {m_queue.begin(), m_queue.end()}; }
   const std::vector<PlanEntry>& GetPlan() const { return m_plan; }
   uint32_t GetPrefetchCount() const { return m_prefetchCount; }

@@ -28,8 +28,8 @@ class EventEnvironmentAbs {
   // The runtime clock of the GUI runner; null while there is no runner
   // (no event fires then).
   virtual KPN::Utility::DateTime* GetRuntimeClock() = 0;
-  // The boolean gate system value (function id 112); null when none is
-  // registered.
+  // The boolean gate system value (function id `Event::kGateFunctionId`);
+  // null when none is registered.
   virtual Value* FindGateValue() = 0;
   // The screen is the current main screen, the one in the second place,
   // or shown as a pop-up; false while there is no screen manager.

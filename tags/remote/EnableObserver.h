@@ -1,7 +1,8 @@
 #pragma once
 // Passes the remote-control enable tags on to the driver whenever they
-// change: EnableObserver for control (kind 1), InputEnableObserver for input
-// (kind 2). A driver failure raises the access-failed system message.
+// change: EnableObserver for control (kind `KindControl`), InputEnableObserver
+// for input (kind `KindInput`). A driver failure raises the access-failed
+// system message.
 
 #include "tags/store/UpdateObserver.h"
 

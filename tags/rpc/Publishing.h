@@ -1,7 +1,7 @@
 #pragma once
-// Shared tags (value flag 0x20) keep equal values in the serving runtime and
-// its web processes: their changes are collected per burst and published
-// from the GUI thread.
+// Shared tags (value flag `SharedFlag`) keep equal values in the serving
+// runtime and its web processes: their changes are collected per burst and
+// published from the GUI thread.
 #include "tags/rpc/ValueChangeObserver.h"
 #include "tags/rpc/WebClient.h"
 

@@ -103,7 +103,7 @@ std::string TagNameTable::GetFullName(std::int32_t node, bool isArrayElement) co
 }
 
 std::string TagNameTable::GetFullName(const Value& value) const {
-  // Value flag 0x08 marks an array element, whose index is shown.
+  // Value flag `Value::FlagRecord0` marks an array element, whose index is shown.
   return GetFullName(value.GetRecordWord32(), value.HasFlag(Value::FlagRecord0));
 }
 

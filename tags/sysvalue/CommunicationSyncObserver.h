@@ -22,7 +22,7 @@ namespace SystemValue {
 
 class CommunicationSyncObserver : public DataModel::ObserverAbs {
  public:
-  // allSynced gives the value of id 0x70 (null while there is none).
+  // allSynced gives the value of id `SystemValueId::AllSynchronised` (null while there is none).
   CommunicationSyncObserver(CS::ServiceAbs* service, boost::shared_ptr<detail::CommunicationSyncStatus> status,
                             std::function<Value*()> allSynced, std::uint8_t communication, Value& watched);
 

@@ -37,7 +37,8 @@ struct ValueTextTemplate {
 };
 
 // A screen or keyboard that the resource manager loads ahead while the
-// screen is shown. kind 255: a screen; other kinds: a keyboard's kind.
+// screen is shown. kind `Manager::kScreenKind`: a screen; other kinds: a
+// keyboard's kind.
 struct PrefetchEntry {
   uint16_t id = 0xFFFF;
   uint8_t kind = 255;
@@ -89,7 +90,7 @@ class ScreenContainerBuildAbs : public ScreenContainerAbs {
 class ScreenContainerMakerAbs {
  public:
   virtual ~ScreenContainerMakerAbs() = default;
-  // rect in 16.16; parent: the owner for kind 34, null otherwise.
+  // rect in 16.16; parent: the owner for kind `ScreenContainer::KindNested`, null otherwise.
   virtual std::unique_ptr<ScreenContainerBuildAbs> MakeScreen(CGUICompositeObject* owner, const CGUIRect& rect,
                                                               uint16_t screenId, uint8_t kind,
                                                               CGUICompositeObject* parent) = 0;
