@@ -50,42 +50,6 @@ bool CompareBool(MqttConstraintOperator op, const rapidjson::Value& received, T 
   return Compare<int>(op, received.IsTrue() ? 1 : 0, reference == T(1) ? 1 : 0);
 }
 
-// The value at a pointer of plain tokens ("/a/0/b": no "~" escapes, not
-// in URI fragment form), walked as a parsed pointer walks it: a token names
-// an object's member, or indexes an array when it is a decimal number
-// without leading zeros. False when the pointer is not of that form.
-bool WalkPlainPointer(const rapidjson::Value& root, const std::string& path, const rapidjson::Value*& found) {
-  if (path.empty() || path[0] != '/' || path.find('~') != std::string::npos) return false;
-  const rapidjson::Value* at = &root;
-  std::size_t begin = 1;
-  for (;;) {
-    const std::size_t end = std::min(path.find('/', begin), path.size());
-    const char* token = path.data() + begin;
-    const std::size_t length = end - begin;
-    if (at->IsObject()) {
-      const auto member = at->FindMember(rapidjson::Value(rapidjson::StringRef(token, rapidjson::SizeType(length))));
-      at = member == at->MemberEnd() ? nullptr : &member->value;
-    } else if (at->IsArray()) {
-      // As a parsed pointer reads a token: digits only, at least one, no
-      // leading zero, within the array.
-      bool index = length > 0 && (length == 1 || token[0] != '0');
-      std::uint64_t value = 0;
-      for (std::size_t i = 0; index && i < length; ++i) {
-        index = token[i] >= '0' && token[i] <= '9';
-        value = value * 10 + std::uint64_t(token[i] - '0');
-        if (value >= at->Size()) index = false;
-      }
-      at = index && value < at->Size() ? &(*at)[rapidjson::SizeType(value)] : nullptr;
-    } else {
-      at = nullptr;
-    }
-    if (!at || end == path.size()) break;
-    begin = end + 1;
-  }
-  found = at;
-  return true;
-}
-
 }  // namespace
 
 MqttJsonContext::MqttJsonContext(const void* payload, std::size_t length)
@@ -113,11 +77,6 @@ const rapidjson::Value* MqttJsonContext::Lookup(const std::string& path) {
   if (!document) return nullptr;
   for (const auto& known : m_lookups)
     if (known.first == path) return known.second;
-  const rapidjson::Value* plain = nullptr;
-  if (WalkPlainPointer(*document, path, plain)) {
-    m_lookups.emplace_back(path, plain);
-    return plain;
-  }
   // The pointer's tokens in room of the stack, as most pointers are short.
   char room[512];
   rapidjson::MemoryPoolAllocator<> allocator(room, sizeof room);
