@@ -143,6 +143,44 @@ TEST_F(KdxDemoPlantInput, ThePasswordKeyboardOpensBesideItsKeyAndMasksTheDigits)
       << plc.Record() << Log();
 }
 
+TEST_F(KdxDemoPlantInput, ABandThatClosesOverThePasswordKeyboardLeavesTheScreenAsAWholeFrameDrawsIt) {
+  Start();
+  ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+  ASSERT_TRUE(Open(L::UserScreen, "Users")) << Log();
+  Click(L::kLoginOperator);
+  ASSERT_TRUE(Watch("password-keyboard", 20000, [&](const Picture& p) {
+    return !AppTest::IsEmpty(AppTest::BoundsOf(p, Box{0, 44, L::kWidth, 420}, L::kKeyboardGround, 4));
+  })) << Log();
+  AppTest::WaitFor(700, [] { return false; });
+  const Picture before = display->Capture(0, 0, L::kWidth, L::kHeight);
+  // A wrong password: the refusal's band crosses the keyboard's lower
+  // part and closes by itself, the keyboard staying open.
+  Type("9 8 7 Return");
+  const Box band{0, 226, L::kWidth, 254}, bandEnd{0, 226, L::kLoginOperator.left, 254};
+  ASSERT_TRUE(Watch("band", 20000, [&](const Picture& p) {
+    return Changed(before, p, band) > band.right * (band.bottom - band.top) / 2;
+  })) << Log();
+  ASSERT_TRUE(Watch("band-closed", 20000, [&](const Picture& p) { return Changed(before, p, bandEnd) == 0; }))
+      << Log();
+  AppTest::WaitFor(700, [] { return false; });
+  const Picture after = display->Capture(0, 0, L::kWidth, L::kHeight);
+  // What a frame of the whole screen shows: everything below the header
+  // (whose clock goes on) is the same, keys and ground under the band
+  // included.
+  display->CoverAndUncover();
+  AppTest::WaitFor(1000, [] { return false; });
+  const Picture whole = display->Capture(0, 0, L::kWidth, L::kHeight);
+  const Box belowHeader{0, 44, L::kWidth, L::kHeight};
+  const int changed = Changed(whole, after, belowHeader);
+  EXPECT_EQ(0, changed) << Log();
+  if (changed != 0) {
+    const std::string base = ::testing::TempDir() + "KdxDemoPlantInput-band-closed";
+    Fixtures::SavePng(after, base + ".png");
+    Fixtures::SavePng(whole, base + "-whole-frame.png");
+    ADD_FAILURE() << "pictures kept: " << base << "*.png";
+  }
+}
+
 TEST_F(KdxDemoPlantInput, DrainWithoutTheRightSaysWhyNothingHappens) {
   Start();
   ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
