@@ -261,12 +261,27 @@ Fixed RendererModelPlatformImpl::SetLineWidth(Fixed width) {
 
 void RendererModelPlatformImpl::ApplyScissor() {
   const GLFunctions& g = gl();
-  if (!m_clip.IsValid()) {
+  Rect clip = m_clip;
+  // While the kit draws, its clip (the frame's area within the drawn
+  // object's ancestors) holds for these draws too: a frame of a changed
+  // area alone must leave every pixel outside it as the last frame left
+  // it, or what lies over it there (keys over a keyboard's ground) is lost.
+  const CGUI* gui = CGUI::Instance();
+  const CGfxWrap* kit = CGfxWrap::Instance();
+  if (kit && gui && gui->IsDrawing()) {
+    clip = clip.IsValid() ? clip.Intersect(kit->GetCliprect()) : kit->GetCliprect();
+    if (!clip.IsComprehensive()) {
+      g.glEnable(GL_SCISSOR_TEST);
+      g.glScissor(0, 0, 0, 0);
+      return;
+    }
+  }
+  if (!clip.IsValid()) {
     g.glDisable(GL_SCISSOR_TEST);
     return;
   }
-  const int32_t x1 = Fx::Floor(m_clip.GetX1()), x2 = Fx::Ceil(m_clip.GetX2());
-  const int32_t y1 = Fx::Floor(m_clip.GetY1()), y2 = Fx::Ceil(m_clip.GetY2());
+  const int32_t x1 = Fx::Floor(clip.GetX1()), x2 = Fx::Ceil(clip.GetX2());
+  const int32_t y1 = Fx::Floor(clip.GetY1()), y2 = Fx::Ceil(clip.GetY2());
   g.glEnable(GL_SCISSOR_TEST);
   g.glScissor(x1, static_cast<GLint>(m_screenHeight) - y2, x2 - x1, y2 - y1);
 }

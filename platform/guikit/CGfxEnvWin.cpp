@@ -4,6 +4,7 @@
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/wince/DisplayLoss.h"
 
+#include <EGL/egl.h>
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
 
@@ -11,7 +12,20 @@ CGfxEnvWin::CGfxEnvWin(HWND window) : m_window(window) {
   m_sdlWindow = guikit::GUIWindowTable::Instance().GetSDLWindow(window);
   if (!m_sdlWindow) return;
   m_context = SDL_GL_CreateContext(m_sdlWindow);
-  if (m_context) SDL_GL_SetSwapInterval(0);
+  if (!m_context) return;
+  SDL_GL_SetSwapInterval(0);
+  // A buffer kept over the swap lets a frame redraw only what changed (a
+  // clock's seconds, not the whole screen); where the surface cannot keep
+  // it, every frame draws everything.
+  if (SDL_GL_MakeCurrent(m_sdlWindow, static_cast<SDL_GLContext>(m_context)) == 0) {
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint behaviour = EGL_BUFFER_DESTROYED;
+    m_keepsContent = display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+                     eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+                     eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
+                     behaviour == EGL_BUFFER_PRESERVED;
+  }
 }
 
 // Nothing of a lost display is touched again: its surfaces live in the dead

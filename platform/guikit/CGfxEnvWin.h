@@ -20,9 +20,13 @@ class CGfxEnvWin {
   int GetWidth() const;
   int GetHeight() const;
   HWND GetWindow() const { return m_window; }
+  // Whether the window's buffer keeps what was drawn into it over a swap,
+  // so that a frame need draw only what changed.
+  bool KeepsContent() const { return m_keepsContent; }
 
  private:
   HWND m_window;
   SDL_Window* m_sdlWindow = nullptr;
   void* m_context = nullptr;
+  bool m_keepsContent = false;
 };

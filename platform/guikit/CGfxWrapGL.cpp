@@ -60,12 +60,23 @@ std::vector<unsigned> CGfxWrapGL::GetGlyphPageTextures() const {
   return names;
 }
 
-CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
-  return CGUIRect(0, 0, eC_FromInt(static_cast<int>(m_width)), eC_FromInt(static_cast<int>(m_height)));
+CGUIRect CGfxWrapGL::FrameArea(const CGUIRect& invalid) {
+  const int width = static_cast<int>(m_width), height = static_cast<int>(m_height);
+  const CGUIRect whole(0, 0, eC_FromInt(width), eC_FromInt(height));
+  if (!KeepsLastFrame() || m_wholeWidth != m_width || m_wholeHeight != m_height) {
+    m_wholeWidth = m_width;
+    m_wholeHeight = m_height;
+    return whole;
+  }
+  // Whole pixels that cover the invalid area: the buffer keeps the rest.
+  const int x1 = std::max(0, eC_Floor(invalid.GetX1())), y1 = std::max(0, eC_Floor(invalid.GetY1()));
+  const int x2 = std::min(width, -eC_Floor(-invalid.GetX2())), y2 = std::min(height, -eC_Floor(-invalid.GetY2()));
+  if (x2 <= x1 || y2 <= y1) return whole;
+  return CGUIRect(eC_FromInt(x1), eC_FromInt(y1), eC_FromInt(x2), eC_FromInt(y2));
 }
 
-void CGfxWrapGL::StartFrame(const CGUIRect&) {
-  SetUpFrame(m_clearColor);
+void CGfxWrapGL::StartFrame(const CGUIRect& area) {
+  SetUpFrame(m_clearColor, &area);
   if (Deferred().frameStarted) Deferred().frameStarted();
 }
 
@@ -73,7 +84,9 @@ void CGfxWrapGL::EndFrame() {
   if (Deferred().frameEnded) Deferred().frameEnded();
 }
 
-void CGfxWrapGL::SetUpFrame(GUIColor_t clearColor) {
+void CGfxWrapGL::SetUpFrame(GUIColor_t clearColor) { SetUpFrame(clearColor, nullptr); }
+
+void CGfxWrapGL::SetUpFrame(GUIColor_t clearColor, const CGUIRect* area) {
   FlushDeferred();
   glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
   glMatrixMode(GL_PROJECTION);
@@ -87,10 +100,18 @@ void CGfxWrapGL::SetUpFrame(GUIColor_t clearColor) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glEnableClientState(GL_VERTEX_ARRAY);
-  glDisable(GL_SCISSOR_TEST);
   glClearColor(static_cast<float>((clearColor >> 16) & 0xFF) / 255.0f,
                static_cast<float>((clearColor >> 8) & 0xFF) / 255.0f, static_cast<float>(clearColor & 0xFF) / 255.0f,
                1.0f);
+  if (area) {
+    // Only the frame's area is cleared: outside it the buffer keeps the
+    // last frame.
+    SetCliprect(*area);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  glDisable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
 }

@@ -1,7 +1,7 @@
 // Drawing with OpenGL ES 1.1 (fixed pipeline) into the current context:
 // solid shapes from vertex arrays, images as textures, glyphs from atlas
-// pages, the clip rectangle as scissor box. Every frame redraws the whole
-// screen.
+// pages, the clip rectangle as scissor box. A frame redraws the whole
+// screen, or only what changed where the buffer keeps the last frame.
 #pragma once
 
 #include "platform/guikit/CGfxWrap.h"
@@ -44,6 +44,8 @@ class CGfxWrapGL : public CGfxWrap {
   // target cleared to the colour: the start of every frame of the screen
   // and of a page drawn off-screen.
   void SetUpFrame(GUIColor_t clearColor);
+  // The same for a frame of that area alone (the clip rectangle set to it).
+  void SetUpFrame(GUIColor_t clearColor, const CGUIRect* area);
   // Forgets the glyph textures (their keys are reused after a font unload).
   void DropGlyphTextures();
   // The bytes the glyph pages may take together (their copies in memory
@@ -63,7 +65,9 @@ class CGfxWrapGL : public CGfxWrap {
   static void SetDeferredDrawing(const DeferredDrawing& hooks);
 
  protected:
-  CGUIRect FrameArea(const CGUIRect&) override;
+  CGUIRect FrameArea(const CGUIRect& invalid) override;
+  // Whether the buffer a frame draws into still holds the last frame.
+  virtual bool KeepsLastFrame() const { return false; }
   void StartFrame(const CGUIRect& area) override;
   void EndFrame() override;
   // Hands over what the layer above holds back (before any GL call).
@@ -135,6 +139,9 @@ class CGfxWrapGL : public CGfxWrap {
   std::vector<GlyphPage*> m_runGroups;  // the page of each draw of the run
   std::vector<float> m_runVertices, m_runTexCoords;
   bool m_capture = false;
+  // The size of the last frame drawn whole (0 x 0 for none): a frame of
+  // another size draws everything.
+  unsigned m_wholeWidth = 0, m_wholeHeight = 0;
   GUIColor_t m_clearColor = 0xFF000000;
   CGUIImageData m_captured;
 };

@@ -18,6 +18,7 @@ class CGfxWrapOGLES : public CGfxWrapGL {
   CGfxEnvWin* GetEnvironment() const { return m_env.get(); }
 
  protected:
+  bool KeepsLastFrame() const override { return m_env && m_env->KeepsContent(); }
   void StartFrame(const CGUIRect& area) override;
   void EndFrame() override;
 

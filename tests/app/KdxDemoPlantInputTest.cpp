@@ -4,8 +4,10 @@
 // on the panel and nothing reaches the PLC; keys the setpoint cannot take
 // (a minus, a point, letters) type nothing; the password keyboard opens
 // beside the login key, clear of the header and the other keys, and shows
-// a mask character per typed digit; a key refused for want of a user right
-// says so; the language keys change the texts of every screen at once.
+// a mask character per typed digit; a band that closes over it, and then the
+// keyboard itself, leave the picture a whole frame draws; a key refused for
+// want of a user right says so; the language keys change the texts of every
+// screen at once.
 #include "KdxOnDemoPlant.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,25 @@ class KdxDemoPlantInput : public AppTest::KdxOnDemoPlant {
       for (int x = box.left; x < box.right; ++x)
         if (!Near(a.At(x, y), b.At(x, y), 24)) ++n;
     return n;
+  }
+  // Once the screen has settled, its picture below the header (whose clock
+  // goes on) equals the one a frame of the whole screen draws: the display
+  // covers and uncovers the window, which then draws everything anew. The
+  // two pictures are kept when they differ.
+  bool AsAWholeFrameDrawsIt(const std::string& name) {
+    AppTest::WaitFor(700, [] { return false; });
+    const Picture drawn = display->Capture(0, 0, L::kWidth, L::kHeight);
+    display->CoverAndUncover();
+    AppTest::WaitFor(1000, [] { return false; });
+    const Picture whole = display->Capture(0, 0, L::kWidth, L::kHeight);
+    const int changed = Changed(whole, drawn, Box{0, 44, L::kWidth, L::kHeight});
+    if (changed == 0) return true;
+    const std::string base = ::testing::TempDir() + "KdxDemoPlantInput-" + name;
+    Fixtures::SavePng(drawn, base + ".png");
+    Fixtures::SavePng(whole, base + "-whole-frame.png");
+    ADD_FAILURE() << name << ": " << changed << " pixels differ from a whole frame's; pictures kept: " << base
+                  << "*.png";
+    return false;
   }
   // The process screen with the setpoint's keyboard open.
   void OpenSetpointKeyboard() {
@@ -141,6 +162,36 @@ TEST_F(KdxDemoPlantInput, ThePasswordKeyboardOpensBesideItsKeyAndMasksTheDigits)
   EXPECT_TRUE(
       AppTest::WaitFor(20000, [&] { return plc.Record().find("write CurrentUser=operator\n") != std::string::npos; }))
       << plc.Record() << Log();
+}
+
+TEST_F(KdxDemoPlantInput, ABandClosingOverThePasswordKeyboardAndThenTheKeyboardLeaveWhatAWholeFrameDraws) {
+  Start();
+  ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+  ASSERT_TRUE(Open(L::UserScreen, "Users")) << Log();
+  Click(L::kLoginOperator);
+  ASSERT_TRUE(Watch("password-keyboard", 20000, [&](const Picture& p) {
+    return !AppTest::IsEmpty(AppTest::BoundsOf(p, Box{0, 44, L::kWidth, 420}, L::kKeyboardGround, 4));
+  })) << Log();
+  AppTest::WaitFor(700, [] { return false; });
+  const Picture before = display->Capture(0, 0, L::kWidth, L::kHeight);
+  // A wrong password: the refusal's band crosses the keyboard's lower
+  // part and closes by itself, the keyboard staying open.
+  Type("9 8 7 Return");
+  const Box band{0, 226, L::kWidth, 254}, bandEnd{0, 226, L::kLoginOperator.left, 254};
+  ASSERT_TRUE(Watch("band", 20000, [&](const Picture& p) {
+    return Changed(before, p, band) > band.right * (band.bottom - band.top) / 2;
+  })) << Log();
+  ASSERT_TRUE(Watch("band-closed", 20000, [&](const Picture& p) { return Changed(before, p, bandEnd) == 0; }))
+      << Log();
+  // What a frame of the whole screen shows: everything below the header
+  // (whose clock goes on) is the same, keys and ground under the band
+  // included; and so once the keyboard has closed over the screen's keys.
+  EXPECT_TRUE(AsAWholeFrameDrawsIt("band-closed")) << Log();
+  Type("Escape");
+  ASSERT_TRUE(Watch("keyboard-closed", 20000, [&](const Picture& p) {
+    return AppTest::IsEmpty(AppTest::BoundsOf(p, Box{0, 44, L::kWidth, 420}, L::kKeyboardGround, 4));
+  })) << Log();
+  EXPECT_TRUE(AsAWholeFrameDrawsIt("keyboard-closed")) << Log();
 }
 
 TEST_F(KdxDemoPlantInput, DrainWithoutTheRightSaysWhyNothingHappens) {

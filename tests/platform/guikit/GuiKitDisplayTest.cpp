@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -69,6 +70,65 @@ TEST_F(GuiKitDisplay, ContextComesFromEglAndFramesReadBack) {
   EXPECT_EQ(pixel(15, 15), 0xFF0000u);
   EXPECT_EQ(pixel(15, 25), 0x000000u);
   EXPECT_EQ(pixel(9, 15), 0x000000u);
+}
+
+// The wrapper of a window whose buffer keeps the last frame over the swap
+// (the off-screen driver's surface keeps its one buffer anyway).
+class KeptFrameGraphics : public CGfxWrapOGLES {
+ public:
+  using CGfxWrapOGLES::CGfxWrapOGLES;
+
+ protected:
+  bool KeepsLastFrame() const override { return true; }
+};
+
+// A frame of an invalidated part draws the whole pixels that cover it where
+// the buffer keeps the last frame, and the screen elsewhere stays as that
+// frame left it; where it does not, every frame is whole. The first frame,
+// and the first of another size, are whole either way.
+TEST_F(GuiKitDisplay, AFrameOfAPartDrawsThatPartAloneWhereTheBufferKeepsTheLastFrame) {
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept" : "not kept");
+    std::unique_ptr<CGfxWrapOGLES> owned(kept ? new KeptFrameGraphics(window) : new CGfxWrapOGLES(window));
+    CGfxWrapOGLES& gfx = *owned;
+    ASSERT_TRUE(gfx.IsValid());
+    if (!kept && gfx.GetEnvironment()->KeepsContent()) continue;
+    gfx.SetCaptureFrames(true);
+    CGUIRect drawn;
+    auto frame = [&](const CGUIRect& invalid, GUIColor_t colour) {
+      gfx.InvalidateRect(invalid);
+      return gfx.Refresh([&](const CGUIRect& area) {
+        drawn = area;
+        gfx.SetForegroundColor(colour);
+        gfx.FilledRect(0, 0, eC_FromInt(64), eC_FromInt(48));
+      });
+    };
+    const CGUIRect whole(0, 0, eC_FromInt(64), eC_FromInt(48));
+    ASSERT_TRUE(frame(CGUIRect(eC_FromInt(1), eC_FromInt(1), eC_FromInt(2), eC_FromInt(2)), 0xFFFF0000));
+    EXPECT_TRUE(drawn == whole);
+    // Half pixels widen to the pixels they touch.
+    const eC_Value half = eC_FromInt(1) / 2;
+    ASSERT_TRUE(
+        frame(CGUIRect(eC_FromInt(10) + half, eC_FromInt(10), eC_FromInt(20) + half, eC_FromInt(20)), 0xFF00FF00));
+    CGUIImageData picture;
+    ASSERT_TRUE(gfx.ReadFrame(picture));
+    auto pixel = [&](int x, int y) {
+      const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4];
+      return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(15, 15), 0x00FF00u);
+    EXPECT_EQ(pixel(10, 12), 0x00FF00u);
+    EXPECT_EQ(pixel(20, 12), 0x00FF00u);
+    const uint32_t outside = kept ? 0xFF0000u : 0x00FF00u;
+    EXPECT_EQ(pixel(5, 5), outside);
+    EXPECT_EQ(pixel(21, 15), outside);
+    EXPECT_EQ(pixel(15, 20), outside);
+    EXPECT_TRUE(drawn == (kept ? CGUIRect(eC_FromInt(10), eC_FromInt(10), eC_FromInt(21), eC_FromInt(20)) : whole));
+    // Another size: the next frame is whole.
+    gfx.SetScreenSize(32, 24);
+    ASSERT_TRUE(frame(CGUIRect(eC_FromInt(1), eC_FromInt(1), eC_FromInt(2), eC_FromInt(2)), 0xFF0000FF));
+    EXPECT_TRUE(drawn == CGUIRect(0, 0, eC_FromInt(32), eC_FromInt(24)));
+  }
 }
 
 TEST_F(GuiKitDisplay, DisplayInputBecomesWindowMessages) {
