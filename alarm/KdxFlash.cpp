@@ -8,6 +8,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Alarm {
@@ -20,6 +21,10 @@ const char16_t JournalAreaName[] = u"KDX_History_Buffer";
 KdxFlash::JournalHook hook;
 
 inline void RunHook(KdxFlash::JournalStep step) {
+  // The steps' bytes reach the areas in their order: a copy into an area's
+  // mapping is a plain store, which the compiler must not move past the
+  // next step's (a kill between them keeps the first alone).
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   if (hook) hook(step);
 }
 
@@ -427,6 +432,8 @@ inline bool KdxFlash::AppendInPlace(const RecordView& record, const std::uint8_t
     return false;
   CopyBytes(m_journal.Append(length), data, length);
   CopyBytes(dataArea.bytes + at, data, length);
+  // The bytes before the length that counts them, as RunHook orders them.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   const std::uint32_t recordLength = record.length + length;
   PutU32(m_journal, lengthAt, recordLength);
   CopyBytes(lengthArea.bytes + lengthAt, &m_journal[lengthAt], 4);
