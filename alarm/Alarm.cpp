@@ -28,9 +28,8 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-}  // namespace
-
-std::uint8_t FlagsFromDefinition(const BitValue& definition) {
+// Made for every alarm event: inline here, where the constructors use it.
+inline std::uint8_t DefinitionFlags(const BitValue& definition) {
   std::uint8_t flags = 0;
   if (definition.definitionFlags[0]) flags |= Alarm::FlagUserLogged;
   if (definition.definitionFlags[1]) flags |= Alarm::FlagNeedsAcknowledge;
@@ -39,42 +38,23 @@ std::uint8_t FlagsFromDefinition(const BitValue& definition) {
   return flags;
 }
 
-Alarm::Alarm()
-    : m_classByte(0),
-      m_flags(0),
-      m_state(0),
-      m_storeId(NotStored),
-      m_sequence(0),
-      m_time(0),
-      m_value(0),
-      m_hasValue(false),
-      m_definition(nullptr),
-      m_number(0) {}
+}  // namespace
 
-Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind) : Alarm() {
-  m_definition = definition;
-  m_time = time;
-  if (definition) {
-    m_number = definition->alarmNumber;
-    m_flags = FlagsFromDefinition(*definition);
-  }
-  m_state = StateFromKind(kind);
-}
+std::uint8_t FlagsFromDefinition(const BitValue& definition) { return DefinitionFlags(definition); }
 
-Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm() {
-  m_definition = definition;
-  if (definition) m_number = definition->alarmNumber;
-  m_time = time;
-  m_flags = flags;
-  m_state = state;
-}
+Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind)
+    : m_flags(definition ? DefinitionFlags(*definition) : 0),
+      m_state(StateFromKind(kind)),
+      m_time(time),
+      m_definition(definition),
+      m_number(definition ? definition->alarmNumber : 0) {}
 
-Alarm::Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state) : Alarm() {
-  m_number = number;
-  m_time = time;
-  m_flags = flags;
-  m_state = state;
-}
+Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state)
+    : m_flags(flags), m_state(state), m_time(time), m_definition(definition),
+      m_number(definition ? definition->alarmNumber : 0) {}
+
+Alarm::Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state)
+    : m_flags(flags), m_state(state), m_time(time), m_number(number) {}
 
 Alarm Alarm::MakeSystemEntry(std::uint32_t kind, std::uint16_t number, std::uint32_t time) {
   if (kind > 2) throw std::logic_error("Missing impl");

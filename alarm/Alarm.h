@@ -51,7 +51,7 @@ class Alarm {
   static constexpr std::uint16_t NoNumber = 0xFFFF;
   static constexpr std::int32_t NotStored = -1;
 
-  Alarm();
+  Alarm() = default;
   Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind);
   Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state);
   Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state);
@@ -123,16 +123,16 @@ class Alarm {
   AlarmEntryRecord ToEntryRecord() const;
 
  private:
-  std::uint8_t m_classByte;
-  std::uint8_t m_flags;
-  std::uint8_t m_state;
-  std::int32_t m_storeId;
-  std::uint32_t m_sequence;
-  std::uint32_t m_time;
-  std::uint32_t m_value;
-  bool m_hasValue;
-  BitValue* m_definition;
-  std::uint16_t m_number;
+  std::uint8_t m_classByte = 0;
+  std::uint8_t m_flags = 0;
+  std::uint8_t m_state = 0;
+  std::int32_t m_storeId = NotStored;
+  std::uint32_t m_sequence = 0;
+  std::uint32_t m_time = 0;
+  std::uint32_t m_value = 0;
+  bool m_hasValue = false;
+  BitValue* m_definition = nullptr;
+  std::uint16_t m_number = 0;
 };
 
 // The flags byte of a project entry from the alarm tag's four option bits.

@@ -5,6 +5,7 @@
 #include "project/values/BoolValue.h"
 #include "project/values/ValueStoreAbs.h"
 #include "sysmsg/SystemMessage.h"
+#include "utility/ByteOrder.h"
 #include "utility/Log.h"
 
 #include <algorithm>
@@ -21,11 +22,10 @@ const char WriteFailed[] = "Failed to write to the history memory.";
 const char EraseFailed[] = "Failed to erase the history memory.";
 
 void Encode(const FlashHistory::Entry& entry, std::uint8_t* bytes) {
-  bytes[0] = static_cast<std::uint8_t>(entry.number);
-  bytes[1] = static_cast<std::uint8_t>(entry.number >> 8);
+  KPN::Utility::WriteLe16(bytes, entry.number);
   bytes[2] = entry.flags;
   bytes[3] = entry.state;
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(entry.time >> (8 * i));
+  KPN::Utility::WriteLe32(bytes + 4, entry.time);
 }
 
 FlashHistory::Entry Decode(const std::uint8_t* bytes) {
@@ -208,7 +208,7 @@ bool FlashHistory::Load(AlarmContainer& records) {
          HWAPI_Success;
 }
 
-bool FlashHistory::WriteSlot(const Entry& entry) {
+inline bool FlashHistory::WriteSlot(const Entry& entry) {
   std::uint8_t bytes[EntrySize];
   Encode(entry, bytes);
   const std::uint32_t offset = EntrySize * (m_nextIndex - m_segments[m_currentSegment].first);
@@ -273,8 +273,18 @@ bool FlashHistory::EraseSegment(std::uint32_t segment) {
   return true;
 }
 
-bool FlashHistory::PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
+inline bool FlashHistory::PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
                                AlarmContainer& merged) {
+  // Inside a segment, past its first slot, the slot is ready: the common
+  // case, decided without a call.
+  if (m_nextIndex < m_capacity && m_nextIndex > m_segments[m_currentSegment].first &&
+      m_nextIndex <= m_segments[m_currentSegment].second)
+    return true;
+  return PrepareSegment(records, openIndex, merged);
+}
+
+bool FlashHistory::PrepareSegment(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
+                                  AlarmContainer& merged) {
   std::uint32_t target = m_currentSegment;
   if (m_nextIndex >= m_capacity || m_nextIndex > m_segments[m_currentSegment].second)
     target = (m_currentSegment + 1) % static_cast<std::uint32_t>(m_segments.size());

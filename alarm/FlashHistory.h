@@ -67,8 +67,11 @@ class FlashHistory : public FlashHistoryAbs {
   std::uint32_t Next(std::uint32_t index) const { return index + 1 >= m_capacity ? 0 : index + 1; }
   std::uint32_t Previous(std::uint32_t index) const { return index == 0 ? m_capacity - 1 : index - 1; }
   std::uint32_t FindWritePosition();
-  bool WriteSlot(const Entry& entry);
-  bool PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex, AlarmContainer& merged);
+  inline bool WriteSlot(const Entry& entry);
+  inline bool PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
+                          AlarmContainer& merged);
+  bool PrepareSegment(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
+                      AlarmContainer& merged);
   bool IsSegmentErased(std::uint32_t segment);
   bool EraseSegment(std::uint32_t segment);
   void FlushOrReport();

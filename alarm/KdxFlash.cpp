@@ -8,6 +8,7 @@
 #include <boost/container/small_vector.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Alarm {
@@ -20,17 +21,33 @@ const char16_t JournalAreaName[] = u"KDX_History_Buffer";
 KdxFlash::JournalHook hook;
 
 inline void RunHook(KdxFlash::JournalStep step) {
+  // The steps' bytes reach the areas in their order: a copy into an area's
+  // mapping is a plain store, which the compiler must not move past the
+  // next step's (a kill between them keeps the first alone).
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   if (hook) hook(step);
 }
 
 // Least significant byte first; one store where the machine is so too, as
 // the record's length is read back as one load at the next append.
-void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+template <typename Bytes>
+void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   std::memcpy(&bytes[at], &value, sizeof value);
 #else
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 #endif
+}
+
+// A copy of a few bytes, as an append's mostly are (one entry of the
+// history, a record's length): inline moves in place of a call.
+inline void CopyBytes(std::uint8_t* to, const std::uint8_t* from, std::size_t length) {
+  if (length == 8)
+    std::memcpy(to, from, 8);
+  else if (length == 4)
+    std::memcpy(to, from, 4);
+  else
+    std::memcpy(to, from, length);
 }
 
 void Check(HWAPI_Result result) {
@@ -44,7 +61,8 @@ const std::uint8_t JournalAreaZeros[KdxFlash::JournalAreaSize] = {};
 
 void KdxFlash::SetJournalHook(const JournalHook& h) { hook = h; }
 
-KdxFlash::KdxFlash() : m_journal(2, 0), m_journalLoaded(0), m_sequentialMode(0) {
+KdxFlash::KdxFlash() : m_journalLoaded(0), m_sequentialMode(0) {
+  m_journal.assign(2, 0);
   std::fill(std::begin(m_journalAreas), std::end(m_journalAreas), nullptr);
 }
 
@@ -56,12 +74,6 @@ KdxFlash::~KdxFlash() {
   for (HwapiMemoryArea*& area : m_journalAreas)
     if (area) HWAPI_MemoryClose(&area);
 }
-
-std::uint16_t KdxFlash::GetJournalRecordCount() const {
-  return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
-}
-
-bool KdxFlash::IsOpen(std::uint32_t index) const { return index < m_blocks.size() && m_blocks[index]; }
 
 void KdxFlash::SetBlockCount(std::uint32_t count) {
   m_blocks.resize(count, nullptr);
@@ -117,24 +129,24 @@ HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* des
 }
 
 HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length) {
-  if (!IsOpen(index)) return HWAPI_InvalidArgument;
   try {
     const std::uint8_t* bytes = static_cast<const std::uint8_t*>(source);
     // The history's append: in sequential mode, right where the one record
     // ends, in the block's loaded cache and small enough for the journal.
     // The walk of WriteInternal would come to the same extension.
-    if (m_sequentialMode && length > 0 && length + RecordHeaderSize <= JournalSize && GetJournalRecordCount() == 1 &&
-        m_caches[index]->loaded && std::uint64_t(offset) + length <= m_caches[index]->bytes.size()) {
+    if (m_sequentialMode && GetJournalRecordCount() == 1 && length > 0 && length + RecordHeaderSize <= JournalSize) {
       const RecordView record = RecordAt(2);
-      if (record.index == index && offset == record.End()) {
+      if (record.index == index && offset == record.End() && IsOpen(index) && m_caches[index]->loaded &&
+          std::uint64_t(offset) + length <= m_caches[index]->bytes.size()) {
         // Short of the chunk's end, the append only extends the record.
-        if (offset % AppendChunk + length < AppendChunk)
-          ExtendLastRecord(record, bytes, length);
-        else
+        if (offset % AppendChunk + length < AppendChunk) {
+          if (!AppendInPlace(record, bytes, length)) ExtendLastRecord(record, bytes, length);
+        } else
           ExtendSequential(record, Piece{offset, bytes, length});
         return HWAPI_Success;
       }
     }
+    if (!IsOpen(index)) return HWAPI_InvalidArgument;
     return WriteInternal(index, offset, bytes, length);
   } catch (const HwapiError& e) {
     return e.GetCode();
@@ -299,6 +311,9 @@ void KdxFlash::LoadJournal(bool clear) {
       clear = true;
     }
   }
+  for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
+    if (HWAPI_MemoryGetBytes(m_journalAreas[a], &m_journalBytes[a]) != HWAPI_Success)
+      m_journalBytes[a] = HwapiMemoryBytes();
   m_journal.assign(JournalSize, 0);
   if (clear) {
     for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
@@ -325,7 +340,22 @@ void KdxFlash::LoadJournal(bool clear) {
   m_journalLoaded = 1;
 }
 
-void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length) {
+// An append's bytes mostly lie within one area whose mapping is still the
+// area's: they are copied there as the area's write would copy them.
+inline void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length) {
+  const std::size_t area = position / JournalAreaSize;
+  const std::size_t at = position % JournalAreaSize;
+  if (area < JournalAreaCount && at + length <= JournalAreaSize) {
+    const HwapiMemoryBytes& bytes = m_journalBytes[area];
+    if (at + length <= bytes.size && bytes.IsFresh()) {
+      CopyBytes(bytes.bytes + at, &m_journal[position], length);
+      return;
+    }
+  }
+  WriteJournalBytesByCalls(position, length);
+}
+
+void KdxFlash::WriteJournalBytesByCalls(std::size_t position, std::size_t length) {
   if (length == 0) return;
   // Mostly within one area.
   const std::size_t at = position % JournalAreaSize;
@@ -385,9 +415,34 @@ void KdxFlash::AppendRecord(std::uint32_t index, std::uint32_t offset, const std
   RunHook(JournalCountWritten);
 }
 
-void KdxFlash::ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length) {
+// The common append, one entry or a few: its bytes and then the record's
+// new length go straight into the journal's mapped areas, in the order and
+// with the bytes ExtendLastRecord writes. False, with nothing written, when
+// the bytes would cross an area, an area is not mapped or no longer the
+// area's, or a test watches the journal's steps.
+inline bool KdxFlash::AppendInPlace(const RecordView& record, const std::uint8_t* data, std::uint32_t length) {
   const std::size_t position = m_journal.size();
-  m_journal.insert(m_journal.end(), data, data + length);
+  const std::size_t area = position / JournalAreaSize;
+  const std::size_t at = position % JournalAreaSize;
+  const std::size_t lengthAt = record.position + 5;
+  if (hook || area >= JournalAreaCount || lengthAt + 4 > JournalAreaSize) return false;
+  const HwapiMemoryBytes& dataArea = m_journalBytes[area];
+  const HwapiMemoryBytes& lengthArea = m_journalBytes[0];
+  if (at + length > dataArea.size || lengthAt + 4 > lengthArea.size || !dataArea.IsFresh() || !lengthArea.IsFresh())
+    return false;
+  CopyBytes(m_journal.Append(length), data, length);
+  CopyBytes(dataArea.bytes + at, data, length);
+  // The bytes before the length that counts them, as RunHook orders them.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const std::uint32_t recordLength = record.length + length;
+  PutU32(m_journal, lengthAt, recordLength);
+  CopyBytes(lengthArea.bytes + lengthAt, &m_journal[lengthAt], 4);
+  return true;
+}
+
+inline void KdxFlash::ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length) {
+  const std::size_t position = m_journal.size();
+  CopyBytes(m_journal.Append(length), data, length);
   try {
     WriteJournalBytes(position, length);
   } catch (...) {

@@ -8,6 +8,7 @@
 
 #include <boost/function.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,7 +48,9 @@ class KdxFlash : public BlockStoreAbs {
 
   // Inspection for tests.
   std::size_t GetJournalSize() const { return m_journal.size(); }
-  std::uint16_t GetJournalRecordCount() const;
+  std::uint16_t GetJournalRecordCount() const {
+    return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
+  }
   bool IsSequentialMode() const { return m_sequentialMode != 0; }
 
   KdxFlash(const KdxFlash&) = delete;
@@ -82,14 +85,16 @@ class KdxFlash : public BlockStoreAbs {
     std::uint32_t End() const { return offset + length; }
   };
 
-  bool IsOpen(std::uint32_t index) const;
+  bool IsOpen(std::uint32_t index) const { return index < m_blocks.size() && m_blocks[index]; }
   void LoadJournal(bool clear);
   void EnsureJournal();
-  void WriteJournalBytes(std::size_t position, std::size_t length);
+  inline void WriteJournalBytes(std::size_t position, std::size_t length);
+  void WriteJournalBytesByCalls(std::size_t position, std::size_t length);
   void SetRecordCount(std::uint16_t count);
-  RecordView RecordAt(std::size_t position) const;
+  inline RecordView RecordAt(std::size_t position) const;
   void AppendRecord(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
-  void ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length);
+  inline bool AppendInPlace(const RecordView& record, const std::uint8_t* data, std::uint32_t length);
+  inline void ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length);
   void ExtendSequential(RecordView record, const Piece& piece);
   void ClearJournal();
   bool FitsItsBlock(const RecordView& record);
@@ -103,9 +108,50 @@ class KdxFlash : public BlockStoreAbs {
   HWAPI_Result WriteInternal(std::uint32_t index, std::uint32_t offset, const std::uint8_t* source,
                              std::uint32_t length);
 
+  // The journal's bytes in memory and how many of them are in use. Its
+  // room is kept when it shrinks, so that an append only copies its bytes.
+  class JournalImage {
+   public:
+    std::size_t size() const { return m_used; }
+    std::uint8_t* data() { return m_bytes.data(); }
+    const std::uint8_t* data() const { return m_bytes.data(); }
+    std::uint8_t& operator[](std::size_t at) { return m_bytes[at]; }
+    const std::uint8_t& operator[](std::size_t at) const { return m_bytes[at]; }
+    // The first `count` bytes set to `value`, the rest out of use.
+    void assign(std::size_t count, std::uint8_t value) {
+      Reserve(count);
+      std::fill(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(count), value);
+      m_used = count;
+    }
+    // Bytes taken into use read zero.
+    void resize(std::size_t count) {
+      Reserve(count);
+      if (count > m_used)
+        std::fill(m_bytes.begin() + std::ptrdiff_t(m_used), m_bytes.begin() + std::ptrdiff_t(count), 0);
+      m_used = count;
+    }
+    // The bytes added behind the ones in use; where they go.
+    std::uint8_t* Append(std::size_t length) {
+      Reserve(m_used + length);
+      std::uint8_t* at = &m_bytes[m_used];
+      m_used += length;
+      return at;
+    }
+
+   private:
+    void Reserve(std::size_t count) {
+      if (count > m_bytes.size()) m_bytes.resize(count, 0);
+    }
+    std::vector<std::uint8_t> m_bytes = std::vector<std::uint8_t>(JournalSize, 0);
+    std::size_t m_used = 0;
+  };
+
   std::vector<HwapiMemoryArea*> m_blocks;
   HwapiMemoryArea* m_journalAreas[JournalAreaCount];
-  std::vector<std::uint8_t> m_journal;
+  // The journal areas' mapped bytes: an append copies its few bytes there
+  // itself, in place of two calls down to the area's file each.
+  HwapiMemoryBytes m_journalBytes[JournalAreaCount];
+  JournalImage m_journal;
   std::vector<std::unique_ptr<Cache>> m_caches;
   std::uint8_t m_journalLoaded;
   std::uint8_t m_sequentialMode;

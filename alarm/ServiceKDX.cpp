@@ -246,10 +246,14 @@ void ServiceKDX::DeliverChanges() {
     ~Burst() { backend.EndBurst(); }
   } burst(*m_backend);
   do {
+    // The changes taken together came together (one read of the PLC, or
+    // the part of it taken at once): they share the panel clock's second
+    // of their taking, read once for all of them.
+    const std::uint32_t now = m_backend->Now();
     for (std::size_t i = 0; i < m_delivering.size(); ++i) {
       BitValue* definition = m_deliveringDefinitions[i];
       if (!definition) definition = DefinitionOf(m_delivering[i]);
-      if (definition) AppendChange(*definition);
+      if (definition) AppendChange(*definition, now);
     }
     RecordDelivered(m_delivering);
     m_delivering.clear();
@@ -264,14 +268,14 @@ BitValue* ServiceKDX::DefinitionOf(DataModel::DataAbs* data) const {
   return dynamic_cast<BitValue*>(manager ? manager->FindValueByData(data) : nullptr);
 }
 
-void ServiceKDX::AppendChange(BitValue& definition) {
-  Alarm entry(&definition, m_backend->Now(), definition.GetBool() ? Alarm::KindCame : Alarm::KindWent);
+void ServiceKDX::AppendChange(BitValue& definition, std::uint32_t now) {
+  Alarm entry(&definition, now, definition.GetBool() ? Alarm::KindCame : Alarm::KindWent);
   entry.TakeValue();
   AppendEntry(entry);
 }
 
 void ServiceKDX::OnTagChanged(DataModel::DataAbs* data) {
-  if (BitValue* definition = DefinitionOf(data)) AppendChange(*definition);
+  if (BitValue* definition = DefinitionOf(data)) AppendChange(*definition, m_backend->Now());
 }
 
 }  // namespace Alarm

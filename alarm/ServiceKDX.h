@@ -59,7 +59,8 @@ class ServiceKDX : public ServiceAbs, public UpdateObserver {
   bool TakeChanges(std::chrono::steady_clock::time_point waitUntil);
   // The alarm tag whose data object it is; null when it is none.
   BitValue* DefinitionOf(DataModel::DataAbs* data) const;
-  void AppendChange(BitValue& definition);
+  // An entry of the tag's change at `now` (the panel clock's seconds).
+  void AppendChange(BitValue& definition, std::uint32_t now);
 
   boost::shared_ptr<ServiceBackend> m_backend;
   boost::shared_ptr<RpcKDXAbs> m_rpc;

@@ -384,6 +384,18 @@ HWAPI_Result HWAPI_MemoryWrite(HwapiMemoryArea* area, uint32_t offset, const voi
   return Status(area->device, Memory::kWrite, &request, sizeof(request)) < 0 ? HWAPI_Failure : HWAPI_Success;
 }
 
+HWAPI_Result HWAPI_MemoryGetBytes(HwapiMemoryArea* area, HwapiMemoryBytes* view) {
+  if (!area || !view) return HWAPI_InvalidArgument;
+  *view = HwapiMemoryBytes();
+  if (!area->device) return HWAPI_SystemCallFailed;
+  if (area->file && area->file->MappedBytes() && area->file->IsCurrent()) {
+    view->bytes = reinterpret_cast<uint8_t*>(area->file->MappedBytes());
+    view->size = area->file->GetSize();
+    view->stale = &area->file->SupersededFlag();
+  }
+  return HWAPI_Success;
+}
+
 HWAPI_Result HWAPI_MemoryErase(HwapiMemoryArea* area) {
   if (!area) return HWAPI_InvalidArgument;
   if (!area->device) return HWAPI_SystemCallFailed;

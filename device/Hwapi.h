@@ -3,6 +3,7 @@
 // one request, closes the driver and returns a result code; none throws.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -67,6 +68,21 @@ HWAPI_Result HWAPI_MemoryGetSize(HwapiMemoryArea* area, uint32_t* size);
 HWAPI_Result HWAPI_MemoryRead(HwapiMemoryArea* area, uint32_t offset, void* buffer, uint32_t count);
 HWAPI_Result HWAPI_MemoryWrite(HwapiMemoryArea* area, uint32_t offset, const void* buffer, uint32_t count);
 HWAPI_Result HWAPI_MemoryErase(HwapiMemoryArea* area);
+
+// The bytes of an open area as they are mapped into the process, for a
+// holder that writes many small pieces: a copy into them is what
+// HWAPI_MemoryWrite does. They are the area's only while `*stale` reads
+// false (it turns true once the area was opened again in a newer file);
+// then, or when `bytes` is null (an area that is not mapped), the holder
+// uses HWAPI_MemoryRead and HWAPI_MemoryWrite. They stay mapped until the
+// area is closed.
+struct HwapiMemoryBytes {
+  uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  const std::atomic<bool>* stale = nullptr;
+  bool IsFresh() const { return bytes && !stale->load(std::memory_order_acquire); }
+};
+HWAPI_Result HWAPI_MemoryGetBytes(HwapiMemoryArea* area, HwapiMemoryBytes* view);
 
 HWAPI_Result HWAPI_DisplayGetColorDepth(uint16_t* bitsPerPixel);
 HWAPI_Result HWAPI_Initialize();

@@ -3,6 +3,10 @@
 // a memcpy of the bytes each append asks its block store to write into a
 // shared mapping of the same image file (as the store keeps its areas),
 // mapped beforehand; and the pending-alarm answer over a full history.
+// The appends are timed on a device of their own with nothing between the
+// history and its store; the same appends made again on a second new
+// device, through a store that records the writes, give the baseline its
+// bytes, and both devices must end with the same images.
 #include "alarm/FlashHistory.h"
 #include "alarm/History.h"
 #include "alarm/KdxFlash.h"
@@ -103,10 +107,10 @@ double AppendMicros(int count, RecordingStore* recorder = nullptr) {
   return micros;
 }
 
-// The image files of the device's memory areas by size.
-std::map<std::uint32_t, std::string> ImageFiles() {
+// The image files of a device's memory areas by size.
+std::map<std::uint32_t, std::string> ImageFiles(const std::string& device) {
   std::map<std::uint32_t, std::string> files;
-  const std::string dir = deviceDir + "/nvram/";
+  const std::string dir = device + "/nvram/";
   if (DIR* d = ::opendir(dir.c_str())) {
     while (dirent* e = ::readdir(d)) {
       struct stat info;
@@ -122,10 +126,10 @@ std::map<std::uint32_t, std::string> ImageFiles() {
 // The baseline: the recorded writes of `count` appends, each a memcpy at
 // its offset into a shared mapping of the image file of its block's size,
 // mapped (and its pages read in) beforehand.
-double MemcpyMicros(const RecordingStore& recorded, int count) {
+double MemcpyMicros(const RecordingStore& recorded, int count, const std::string& device) {
   boost::shared_ptr<Alarm::BlockStoreAbs> probe = boost::make_shared<Alarm::KdxFlash>();
   auto flash = MakeFlash(probe);
-  const std::map<std::uint32_t, std::string> files = ImageFiles();
+  const std::map<std::uint32_t, std::string> files = ImageFiles(device);
   struct Mapping {
     void* bytes;
     std::size_t size;
@@ -142,6 +146,11 @@ double MemcpyMicros(const RecordingStore& recorded, int count) {
     const int fd = file == files.end() ? -1 : ::open(file->second.c_str(), O_RDWR);
     void* bytes = fd < 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (fd >= 0) ::close(fd);
+#ifdef MADV_POPULATE_WRITE
+    // Writable at once, as the store's own mappings are: the copies take
+    // no page faults.
+    if (bytes != MAP_FAILED) ::madvise(bytes, size, MADV_POPULATE_WRITE);
+#endif
     if (bytes == MAP_FAILED) {
       unmap();
       return -1;
@@ -193,6 +202,26 @@ void BM_PendingRuleFullHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_PendingRuleFullHistory);
 
+// The bytes of every image file of a device, by file name.
+std::map<std::string, std::string> Images(const std::string& device) {
+  std::map<std::string, std::string> images;
+  const std::string dir = device + "/nvram/";
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::string bytes;
+      if (FILE* f = std::fopen((dir + e->d_name).c_str(), "rb")) {
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+        std::fclose(f);
+      }
+      images[e->d_name] = bytes;
+    }
+    ::closedir(d);
+  }
+  return images;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,15 +233,30 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("alarm_flash_append: %.2f us\n", AppendMicros(4096));
-  // Appends and their memcpy baseline in turn; medians.
+  // Appends and their memcpy baseline in turn, each round on new devices;
+  // medians. A round's appends stay within the history's first segment.
+  const int perRound = 4096;
   std::vector<double> appends, copies;
-  for (int round = 0; round < 5; ++round) {
+  bool same = true;
+  for (int round = 0; round < 5 && same; ++round) {
+    const std::string timed = deviceDir + "/timed" + std::to_string(round);
+    const std::string recorded = deviceDir + "/recorded" + std::to_string(round);
+    ::setenv("KAVENO_DEVICE_DIR", timed.c_str(), 1);
+    appends.push_back(AppendMicros(perRound));
+    ::setenv("KAVENO_DEVICE_DIR", recorded.c_str(), 1);
     RecordingStore recorder(boost::make_shared<Alarm::KdxFlash>());
-    appends.push_back(AppendMicros(1024, &recorder));
-    copies.push_back(MemcpyMicros(recorder, 1024));
+    AppendMicros(perRound, &recorder);
+    // Written back as the timed history's store was when it went.
+    recorder.Flush();
+    same = !Images(timed).empty() && Images(timed) == Images(recorded);
+    if (!same) std::fprintf(stderr, "alarm: the recorded appends did not leave the images the timed ones left\n");
+    copies.push_back(MemcpyMicros(recorder, perRound, recorded));
   }
+  ::setenv("KAVENO_DEVICE_DIR", deviceDir.c_str(), 1);
   const double a = Bench::Median(appends), w = Bench::Median(copies);
-  if (w > 0)
+  if (!same)
+    std::fprintf(stderr, "alarm: no figure of the flash history append\n");
+  else if (w > 0)
     std::printf("%s\n", Bench::FigureLine("alarm flash history append vs memcpy of the same bytes into a "
                                           "mapping of the same image",
                                           a / w, Bench::Duration(a * 1e-6), Bench::Duration(w * 1e-6), "<=", 3)

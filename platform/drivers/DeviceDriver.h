@@ -41,6 +41,11 @@ class MemoryAreaFile {
   // file of the path: a holder then goes through the driver's requests.
   bool IsCurrent() const { return !m_superseded.load(std::memory_order_acquire); }
   void Supersede() { m_superseded.store(true, std::memory_order_release); }
+  // The mapped bytes (null when the file could not be mapped) and the flag
+  // that turns true once they are no longer the area's: a holder that
+  // copies many small pieces checks the flag in place of a transfer each.
+  char* MappedBytes() const { return m_bytes; }
+  const std::atomic<bool>& SupersededFlag() const { return m_superseded; }
   // Copies count bytes at offset from or into the buffer; false when they
   // reach past the area or the file cannot be read or written. A write is
   // in the file (the kernel's page cache) when the call returns.

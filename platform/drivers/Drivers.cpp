@@ -335,7 +335,16 @@ MemoryAreaFile::MemoryAreaFile(const std::string& path) : m_path(path), m_fd(::o
   m_size = m_fd >= 0 && fstat(m_fd, &st) == 0 ? static_cast<uint32_t>(st.st_size) : 0;
   if (m_size > 0) {
     void* mapped = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
-    if (mapped != MAP_FAILED) m_bytes = static_cast<char*>(mapped);
+    if (mapped != MAP_FAILED) {
+      m_bytes = static_cast<char*>(mapped);
+#ifdef MADV_POPULATE_WRITE
+      // Its pages are made present and writable at once, as the board's
+      // memory is: the first writes after the open (an alarm's append)
+      // take no page faults. The bytes stay as they are; a kernel without
+      // it leaves the pages to be faulted in.
+      ::madvise(mapped, m_size, MADV_POPULATE_WRITE);
+#endif
+    }
   }
 }
 

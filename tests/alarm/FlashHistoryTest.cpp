@@ -5,6 +5,7 @@
 #include "alarm/KdxFlash.h"
 #include "alarm/MemoryGuids.h"
 
+#include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
@@ -335,6 +336,47 @@ TEST_F(FlashHistoryTest, EntriesAppendedWhileWritesAreHeldReachTheJournalTogethe
     ASSERT_EQ(again[i].GetTime(), 1000 + i);
     ASSERT_EQ(again[i].GetStoreId(), static_cast<std::int32_t>(i));
   }
+}
+
+// The journal's appends are copied into its areas' mappings; once an area
+// is opened again in a newer file (here each journal area's file replaced
+// by a copy of itself, then opened), the appends go to the newer file: a
+// kill right after them keeps every entry.
+TEST_F(FlashHistoryTest, AppendsAfterTheJournalWasOpenedAgainInANewerFileSurviveAKill) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto history = Make();
+    Alarm::AlarmContainer loaded;
+    if (!history->Load(loaded)) ::_exit(2);
+    for (std::uint32_t i = 0; i < 5; ++i)
+      if (!Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame))) ::_exit(3);
+    const boost::filesystem::path nvram = boost::filesystem::path(dir.Path()) / "nvram";
+    for (boost::filesystem::directory_iterator it(nvram), end; it != end; ++it) {
+      if (boost::filesystem::file_size(it->path()) != Alarm::KdxFlash::JournalAreaSize) continue;
+      const boost::filesystem::path copy = it->path().string() + ".copy";
+      boost::filesystem::copy_file(it->path(), copy);
+      boost::filesystem::rename(copy, it->path());
+    }
+    std::vector<HwapiMemoryArea*> opened;
+    for (const char* guid : Alarm::JournalAreaGuids) {
+      const HWAPI_Guid parsed = Alarm::ParseGuid(guid);
+      HwapiMemoryArea* area = nullptr;
+      if (HWAPI_MemoryOpen(&parsed, 2, &area) != HWAPI_Success) ::_exit(4);
+      opened.push_back(area);
+    }
+    for (std::uint32_t i = 5; i < 10; ++i)
+      if (!Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame))) ::_exit(5);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+
+  Alarm::AlarmContainer loaded;
+  ASSERT_TRUE(Make()->Load(loaded));
+  ASSERT_EQ(loaded.size(), 10u);
+  for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i].GetTime(), 1000 + i);
 }
 
 // Entries held and written together survive a power loss together: a cut

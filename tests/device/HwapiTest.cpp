@@ -267,6 +267,42 @@ TEST_F(HwapiTest, AnAreaOpenedBeforeItsFileWasReplacedTakesTheNewFile) {
   HWAPI_MemoryClose(&late);
 }
 
+// The mapped bytes of an area are the area: a copy into them reads back
+// through the calls and is in the file; once the area was opened again in
+// a newer file they say so, and the calls take the new file.
+TEST_F(HwapiTest, TheMappedBytesOfAnAreaAreItsBytesUntilItsFileIsReplaced) {
+  const HWAPI_Guid guid{0xB17E5, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  HwapiMemoryArea* area = nullptr;
+  ASSERT_EQ(HWAPI_MemoryCreate(&guid, 2, 16, u"mapped", &area), HWAPI_Success);
+  HwapiMemoryBytes view;
+  EXPECT_EQ(HWAPI_MemoryGetBytes(nullptr, &view), HWAPI_InvalidArgument);
+  ASSERT_EQ(HWAPI_MemoryGetBytes(area, &view), HWAPI_Success);
+  ASSERT_TRUE(view.IsFresh());
+  ASSERT_EQ(view.size, 16u);
+  EXPECT_EQ(view.bytes[0], 0xFF);  // erased, as the calls read it
+  std::memcpy(view.bytes + 2, "map", 3);
+  char back[3] = {0};
+  EXPECT_EQ(HWAPI_MemoryRead(area, 2, back, 3), HWAPI_Success);
+  EXPECT_EQ(std::string(back, 3), "map");
+  EXPECT_EQ(std::string(AreaFileBytes(dir).data() + 2, 3), "map");
+
+  boost::filesystem::directory_iterator it(boost::filesystem::path(dir) / "nvram");
+  const std::string path = it->path().string();
+  std::ofstream(path + ".new", std::ios::binary) << std::string(16, 'n');
+  boost::filesystem::rename(path + ".new", path);
+  HwapiMemoryArea* again = nullptr;
+  ASSERT_EQ(HWAPI_MemoryOpen(&guid, 2, &again), HWAPI_Success);
+  EXPECT_FALSE(view.IsFresh());
+  EXPECT_EQ(HWAPI_MemoryWrite(area, 8, "new", 3), HWAPI_Success);
+  EXPECT_EQ(std::string(AreaFileBytes(dir).data(), 16), "nnnnnnnnnewnnnnn");
+  HwapiMemoryBytes current;
+  ASSERT_EQ(HWAPI_MemoryGetBytes(again, &current), HWAPI_Success);
+  ASSERT_TRUE(current.IsFresh());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(current.bytes) + 8, 3), "new");
+  HWAPI_MemoryClose(&area);
+  HWAPI_MemoryClose(&again);
+}
+
 // An area whose making fails half way (here a file-size limit; a full disk
 // or a kill are alike) is not there afterwards: the next start makes it
 // whole, instead of finding a short one whose writes beyond the cut fail.
