@@ -53,6 +53,8 @@ namespace http = beast::http;
 typedef std::chrono::steady_clock Clock;
 
 constexpr int kTags = 100;
+// The pieces the plain server sends a long answer in, as the runtime does.
+constexpr std::size_t kSendChunk = 64 * 1024;
 
 HypProfile Profile() {
   HypProfile profile;
@@ -165,7 +167,7 @@ struct PlainServer {
 
   PlainServer() {
     Prepare();
-    static const lws_protocols protocols[] = {{"http", &Callback, 0, 0, 0, nullptr, 0},
+    static const lws_protocols protocols[] = {{"http", &Callback, 0, 0, 0, nullptr, kSendChunk},
                                               {nullptr, nullptr, 0, 0, 0, nullptr, 0}};
     lws_context_creation_info info;
     std::memset(&info, 0, sizeof info);

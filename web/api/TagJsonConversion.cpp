@@ -149,6 +149,18 @@ namespace {
 template <class Sink>
 bool ConvertValue(const ::Value& value, Sink& sink) {
   const int code = value.GetDataType();
+  // Numbers of 32 bits and less, most tags, go by their type code alone:
+  // only numbers of that type and sign have these codes (a read of many
+  // tags asks each value once instead of five times what it is).
+  switch (code) {
+    case Int8:
+    case Int16:
+    case Int32: sink.Int(value.GetInt32()); return true;
+    case UInt8:
+    case UInt16:
+    case UInt32: sink.Uint(value.GetUInt32()); return true;
+    default: break;
+  }
   if (value.IsString()) {
     sink.String(value.ToString());
     return true;

@@ -50,11 +50,15 @@ constexpr size_t kReceiveBuffer = 4196;
 // A per-session slot that holds one pointer (the record or the session of
 // the connection).
 constexpr size_t kPointerSlot = sizeof(void*);
+// The most one send of an HTTP answer takes; the library sends the rest of
+// a long answer in pieces of this size, one per service pass (with the
+// library's default of 4 KB, a 3 MB answer took some 700 passes).
+constexpr size_t kHttpSendChunk = 64 * 1024;
 
 // The first entry of each table is the one libwebsockets uses for plain
 // HTTP on that host.
 const lws_protocols kWebProtocols[] = {
-    {"http-only", &WebCallback, kPointerSlot, 0, kHttpProtocolId, nullptr, 0},
+    {"http-only", &WebCallback, kPointerSlot, 0, kHttpProtocolId, nullptr, kHttpSendChunk},
     {"control-protocol", &WebCallback, 272, kReceiveBuffer, kControlProtocolId, nullptr, 0},
     {"hyp-protocol", &WebCallback, kPointerSlot, kReceiveBuffer, kHypProtocolId, nullptr, 0},
     {"mqttv3.1", &WebCallback, kPointerSlot, kReceiveBuffer, kMqttProtocolId, nullptr, 0},
