@@ -53,6 +53,8 @@ namespace http = beast::http;
 typedef std::chrono::steady_clock Clock;
 
 constexpr int kTags = 100;
+// The pieces the plain server sends a long answer in, as the runtime does.
+constexpr std::size_t kSendChunk = 64 * 1024;
 
 HypProfile Profile() {
   HypProfile profile;
@@ -139,9 +141,18 @@ struct PlainServer {
     if (reason == LWS_CALLBACK_HTTP_BODY_COMPLETION) return Answer(wsi, nullptr);
     return 0;
   }
+  // The answer's bytes are ready before the first request, with the room
+  // libwebsockets wants in front of them: an answer is its header and one
+  // write of those bytes, no block taken and nothing copied per request
+  // (a fresh block of megabytes per answer made the baseline's time swing
+  // with the cost of its first touch).
+  static void Prepare() {
+    prepared.assign(LWS_PRE + body.size(), 0);
+    std::memcpy(prepared.data() + LWS_PRE, body.data(), body.size());
+  }
   static int Answer(lws* wsi, char*) {
-    std::vector<unsigned char> buffer(LWS_PRE + 512 + body.size());
-    unsigned char* start = buffer.data() + LWS_PRE;
+    unsigned char header[LWS_PRE + 512];
+    unsigned char* start = header + LWS_PRE;
     unsigned char* p = start;
     unsigned char* end = start + 512;
     static const unsigned char origin[] = "access-control-allow-origin:";
@@ -149,13 +160,14 @@ struct PlainServer {
         lws_add_http_header_by_name(wsi, origin, reinterpret_cast<const unsigned char*>("*"), 1, &p, end) ||
         lws_finalize_write_http_header(wsi, start, &p, end))
       return 1;
-    std::memcpy(start, body.data(), body.size());
-    if (lws_write(wsi, start, body.size(), LWS_WRITE_HTTP_FINAL) < 0) return 1;
+    if (!body.empty() && lws_write(wsi, prepared.data() + LWS_PRE, body.size(), LWS_WRITE_HTTP_FINAL) < 0) return 1;
     return lws_http_transaction_completed(wsi) ? -1 : 0;
   }
+  static std::vector<unsigned char> prepared;
 
   PlainServer() {
-    static const lws_protocols protocols[] = {{"http", &Callback, 0, 0, 0, nullptr, 0},
+    Prepare();
+    static const lws_protocols protocols[] = {{"http", &Callback, 0, 0, 0, nullptr, kSendChunk},
                                               {nullptr, nullptr, 0, 0, 0, nullptr, 0}};
     lws_context_creation_info info;
     std::memset(&info, 0, sizeof info);
@@ -177,6 +189,7 @@ struct PlainServer {
   uint16_t Port() const { return uint16_t(lws_get_vhost_listen_port(host)); }
 };
 std::string PlainServer::body;
+std::vector<unsigned char> PlainServer::prepared;
 
 // One keep-alive client that posts the same request again and again.
 struct Client {
@@ -280,6 +293,8 @@ SideBySide Compare(const boost::shared_ptr<HypTagTree>& tree, const std::string&
   RequestsPerSecond(ourClient, perRound);
   RequestsPerSecond(plainClient, perRound);
   std::vector<double> ourTimes, plainTimes, ratios, processing;
+  // One reply for all the processing without HTTP, as the server keeps one.
+  ApiReply reply;
   for (int round = 0; round < rounds; ++round) {
     const bool oursFirst = round % 2 == 0;
     const double first = 1 / RequestsPerSecond(oursFirst ? ourClient : plainClient, perRound);
@@ -288,10 +303,7 @@ SideBySide Compare(const boost::shared_ptr<HypTagTree>& tree, const std::string&
     plainTimes.push_back(oursFirst ? second : first);
     ratios.push_back(plainTimes.back() / ourTimes.back());
     const auto start = Clock::now();
-    for (int i = 0; i < perRound; ++i) {
-      ApiReply reply;
-      ours.api->ProcessRequest(request, reply);
-    }
+    for (int i = 0; i < perRound; ++i) ours.api->ProcessRequest(request, reply);
     processing.push_back(std::chrono::duration<double>(Clock::now() - start).count() / perRound);
   }
   return {Bench::Median(ourTimes), Bench::Median(plainTimes), Bench::Median(ratios), Bench::Median(processing)};

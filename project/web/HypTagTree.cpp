@@ -225,6 +225,24 @@ void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCa
   // (a node listed under several parents would otherwise be walked once
   // per path).
   reported.Cover(m_table.size());
+  // The values found go to the callback a few at a time, in walk order:
+  // each is asked for its memory as it is found, so that reading one does
+  // not wait for its memory while the next ones could already be on
+  // their way (a walk of many tags is otherwise mostly such waits).
+  constexpr std::size_t Batch = 16;
+  std::pair<std::uint32_t, Value*> found[Batch];
+  std::size_t count = 0;
+  const auto flush = [&] {
+    for (std::size_t i = 0; i < count; ++i) callback(found[i].first, found[i].second);
+    count = 0;
+  };
+  const auto add = [&](std::uint32_t nodeId, Value* value) {
+    if (value) {
+      __builtin_prefetch(value);
+    }
+    found[count++] = {nodeId, value};
+    if (count == Batch) flush();
+  };
   boost::container::small_vector<std::uint32_t, 32> pending(1, id);
   while (!pending.empty()) {
     const std::uint32_t current = pending.back();
@@ -235,15 +253,16 @@ void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCa
       const bool mayRead = profile >= 0 && profile < EntryProfiles ? ((entry.readable >> profile) & 1) != 0
                                                                    : entry.node && entry.node->MayRead(profile);
       if (!entry.node || !mayRead || !reported.Insert(current)) continue;
-      if (entry.tagId != HypTagNode::Folder && callback) callback(current, TagValue(entry.tagId));
+      if (entry.tagId != HypTagNode::Folder && callback) add(current, TagValue(entry.tagId));
       if (entry.hasChildren) pending.insert(pending.end(), entry.node->children.rbegin(), entry.node->children.rend());
       continue;
     }
     const HypTagNode* node = FindNode(current);
     if (!node || !node->MayRead(profile) || !reported.Insert(current)) continue;
-    if (!node->IsFolder() && callback) callback(current, TagValue(*node));
+    if (!node->IsFolder() && callback) add(current, TagValue(*node));
     pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
   }
+  flush();
 }
 
 Value* HypTagTree::GetWritableValue(std::uint32_t id, std::int32_t profile) const {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -65,5 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (value.IsString() && value.GetStringLength() > 0 && value.GetString() == nullptr) std::abort();
     });
   }
+  // And with the pointers parsed beforehand, as a broker connection has
+  // them: the same values are written.
+  static const WebInterface::MqttMessageInPaths paths(messages.message);
+  std::vector<const rapidjson::Value*> byPath, byPrepared;
+  WebInterface::ApplyMqttMessageIn(messages.message, context,
+                                   [&](const rapidjson::Value& value, std::int32_t) { byPath.push_back(&value); });
+  WebInterface::ApplyMqttMessageIn(messages.message, paths, context,
+                                   [&](const rapidjson::Value& value, std::int32_t) { byPrepared.push_back(&value); });
+  if (byPath != byPrepared) std::abort();
   return 0;
 }

@@ -173,6 +173,35 @@ TEST_F(ApiServiceTest, EveryRefusalAnswers400WithItsText) {
   EXPECT_EQ(ValueOf(3)->GetFloat(), 0.5f);
 }
 
+// A reply kept from request to request (as the server keeps one), with
+// room in front of its text: each answer is exactly what a fresh reply
+// gets, whatever the one before it was (longer, shorter, an error after
+// values, or values after an error), and the room stays in front.
+TEST_F(ApiServiceTest, AKeptReplyHoldsEachAnswerBehindItsRoom) {
+  const std::string bodies[] = {
+      Op(R"(,"get":[10,11,12,13,15])"),
+      Op(R"(,"get":[31])"),
+      Op(R"(,"get":[10,14])"),
+      Op(R"(,"get":[20,21,10])"),
+      "{\"key\":",
+      Op(""),
+      Op(R"(,"get":[10,11,12,13,15],"set":{"14":1})"),
+      Op(R"(,"get":[10,11])"),
+  };
+  WebInterface::ApiReply kept;
+  kept.headroom = 16;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& body : bodies) {
+      const WebInterface::ApiReply fresh = Post(body);
+      api->ProcessRequest(body, kept);
+      EXPECT_EQ(kept.status, fresh.status) << body;
+      EXPECT_EQ(kept.Text(), fresh.body) << body;
+      EXPECT_EQ(kept.body.size(), 16 + fresh.body.size()) << body;
+      EXPECT_EQ(kept.headroom, 16u);
+    }
+  }
+}
+
 TEST_F(ApiServiceTest, WritesReachThePlcAndReadsSeeTheValuesFromBefore) {
   const WebInterface::ApiReply reply =
       Post(Op(R"(,"get":[10,11,12],"set":{"10":5,"11":0.1,"12":"-1","+13":true,"15":1e39})"));

@@ -179,6 +179,31 @@ TEST_F(ApiSession, PostBodiesGoToTheInterfaceWhole) {
   EXPECT_EQ(R"({"values":[{"key":7,"val":4000000000}]})", pieces.body);
 }
 
+// Answers longer than the server's buffer go out whole, and each answer is
+// only its own, whatever the one before it was.
+TEST_F(ApiSession, LongAndShortAnswersFollowEachOtherWhole) {
+  const std::string text(15000, 'x');
+  ASSERT_TRUE(name->Set(text));
+  const std::string longAnswer = R"({"values":[{"key":8,"val":")" + text + R"("}]})";
+  const struct {
+    const char* body;
+    int status;
+    std::string answer;
+  } cases[] = {
+      {R"({"profile":"op","key":"k1","get":[8]})", 200, longAnswer},
+      {R"({"profile":"op","key":"k1","get":[9]})", 200, R"({"values":[{"key":9,"val":5}]})"},
+      {R"({"profile":"op","key":"k1","get":[8]})", 200, longAnswer},
+      {R"({"profile":"op","key":"x"})", 400, "Invalid API key"},
+      {R"({"profile":"op","key":"k1","get":[9,8]})", 200,
+       R"({"values":[{"key":9,"val":5},{"key":8,"val":")" + text + R"("}]})"},
+  };
+  for (const auto& c : cases) {
+    const Fixtures::CurlReply reply = Fixtures::Curl({"-X", "POST", Url("/API"), "-d", c.body});
+    EXPECT_EQ(c.status, reply.status) << c.body;
+    EXPECT_EQ(c.answer, reply.body) << c.body;
+  }
+}
+
 TEST_F(ApiSession, BodiesBeyondTheLimitAreRefused) {
   const std::string big(70 * 1024, ' ');
   const Fixtures::CurlReply declared = Fixtures::Curl({"-X", "POST", Url("/API"), "--data-binary", big});

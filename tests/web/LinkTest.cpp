@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -320,6 +321,41 @@ TEST(TcpLink, SendsInQueueOrderAndReadsWhatThePeerWrites) {
   peer.accepted = -1;
   link->Receive(in, 3);
   EXPECT_EQ(TransportHandler::kClosed, link->GetHandler()->GetState());
+}
+
+// Bytes that reach the socket of the link.
+bool WaitReadable(TcpTransportHandler& tcp) {
+  pollfd entry{};
+  entry.fd = int(tcp.GetSocket().GetSocket());
+  entry.events = POLLIN;
+  return poll(&entry, 1, 2000) == 1;
+}
+
+TEST(TcpLink, ARoundReadsTheSocketUntilAReadComesBackShort) {
+  TcpPeer peer;
+  std::unique_ptr<LinkConnection> link = LinkConnection::CreateTcpClient("127.0.0.1", peer.port, 200);
+  ASSERT_TRUE(link->GetHandler()->Attach(*link));
+  peer.Accept();
+  auto& tcp = dynamic_cast<TcpTransportHandler&>(*link->GetHandler());
+  ASSERT_EQ(3, write(peer.accepted, "abc", 3));
+  ASSERT_TRUE(WaitReadable(tcp));
+  tcp.BeginReadRound();
+  std::uint8_t in[8] = {0};
+  // The read brought all the socket had, less than the buffer's room.
+  EXPECT_EQ(1u, link->Receive(in, 1));
+  ASSERT_EQ(3, write(peer.accepted, "def", 3));
+  ASSERT_TRUE(WaitReadable(tcp));
+  // The round gives what is buffered, and reads the socket no more.
+  EXPECT_EQ(2u, link->Receive(in, 8));
+  EXPECT_EQ("bc", std::string(reinterpret_cast<char*>(in), 2));
+  EXPECT_EQ(0u, link->Receive(in, 8));
+  tcp.EndReadRound();
+  // The next round, as any read outside one, takes what came meanwhile.
+  tcp.BeginReadRound();
+  EXPECT_EQ(3u, link->Receive(in, 8));
+  EXPECT_EQ("def", std::string(reinterpret_cast<char*>(in), 3));
+  tcp.EndReadRound();
+  EXPECT_EQ(TransportHandler::kConnected, tcp.GetState());
 }
 
 TEST(TcpLink, AFailedConnectClosesTheHandler) {

@@ -157,18 +157,27 @@ MqttConstraint Skipping(MqttConstraint c) {
   return c;
 }
 
+// What the message writes of the payload; the same whether its pointers
+// are parsed for the payload or were parsed beforehand.
 std::vector<Written> Apply(const MqttMessageIn& message, const std::string& payload, bool* result = nullptr) {
-  std::vector<Written> written;
-  MqttJsonContext context(payload.data(), payload.size());
-  const bool applied =
-      WebInterface::ApplyMqttMessageIn(message, context, [&](const rapidjson::Value& value, std::int32_t tag) {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        value.Accept(writer);
-        written.push_back({tag, buffer.GetString()});
-      });
-  if (result) *result = applied;
-  return written;
+  std::vector<Written> written[2];
+  bool applied[2];
+  const WebInterface::MqttMessageInPaths paths(message);
+  for (int prepared = 0; prepared < 2; ++prepared) {
+    MqttJsonContext context(payload.data(), payload.size());
+    const auto write = [&](const rapidjson::Value& value, std::int32_t tag) {
+      rapidjson::StringBuffer buffer;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+      value.Accept(writer);
+      written[prepared].push_back({tag, buffer.GetString()});
+    };
+    applied[prepared] = prepared ? WebInterface::ApplyMqttMessageIn(message, paths, context, write)
+                                 : WebInterface::ApplyMqttMessageIn(message, context, write);
+  }
+  EXPECT_EQ(written[0], written[1]) << payload;
+  EXPECT_EQ(applied[0], applied[1]) << payload;
+  if (result) *result = applied[0];
+  return written[0];
 }
 
 }  // namespace
@@ -236,6 +245,26 @@ TEST(MqttMessageInTest, OnePayloadIsParsedAndLookedUpOnce) {
   EXPECT_NE(nested.Parse(), nullptr);
 }
 
+// Brackets within strings do not count as nesting, escaped quotes do not
+// end a string: neither hides a deep nesting behind them, nor makes a
+// shallow payload fail.
+TEST(MqttMessageInTest, StringsNeitherHideNorAddNesting) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string closing(100000, ']');
+  const std::string opening(100000, '[');
+  const std::string payloads[] = {
+      "[\"" + closing + "\"," + deep + "]",
+      "[\"\\\"" + closing + "\"," + deep + "]",
+      "[\"\\\\\"," + deep + "]",
+      "{\"" + opening + "\":\"" + opening + "\"}",
+      "[\"\\\"" + opening + "\"]",
+  };
+  for (const std::string& payload : payloads) {
+    MqttJsonContext context(payload.data(), payload.size());
+    EXPECT_NE(context.Parse(), nullptr) << payload.substr(0, 8);
+  }
+}
+
 // A pointer finds what a parsed JSON pointer finds, whether it is walked
 // token by token or parsed: members, array indexes (no leading zeros, an
 // empty token is no index), numeric member names, escapes and fragments.
@@ -276,11 +305,21 @@ TEST(MqttMessageInTest, PointersFindWhatAParsedPointerFinds) {
   reference.Parse(payload.c_str());
   ASSERT_FALSE(reference.HasParseError());
   MqttJsonContext context(payload.data(), payload.size());
+  MqttMessageIn message;
+  for (const char* path : paths) {
+    MqttPathPair pair;
+    pair.path = path;
+    message.pairs.push_back(pair);
+  }
+  const WebInterface::MqttMessageInPaths prepared(message);
+  ASSERT_EQ(prepared.size(), message.pairs.size());
+  std::size_t i = 0;
   for (const char* path : paths) {
     const rapidjson::Pointer pointer(path);
     const rapidjson::Value* expected = pointer.IsValid() ? pointer.Get(reference) : nullptr;
     const rapidjson::Value* found = context.Lookup(path);
     ASSERT_EQ(expected == nullptr, found == nullptr) << path;
+    EXPECT_EQ(context.Lookup(prepared[i++]), found) << path;
     if (expected) {
       EXPECT_EQ(*expected, *found) << path;
     }

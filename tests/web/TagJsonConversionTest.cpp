@@ -150,6 +150,9 @@ TEST(TagJsonConversionTest, KeyedValuesWriteTheTextOfTheirJsonValues) {
       NumberOf<bool>(true),
       NumberOf<std::uint32_t>(4000000000u),
       NumberOf<std::int8_t>(-5),
+      NumberOf<std::int16_t>(-300),
+      NumberOf<std::uint8_t>(200),
+      NumberOf<std::uint16_t>(65535),
       NumberOf<std::int32_t>(std::numeric_limits<std::int32_t>::min()),
       NumberOf<std::int64_t>(-9000000000LL),
       NumberOf<std::uint64_t>(18446744073709551615ULL),
@@ -169,9 +172,20 @@ TEST(TagJsonConversionTest, KeyedValuesWriteTheTextOfTheirJsonValues) {
     EXPECT_EQ(WebInterface::WriteKeyedValueJson(writer, text, 0, *value), converted) << json;
     EXPECT_EQ(WebInterface::WriteKeyedValueJson(writer, text, 0xFFFFFFFFu, *value), converted) << json;
     writer.EndArray();
-    EXPECT_EQ(
-        std::string(text.GetString()),
-        converted ? "[{\"key\":0,\"val\":" + json + "},{\"key\":4294967295,\"val\":" + json + "}]" : std::string("[]"));
+    const std::string expected =
+        converted ? "[{\"key\":0,\"val\":" + json + "},{\"key\":4294967295,\"val\":" + json + "}]" : std::string("[]");
+    EXPECT_EQ(std::string(text.GetString()), expected);
+    // The same text straight into a kept string, behind its room, over a
+    // longer text that was there before.
+    std::string kept = "12345678" + std::string(300, '#');
+    WebInterface::ReplyText reply(kept, 8);
+    WebInterface::ReplyTextWriter replyWriter(reply);
+    replyWriter.StartArray();
+    EXPECT_EQ(WebInterface::WriteKeyedValueJson(replyWriter, reply, 0, *value), converted) << json;
+    EXPECT_EQ(WebInterface::WriteKeyedValueJson(replyWriter, reply, 0xFFFFFFFFu, *value), converted) << json;
+    replyWriter.EndArray();
+    reply.Commit();
+    EXPECT_EQ(kept, "12345678" + expected);
   }
 }
 

@@ -268,9 +268,12 @@ bool ApiRequestHandler::OnHttpBodyCompletion(int id, lws* wsi, void* user, void*
   if (record->text.compare(0, record->count, m_path) != 0 || record->count != m_path.size()) return true;
   handled = true;
   if (record->text.size() < record->count) return false;
-  ApiReply reply;
-  m_owner->ProcessRequest(record->text.substr(record->count), reply);
-  if (!m_server.SendHttpResponse(wsi, reply.body, "text/html", std::uint32_t(reply.status))) return false;
+  // The reply is kept from request to request: a long one is written
+  // into the room of the last, behind the room the sending needs.
+  m_reply.headroom = LWS_PRE;
+  m_owner->ProcessRequest(record->text.substr(record->count), m_reply);
+  if (!m_server.SendHttpResponse(wsi, m_reply.body, m_reply.headroom, "text/html", std::uint32_t(m_reply.status)))
+    return false;
   return !CompleteTransaction(wsi);
 }
 

@@ -5,6 +5,7 @@
 // sessions of MQTT over WebSocket ("mqttv3.1").
 #pragma once
 
+#include "web/api/ApiService.h"
 #include "web/links/ProtocolHandlerAbs.h"
 #include "web/server/LwsHandlerAbs.h"
 
@@ -76,6 +77,8 @@ class ApiRequestHandler : public LwsHandlerAbs {
   std::atomic<int> m_closeRequested{0};
   std::atomic<std::size_t> m_sessionCount{0};
   bool m_tagsKept = false;
+  // The reply of the last "/API" request (service thread only).
+  ApiReply m_reply;
 };
 
 }  // namespace WebInterface

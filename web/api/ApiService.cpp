@@ -75,7 +75,9 @@ void ApiService::PublishMqttMessage(std::uint32_t n) {
 }
 
 void ApiService::ProcessRequest(const std::string& body, ApiReply& reply) const {
-  reply = ApiReply();
+  // The body's room stays for the new text (a caller that keeps its reply
+  // writes a long one without any new block), and so does the headroom.
+  reply.status = 400;
   HypRequestJSON request(*this, body, reply);
   request.Response().Finish();
 }

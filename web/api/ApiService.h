@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 namespace WebInterface {
@@ -41,7 +43,12 @@ class MqttManagerAbs {
 // with a plain-text message.
 struct ApiReply {
   std::int32_t status = 400;
+  // The text follows `headroom` leading bytes of the body (room a sender
+  // may use in front of it); 0 unless the caller asks for room.
   std::string body;
+  std::size_t headroom = 0;
+  // The text, without the room in front.
+  std::string Text() const { return body.substr(std::min(headroom, body.size())); }
 };
 
 // Made by boost::make_shared (its request handler holds it shared).

@@ -85,9 +85,8 @@ bool NestsDeeperThan(const char* p, int depth) {
 
 }  // namespace
 
-HypResponseJSON::HypResponseJSON(ApiReply& reply) : m_reply(reply), m_writer(m_text) {
-  // Room for a few hundred numeric values before the text has to grow.
-  m_text.Reserve(8192);
+HypResponseJSON::HypResponseJSON(ApiReply& reply)
+    : m_reply(reply), m_text(reply.body, reply.headroom), m_writer(m_text) {
   m_writer.StartObject();
   m_writer.Key("values");
   m_writer.StartArray();
@@ -95,7 +94,10 @@ HypResponseJSON::HypResponseJSON(ApiReply& reply) : m_reply(reply), m_writer(m_t
 
 void HypResponseJSON::SetError(const std::string& message) {
   m_reply.status = 400;
-  m_reply.body = message;
+  // The values written so far go, and so does what is written after.
+  m_text.Detach();
+  m_reply.body.resize(m_reply.headroom);
+  m_reply.body += message;
   m_finished = true;
 }
 
@@ -116,7 +118,7 @@ void HypResponseJSON::Finish() {
   m_writer.EndArray();
   m_writer.EndObject();
   m_reply.status = 200;
-  m_reply.body.assign(m_text.GetString(), m_text.GetSize());
+  m_text.Commit();
 }
 
 HypRequestJSON::HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply)

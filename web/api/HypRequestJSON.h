@@ -5,6 +5,7 @@
 // taken before the writes of the same request.
 
 #include "project/web/HypTagTree.h"
+#include "web/api/TagJsonConversion.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -25,7 +26,8 @@ struct ApiReply;
 // The reply under construction: the values reported so far, or the last
 // error, which answers 400 with its text. Each value is written into the
 // reply text as it is reported (the text is the same as that of a whole
-// document written at the end, without building the document first).
+// document written at the end, without building the document first),
+// and the text is written where the reply keeps it, not copied there.
 class HypResponseJSON {
  public:
   explicit HypResponseJSON(ApiReply& reply);
@@ -40,8 +42,9 @@ class HypResponseJSON {
 
  private:
   ApiReply& m_reply;
-  rapidjson::StringBuffer m_text;
-  rapidjson::Writer<rapidjson::StringBuffer> m_writer;
+  // Straight into the reply's body, after its headroom.
+  ReplyText m_text;
+  ReplyTextWriter m_writer;
   bool m_finished = false;
   HypTagTree::ReportedIds m_reported;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 namespace WebInterface {
@@ -148,6 +149,18 @@ namespace {
 template <class Sink>
 bool ConvertValue(const ::Value& value, Sink& sink) {
   const int code = value.GetDataType();
+  // Numbers of 32 bits and less, most tags, go by their type code alone:
+  // only numbers of that type and sign have these codes (a read of many
+  // tags asks each value once instead of five times what it is).
+  switch (code) {
+    case Int8:
+    case Int16:
+    case Int32: sink.Int(value.GetInt32()); return true;
+    case UInt8:
+    case UInt16:
+    case UInt32: sink.Uint(value.GetUInt32()); return true;
+    default: break;
+  }
   if (value.IsString()) {
     sink.String(value.ToString());
     return true;
@@ -219,10 +232,9 @@ struct NumberTextSink {
   void Uint(unsigned v) { end = rapidjson::internal::u32toa(v, end); }
 };
 
-}  // namespace
-
-bool WriteKeyedValueJson(JsonTextWriter& writer, rapidjson::StringBuffer& text, std::uint32_t id,
-                         const ::Value& value) {
+// Into the text of either kind of stream.
+template <class Writer, class Text>
+bool WriteKeyed(Writer& writer, Text& text, std::uint32_t id, const ::Value& value) {
   // {"key":<10 digits>,"val":<25 characters at most>}
   static const char Key[] = "{\"key\":";
   static const char Val[] = ",\"val\":";
@@ -248,6 +260,35 @@ bool WriteKeyedValueJson(JsonTextWriter& writer, rapidjson::StringBuffer& text, 
   const std::size_t length = std::size_t(sink.end - buffer);
   std::memcpy(text.Push(length), buffer, length);
   return true;
+}
+
+}  // namespace
+
+bool WriteKeyedValueJson(JsonTextWriter& writer, rapidjson::StringBuffer& text, std::uint32_t id,
+                         const ::Value& value) {
+  return WriteKeyed(writer, text, id, value);
+}
+
+bool WriteKeyedValueJson(ReplyTextWriter& writer, ReplyText& text, std::uint32_t id, const ::Value& value) {
+  return WriteKeyed(writer, text, id, value);
+}
+
+ReplyText::ReplyText(std::string& target, std::size_t headroom) : m_target(&target), m_size(headroom) {
+  // What the target holds beyond the headroom is written over, not
+  // cleared first: a kept target of a long reply takes the next one
+  // without any move.
+  if (target.size() < headroom) target.resize(headroom);
+}
+
+void ReplyText::Grow(std::size_t n) {
+  // Doubling: a long reply is moved a few times, not for every value.
+  m_target->resize(std::max(m_size + n, std::max<std::size_t>(m_target->size() * 2, 8192)));
+}
+
+void ReplyText::Detach() {
+  m_target = &m_discarded;
+  m_size = 0;
+  m_discarded.clear();
 }
 
 }  // namespace WebInterface

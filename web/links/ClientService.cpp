@@ -121,7 +121,11 @@ void ClientService::Run() {
     if (!KPN::Utility::SelectReadable(readable, kSelectWaitMs)) continue;
     for (std::size_t i = 0; i < m_active.size(); ++i) {
       const SOCKET s = m_sockets[i]->GetSocket();
-      if (s != INVALID_SOCKET && FD_ISSET(s, &readable)) m_active[i]->OnReadable();
+      if (s == INVALID_SOCKET || !FD_ISSET(s, &readable)) continue;
+      TcpTransportHandler* tcp = TcpOf(*m_active[i]);
+      if (tcp) tcp->BeginReadRound();
+      m_active[i]->OnReadable();
+      if (tcp) tcp->EndReadRound();
     }
     // Each session has read what its socket held. A broker sends a stream
     // of small packets one by one: waiting again at once would wake the

@@ -22,7 +22,7 @@ class LinkConnection {
   typedef boost::function<void(WsMessage&, LinkConnection&)> MessageFunction;
   typedef boost::function<void(const std::string&)> NameCallback;
 
-  static constexpr std::uint32_t kTcpReceiveBuffer = 2048;
+  static constexpr std::uint32_t kTcpReceiveBuffer = 16384;
 
   LinkConnection() {}
   virtual ~LinkConnection();

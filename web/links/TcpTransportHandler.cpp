@@ -65,7 +65,7 @@ std::uint32_t TcpTransportHandler::Receive(std::uint8_t* buffer, std::uint32_t l
       total += take;
       continue;
     }
-    if (m_closed) break;
+    if (m_closed || (m_inRound && m_roundDrained)) break;
     // A read of what the socket holds, up to the buffer's size: a packet
     // read in pieces (its header byte, its length, its body) costs one
     // read of the socket, not one for each piece. A read larger than the
@@ -82,6 +82,7 @@ std::uint32_t TcpTransportHandler::Receive(std::uint8_t* buffer, std::uint32_t l
       Close(nullptr);
       break;
     }
+    if (received < room) m_roundDrained = true;
     if (received == 0) break;
     if (direct) {
       total += received;

@@ -26,6 +26,19 @@ class TcpTransportHandler : public TransportHandler {
   void Close(std::unique_ptr<CloseReason> reason) override;
   bool HasPending() const override { return !m_queue.empty(); }
 
+  // One round of reads for one readiness of the socket (the client
+  // service's pass): once a read of the socket brought less than it had
+  // room for, the socket held no more at that moment, and the round's
+  // further Receive calls give only what is buffered here. What arrives
+  // meanwhile waits for the next round's readiness, in place of a read
+  // of the socket for every few packets of a stream (and a last read that
+  // finds nothing). Outside a round every Receive may read the socket.
+  void BeginReadRound() {
+    m_inRound = true;
+    m_roundDrained = false;
+  }
+  void EndReadRound() { m_inRound = false; }
+
   KPN::Utility::Socket& GetSocket() { return m_socket; }
   const std::string& GetHost() const { return m_host; }
 
@@ -43,6 +56,8 @@ class TcpTransportHandler : public TransportHandler {
   std::vector<std::uint8_t> m_receiveBuffer;
   std::uint32_t m_receiveAt = 0;
   std::uint32_t m_receiveFill = 0;
+  bool m_inRound = false;
+  bool m_roundDrained = false;
   std::string m_host;
 };
 

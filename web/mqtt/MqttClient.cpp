@@ -90,7 +90,7 @@ bool MqttClient::OnConnected() {
     options.will.retained = will.retain ? 1 : 0;
   }
   m_connected.store(false);
-  m_receiveState.reset();
+  m_receiveState = ReceiveState();
   SendSerialized(MqttPacket::SerializeConnect(m_sendBuffer, std::int32_t(m_sendBufferSize), options));
   return true;
 }
@@ -196,9 +196,10 @@ void MqttClient::OnPublish(const WsMessage& message) {
   if (MqttPacket::DeserializePublish(dup, qos, retained, packetId, topic, payload, payloadLength, message.GetData(),
                                      std::int32_t(message.GetLength())) != 1)
     return;
-  if (MQTTBrokerConnection* broker = Broker())
-    broker->OnMessageReceived(std::string(topic.lenString.data, std::size_t(topic.lenString.length)), payload,
-                              std::size_t(payloadLength));
+  if (MQTTBrokerConnection* broker = Broker()) {
+    m_receivedTopic.assign(topic.lenString.data, std::size_t(topic.lenString.length));
+    broker->OnMessageReceived(m_receivedTopic, payload, std::size_t(payloadLength));
+  }
   if (qos == 1)
     SendSerialized(
         MqttPacket::SerializeAck(m_sendBuffer, std::int32_t(m_sendBufferSize), MqttPacket::PubAck, 0, packetId));
@@ -222,8 +223,7 @@ void MqttClient::OnReadable(LinkConnection& connection) {
 }
 
 bool MqttClient::ReadStep(LinkConnection& connection) {
-  if (!m_receiveState) m_receiveState.reset(new ReceiveState);
-  ReceiveState& state = *m_receiveState;
+  ReceiveState& state = m_receiveState;
   std::uint8_t* buffer = m_receiveBuffer.data();
   const std::uint32_t size = std::uint32_t(m_receiveBuffer.size());
   if (!state.headerRead) {
@@ -235,7 +235,7 @@ bool MqttClient::ReadStep(LinkConnection& connection) {
     if (state.lengthBytes == 4) {
       // A fifth length byte: the stream cannot be framed any more.
       KPN_LOG(kq::Logger::Log::Error, kChannel) << "A malformed MQTT packet length closes the session.\n";
-      m_receiveState.reset();
+      m_receiveState = ReceiveState();
       Close(nullptr);
       return false;
     }
@@ -263,7 +263,9 @@ bool MqttClient::ReadStep(LinkConnection& connection) {
   }
   const bool oversize = state.oversize;
   const std::uint32_t length = state.bytesRead;
-  m_receiveState.reset();
+  // The next packet begins anew (kept in place: a packet costs no heap
+  // block for its framing).
+  m_receiveState = ReceiveState();
   if (!oversize) {
     WsMessage message(WsMessage::Borrow(), buffer, length);
     OnMessage(message);

@@ -107,7 +107,10 @@ class MqttClient : public ProtocolHandlerAbs {
   std::atomic<std::uint16_t> m_nextPacketId{1};
   std::unordered_map<std::string, boost::shared_ptr<TopicMQTT>> m_topicsByName;
   std::vector<std::uint8_t> m_receiveBuffer;
-  std::unique_ptr<ReceiveState> m_receiveState;
+  ReceiveState m_receiveState;
+  // The topic of the PUBLISH being handled (its room is kept from packet
+  // to packet).
+  std::string m_receivedTopic;
 };
 
 }  // namespace WebInterface

@@ -52,21 +52,66 @@ bool CompareBool(MqttConstraintOperator op, const rapidjson::Value& received, T 
 
 }  // namespace
 
+namespace {
+// What a pool takes from its base at a time once its room is full.
+constexpr std::size_t kChunk = 64 * 1024;
+}  // namespace
+
 MqttJsonContext::MqttJsonContext(const void* payload, std::size_t length)
     : m_payload(static_cast<const char*>(payload)),
       m_length(length),
-      m_allocator(m_room, sizeof m_room),
-      m_parseAllocator(m_parseRoom, sizeof m_parseRoom),
+      m_allocator(m_room, sizeof m_room, kChunk, &m_base),
+      m_parseAllocator(m_parseRoom, sizeof m_parseRoom, kChunk,
+                       &m_base),
       m_document(&m_allocator, 256, &m_parseAllocator) {}
 
 MqttJsonContext::~MqttJsonContext() = default;
 
+namespace {
+
+// The deepest nesting the recursive parse is given: its stack use stays
+// small whatever the payload.
+constexpr int kRecursiveNesting = 32;
+
+// Whether no object or array of the text nests deeper than the limit,
+// counted as the parser counts them: brackets within strings (escapes
+// included) do not count. A text that is no JSON may be counted wrongly
+// only past the point where the parser stops at its fault.
+bool NestsAtMost(const char* text, std::size_t length, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > limit) return false;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 const rapidjson::Value* MqttJsonContext::Parse() {
   if (!m_parsed) {
     m_parsed = true;
-    // Iterative: the nesting of a received payload must not decide how
-    // deep this thread's stack goes.
-    m_document.Parse<rapidjson::kParseIterativeFlag>(m_payload ? m_payload : "", m_payload ? m_length : 0);
+    const char* text = m_payload ? m_payload : "";
+    const std::size_t length = m_payload ? m_length : 0;
+    // The nesting of a received payload must not decide how deep this
+    // thread's stack goes: a deeply nested one is parsed iteratively, the
+    // common shallow one by the faster recursive parse.
+    if (NestsAtMost(text, length, kRecursiveNesting))
+      m_document.Parse(text, length);
+    else
+      m_document.Parse<rapidjson::kParseIterativeFlag>(text, length);
     m_valid = !m_document.HasParseError();
   }
   return m_valid ? &m_document : nullptr;
@@ -85,6 +130,16 @@ const rapidjson::Value* MqttJsonContext::Lookup(const std::string& path) {
   const rapidjson::Value* value = pointer.IsValid() ? pointer.Get(*document) : nullptr;
   m_lookups.emplace_back(path, value);
   return value;
+}
+
+const rapidjson::Value* MqttJsonContext::Lookup(const rapidjson::Pointer& pointer) {
+  const rapidjson::Value* document = Parse();
+  return document && pointer.IsValid() ? pointer.Get(*document) : nullptr;
+}
+
+MqttMessageInPaths::MqttMessageInPaths(const KPN::DeSer::MqttMessageIn& message) {
+  m_pointers.reserve(message.pairs.size());
+  for (const auto& pair : message.pairs) m_pointers.emplace_back(pair.path.data(), pair.path.size());
 }
 
 bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const {
@@ -132,12 +187,16 @@ bool MqttConstraintJSON::Evaluate(const rapidjson::Value* received) const {
   return false;
 }
 
-bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, MqttJsonContext& context,
-                        const MqttTagWriter& write) {
+namespace {
+
+bool Apply(const KPN::DeSer::MqttMessageIn& message, const MqttMessageInPaths* paths, MqttJsonContext& context,
+           const MqttTagWriter& write) {
   if (!context.Parse()) return false;
+  if (paths && paths->size() != message.pairs.size()) paths = nullptr;
   boost::container::small_vector<std::pair<const rapidjson::Value*, std::int32_t>, 8> accepted;
-  for (const auto& pair : message.pairs) {
-    const rapidjson::Value* received = context.Lookup(pair.path);
+  for (std::size_t i = 0; i < message.pairs.size(); ++i) {
+    const auto& pair = message.pairs[i];
+    const rapidjson::Value* received = paths ? context.Lookup((*paths)[i]) : context.Lookup(pair.path);
     for (const auto& constraint : pair.constraints) {
       if (MqttConstraintJSON(constraint).Evaluate(received)) continue;
       if (constraint.rejectMessage) return false;
@@ -148,6 +207,18 @@ bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, MqttJsonContex
   if (write)
     for (const auto& value : accepted) write(*value.first, value.second);
   return true;
+}
+
+}  // namespace
+
+bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, MqttJsonContext& context,
+                        const MqttTagWriter& write) {
+  return Apply(message, nullptr, context, write);
+}
+
+bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, const MqttMessageInPaths& paths,
+                        MqttJsonContext& context, const MqttTagWriter& write) {
+  return Apply(message, &paths, context, write);
 }
 
 }  // namespace WebInterface

@@ -10,6 +10,7 @@
 
 #include <boost/container/small_vector.hpp>
 #include <rapidjson/document.h>
+#include <rapidjson/pointer.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace WebInterface {
 
@@ -35,6 +37,8 @@ class MqttJsonContext {
   // The value at the pointer; null for no document, an invalid pointer or
   // nothing there.
   const rapidjson::Value* Lookup(const std::string& path);
+  // The same for a pointer parsed beforehand.
+  const rapidjson::Value* Lookup(const rapidjson::Pointer& pointer);
 
  private:
   const char* m_payload;
@@ -48,7 +52,12 @@ class MqttJsonContext {
                                      rapidjson::MemoryPoolAllocator<>>
       Document;
   char m_room[1024];
-  char m_parseRoom[512];
+  // The parse takes two stacks of 256 bytes (the document's and the
+  // reader's) and the pool's header.
+  char m_parseRoom[1024];
+  // The pools' own base: a pool without one makes one on the heap when
+  // its room is full.
+  rapidjson::CrtAllocator m_base;
   rapidjson::MemoryPoolAllocator<> m_allocator;
   rapidjson::MemoryPoolAllocator<> m_parseAllocator;
   Document m_document;
@@ -69,6 +78,19 @@ class MqttConstraintJSON {
   const KPN::DeSer::MqttConstraint& m_data;
 };
 
+// The pointers of an incoming message's pairs, parsed once when the
+// configuration is loaded rather than for every received payload.
+class MqttMessageInPaths {
+ public:
+  explicit MqttMessageInPaths(const KPN::DeSer::MqttMessageIn& message);
+  // The parsed pointer of pair number i (invalid for a malformed path).
+  const rapidjson::Pointer& operator[](std::size_t i) const { return m_pointers[i]; }
+  std::size_t size() const { return m_pointers.size(); }
+
+ private:
+  std::vector<rapidjson::Pointer> m_pointers;
+};
+
 // Writes one accepted value into the tag of the id.
 using MqttTagWriter = std::function<void(const rapidjson::Value& value, std::int32_t tagId)>;
 
@@ -76,5 +98,9 @@ using MqttTagWriter = std::function<void(const rapidjson::Value& value, std::int
 // then no tag is written. Otherwise the accepted values are written in
 // pair order, after every pair was checked.
 bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, MqttJsonContext& context, const MqttTagWriter& write);
+// The same with the message's pointers parsed beforehand (made of the same
+// message; a list of another length is not used).
+bool ApplyMqttMessageIn(const KPN::DeSer::MqttMessageIn& message, const MqttMessageInPaths& paths,
+                        MqttJsonContext& context, const MqttTagWriter& write);
 
 }  // namespace WebInterface

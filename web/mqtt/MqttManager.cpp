@@ -58,7 +58,9 @@ MQTTBrokerConnection::MQTTBrokerConnection(MqttManager& manager, const KPN::DeSe
   m_messageInByTopic.reserve(11);
   for (const boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>& config : m_info.subscriptions) {
     if (!config) continue;
-    m_messageInByTopic.emplace(config->topic, config);
+    MessageIn in{config, nullptr};
+    if (config->message) in.paths = std::make_shared<const MqttMessageInPaths>(*config->message);
+    m_messageInByTopic.emplace(config->topic, std::move(in));
     m_topics.insert(config->topic);
   }
 }
@@ -194,11 +196,9 @@ void MQTTBrokerConnection::OnMessageReceived(const std::string& topic, const std
   const auto range = m_messageInByTopic.equal_range(topic);
   if (range.first == range.second) return;
   MqttJsonContext context(payload, length);
-  const MqttTagWriter write = [this](const rapidjson::Value& value, std::int32_t tagId) {
-    m_manager.WriteTag(value, tagId);
-  };
+  const MqttTagWriter& write = m_manager.GetTagWriter();
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second->message) ApplyMqttMessageIn(*it->second->message, context, write);
+    if (it->second.config->message) ApplyMqttMessageIn(*it->second.config->message, *it->second.paths, context, write);
 }
 
 MqttManager::MqttManager(ApiService& owner) : m_owner(owner), m_tagWriter(&WriteToTagAndPlc) {}

@@ -11,6 +11,7 @@
 #include "web/api/ApiService.h"
 #include "web/links/ProtocolHandlerAbs.h"
 #include "web/mqtt/MqttClient.h"
+#include "web/mqtt/MqttIncomingJson.h"
 
 #include <rapidjson/document.h>
 
@@ -90,7 +91,13 @@ class MQTTBrokerConnection {
 
   MqttManager& m_manager;
   KPN::DeSer::MqttBrokerConnection m_info;
-  std::unordered_multimap<std::string, boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>> m_messageInByTopic;
+  // An incoming message with its pointers, parsed when the connection is
+  // made from its configuration.
+  struct MessageIn {
+    boost::shared_ptr<KPN::DeSer::MqttMessageInConfig> config;
+    std::shared_ptr<const MqttMessageInPaths> paths;
+  };
+  std::unordered_multimap<std::string, MessageIn> m_messageInByTopic;
   ProtocolDescriptor m_descriptor;
   std::set<std::string> m_topics;
   std::atomic<bool> m_stopping{false};
@@ -135,6 +142,9 @@ class MqttManager : public MqttManagerAbs {
   const MessageOptionsMqtt* GetOptions(std::uint32_t index) const;
   MqttPayloadBuilder& GetPayloadBuilder() { return *m_payloads; }
   void WriteTag(const rapidjson::Value& value, std::int32_t tagId) const;
+  // The writer itself, for the received messages (which never name tag
+  // -1: a pair without a tag writes nothing).
+  const TagWriter& GetTagWriter() const { return m_tagWriter; }
   // Tests: the writer of received values (the tag store and its PLCs
   // unless set).
   void SetTagWriter(const TagWriter& writer) { m_tagWriter = writer; }

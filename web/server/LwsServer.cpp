@@ -50,11 +50,15 @@ constexpr size_t kReceiveBuffer = 4196;
 // A per-session slot that holds one pointer (the record or the session of
 // the connection).
 constexpr size_t kPointerSlot = sizeof(void*);
+// The most one send of an HTTP answer takes; the library sends the rest of
+// a long answer in pieces of this size, one per service pass (with the
+// library's default of 4 KB, a 3 MB answer took some 700 passes).
+constexpr size_t kHttpSendChunk = 64 * 1024;
 
 // The first entry of each table is the one libwebsockets uses for plain
 // HTTP on that host.
 const lws_protocols kWebProtocols[] = {
-    {"http-only", &WebCallback, kPointerSlot, 0, kHttpProtocolId, nullptr, 0},
+    {"http-only", &WebCallback, kPointerSlot, 0, kHttpProtocolId, nullptr, kHttpSendChunk},
     {"control-protocol", &WebCallback, 272, kReceiveBuffer, kControlProtocolId, nullptr, 0},
     {"hyp-protocol", &WebCallback, kPointerSlot, kReceiveBuffer, kHypProtocolId, nullptr, 0},
     {"mqttv3.1", &WebCallback, kPointerSlot, kReceiveBuffer, kMqttProtocolId, nullptr, 0},
@@ -618,6 +622,19 @@ bool LwsServer::ServeFile(lws* wsi, const std::string& path, const char* extraHe
 
 bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status,
                                  bool closing) {
+  return SendHttpText(wsi, body.data(), body.size(), nullptr, contentType, status, closing);
+}
+
+bool LwsServer::SendHttpResponse(lws* wsi, std::string& storage, std::size_t headroom, const std::string& contentType,
+                                 uint32_t status, bool closing) {
+  if (headroom > storage.size()) headroom = storage.size();
+  unsigned char* const text = reinterpret_cast<unsigned char*>(&storage[0]) + headroom;
+  return SendHttpText(wsi, reinterpret_cast<const char*>(text), storage.size() - headroom,
+                      headroom >= LWS_PRE ? text : nullptr, contentType, status, closing);
+}
+
+bool LwsServer::SendHttpText(lws* wsi, const char* text, std::size_t length, unsigned char* inPlace,
+                             const std::string& contentType, uint32_t status, bool closing) {
   unsigned char* start = m_writeBuffer.data() + LWS_PRE;
   unsigned char* p = start;
   unsigned char* end = start + kSendBufferSize;
@@ -629,22 +646,30 @@ bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::s
       lws_add_http_header_by_name(wsi, kOrigin, reinterpret_cast<const unsigned char*>("*"), 1, &p, end) ||
       (closing && lws_add_http_header_by_token(wsi, WSI_TOKEN_CONNECTION,
                                                reinterpret_cast<const unsigned char*>("close"), 5, &p, end)) ||
-      lws_add_http_header_content_length(wsi, body.size(), &p, end))
+      lws_add_http_header_content_length(wsi, length, &p, end))
     return false;
   // A reply that fits goes out with its header in one write: one segment,
   // and the client is woken once instead of twice. (The web host speaks
   // HTTP/1.1 only, where the header is plain bytes before the body.)
-  if (body.size() + 2 <= std::size_t(end - p)) {
+  if (length + 2 <= std::size_t(end - p)) {
     if (lws_finalize_http_header(wsi, &p, end)) return false;
-    std::memcpy(p, body.data(), body.size());
-    p += body.size();
+    std::memcpy(p, text, length);
+    p += length;
     return lws_write(wsi, start, std::size_t(p - start), LWS_WRITE_HTTP_HEADERS) >= 0;
   }
   if (lws_finalize_write_http_header(wsi, start, &p, end)) return false;
-  if (body.empty()) return true;
-  std::vector<unsigned char> data(LWS_PRE + body.size());
-  std::memcpy(data.data() + LWS_PRE, body.data(), body.size());
-  return lws_write(wsi, data.data() + LWS_PRE, body.size(), LWS_WRITE_HTTP_FINAL) >= 0;
+  if (length == 0) return true;
+  // The whole text in one write, as a plain server sends it: what the
+  // socket does not take at once the library keeps and sends as the
+  // socket drains. A text with room in front goes from where it is;
+  // another from a copy with that room.
+  std::vector<unsigned char> copy;
+  if (!inPlace) {
+    copy.resize(LWS_PRE + length);
+    std::memcpy(copy.data() + LWS_PRE, text, length);
+    inPlace = copy.data() + LWS_PRE;
+  }
+  return lws_write(wsi, inPlace, length, LWS_WRITE_HTTP_FINAL) >= 0;
 }
 
 int LwsServer::SendHttpsRedirect(lws* wsi, int reason, void*, void* in, std::size_t) {

@@ -118,6 +118,11 @@ class LwsServer : public HttpServerAbs {
   // connection after it.
   bool SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status,
                         bool closing = false);
+  // The same for a body whose text follows `headroom` bytes of room in the
+  // storage: with at least LWS_PRE of them, a long text goes out from
+  // where it is, in one write, without a copy of it.
+  bool SendHttpResponse(lws* wsi, std::string& storage, std::size_t headroom, const std::string& contentType,
+                        uint32_t status, bool closing = false);
 
   // The port the web host listens on (the one asked for, or the one the
   // system chose for port 0); 0 while it does not listen.
@@ -151,6 +156,10 @@ class LwsServer : public HttpServerAbs {
   static int SendHttpsRedirect(lws* wsi, int reason, void* user, void* in, std::size_t len);
 
  private:
+  // The header and the text; inPlace, when not null, is the text itself
+  // with LWS_PRE bytes of room in front of it.
+  bool SendHttpText(lws* wsi, const char* text, std::size_t length, unsigned char* inPlace,
+                    const std::string& contentType, uint32_t status, bool closing);
   struct Timer;
 
   bool Initialize(VisuServiceAbs* visu);
