@@ -275,7 +275,12 @@ std::string GetSetting(const std::string& key, const std::string& def) {
   const Parsed& current = Current();
   const auto found = current.flat.find(key);
   if (found != current.flat.end()) return found->second;
-  // Names with more dots than a section and a key: the tree decides.
+  // A section and a key, or a key alone, that the table lacks is not
+  // there; a name of more parts, or of an empty one, is the tree's to find.
+  const std::size_t dot = key.find('.');
+  const bool twoParts = dot != std::string::npos && dot != 0 && dot + 1 != key.size() &&
+                        key.find('.', dot + 1) == std::string::npos;
+  if (!key.empty() && (dot == std::string::npos || twoParts)) return def;
   return current.tree.get<std::string>(key, def);
 }
 

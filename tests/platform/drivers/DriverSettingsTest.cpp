@@ -186,7 +186,7 @@ TEST_F(DriverSettingsTest, EveryNameReadsAsTheTreeReadsIt) {
   std::istringstream in(text);
   boost::property_tree::read_ini(in, tree);
   for (const char* name : {"Top", "Board.Status", "Board.odd.key", "odd.section.Key", "Board", "Board.Missing",
-                           "Missing", "Top.Status", "Board.Status.Deeper", ""})
+                           "Missing", "Top.Status", "Board.Status.Deeper", "", ".", "Board.", ".Status", "odd.section"})
     EXPECT_EQ(tree.get<std::string>(name, "default"), drivers::GetSetting(name, "default")) << name;
 }
 
