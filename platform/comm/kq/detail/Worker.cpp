@@ -28,10 +28,13 @@ void Worker::Wake() {
 
 void Worker::Rest() {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (!m_Resumed) m_Resting = true;
+  m_Resting = true;
+  if (m_Resumed) m_Resting = false;
 }
 
 void Worker::Resume() {
+  m_Resumed = true;
+  if (!m_Resting) return;
   std::lock_guard<std::mutex> lock(m_Mutex);
   ResumeLocked();
 }

@@ -8,6 +8,7 @@
 // resume or a job, so that a communication at rest costs no wake-ups.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -69,8 +70,12 @@ class Worker {
   std::chrono::steady_clock::time_point m_NextTick;
   // The tick let the worker rest (Rest), and whether a resume, a wake or a
   // job came since the last tick began (a rest asked for then is void).
-  bool m_Resting = false;
-  bool m_Resumed = false;
+  // Changed under m_Mutex; Resume reads them without it, so that telling
+  // a worker that does not rest (every value a PLC program sets in its
+  // cycle tells it) takes no lock: each side stores its own flag before it
+  // reads the other's, so at least one of them sees the other.
+  std::atomic<bool> m_Resting{false};
+  std::atomic<bool> m_Resumed{false};
   // The worker runs a job or its tick.
   bool m_Busy = false;
   // A caller runs a job in the worker's place (RunHereIfIdle).
