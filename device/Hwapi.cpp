@@ -45,10 +45,11 @@ const char* const kResultNames[25] = {
     "HWAPI_LastResultCode",
 };
 
-// One opened driver for the length of a call.
+// One opened driver for the length of a call, which sees one state of the
+// simulated board's settings.
 class Driver {
  public:
-  explicit Driver(const char16_t* name) : m_handle(OpenDevice(name)) {
+  explicit Driver(const char16_t* name) : m_look(), m_handle(OpenDevice(name)) {
     m_lastError = m_handle == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     if (m_handle == INVALID_HANDLE_VALUE) m_handle = nullptr;
   }
@@ -63,6 +64,7 @@ class Driver {
   }
 
  private:
+  SettingsLook m_look;
   HANDLE m_handle;
   DWORD m_lastError;
 };

@@ -7,7 +7,9 @@
 //   runtime with 1,000, both running at once;
 // - a static screen of a 10,000-tag project against the plain window's idle
 //   (which is next to nothing: the ratio is taken against at least 0.01 %
-//   of a core);
+//   of a core), and, without a target, against a plain window that wakes
+//   every 100 ms to find nothing to do, as the runtime's event cycle has
+//   it wake (the floor of any runtime with that cycle on this machine);
 // - a screen with a clock against a plain window that draws a frame at every
 //   full second;
 // - a serving runtime (a web daemon and its web visualisation process)
@@ -127,18 +129,28 @@ bool Cycle(const Fixtures::VirtualDisplay& display, const std::string& small, co
 // at least this share of a core, the figures' resolution.
 const double kLeastPercent = 0.01;
 
+// `floorPath` and `floorName`, when given: a further plain window run in
+// the same seconds, and a figure without a target against it.
 bool Beside(const Fixtures::VirtualDisplay& display, const std::string& project, const char* plainPath,
-            const std::string& name, double target) {
+            const std::string& name, double target, const char* floorPath = nullptr, const char* floorName = nullptr) {
   Plain plain(display, plainPath);
+  std::unique_ptr<Plain> floor(floorPath ? new Plain(display, floorPath) : nullptr);
   Kdx kdx(display, project);
-  if (!Bench::WaitFor(120000, [&] { return kdx.Shown() && plain.Shown(); })) {
+  if (!Bench::WaitFor(120000, [&] { return kdx.Shown() && plain.Shown() && (!floor || floor->Shown()); })) {
     std::cerr << "rest bench: " << name << ": no first screen\n" << kdx.process->Output() << plain.process.Output();
     return false;
   }
   double elapsed = 0;
-  const std::vector<double> used = Rest({kdx.process->Pid(), plain.process.Pid()}, 30, elapsed);
+  std::vector<pid_t> pids = {kdx.process->Pid(), plain.process.Pid()};
+  if (floor) pids.push_back(floor->process.Pid());
+  const std::vector<double> used = Rest(pids, 30, elapsed);
   const double ours = used[0] * 100 / elapsed, theirs = used[1] * 100 / elapsed;
   Line(name, ours / std::max(theirs, kLeastPercent), {ours, "%"}, {theirs, "%"}, "<=", target);
+  if (floor) {
+    const double least = used[2] * 100 / elapsed;
+    std::cout << floorName << ": " << Bench::Number(ours / std::max(least, kLeastPercent)) << " (ours "
+              << Bench::Number(ours) << " %, baseline " << Bench::Number(least) << " %) no target" << std::endl;
+  }
   return true;
 }
 
@@ -254,7 +266,9 @@ int main() {
     ok = Beside(display, big, PLAIN_WINDOW_PATH,
                 "kdx at rest on a static screen of a 10,000-tag project, % of one core, vs a plain SDL2 GLES "
                 "window at rest (at least 0.01 %)",
-                3) &&
+                3, WAKING_WINDOW_PATH,
+                "kdx at rest on a static screen of a 10,000-tag project, % of one core, vs a plain SDL2 GLES "
+                "window waking every 100 ms with nothing to do (at least 0.01 %)") &&
          ok;
   if (wanted("clock"))
     ok = Beside(display, clock, TICKING_WINDOW_PATH,

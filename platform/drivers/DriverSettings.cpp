@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -43,6 +46,11 @@ struct Parsed {
   std::string bytes;
   bool ok = true;
   boost::property_tree::ptree tree;
+  // "<section>.<key>" (and a key outside any section) to its value, the
+  // first of each name as the tree's look-up finds it: the board is asked
+  // for a key on every pass of the GUI thread's main loop, and the tree
+  // parses the key's path anew at each look-up.
+  std::unordered_map<std::string, std::string> flat;
   // The file's identity when it was read, and whether it was old enough
   // then for that identity to tell every later change.
   struct stat info {};
@@ -78,14 +86,19 @@ Parsed& LastParsed() {
 // queue instead of looking the file up by its path. Where the folder cannot
 // be watched (none yet, no watches left) every look says "changed" and the
 // file's identity decides as before.
+// Counts the forks of this process in the children (a look at the process
+// id on every poll was a system call of its own).
+std::atomic<unsigned> g_forks{0};
+
 class FolderWatch {
  public:
+  FolderWatch() { ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; }); }
   ~FolderWatch() { Close(); }
 
   // True when nothing can have changed the file in `dir` since the last
   // call with the same folder (under FileMutex).
   bool Quiet(const std::string& dir) {
-    if (m_watch >= 0 && m_owner == ::getpid() && dir == m_dir && !Drain()) return true;
+    if (m_watch >= 0 && m_forks == g_forks.load() && dir == m_dir && !Drain()) return true;
     Arm(dir);
     return false;
   }
@@ -99,9 +112,9 @@ class FolderWatch {
   void Arm(const std::string& dir) {
     // A forked child shares the parent's queue: what it took from it the
     // parent would never see. The child watches on a queue of its own.
-    if (m_owner != ::getpid()) Close();
+    if (m_forks != g_forks.load()) Close();
     if (m_fd < 0) m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    m_owner = ::getpid();
+    m_forks = g_forks.load();
     m_dir = dir;
     if (m_fd < 0) return;
     if (m_watch >= 0) ::inotify_rm_watch(m_fd, m_watch);
@@ -137,7 +150,8 @@ class FolderWatch {
 
   int m_fd = -1;
   int m_watch = -1;
-  pid_t m_owner = 0;
+  // g_forks when the queue was made; none was made yet.
+  unsigned m_forks = ~0u;
   std::string m_dir;
 };
 
@@ -169,8 +183,15 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 // there but cannot be read as settings (a missing file is a board with
 // defaults). The file is read whole on every call, so a change made between
 // two calls is always seen; only unchanged bytes are not parsed again.
+// The calling thread's open SettingsLook scopes, and whether the file was
+// looked at in them.
+thread_local unsigned t_looks = 0;
+thread_local bool t_looked = false;
+
 const Parsed& Current() {
   Parsed& last = LastParsed();
+  if (t_looks != 0 && t_looked && last.read) return last;
+  if (t_looks != 0) t_looked = true;
   // Reading makes no folder: a device without one is a board with defaults.
   const std::string dir = wince::DeviceDirName();
   const std::string path = dir + "/board.ini";
@@ -194,6 +215,7 @@ const Parsed& Current() {
   last.bytes.swap(bytes);
   last.ok = true;
   last.tree.clear();
+  last.flat.clear();
   if (exists) {
     std::istringstream in(last.bytes);
     try {
@@ -202,6 +224,15 @@ const Parsed& Current() {
       last.tree.clear();
       last.ok = false;
     }
+  }
+  // A name with a dot of its own is not where its path leads: it is left
+  // to the tree's look-up.
+  const auto plain = [](const std::string& name) { return name.find('.') == std::string::npos; };
+  for (const auto& outer : last.tree) {
+    if (!plain(outer.first)) continue;
+    last.flat.emplace(outer.first, outer.second.data());
+    for (const auto& inner : outer.second)
+      if (plain(inner.first)) last.flat.emplace(outer.first + "." + inner.first, inner.second.data());
   }
   last.read = true;
   return last;
@@ -241,7 +272,16 @@ std::string SettingsPath() { return wince::DevicePath("board.ini"); }
 
 std::string GetSetting(const std::string& key, const std::string& def) {
   std::lock_guard<std::mutex> lock(FileMutex());
-  return Current().tree.get<std::string>(key, def);
+  const Parsed& current = Current();
+  const auto found = current.flat.find(key);
+  if (found != current.flat.end()) return found->second;
+  // A section and a key, or a key alone, that the table lacks is not
+  // there; a name of more parts, or of an empty one, is the tree's to find.
+  const std::size_t dot = key.find('.');
+  const bool twoParts = dot != std::string::npos && dot != 0 && dot + 1 != key.size() &&
+                        key.find('.', dot + 1) == std::string::npos;
+  if (!key.empty() && (dot == std::string::npos || twoParts)) return def;
+  return current.tree.get<std::string>(key, def);
 }
 
 uint32_t GetNumber(const std::string& key, uint32_t def) {
@@ -261,6 +301,9 @@ void PutSetting(const std::string& key, const std::string& value) {
   // process never replaces the file with a copy that misses this key.
   const wince::FileLock processes(LockPath());
   RemoveStaleTemporaries(processes);
+  // What another process wrote before the lock was taken is kept: the
+  // file is looked at anew, also inside an open look.
+  t_looked = false;
   const Parsed& current = Current();
   // A file that is not settings was not written here: it stays for the
   // operator to mend rather than being replaced by this one key.
@@ -276,8 +319,16 @@ void PutSetting(const std::string& key, const std::string& value) {
     return;
   }
   wince::ReplaceFileContents(SettingsPath(), text.str());
+  // The next read of an open look takes the file as written now.
+  t_looked = false;
 }
 
 void PutNumber(const std::string& key, uint32_t value) { PutSetting(key, std::to_string(value)); }
+
+SettingsLook::SettingsLook() { ++t_looks; }
+
+SettingsLook::~SettingsLook() {
+  if (--t_looks == 0) t_looked = false;
+}
 
 }  // namespace drivers

@@ -16,4 +16,16 @@ uint32_t GetNumber(const std::string& key, uint32_t def);
 void PutSetting(const std::string& key, const std::string& value);
 void PutNumber(const std::string& key, uint32_t value);
 
+// While one is open on the calling thread, the file is looked at once: the
+// reads of one driver call (its opening, its request, its closing) see the
+// settings as they were at the first of them, and as its own writes left
+// them, instead of asking for the file's changes at every key.
+class SettingsLook {
+ public:
+  SettingsLook();
+  ~SettingsLook();
+  SettingsLook(const SettingsLook&) = delete;
+  SettingsLook& operator=(const SettingsLook&) = delete;
+};
+
 }  // namespace drivers

@@ -37,6 +37,12 @@ bool CGUICommandHandler::HasPendingCommands() const {
 }
 
 unsigned CGUICommandHandler::Process() {
+  {
+    // Every pass of the main loop asks; an empty deque made for nothing
+    // costs two allocations.
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_queue.empty()) return 0;
+  }
   std::deque<CGUICommandPtr> batch;
   {
     std::lock_guard<std::mutex> guard(m_lock);

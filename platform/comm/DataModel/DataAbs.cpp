@@ -93,6 +93,9 @@ bool DataAbs::SetRestrictedAccess(bool restricted) {
       restricted ? m_Restricted.fetch_or(RestrictedBit) : m_Restricted.fetch_and(~RestrictedBit);
   if (!restricted && (previous & (DeferredBit | RestrictedBit | WriteMask)) == (DeferredBit | RestrictedBit))
     TakeDeferred();
+  // A communication that held back a reading of a watched object takes it
+  // now: the one that rests while nothing changes is told.
+  if (!restricted && (previous & (RestrictedBit | WatchedBit)) == (RestrictedBit | WatchedBit)) Released();
   return ((previous & RestrictedBit) != 0) != restricted;
 }
 

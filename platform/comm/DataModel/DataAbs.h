@@ -155,6 +155,8 @@ class DataAbs {
   void ForgetHold();
   // Puts the object into the StoreWatch journal unless it is there.
   void Journal();
+  // Tells the StoreWatch listeners that a watched object is free again.
+  void Released();
   friend class StoreWatch;
 
   struct Entry {

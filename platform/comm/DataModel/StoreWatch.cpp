@@ -1,7 +1,9 @@
 #include "platform/comm/DataModel/StoreWatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace DataModel {
 
@@ -23,17 +25,60 @@ WatchJournal& TheJournal() {
   return journal;
 }
 
+struct Listeners {
+  std::mutex mutex;
+  std::vector<std::pair<std::size_t, std::function<void()>>> entries;
+  std::size_t last = 0;
+  // Read without the lock: a store with nobody listening takes none.
+  std::atomic<bool> any{false};
+};
+
+// Never destroyed: a communication may stop after the statics are gone.
+Listeners& TheListeners() {
+  static Listeners* listeners = new Listeners;
+  return *listeners;
+}
+
 }  // namespace
 
 void DataAbs::Journal() {
   if ((m_Restricted.fetch_or(JournaledBit) & JournaledBit) == 0) StoreWatch::Add(this);
 }
 
+void DataAbs::Released() { StoreWatch::Tell(); }
+
 void StoreWatch::Add(DataAbs* data) {
   WatchJournal& journal = TheJournal();
-  std::lock_guard<std::mutex> lock(journal.mutex);
-  journal.entries.push_back(data);
-  journal.any = true;
+  {
+    std::lock_guard<std::mutex> lock(journal.mutex);
+    journal.entries.push_back(data);
+    journal.any = true;
+  }
+  Tell();
+}
+
+void StoreWatch::Tell() {
+  Listeners& listeners = TheListeners();
+  if (!listeners.any.load()) return;
+  std::lock_guard<std::mutex> lock(listeners.mutex);
+  for (const auto& entry : listeners.entries) entry.second();
+}
+
+std::size_t StoreWatch::AddListener(std::function<void()> listener) {
+  Listeners& listeners = TheListeners();
+  std::lock_guard<std::mutex> lock(listeners.mutex);
+  listeners.entries.emplace_back(++listeners.last, std::move(listener));
+  listeners.any = true;
+  return listeners.last;
+}
+
+void StoreWatch::RemoveListener(std::size_t id) {
+  Listeners& listeners = TheListeners();
+  std::lock_guard<std::mutex> lock(listeners.mutex);
+  auto& entries = listeners.entries;
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [id](const auto& entry) { return entry.first == id; }),
+                entries.end());
+  listeners.any = !entries.empty();
 }
 
 void StoreWatch::Take(const std::function<bool(const DataAbs*)>& mine, std::vector<DataAbs*>& taken) {

@@ -6,6 +6,7 @@
 
 #include "platform/comm/DataModel/DataAbs.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -31,9 +32,20 @@ class StoreWatch {
   // does not know may be gone; it answers true only for living ones.
   static void Take(const std::function<bool(const DataAbs*)>& mine, std::vector<DataAbs*>& taken);
 
+  // Listeners are told after an object enters the journal and after a
+  // watched object's "being written" flag is cleared (a reading held back
+  // for it may be taken now), so that a communication whose cycle rests
+  // while nothing changes goes on. They are called on the storing thread,
+  // which may hold the object's lock: a listener only wakes its thread.
+  // Once RemoveListener returns, the listener is not running and is not
+  // called again.
+  static std::size_t AddListener(std::function<void()> listener);
+  static void RemoveListener(std::size_t id);
+
  private:
   friend class DataAbs;
   static void Add(DataAbs* data);
+  static void Tell();
 };
 
 }  // namespace DataModel

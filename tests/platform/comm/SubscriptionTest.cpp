@@ -569,3 +569,81 @@ TEST_F(CommFixture, ACycleStoresOnlyWhatChangedAtThePlcOrWasStoredByTheRuntime) 
   }
   kq::Manager::Destroy();
 }
+
+namespace {
+
+// Until the PLC's cycle count stands still over several update cycles.
+bool WaitUntilResting(const std::shared_ptr<kq::Simulation::SimulatedPlc>& plc) {
+  return WaitUntil(
+      [&] {
+        const std::uint64_t before = plc->GetCycleCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        return plc->GetCycleCount() == before;
+      },
+      5000);
+}
+
+}  // namespace
+
+// With nothing that can change on its own, the simulated PLC's cycle rests
+// instead of reading every update cycle; each kind of change still reaches
+// the runtime as a running cycle would bring it, and the cycle rests again.
+TEST_F(CommFixture, ACycleWithNothingThatCanChangeRestsAndStillTakesEveryChange) {
+  kq::CommunicationProxy proxy = Load("[Communication0]\nUpdateCycle=5\nValue.a=1\nValue.b=2\n");
+  DataModel::Data<int> a, b;
+  const CommunicationsEnd ended;
+  ASSERT_TRUE(Register(proxy, a, "a"));
+  ASSERT_TRUE(Register(proxy, b, "b"));
+  std::promise<bool> committed;
+  ASSERT_TRUE(proxy.Subscribe({&a, &b}, {}, [&](bool ok) { committed.set_value(ok); }));
+  ASSERT_TRUE(committed.get_future().get());
+  ASSERT_EQ(1, a.GetValue());
+  ASSERT_TRUE(WaitUntilResting(Plc()));
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    std::function<bool()> arrived;
+  };
+  const std::vector<Change> changes = {
+      {"a PLC value written in its cycle", [&] { Plc()->SetValueInCycle("a", kq::Simulation::PlcValue::FromInt(10)); },
+       [&] { return a.GetValue() == 10; }},
+      {"a PLC value", [&] { Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(11)); },
+       [&] { return a.GetValue() == 11; }},
+      {"a store of the runtime, which the PLC's value replaces", [&] { a.SetValue(99); },
+       [&] { return a.GetValue() == 11; }},
+      {"a held tag let go",
+       [&] {
+         b.SetRestrictedAccess(true);
+         Plc()->SetValue("b", kq::Simulation::PlcValue::FromInt(20));
+         // The cycle finds it held, and rests.
+         ASSERT_TRUE(WaitUntilResting(Plc()));
+         ASSERT_EQ(2, b.GetValue());
+         b.SetRestrictedAccess(false);
+       },
+       [&] { return b.GetValue() == 20; }},
+      {"a fault setting", [&] { Plc()->SetReadFailure("b", true); }, [&] { return errors->Count() == 1; }},
+  };
+  for (const Change& change : changes) {
+    const std::uint64_t before = Plc()->GetCycleCount();
+    change.make();
+    EXPECT_TRUE(WaitUntil(change.arrived)) << change.name;
+    EXPECT_GT(Plc()->GetCycleCount(), before) << change.name;
+    EXPECT_TRUE(WaitUntilResting(Plc())) << change.name;
+  }
+}
+
+// A PLC program of its own or a control file keep the cycle reading.
+TEST_F(CommFixture, ACycleWithDynamicsOrAControlFileNeverRests) {
+  for (const std::string& setting : {std::string("Sine.s=0,1,10"), "ControlFile=" + dir + "/control.txt"}) {
+    kq::CommunicationProxy proxy = Load("[Communication0]\nUpdateCycle=5\nValue.a=1\n" + setting + "\n");
+    DataModel::Data<int> a;
+    ASSERT_TRUE(Register(proxy, a, "a"));
+    std::promise<bool> committed;
+    ASSERT_TRUE(proxy.Subscribe({&a}, {}, [&](bool ok) { committed.set_value(ok); }));
+    ASSERT_TRUE(committed.get_future().get());
+    const std::uint64_t before = Plc()->GetCycleCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GE(Plc()->GetCycleCount(), before + 5) << setting;
+    kq::Manager::Destroy();
+  }
+}

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
@@ -124,6 +125,118 @@ TEST(Worker, StopWaitsForAJobRunningInItsPlace) {
   worker.Stop();
   EXPECT_TRUE(finished);
   caller.join();
+}
+
+// A tick that lets the worker rest: counted, with the time it ran.
+struct Ticks {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::chrono::steady_clock::time_point> times;
+  std::atomic<bool> rest{true};
+
+  void Tick(Worker& worker) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      times.push_back(std::chrono::steady_clock::now());
+      changed.notify_all();
+    }
+    if (rest) worker.Rest();
+  }
+  std::size_t Count() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return times.size();
+  }
+  bool WaitFor(std::size_t count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return times.size() >= count; });
+  }
+  std::chrono::steady_clock::time_point At(std::size_t i) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return times.at(i);
+  }
+};
+
+bool WaitUntilResting(Worker& worker) {
+  for (int i = 0; i < 5000; ++i) {
+    if (worker.IsResting()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// While it rests the worker does not tick at all; each way of telling it
+// brings a tick (after which it rests again).
+TEST(Worker, ARestingWorkerTicksAgainOnlyWhenWokenResumedOrGivenAJob) {
+  struct Way {
+    const char* name;
+    std::function<void(Worker&)> tell;
+  };
+  const std::vector<Way> ways = {
+      {"wake", [](Worker& w) { w.Wake(); }},
+      {"resume", [](Worker& w) { w.Resume(); }},
+      {"job", [](Worker& w) { ASSERT_TRUE(w.Post([] {})); }},
+      {"job in its place", [](Worker& w) { ASSERT_TRUE(w.RunHereIfIdle([] {})); }},
+  };
+  Ticks ticks;
+  Worker worker;
+  worker.Start([&] { ticks.Tick(worker); }, 10);
+  ASSERT_TRUE(ticks.WaitFor(1));
+  ASSERT_TRUE(WaitUntilResting(worker));
+  for (const Way& way : ways) {
+    const std::size_t before = ticks.Count();
+    // Ten periods and more without a tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(before, ticks.Count()) << way.name;
+    way.tell(worker);
+    EXPECT_TRUE(ticks.WaitFor(before + 1)) << way.name;
+    EXPECT_TRUE(WaitUntilResting(worker)) << way.name;
+  }
+  // Told to go on ticking, it ticks every period again.
+  ticks.rest = false;
+  worker.Resume();
+  EXPECT_TRUE(ticks.WaitFor(ticks.Count() + 5));
+  EXPECT_FALSE(worker.IsResting());
+  worker.Stop();
+}
+
+// A resumed worker ticks where the cycle would have had its tick: a change
+// is read as soon as by a worker that never rested, neither at once nor a
+// whole period after the resume.
+TEST(Worker, AResumedWorkerKeepsTheCyclesPhase) {
+  const auto period = std::chrono::milliseconds(300);
+  Ticks ticks;
+  Worker worker;
+  worker.Start([&] { ticks.Tick(worker); }, 300);
+  ASSERT_TRUE(ticks.WaitFor(1));
+  ASSERT_TRUE(WaitUntilResting(worker));
+  const auto first = ticks.At(0);
+  // Halfway between the second and the third tick of the cycle.
+  std::this_thread::sleep_until(first + period + period / 2);
+  const auto resumed = std::chrono::steady_clock::now();
+  worker.Resume();
+  ASSERT_TRUE(ticks.WaitFor(2));
+  // Its time in the cycle is about half a period after the resume.
+  const auto after = ticks.At(1) - resumed;
+  EXPECT_GE(after, period / 4);
+  EXPECT_LT(after, period);
+  worker.Stop();
+}
+
+// A rest asked for by a tick during which a change was told is void: the
+// change may have come after what the tick looked at.
+TEST(Worker, ARestAskedForAfterAChangeWasToldInTheSameTickIsVoid) {
+  Ticks ticks;
+  Worker worker;
+  std::atomic<int> seen{0};
+  worker.Start(
+      [&] {
+        if (seen++ == 0) worker.Resume();
+        ticks.Tick(worker);
+      },
+      10);
+  ASSERT_TRUE(ticks.WaitFor(2));
+  ASSERT_TRUE(WaitUntilResting(worker));
+  worker.Stop();
 }
 
 }  // namespace

@@ -142,6 +142,54 @@ TEST_F(DriverSettingsTest, EveryReadSeesTheFileAsItIsNow) {
   EXPECT_EQ(40u, drivers::GetNumber("Board.Brightness", 0));
 }
 
+// Inside a look the reads of one driver call see one state of the file
+// and its own writes; a write inside it still keeps what another process
+// wrote meanwhile; once it ends, reads see the file as it is now.
+TEST_F(DriverSettingsTest, ALookSeesOneStateOfTheFileAndItsOwnWrites) {
+  drivers::PutNumber("Board.Status", 1);
+  const auto writeElsewhere = [](const char* key, uint32_t value) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      drivers::PutNumber(key, value);
+      ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  {
+    const drivers::SettingsLook look;
+    EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
+    ASSERT_TRUE(writeElsewhere("Board.Status", 2));
+    EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
+    {
+      // Looks nest: the inner one is the same look.
+      const drivers::SettingsLook inner;
+      EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
+    }
+    ASSERT_TRUE(writeElsewhere("Board.Other", 5));
+    drivers::PutNumber("Board.Brightness", 40);
+    EXPECT_EQ(40u, drivers::GetNumber("Board.Brightness", 0));
+    EXPECT_EQ(2u, drivers::GetNumber("Board.Status", 0));
+    EXPECT_EQ(5u, drivers::GetNumber("Board.Other", 0));
+  }
+  ASSERT_TRUE(writeElsewhere("Board.Status", 3));
+  EXPECT_EQ(3u, drivers::GetNumber("Board.Status", 0));
+  EXPECT_EQ(40u, drivers::GetNumber("Board.Brightness", 0));
+}
+
+// Every name reads as the settings tree's own look-up reads it, also names
+// with more dots than a section and a key, and a section's own name.
+TEST_F(DriverSettingsTest, EveryNameReadsAsTheTreeReadsIt) {
+  const char* const text = "Top=1\n[Board]\nStatus=2\nodd.key=3\n[odd.section]\nKey=4\n";
+  std::ofstream(drivers::SettingsPath()) << text;
+  boost::property_tree::ptree tree;
+  std::istringstream in(text);
+  boost::property_tree::read_ini(in, tree);
+  for (const char* name : {"Top", "Board.Status", "Board.odd.key", "odd.section.Key", "Board", "Board.Missing",
+                           "Missing", "Top.Status", "Board.Status.Deeper", "", ".", "Board.", ".Status", "odd.section"})
+    EXPECT_EQ(tree.get<std::string>(name, "default"), drivers::GetSetting(name, "default")) << name;
+}
+
 // Reading a board that has no device folder yet leaves none behind.
 TEST_F(DriverSettingsTest, ReadingMakesNoDeviceFolder) {
   const std::string missing = root + "/not-yet";

@@ -18,6 +18,8 @@ class ControlFile {
   // Applies the file when it changed since the last call; nothing when it
   // is missing.
   void Apply(SimulatedPlc& plc);
+  // Whether a file is named (and so looked at in every cycle).
+  bool IsSet() const { return !m_Path.empty(); }
 
  private:
   std::string m_Path;

@@ -198,11 +198,23 @@ void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value) {
   });
 }
 
+template <class Change>
+void SimulatedPlc::ChangeInCycle(Change change) {
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    change();
+    hook = m_CycleHook;
+  }
+  if (hook) hook();
+}
+
 void SimulatedPlc::SetValueInCycle(const std::string& address, const PlcValue& value) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  const Slot slot = ResolveLocked(address);
-  SetCell(m_Cells[slot].value, value);
-  JournalLocked(slot);
+  ChangeInCycle([&] {
+    const Slot slot = ResolveLocked(address);
+    SetCell(m_Cells[slot].value, value);
+    JournalLocked(slot);
+  });
 }
 
 void SimulatedPlc::SetValueAt(Slot slot, const PlcValue& value) {
@@ -213,9 +225,10 @@ void SimulatedPlc::SetValueAt(Slot slot, const PlcValue& value) {
 }
 
 void SimulatedPlc::SetValueAtInCycle(Slot slot, const PlcValue& value) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  SetCell(m_Cells.at(slot).value, value);
-  JournalLocked(slot);
+  ChangeInCycle([&] {
+    SetCell(m_Cells.at(slot).value, value);
+    JournalLocked(slot);
+  });
 }
 
 PlcValue SimulatedPlc::GetValue(const std::string& address) const {
@@ -256,30 +269,33 @@ bool SimulatedPlc::IsConnectionLost() const {
 }
 
 void SimulatedPlc::SetMissing(const std::string& address, bool missing) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_AllChanged = true;
-  if (missing)
-    m_Settings.missing.insert(address);
-  else
-    m_Settings.missing.erase(address);
+  ChangeInCycle([&] {
+    m_AllChanged = true;
+    if (missing)
+      m_Settings.missing.insert(address);
+    else
+      m_Settings.missing.erase(address);
+  });
 }
 
 void SimulatedPlc::SetReadFailure(const std::string& address, bool fails) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_AllChanged = true;
-  if (fails)
-    m_Settings.failRead.insert(address);
-  else
-    m_Settings.failRead.erase(address);
+  ChangeInCycle([&] {
+    m_AllChanged = true;
+    if (fails)
+      m_Settings.failRead.insert(address);
+    else
+      m_Settings.failRead.erase(address);
+  });
 }
 
 void SimulatedPlc::SetReadBlock(const std::string& address, unsigned milliseconds) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_AllChanged = true;
-  if (milliseconds)
-    m_Settings.blockReadMs[address] = milliseconds;
-  else
-    m_Settings.blockReadMs.erase(address);
+  ChangeInCycle([&] {
+    m_AllChanged = true;
+    if (milliseconds)
+      m_Settings.blockReadMs[address] = milliseconds;
+    else
+      m_Settings.blockReadMs.erase(address);
+  });
 }
 
 void SimulatedPlc::ReadAll(const std::vector<Slot>& slots, std::vector<Outcome>& outcomes,
@@ -366,6 +382,7 @@ void SimulatedPlc::JournalLocked(Slot slot) {
 bool SimulatedPlc::TakeChanges(std::vector<Slot>& slots) {
   slots.clear();
   std::lock_guard<std::mutex> lock(m_Mutex);
+  ++m_Cycles;
   slots.swap(m_Changed);
   for (Slot slot : slots) m_Journaled[slot] = 0;
   if (!m_AllChanged) return false;
@@ -384,6 +401,21 @@ void SimulatedPlc::Rejournal(const std::vector<Slot>& slots) {
 void SimulatedPlc::SetChangeHook(const std::function<void()>& hook) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_ChangeHook = hook;
+}
+
+void SimulatedPlc::SetCycleHook(const std::function<void()>& hook) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_CycleHook = hook;
+}
+
+std::uint64_t SimulatedPlc::GetCycleCount() const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Cycles;
+}
+
+bool SimulatedPlc::HasChanges() const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_AllChanged || !m_Changed.empty();
 }
 
 }  // namespace Simulation

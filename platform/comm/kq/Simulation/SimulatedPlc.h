@@ -32,7 +32,8 @@ class SimulatedPlc {
   // Sets a value as if the PLC program wrote it; subscriptions pick it up.
   void SetValue(const std::string& address, const PlcValue& value);
   // Sets a value from within the communication's own cycle, which brings
-  // its subscribers up to date anyway: nothing is woken for it.
+  // its subscribers up to date anyway: nothing is woken for it (a cycle
+  // that rests is told to go on, and reads it at its next time).
   void SetValueInCycle(const std::string& address, const PlcValue& value);
   // The same by slot (see Resolve), as a PLC program writes its memory:
   // no look-up by text. An unknown slot throws std::out_of_range.
@@ -76,8 +77,17 @@ class SimulatedPlc {
                unsigned& blockMs) const;
   Outcome Write(Slot slot, const PlcValue& value);
   void Record(const std::string& entry);
-  // Called (without the PLC's lock) after every PLC-side change.
+  // Called (without the PLC's lock) after every PLC-side change that
+  // brings the subscriptions up to date at once.
   void SetChangeHook(const std::function<void()>& hook);
+  // Called (without the PLC's lock) after a change that the next cycle
+  // picks up in its time: a value set "in cycle", a fault setting.
+  void SetCycleHook(const std::function<void()>& hook);
+  // Whether the journal holds changes the next cycle has to read.
+  bool HasChanges() const;
+  // How many subscription cycles looked at the journal (TakeChanges): a
+  // communication at rest adds none.
+  std::uint64_t GetCycleCount() const;
   // The journal of changes, which lets the subscription cycle read only
   // what changed: the slots set or written since the last call, each
   // once, into `slots`. True when any slot may read differently now (a
@@ -111,6 +121,9 @@ class SimulatedPlc {
   // Runs `change` under the lock, then wakes the communication.
   template <class Change>
   void ChangeAndWake(Change change);
+  // Runs `change` under the lock, then tells the resting cycle.
+  template <class Change>
+  void ChangeInCycle(Change change);
   Slot ResolveLocked(std::string_view address);
   Slot ResolveLocked(std::string_view address, std::uint32_t hash);
   void RecordLocked(const std::string& entry);
@@ -147,12 +160,14 @@ class SimulatedPlc {
   std::size_t m_TextHeld = 0;
   std::deque<RecordEntry> m_Record;
   std::function<void()> m_ChangeHook;
+  std::function<void()> m_CycleHook;
   // The journal: the slots changed since it was last taken, and per cell
   // whether it is in there. While m_AllChanged is set, nothing is kept:
   // everything is read anyway.
   std::vector<Slot> m_Changed;
   std::vector<std::uint8_t> m_Journaled;
   bool m_AllChanged = true;
+  std::uint64_t m_Cycles = 0;
 };
 
 }  // namespace Simulation

@@ -224,9 +224,14 @@ SimulatedCommunication::SimulatedCommunication(int number, const Simulation::Set
       m_Dynamics(settings.dynamics) {
   m_Connected = !settings.connectionLost;
   m_Worker.Start([this] { Tick(); }, std::min(settings.updateCycleMs, settings.errorIntervalMs));
-  // A PLC-side change brings the subscriptions up to date at once.
+  // A PLC-side change brings the subscriptions up to date at once; one
+  // made "in cycle", a fault setting and a store of the runtime into a
+  // subscribed tag are read in the cycle's time, which goes on for them
+  // when it rests.
   Worker* worker = &m_Worker;
   m_Plc->SetChangeHook([worker] { worker->Wake(); });
+  m_Plc->SetCycleHook([worker] { worker->Resume(); });
+  m_StoreListener = DataModel::StoreWatch::AddListener([worker] { worker->Resume(); });
 }
 
 SimulatedCommunication::~SimulatedCommunication() { Stop(); }
@@ -234,6 +239,9 @@ SimulatedCommunication::~SimulatedCommunication() { Stop(); }
 void SimulatedCommunication::Stop() {
   m_Stopped = true;
   m_Plc->SetChangeHook(std::function<void()>());
+  m_Plc->SetCycleHook(std::function<void()>());
+  if (m_StoreListener) DataModel::StoreWatch::RemoveListener(m_StoreListener);
+  m_StoreListener = 0;
   m_Worker.Stop();
 }
 
@@ -550,6 +558,12 @@ void SimulatedCommunication::Tick() {
   // callbacks may switch it on again).
   if (!wasConnected) SetConnected(true);
   RefreshSubscriptions();
+  // Nothing the next cycle would read can change without telling the
+  // worker: a PLC-side change wakes it, a change "in cycle", a job (a
+  // write, a subscription, a switch) and a store of the runtime make it go
+  // on. A PLC program of its own (dynamics), a control file looked at in
+  // every cycle, or readings put back for the next cycle keep it cycling.
+  if (m_Dynamics.IsEmpty() && !m_ControlFile.IsSet() && !m_Plc->HasChanges()) m_Worker.Rest();
 }
 
 void SimulatedCommunication::StepDynamics() {

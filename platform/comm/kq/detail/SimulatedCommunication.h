@@ -129,6 +129,8 @@ class SimulatedCommunication : public WorkerCommunication {
     Transfer transfer;
   } m_Cycle;
   std::set<DataModel::DataAbs*> m_SubscriptionFailures;
+  // The StoreWatch listener that ends the cycle's rest (0 once stopped).
+  std::size_t m_StoreListener = 0;
   std::chrono::steady_clock::time_point m_LastConnectionError;
 };
 

@@ -22,6 +22,40 @@ bool Worker::Post(std::function<void()> run, std::function<void()> cancel) {
 void Worker::Wake() {
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_Woken = true;
+  m_Resumed = true;
+  m_Signal.notify_all();
+}
+
+void Worker::Rest() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Resting = true;
+  if (m_Resumed) m_Resting = false;
+}
+
+void Worker::Resume() {
+  m_Resumed = true;
+  if (!m_Resting) return;
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  ResumeLocked();
+}
+
+bool Worker::IsResting() const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Resting;
+}
+
+void Worker::ResumeLocked() {
+  m_Resumed = true;
+  if (!m_Resting) return;
+  m_Resting = false;
+  // The next tick comes where the cycle would have had it: a change is
+  // read as soon as a ticking worker would read it, not a whole period
+  // after it.
+  const auto now = std::chrono::steady_clock::now();
+  if (m_NextTick <= now) {
+    const auto period = std::chrono::milliseconds(m_PeriodMs);
+    m_NextTick += period * ((now - m_NextTick) / period + 1);
+  }
   m_Signal.notify_all();
 }
 
@@ -43,8 +77,10 @@ bool Worker::RunHereIfIdle(const std::function<void()>& run) {
       std::lock_guard<std::mutex> lock(worker.m_Mutex);
       worker.m_Inline = false;
       worker.m_InlineThread = std::thread::id();
-      // Only a worker or a stopper held back by the job is woken.
+      // Only a worker or a stopper held back by the job is woken, and a
+      // resting worker: the job may have changed what its tick reads.
       if (worker.m_HeldBack != 0) worker.m_Signal.notify_all();
+      worker.ResumeLocked();
     }
   } done{*this};
   run();
@@ -81,13 +117,17 @@ bool Worker::Sleep(unsigned milliseconds) {
 }
 
 void Worker::Run() {
-  auto nextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_PeriodMs);
   std::unique_lock<std::mutex> lock(m_Mutex);
+  m_NextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_PeriodMs);
+  auto& nextTick = m_NextTick;
   for (;;) {
     const auto due = [this] { return m_Stopping || m_Woken || !m_Jobs.empty(); };
-    // Without a tick there is nothing to do until a job or a wake comes.
-    if (m_Tick)
+    // Without a tick, or while resting, there is nothing to do until a
+    // job, a wake (or a resume) comes.
+    if (m_Tick && !m_Resting)
       m_Signal.wait_until(lock, nextTick, due);
+    else if (m_Tick)
+      m_Signal.wait(lock, [&] { return due() || !m_Resting; });
     else
       m_Signal.wait(lock, due);
     if (m_Stopping) break;
@@ -106,6 +146,7 @@ void Worker::Run() {
       job.run();
       lock.lock();
       m_Busy = false;
+      ResumeLocked();
       continue;
     }
     const auto now = std::chrono::steady_clock::now();
@@ -120,6 +161,8 @@ void Worker::Run() {
       else
         nextTick = now + period;
       m_Woken = false;
+      m_Resting = false;
+      m_Resumed = false;
       m_Busy = true;
       lock.unlock();
       if (m_Tick) m_Tick();

@@ -3,8 +3,12 @@
 // the worker thread, then joins it; nothing runs after Stop returns. A job
 // may also run on its caller's thread when the worker has nothing else to
 // do (RunHereIfIdle): it then takes the worker's place, in the same order.
+// A tick that finds that nothing it looks at can change until it is told
+// may let the worker rest (Rest): no tick comes then until a wake, a
+// resume or a job, so that a communication at rest costs no wake-ups.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -28,6 +32,13 @@ class Worker {
   // False (and nothing queued) once stopping.
   bool Post(std::function<void()> run, std::function<void()> cancel = std::function<void()>());
   void Wake();
+  // From the tick only: no tick until Wake, Resume or a job, unless one of
+  // them came while the tick ran.
+  void Rest();
+  // Ends a rest: the ticks go on, the next one at its time in the cycle
+  // (as if the worker had ticked all along), not at once.
+  void Resume();
+  bool IsResting() const;
   void Stop();
   bool IsStopping() const;
   // Runs `run` on the calling thread, as the worker's next job, when the
@@ -42,6 +53,8 @@ class Worker {
 
  private:
   void Run();
+  // Under m_Mutex.
+  void ResumeLocked();
   struct Job {
     std::function<void()> run;
     std::function<void()> cancel;
@@ -53,6 +66,16 @@ class Worker {
   unsigned m_PeriodMs = 100;
   bool m_Stopping = false;
   bool m_Woken = false;
+  // The tick's phase: when the next tick is due.
+  std::chrono::steady_clock::time_point m_NextTick;
+  // The tick let the worker rest (Rest), and whether a resume, a wake or a
+  // job came since the last tick began (a rest asked for then is void).
+  // Changed under m_Mutex; Resume reads them without it, so that telling
+  // a worker that does not rest (every value a PLC program sets in its
+  // cycle tells it) takes no lock: each side stores its own flag before it
+  // reads the other's, so at least one of them sees the other.
+  std::atomic<bool> m_Resting{false};
+  std::atomic<bool> m_Resumed{false};
   // The worker runs a job or its tick.
   bool m_Busy = false;
   // A caller runs a job in the worker's place (RunHereIfIdle).
