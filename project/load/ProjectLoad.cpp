@@ -308,12 +308,12 @@ bool LoadProjectSteps(ProjectLoadParameters& p, ProjectAbs& project) {
 }  // namespace
 
 bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project) {
-  // The remote control's start goes on beside the load and is waited for
-  // at its end, whatever the load's outcome.
   // The communications' threads are made once the load is done: making
   // threads stalls every thread of the process, the load's too, and
   // nothing of the load waits for them (what does makes its own at once).
   const kq::ThreadStartHold communicationThreads;
+  // The remote control's start goes on beside the load and is waited for
+  // at its end, whatever the load's outcome.
   bool loaded = false;
   try {
     loaded = LoadProjectSteps(p, project);
