@@ -124,15 +124,22 @@ HWAPI_Result RemoteControl::BeginStart() {
   try {
     m_starter = std::thread([this] {
       std::unique_lock<std::mutex> guard(m_processLock);
-      m_startResult = StartLocked();
+      const bool wasStarted = IsStarted();
+      m_startResult = StartLocked(false);
+      const bool threadsDue = !wasStarted && m_startResult == HWAPI_Success;
       m_starting = false;
       guard.unlock();
       m_startDone.notify_all();
+      // The result is known: the channel's threads are made after it, so
+      // that the load waiting for it does not wait for them too. Whatever
+      // uses them waits for this thread first (AwaitStart), and what the
+      // other party posts meanwhile waits in the events.
+      if (threadsDue) StartThreads();
     });
   } catch (const std::system_error&) {
     // No thread to spare: the start is made here.
     std::lock_guard<std::mutex> guard(m_processLock);
-    m_startResult = StartLocked();
+    m_startResult = StartLocked(true);
     m_starting = false;
   }
   return HWAPI_Success;
@@ -140,7 +147,8 @@ HWAPI_Result RemoteControl::BeginStart() {
 
 HWAPI_Result RemoteControl::FinishStart() {
   std::unique_lock<std::mutex> guard(m_processLock);
-  AwaitStart(guard);
+  // The result only: the channel's threads may still be being made.
+  m_startDone.wait(guard, [this] { return !m_starting; });
   const HWAPI_Result result = m_startResult;
   m_startResult = HWAPI_Success;
   return result;
@@ -149,10 +157,15 @@ HWAPI_Result RemoteControl::FinishStart() {
 HWAPI_Result RemoteControl::Start() {
   std::unique_lock<std::mutex> guard(m_processLock);
   AwaitStart(guard);
-  return StartLocked();
+  return StartLocked(true);
 }
 
-HWAPI_Result RemoteControl::StartLocked() {
+void RemoteControl::StartThreads() {
+  m_listener = std::thread(&RemoteControl::Listen, this);
+  m_relay = std::thread(&RemoteControl::Relay, this);
+}
+
+HWAPI_Result RemoteControl::StartLocked(bool threadsHere) {
   // The names follow the device directory, which may have changed since the last run.
   if (!IsStarted()) m_mutex.Reset();
   if (!Lock()) return HWAPI_Failure;
@@ -169,8 +182,7 @@ HWAPI_Result RemoteControl::StartLocked() {
   }
   __atomic_store_n(&m_registration[m_ownSlot], 1u, __ATOMIC_SEQ_CST);
   m_relayEnded = false;
-  m_listener = std::thread(&RemoteControl::Listen, this);
-  m_relay = std::thread(&RemoteControl::Relay, this);
+  if (threadsHere) StartThreads();
   __atomic_add_fetch(&m_status[kAttached], 1u, __ATOMIC_SEQ_CST);
   Unlock();
   return HWAPI_Success;

@@ -73,7 +73,10 @@ class RemoteControl {
   ~RemoteControl();
   // Waits (guard holding m_processLock) until a start begun is done.
   void AwaitStart(std::unique_lock<std::mutex>& guard);
-  HWAPI_Result StartLocked();
+  // The listener and the relay are made here when `threadsHere`, else
+  // by the caller once it has unlocked (StartThreads).
+  HWAPI_Result StartLocked(bool threadsHere);
+  void StartThreads();
   bool Lock();
   void Unlock();
   bool ClaimSlot();

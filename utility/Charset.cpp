@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <vector>
 
 namespace KPN {
 namespace Utility {
@@ -22,12 +23,47 @@ void AppendBytes(Out& out, const char* bytes, size_t count) {
   if (units) std::char_traits<char>::copy(reinterpret_cast<char*>(&out[at]), bytes, units * sizeof(Unit));
 }
 
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// The conversion descriptors a thread has opened, kept for its next
+// conversions: opening one looks the pair of charsets up anew, which costs
+// more than converting a path or a name, and every file-system call
+// converts one or two. A descriptor serves one thread at a time, so each
+// thread keeps its own; they are closed when the thread ends.
+class Descriptors {
+ public:
+  ~Descriptors() {
+    for (const Entry& e : m_entries) iconv_close(e.cd);
+  }
+  // Reset to its initial state; kNoDescriptor for a pair iconv lacks.
+  iconv_t Get(const char* from, const char* to) {
+    for (const Entry& e : m_entries) {
+      if (e.from == from && e.to == to) {
+        iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+        return e.cd;
+      }
+    }
+    const iconv_t cd = iconv_open(to, from);
+    if (cd != kNoDescriptor) m_entries.push_back(Entry{from, to, cd});
+    return cd;
+  }
+
+ private:
+  struct Entry {
+    std::string from;
+    std::string to;
+    iconv_t cd;
+  };
+  std::vector<Entry> m_entries;
+};
+
 template <typename In, typename Out>
 bool Convert(const char* from, const In& in, const char* to, Out& out) {
   if (in.empty()) return true;
   out.clear();
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  static thread_local Descriptors descriptors;
+  iconv_t cd = descriptors.Get(from, to);
+  if (cd == kNoDescriptor) return false;
 
   char* inPtr = const_cast<char*>(reinterpret_cast<const char*>(in.data()));
   size_t inLeft = in.size() * sizeof(typename In::value_type);
@@ -36,17 +72,13 @@ bool Convert(const char* from, const In& in, const char* to, Out& out) {
   size_t outLeft = kChunk;
   size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
   while (result == static_cast<size_t>(-1)) {
-    if (errno != E2BIG) {
-      iconv_close(cd);
-      return false;
-    }
+    if (errno != E2BIG) return false;
     AppendBytes(out, buffer, kChunk - outLeft);
     outPtr = buffer;
     outLeft = kChunk;
     result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
   }
   AppendBytes(out, buffer, kChunk - outLeft);
-  iconv_close(cd);
   return true;
 }
 

@@ -42,9 +42,22 @@ bool Directory::Open(const std::string& path) {
 
 bool Directory::OpenAndList(const std::string& path, const std::vector<std::string>& patterns,
                             bool includeDirectories) {
-  if (!Open(path)) return false;
-  for (const std::string& pattern : patterns)
-    if (!AddEntries(pattern, includeDirectories)) return false;
+  if (patterns.empty()) {
+    if (!Open(path)) return false;
+    m_listed = true;
+    return true;
+  }
+  Reset();
+  m_path = path;
+  m_isDirectory = IsDirectory(path);
+  if (!m_isDirectory) return false;
+  // The first pattern's search tells whether the folder can be listed:
+  // the folder is read once, not once to check and once to list.
+  bool readable = true;
+  if (!List(patterns[0], includeDirectories, &readable) || !readable) return false;
+  m_enumerable = true;
+  for (std::size_t i = 1; i < patterns.size(); ++i)
+    if (!AddEntries(patterns[i], includeDirectories)) return false;
   m_opened = true;
   m_listed = true;
   return true;
@@ -57,10 +70,18 @@ bool Directory::CanEnumerate(const std::string& path) const {
 }
 
 bool Directory::AddEntries(const std::string& pattern, bool includeDirectories) {
+  return List(pattern, includeDirectories, nullptr);
+}
+
+bool Directory::List(const std::string& pattern, bool includeDirectories, bool* readable) {
   try {
     WIN32_FIND_DATAW data;
     const FileHandle search = Utils::System::FindFirstFileHandle(m_path + PathSeparator + pattern, &data);
-    if (!search.IsValid()) return true;
+    if (!search.IsValid()) {
+      // No match, or a folder that cannot be read (as CanEnumerate tells).
+      if (readable) *readable = GetLastError() != ERROR_PATH_NOT_FOUND;
+      return true;
+    }
     do {
       const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
       if (IsDirectoryLink(data.dwFileAttributes)) continue;

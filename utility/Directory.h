@@ -47,6 +47,9 @@ class Directory {
   bool IsListed() const { return m_listed; }
 
  private:
+  // AddEntries; `readable`, when given, is set false for a folder that
+  // cannot be listed.
+  bool List(const std::string& pattern, bool includeDirectories, bool* readable);
   bool m_isDirectory;
   bool m_opened;
   bool m_enumerable;

@@ -133,11 +133,22 @@ bool FillFindData(const std::string& native, const std::string& name, WIN32_FIND
   const std::u16string wide = Utf8ToWide(name);
   if (wide.size() >= MAX_PATH) return false;
   std::memset(data, 0, sizeof(*data));
-  bool found = false;
-  data->dwFileAttributes = AttributesOf(native, &found);
-  if (!found) return false;
+  // One lstat for a file or folder; a link's target is asked for too (its
+  // size and times, else the link's own).
   struct stat st;
-  if (::stat(native.c_str(), &st) != 0 && ::lstat(native.c_str(), &st) != 0) return false;
+  if (::lstat(native.c_str(), &st) != 0) return false;
+  DWORD attributes = 0;
+  if (S_ISLNK(st.st_mode)) {
+    attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    struct stat target;
+    if (::stat(native.c_str(), &target) == 0) st = target;
+  }
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !S_ISLNK(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+  }
+  if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  data->dwFileAttributes = attributes;
   if (!(data->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     const ULONGLONG size = static_cast<ULONGLONG>(st.st_size);
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);

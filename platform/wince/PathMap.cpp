@@ -1,5 +1,6 @@
 #include "platform/wince/PathMap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
@@ -171,7 +172,20 @@ std::string ToNativePath(const std::string& path) {
   std::vector<std::string> parts = SplitNames(path, "/\\");
   std::string result;
   size_t first = 0;
-  if (absolute) {
+  // A host path that exists as it is written maps to itself: one lstat of
+  // the whole path tells so (each folder on the way then exists too),
+  // instead of one per name on the way. "." and ".." take the long way.
+  bool mapped = false;
+  if (absolute && !parts.empty() &&
+      std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p == "." || p == ".."; })) {
+    for (const std::string& part : parts) result.append("/").append(part);
+    mapped = Exists(result);
+    if (mapped)
+      first = parts.size();
+    else
+      result.clear();
+  }
+  if (absolute && !mapped) {
     if (!parts.empty() && parts[0] != "." && parts[0] != ".." && Exists("/" + parts[0])) {
       result = "/" + parts[0];
       first = 1;

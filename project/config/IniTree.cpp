@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <climits>
-#include <sstream>
 
 #include <boost/property_tree/ini_parser.hpp>
 
@@ -100,15 +99,34 @@ std::optional<int16_t> ParseShort(const std::string& text) {
   return static_cast<int16_t>(v);
 }
 
+namespace {
+
+// Calls `word` with each word of the text (split at white space, as a
+// stream's >> splits it) until it returns false. Without a stream: the
+// application state's lists are read at every load, and a stream's
+// set-up costs more than the splitting.
+template <typename F>
+void ForEachWord(const std::string& text, F word) {
+  size_t pos = 0;
+  for (;;) {
+    while (pos < text.size() && IsSpace(text[pos])) ++pos;
+    if (pos == text.size()) return;
+    const size_t start = pos;
+    while (pos < text.size() && !IsSpace(text[pos])) ++pos;
+    if (!word(text.substr(start, pos - start))) return;
+  }
+}
+
+}  // namespace
+
 std::vector<uint32_t> ListPrefix(const std::string& text, uint32_t max) {
   std::vector<uint32_t> items;
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
+  ForEachWord(text, [&](const std::string& word) {
     std::optional<uint32_t> v = ParseUnsigned(word);
-    if (!v || *v > max) break;
+    if (!v || *v > max) return false;
     items.push_back(*v);
-  }
+    return true;
+  });
   return items;
 }
 
@@ -119,10 +137,11 @@ std::optional<uint32_t> ListEntry(const std::string& text, size_t n, uint32_t ma
 }
 
 size_t CountWords(const std::string& text) {
-  std::istringstream words(text);
-  std::string word;
   size_t n = 0;
-  while (words >> word) ++n;
+  ForEachWord(text, [&n](const std::string&) {
+    ++n;
+    return true;
+  });
   return n;
 }
 

@@ -1,6 +1,7 @@
 #include "project/load/ProjectLoad.h"
 #include "platform/wince/HostFiles.h"
 
+#include "platform/comm/kq/Manager.h"
 #include "project/config/ConfigAbs.h"
 #include "project/ProjectAbs.h"
 #include "project/file/ByteFields.h"
@@ -307,6 +308,10 @@ bool LoadProjectSteps(ProjectLoadParameters& p, ProjectAbs& project) {
 }  // namespace
 
 bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project) {
+  // The communications' threads are made once the load is done: making
+  // threads stalls every thread of the process, the load's too, and
+  // nothing of the load waits for them (what does makes its own at once).
+  const kq::ThreadStartHold communicationThreads;
   // The remote control's start goes on beside the load and is waited for
   // at its end, whatever the load's outcome.
   bool loaded = false;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "project/config/AppStateFile.h"
+#include "project/config/IniTree.h"
 #include "app/config/AppStateWeb.h"
 #include "app/config/ConfigDefaultValues.h"
 #include "app/config/Configuration.h"
@@ -337,6 +338,41 @@ TEST_F(ConfigTest, SdoNodesReadTogetherAgreeWithEachNodeRead) {
     for (unsigned node = 0; node < 130; ++node)
       EXPECT_EQ(node < off.size() && off[node], c->GetSdoNodeOff(node)) << list << " node " << node;
   }
+}
+
+// The stored lists are words apart by any white space; a list ends at its
+// first word that is no number in range.
+TEST(StateLists, WordsSplitAtAnyWhiteSpaceAndEndAtTheFirstBadWord) {
+  const struct {
+    const char* text;
+    std::vector<uint32_t> items;
+    size_t words;
+  } cases[] = {
+      {"", {}, 0},
+      {"   ", {}, 0},
+      {"0 33 ", {0, 33}, 2},
+      {"\t1\n2\r\n3\v4\f5", {1, 2, 3, 4, 5}, 5},
+      {"7  8   9", {7, 8, 9}, 3},
+      {"1 70000 2", {1}, 3},
+      {"1 x 2", {1}, 3},
+      {"1 -2 3", {1}, 3},
+      {"+4 5", {4, 5}, 2},
+      {"65535 4294967296", {65535}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.items, Config::ListPrefix(c.text, 0xFFFF));
+    EXPECT_EQ(c.words, Config::CountWords(c.text));
+    for (size_t n = 0; n <= c.items.size(); ++n) {
+      const std::optional<uint32_t> entry = Config::ListEntry(c.text, n, 0xFFFF);
+      if (n < c.items.size()) {
+        EXPECT_EQ(c.items[n], entry.value_or(0xFFFFFFFF));
+      } else {
+        EXPECT_FALSE(entry.has_value());
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<uint32_t>({1, 0}), Config::ListPrefix("1 0 2", 1));
 }
 
 TEST_F(ConfigTest, ListEntriesAndPositions) {

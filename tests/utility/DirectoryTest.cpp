@@ -93,6 +93,44 @@ TEST_F(DirectoryTest, ListsSortedWithoutDuplicates) {
   EXPECT_FALSE(d.IsOpened());
 }
 
+// Listing a folder reads it once: what it finds, and whether it is a folder
+// that can be listed at all, is as an open and a listing apart tell.
+TEST_F(DirectoryTest, ListingAtOnceAgreesWithOpenThenList) {
+  Touch("a.kvp");
+  Touch("b.txt");
+  ASSERT_EQ(::mkdir((m_root + "/empty").c_str(), 0777), 0);
+  const struct {
+    std::string path;
+    std::vector<std::string> patterns;
+    bool listed;
+    std::vector<std::string> names;
+  } cases[] = {
+      {m_root, {"*.kvp"}, true, {"a.kvp"}},
+      {m_root, {"*.KVP", "*.txt"}, true, {"a.kvp", "b.txt"}},
+      {m_root, {"a.kvp"}, true, {"a.kvp"}},
+      {m_root, {"nothing"}, true, {}},
+      {m_root + "/empty", {"*"}, true, {}},
+      {m_root + "/empty", {}, true, {}},
+      {m_root + "/a.kvp", {"*"}, false, {}},
+      {m_root + "/missing", {"*"}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.patterns.size()));
+    Directory atOnce, apart;
+    EXPECT_EQ(c.listed, atOnce.OpenAndList(c.path, c.patterns, false));
+    EXPECT_EQ(c.listed, atOnce.IsOpened());
+    EXPECT_EQ(c.listed, atOnce.IsListed());
+    EXPECT_EQ(c.names, Names(atOnce));
+    EXPECT_EQ(c.listed, apart.Open(c.path));
+    for (const std::string& pattern : c.patterns) {
+      if (c.listed) {
+        EXPECT_TRUE(apart.AddEntries(pattern, false));
+      }
+    }
+    EXPECT_EQ(Names(apart), Names(atOnce));
+  }
+}
+
 TEST_F(DirectoryTest, SortsByNameOrTime) {
   Touch("b", "", 200);
   Touch("a", "", 300);

@@ -3,15 +3,18 @@
 #include "platform/comm/KQL/Creator.h"
 
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace KQL {
 
@@ -27,37 +30,65 @@ bool ParseUnsigned(const std::string& text, unsigned long& value) {
   return end && *end == '\0';
 }
 
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The whole file; false when it cannot be opened or read.
+bool ReadWhole(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  std::size_t room = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096;
+  text.clear();
+  bool ok = true;
+  for (;;) {
+    const std::size_t at = text.size();
+    text.resize(at + room);
+    const ssize_t got = ::read(fd, &text[at], room);
+    if (got < 0 && errno == EINTR) {
+      text.resize(at);
+      continue;
+    }
+    if (got <= 0) {
+      text.resize(at);
+      ok = got == 0;
+      break;
+    }
+    text.resize(at + static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
 void Plexbuild::Open(const std::string& path) {
   std::string file = path;
   struct stat info;
   if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) file = path + "/comm.ini";
-  // The file is read once; the INI reader and the look for sections
-  // without keys below both take its text.
-  std::stringstream content;
-  {
-    std::ifstream in(file);
-    if (!in) throw Exception("Cannot read the communication settings '" + file + "': cannot open file");
-    content << in.rdbuf();
-  }
+  // The file is read once, with one read where it fits; the INI reader
+  // and the look for sections without keys below both take its text.
+  std::string text;
+  if (!ReadWhole(file, text)) throw Exception("Cannot read the communication settings '" + file + "': cannot open file");
   boost::property_tree::ptree tree;
   try {
+    std::istringstream content(text);
     boost::property_tree::ini_parser::read_ini(content, tree);
   } catch (const boost::property_tree::file_parser_error& e) {
     throw Exception("Cannot read the communication settings '" + file + "': " + e.message());
   }
   // The INI reader drops sections without keys; such a section still
   // describes a communication (with every default).
-  content.clear();
-  content.seekg(0);
-  std::string line;
-  while (std::getline(content, line)) {
-    boost::algorithm::trim(line);
-    if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
-      std::string name = line.substr(1, line.size() - 2);
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::size_t first = begin, last = end;
+    while (first < last && IsSpace(text[first])) ++first;
+    while (last > first && IsSpace(text[last - 1])) --last;
+    if (last - first > 2 && text[first] == '[' && text[last - 1] == ']') {
+      std::string name = text.substr(first + 1, last - first - 2);
       if (tree.find(name) == tree.not_found()) tree.push_back(std::make_pair(name, boost::property_tree::ptree()));
     }
+    begin = end + 1;
   }
   std::map<unsigned, Section> sections;
   for (const auto& entry : tree) {

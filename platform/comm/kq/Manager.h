@@ -7,6 +7,7 @@
 #include "platform/comm/kq/Error/ObserverAbs.h"
 #include "platform/comm/kq/Utility/PropertyBag.h"
 #include "platform/comm/kq/detail/CommunicationAbs.h"
+#include "platform/comm/kq/detail/Worker.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -19,6 +20,10 @@
 #include <vector>
 
 namespace kq {
+
+// While one exists, the communications created meanwhile take their
+// requests at once but make their threads only when the last one ends.
+using ThreadStartHold = detail::WorkerStartHold;
 
 namespace Simulation {
 class SimulatedPlc;

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 namespace {
 
 using kq::detail::Worker;
+using kq::detail::WorkerStartHold;
 
 // What ran, in order, from any thread.
 struct Journal {
@@ -237,6 +239,78 @@ TEST(Worker, ARestAskedForAfterAChangeWasToldInTheSameTickIsVoid) {
   ASSERT_TRUE(ticks.WaitFor(2));
   ASSERT_TRUE(WaitUntilResting(worker));
   worker.Stop();
+}
+
+// While a load holds the workers' threads back, what is posted waits, in
+// order, and runs on the worker's own thread once the hold ends; the first
+// tick comes after it too.
+TEST(Worker, JobsAndTicksWaitForTheEndOfAHold) {
+  Journal journal;
+  Worker worker;
+  const std::thread::id self = std::this_thread::get_id();
+  std::atomic<bool> elsewhere{true};
+  {
+    const WorkerStartHold hold;
+    worker.Start([&] { journal.Add("tick"); }, 5);
+    ASSERT_TRUE(worker.Post([&] {
+      elsewhere = elsewhere && std::this_thread::get_id() != self;
+      journal.Add("first");
+    }));
+    ASSERT_TRUE(worker.Post([&] { journal.Add("second"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_TRUE(journal.Entries().empty());
+  }
+  ASSERT_TRUE(journal.WaitFor(3));
+  const std::vector<std::string> entries = journal.Entries();
+  EXPECT_EQ((std::vector<std::string>{"first", "second", "tick"}),
+            std::vector<std::string>(entries.begin(), entries.begin() + 3));
+  EXPECT_TRUE(elsewhere);
+  worker.Stop();
+}
+
+// A worker stopped before its thread was made cancels what waits, and
+// nothing of it runs when the hold ends; one that a caller waits for is
+// made at once, hold or not.
+TEST(Worker, AStopBeforeItsThreadCancelsAndAWaitingCallerDoesNotWaitForTheHold) {
+  Journal journal;
+  const WorkerStartHold hold;
+  {
+    Worker stopped;
+    stopped.Start([&] { journal.Add("tick"); }, 1);
+    ASSERT_TRUE(stopped.Post([&] { journal.Add("ran"); }, [&] { journal.Add("cancelled"); }));
+    stopped.Stop();
+    EXPECT_FALSE(stopped.Post([&] { journal.Add("after the stop"); }));
+  }
+  EXPECT_EQ(std::vector<std::string>{"cancelled"}, journal.Entries());
+
+  Worker waited;
+  waited.Start([] {}, 60000);
+  waited.LaunchNow();
+  std::promise<void> done;
+  ASSERT_TRUE(waited.Post([&] { done.set_value(); }));
+  EXPECT_EQ(std::future_status::ready, done.get_future().wait_for(std::chrono::seconds(10)));
+  waited.Stop();
+  EXPECT_EQ(std::vector<std::string>{"cancelled"}, journal.Entries());
+}
+
+// Many workers started and stopped at once, with and without a hold:
+// every one runs what it was given or cancels it, exactly once.
+TEST(Worker, ManyStartedAndStoppedTogetherEachRunOrCancelOnce) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> settled{0};
+    {
+      std::unique_ptr<WorkerStartHold> hold(round % 2 ? new WorkerStartHold : nullptr);
+      std::vector<std::unique_ptr<Worker>> workers;
+      for (int i = 0; i < 8; ++i) {
+        workers.emplace_back(new Worker);
+        workers.back()->Start([] {}, 60000);
+        ASSERT_TRUE(workers.back()->Post([&] { ++settled; }, [&] { ++settled; }));
+      }
+      if (round % 4 == 1) hold.reset();
+      workers.clear();
+    }
+    EXPECT_EQ(8, settled.load()) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -263,6 +263,47 @@ TEST_F(FileApiTest, SymbolicLinksAreMarked) {
   FindClose(h);
 }
 
+// A listing finds each entry as the path itself would: a link to a file
+// with the file's size, a link to nothing as a link alone, a plain file
+// with its own size and read-only mark.
+TEST_F(FileApiTest, AListingDescribesFilesAndLinksAsTheirPathsDo) {
+  WriteText(m_root + "/target", "12345");
+  WriteText(m_root + "/plain", "123");
+  ASSERT_EQ(::chmod((m_root + "/plain").c_str(), 0444), 0);
+  ASSERT_EQ(::symlink((m_root + "/target").c_str(), (m_root + "/tofile").c_str()), 0);
+  ASSERT_EQ(::symlink((m_root + "/gone").c_str(), (m_root + "/tonothing").c_str()), 0);
+  const struct {
+    const char* name;
+    DWORD attributes;
+    DWORD size;
+  } cases[] = {
+      {"plain", FILE_ATTRIBUTE_READONLY, 3},
+      {"target", FILE_ATTRIBUTE_NORMAL, 5},
+      {"tofile", FILE_ATTRIBUTE_REPARSE_POINT, 5},
+      {"tonothing", FILE_ATTRIBUTE_REPARSE_POINT, static_cast<DWORD>(m_root.size() + 5)},
+  };
+  WIN32_FIND_DATAW data;
+  HANDLE h = FindFirstFileW(W(m_root + "/*").c_str(), &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::size_t seen = 0;
+  do {
+    std::string name;
+    for (const char16_t* c = data.cFileName; *c; ++c) name += static_cast<char>(*c);
+    SCOPED_TRACE(name);
+    ASSERT_LT(seen, sizeof cases / sizeof cases[0]);
+    EXPECT_EQ(cases[seen].name, name);
+    EXPECT_EQ(cases[seen].attributes, data.dwFileAttributes);
+    EXPECT_EQ(cases[seen].size, data.nFileSizeLow);
+    if (std::string(cases[seen].name) != "tonothing") {
+      EXPECT_EQ(cases[seen].attributes & ~FILE_ATTRIBUTE_REPARSE_POINT,
+                GetFileAttributesW(W(m_root + "/" + name).c_str()) & ~FILE_ATTRIBUTE_REPARSE_POINT);
+    }
+    ++seen;
+  } while (FindNextFileW(h, &data));
+  EXPECT_EQ(sizeof cases / sizeof cases[0], seen);
+  FindClose(h);
+}
+
 TEST_F(FileApiTest, VolumesExistWhileTheirFolderDoes) {
   EXPECT_EQ(Open("\\Storage Card\\VOL:", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
   ASSERT_EQ(::mkdir((wince::DeviceRoot() + "/Storage Card").c_str(), 0777), 0);

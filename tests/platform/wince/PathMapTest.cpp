@@ -1,6 +1,7 @@
 #include "platform/wince/PathMap.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/platform/wince/FileTestDir.h"
 
@@ -40,7 +41,12 @@ TEST_F(PathMapTest, MissingComponentsMatchWithoutCase) {
       {m_root + "\\HARD DISK\\PROJ\\new.txt", m_root + "/Hard Disk/Proj/new.txt"},
       {m_root + "/hard disk/missing/Data.kvp", m_root + "/Hard Disk/missing/Data.kvp"},
       {m_root + "/Hard Disk/Proj/Data.KVP", m_root + "/Hard Disk/Proj/Data.KVP"},
+      {m_root + "//Hard Disk\\Proj\\", m_root + "/Hard Disk/Proj/"},
+      {m_root + "/Link/Data.KVP", m_root + "/Link/Data.KVP"},
+      {m_root + "/link/data.kvp", m_root + "/Link/Data.KVP"},
+      {m_root + "/Link/../Hard Disk/Proj", m_root + "/Link/../Hard Disk/Proj"},
   };
+  ASSERT_EQ(::symlink((m_root + "/Hard Disk/Proj").c_str(), (m_root + "/Link").c_str()), 0);
   for (const Case& c : cases) EXPECT_EQ(wince::ToNativePath(c.in), c.out) << c.in;
 }
 

@@ -1,19 +1,145 @@
 #include "platform/comm/kq/detail/Worker.h"
 
+#include <algorithm>
+#include <system_error>
+
 namespace kq {
 namespace detail {
 
+// Makes the threads of started workers, one after the other, on a thread
+// of its own. Making a thread costs its maker tens of microseconds, and
+// every other thread of the process pays for it too (the kernel stops
+// them all to change the process's memory map), so a project load, which
+// starts several communications among much else, holds the making back
+// until it is done; then one thread is made in its place, and that one
+// makes the workers'. The launcher's thread ends when nothing is left to
+// launch and is made again by the next start.
+class WorkerLauncher {
+ public:
+  // Never destroyed: workers that end with the process still leave it.
+  static WorkerLauncher& Instance() {
+    static WorkerLauncher* launcher = new WorkerLauncher;
+    return *launcher;
+  }
+
+  // False when no thread could be made to launch it.
+  bool Add(Worker& worker) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Pending.push_back(&worker);
+    if (m_Holds != 0 || EnsureRunning()) return true;
+    m_Pending.pop_back();
+    return false;
+  }
+
+  void Hold() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    ++m_Holds;
+  }
+
+  // Without a thread to launch them, the workers are launched here.
+  void Release() {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (--m_Holds != 0 || m_Pending.empty() || EnsureRunning()) return;
+    Drain(lock);
+  }
+
+  // The worker's thread is made now on the caller's thread, if it still
+  // waits to be made; it may be being made meanwhile.
+  void LaunchNow(Worker& worker) {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    const auto found = std::find(m_Pending.begin(), m_Pending.end(), &worker);
+    if (found == m_Pending.end()) return;
+    m_Pending.erase(found);
+    lock.unlock();
+    worker.Launch();
+  }
+
+  // The worker is not launched after this returns (it may have been before).
+  void Remove(Worker& worker) {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Pending.erase(std::remove(m_Pending.begin(), m_Pending.end(), &worker), m_Pending.end());
+    m_Done.wait(lock, [&] { return m_Launching != &worker; });
+  }
+
+ private:
+  // Under m_Mutex: the launcher's thread runs, or false.
+  bool EnsureRunning() {
+    if (m_Running) return true;
+    // The thread that ran last has ended, or is about to.
+    if (m_Thread.joinable()) m_Thread.join();
+    try {
+      m_Thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    m_Running = true;
+    return true;
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    Drain(lock);
+    m_Running = false;
+  }
+
+  // Launches what is pending, one at a time, until a hold comes.
+  void Drain(std::unique_lock<std::mutex>& lock) {
+    while (!m_Pending.empty() && m_Holds == 0) {
+      m_Launching = m_Pending.front();
+      m_Pending.erase(m_Pending.begin());
+      lock.unlock();
+      m_Launching->Launch();
+      lock.lock();
+      m_Launching = nullptr;
+      m_Done.notify_all();
+    }
+  }
+
+  std::mutex m_Mutex;
+  std::condition_variable m_Done;
+  std::vector<Worker*> m_Pending;
+  Worker* m_Launching = nullptr;
+  unsigned m_Holds = 0;
+  bool m_Running = false;
+  std::thread m_Thread;
+};
+
+WorkerStartHold::WorkerStartHold() { WorkerLauncher::Instance().Hold(); }
+
+WorkerStartHold::~WorkerStartHold() { WorkerLauncher::Instance().Release(); }
+
+void Worker::LaunchNow() { WorkerLauncher::Instance().LaunchNow(*this); }
+
 void Worker::Start(std::function<void()> tick, unsigned periodMs) {
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Started || m_Stopping) return;
+    m_Tick = tick;
+    m_PeriodMs = periodMs ? periodMs : 100;
+    m_FirstTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_PeriodMs);
+    m_NextTick = m_FirstTick;
+    m_Started = true;
+  }
+  if (WorkerLauncher::Instance().Add(*this)) return;
+  // No launcher to spare: the thread is made here.
+  Launch();
+}
+
+void Worker::Launch() {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (m_Thread.joinable() || m_Stopping) return;
-  m_Tick = tick;
-  m_PeriodMs = periodMs ? periodMs : 100;
-  m_Thread = std::thread([this] { Run(); });
+  if (m_Stopping || m_Thread.joinable()) return;
+  try {
+    m_Thread = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread: the worker takes nothing more; what waits is cancelled
+    // at the stop.
+    m_Started = false;
+  }
 }
 
 bool Worker::Post(std::function<void()> run, std::function<void()> cancel) {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  if (m_Stopping || !m_Thread.joinable()) return false;
+  if (m_Stopping || !m_Started) return false;
   m_Jobs.push_back(Job{std::move(run), std::move(cancel)});
   m_Signal.notify_all();
   return true;
@@ -67,7 +193,7 @@ bool Worker::IsStopping() const {
 bool Worker::RunHereIfIdle(const std::function<void()>& run) {
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Stopping || !m_Thread.joinable() || m_Busy || m_Inline || !m_Jobs.empty()) return false;
+    if (m_Stopping || !m_Started || m_Busy || m_Inline || !m_Jobs.empty()) return false;
     m_Inline = true;
     m_InlineThread = std::this_thread::get_id();
   }
@@ -89,12 +215,14 @@ bool Worker::RunHereIfIdle(const std::function<void()>& run) {
 
 bool Worker::IsWorkerThread() const {
   const std::thread::id self = std::this_thread::get_id();
-  if (self == m_Thread.get_id()) return true;
+  // The launcher sets the thread under the lock.
   std::lock_guard<std::mutex> lock(m_Mutex);
-  return m_Inline && self == m_InlineThread;
+  return self == m_Thread.get_id() || (m_Inline && self == m_InlineThread);
 }
 
 void Worker::Stop() {
+  // No thread is made for the worker from here on.
+  WorkerLauncher::Instance().Remove(*this);
   const bool fromJob = IsWorkerThread();
   {
     std::unique_lock<std::mutex> lock(m_Mutex);
@@ -109,6 +237,16 @@ void Worker::Stop() {
     }
   }
   if (m_Thread.joinable() && std::this_thread::get_id() != m_Thread.get_id()) m_Thread.join();
+  // Jobs taken before a thread was made are cancelled here.
+  std::deque<Job> left;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Thread.joinable()) return;
+    left.swap(m_Jobs);
+  }
+  for (Job& job : left) {
+    if (job.cancel) job.cancel();
+  }
 }
 
 bool Worker::Sleep(unsigned milliseconds) {
@@ -118,7 +256,7 @@ bool Worker::Sleep(unsigned milliseconds) {
 
 void Worker::Run() {
   std::unique_lock<std::mutex> lock(m_Mutex);
-  m_NextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_PeriodMs);
+  m_NextTick = m_FirstTick;
   auto& nextTick = m_NextTick;
   for (;;) {
     const auto due = [this] { return m_Stopping || m_Woken || !m_Jobs.empty(); };

@@ -6,6 +6,9 @@
 // A tick that finds that nothing it looks at can change until it is told
 // may let the worker rest (Rest): no tick comes then until a wake, a
 // resume or a job, so that a communication at rest costs no wake-ups.
+// Its thread is made off the starter's thread, and while a WorkerStartHold
+// exists not before the last one ends: jobs posted before it runs wait for
+// it, in order, and its first tick is due a period after Start.
 #pragma once
 
 #include <atomic>
@@ -19,6 +22,19 @@
 namespace kq {
 namespace detail {
 
+class WorkerLauncher;
+
+// While one exists, the threads of the workers started meanwhile are made
+// only when the last one ends (a project load, which starts its
+// communications among much else, holds one).
+class WorkerStartHold {
+ public:
+  WorkerStartHold();
+  ~WorkerStartHold();
+  WorkerStartHold(const WorkerStartHold&) = delete;
+  WorkerStartHold& operator=(const WorkerStartHold&) = delete;
+};
+
 class Worker {
  public:
   Worker() = default;
@@ -27,7 +43,8 @@ class Worker {
   ~Worker() { Stop(); }
 
   // `tick` runs on the worker about every `periodMs` and whenever Wake is
-  // called; without one the worker sleeps until a job comes.
+  // called; without one the worker sleeps until a job comes. The thread is
+  // made shortly after, by the process's launcher thread.
   void Start(std::function<void()> tick, unsigned periodMs);
   // False (and nothing queued) once stopping.
   bool Post(std::function<void()> run, std::function<void()> cancel = std::function<void()>());
@@ -46,12 +63,18 @@ class Worker {
   // nothing meanwhile (jobs posted meanwhile wait for it). False, and
   // nothing run, otherwise (also when stopping or not started).
   bool RunHereIfIdle(const std::function<void()>& run);
+  // A caller about to wait for a job: the thread is made now if it still
+  // waits to be made.
+  void LaunchNow();
   // The worker's thread, or a thread that runs a job in its place.
   bool IsWorkerThread() const;
   // Sleeps on the worker; returns early with false when stopping.
   bool Sleep(unsigned milliseconds);
 
  private:
+  friend class WorkerLauncher;
+  // On the launcher's thread: makes the worker's thread, unless stopping.
+  void Launch();
   void Run();
   // Under m_Mutex.
   void ResumeLocked();
@@ -64,6 +87,10 @@ class Worker {
   std::deque<Job> m_Jobs;
   std::function<void()> m_Tick;
   unsigned m_PeriodMs = 100;
+  // The first tick's time: a period after Start, whenever the thread runs.
+  std::chrono::steady_clock::time_point m_FirstTick;
+  // Started: jobs are taken (and wait for the thread until it runs).
+  bool m_Started = false;
   bool m_Stopping = false;
   bool m_Woken = false;
   // The tick's phase: when the next tick is due.

@@ -178,6 +178,9 @@ bool WorkerCommunication::SyncTransfer(const Core::DataList& data, bool write) {
         }))
       return ok;
   }
+  // The caller waits for the worker: its thread must not wait for the
+  // end of a load.
+  m_Worker.LaunchNow();
   auto state = std::make_shared<SyncState>();
   Core::DataList copy(data);
   const bool posted = m_Worker.Post(
