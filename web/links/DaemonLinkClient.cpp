@@ -1,12 +1,11 @@
 #include "web/links/DaemonLinkClient.h"
 
 #include "utility/Log.h"
+#include "utility/Socket.h"
 #include "web/server/LwsLogSink.h"
 #include "web/server/LwsServer.h"
 
 #include <libwebsockets.h>
-
-#include <poll.h>
 
 #include <chrono>
 #include <cstring>
@@ -148,9 +147,11 @@ bool DaemonLinkClient::Service() {
 bool DaemonLinkClient::NeedsService() const {
   if (m_state != kConnected || !m_wsi || HasPending() || lws_partial_buffered(m_wsi)) return true;
   if (std::chrono::steady_clock::now() - m_lastService >= kIdleServicePeriod) return true;
-  pollfd socket{lws_get_socket_fd(m_wsi), POLLIN, 0};
-  if (socket.fd < 0) return true;
-  return poll(&socket, 1, 0) != 0;
+  fd_set readable;
+  FD_ZERO(&readable);
+  int count = 0;
+  KPN::Utility::detail::AddToReadSet(readable, count, lws_get_socket_fd(m_wsi));
+  return count == 0 || KPN::Utility::SelectReadable(readable, 0);
 }
 
 void DaemonLinkClient::DestroyContext() {
