@@ -146,6 +146,8 @@ bool DaemonLinkClient::Service() {
 // library's service (its cancel, its poll and its own bookkeeping).
 bool DaemonLinkClient::NeedsService() const {
   if (m_state != kConnected || !m_wsi || HasPending() || lws_partial_buffered(m_wsi)) return true;
+  // Bytes the library has already read but not yet handed over.
+  if (lws_service_adjust_timeout(m_context, 1, 0) == 0) return true;
   if (std::chrono::steady_clock::now() - m_lastService >= kIdleServicePeriod) return true;
   fd_set readable;
   FD_ZERO(&readable);

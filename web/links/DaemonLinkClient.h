@@ -34,7 +34,8 @@ class DaemonLinkClient : public WsProtocolHandler {
   int OnEvent(lws* wsi, int reason, void* in, std::size_t len);
   void DestroyContext();
   // Whether a pass has work for libwebsockets: a link not yet up, bytes to
-  // send or buffered, bytes to read, or its once-a-second timeouts due.
+  // send or buffered, bytes to read or read but not handed over, or its
+  // once-a-second timeouts due.
   bool NeedsService() const;
 
   std::string m_path;
