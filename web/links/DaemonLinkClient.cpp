@@ -1,11 +1,13 @@
 #include "web/links/DaemonLinkClient.h"
 
 #include "utility/Log.h"
+#include "utility/Socket.h"
 #include "web/server/LwsLogSink.h"
 #include "web/server/LwsServer.h"
 
 #include <libwebsockets.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace WebInterface {
@@ -22,6 +24,10 @@ const lws_protocols kClientProtocols[] = {
 };
 
 constexpr std::uint32_t kFragmentSize = 4096;
+
+// libwebsockets keeps its own timeouts in whole seconds; a link with nothing
+// to read or write is handed to it no more often than that.
+constexpr auto kIdleServicePeriod = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -113,11 +119,12 @@ int DaemonLinkClient::OnEvent(lws* wsi, int reason, void* in, std::size_t len) {
 }
 
 bool DaemonLinkClient::Service() {
-  if (!m_closed && m_context) {
+  if (!m_closed && m_context && NeedsService()) {
     // libwebsockets waits for the next event; the caller paces the
     // passes, so this one only takes what is there.
     lws_cancel_service(m_context);
     lws_service(m_context, 0);
+    m_lastService = std::chrono::steady_clock::now();
   }
   if (!m_closed && IsTimedOut()) {
     KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "Connection to daemon timeout!\n";
@@ -131,6 +138,22 @@ bool DaemonLinkClient::Service() {
     DestroyContext();
   }
   return false;
+}
+
+// The caller's loop passes far more often than the link has anything: a
+// pass that would find nothing to read, nothing to write and no timeout of
+// the library's due costs one look at the socket instead of a wake of the
+// library's service (its cancel, its poll and its own bookkeeping).
+bool DaemonLinkClient::NeedsService() const {
+  if (m_state != kConnected || !m_wsi || HasPending() || lws_partial_buffered(m_wsi)) return true;
+  // Bytes the library has already read but not yet handed over.
+  if (lws_service_adjust_timeout(m_context, 1, 0) == 0) return true;
+  if (std::chrono::steady_clock::now() - m_lastService >= kIdleServicePeriod) return true;
+  fd_set readable;
+  FD_ZERO(&readable);
+  int count = 0;
+  KPN::Utility::detail::AddToReadSet(readable, count, lws_get_socket_fd(m_wsi));
+  return count == 0 || KPN::Utility::SelectReadable(readable, 0);
 }
 
 void DaemonLinkClient::DestroyContext() {

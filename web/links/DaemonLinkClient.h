@@ -6,6 +6,7 @@
 
 #include "web/links/WsProtocolHandler.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,16 @@ class DaemonLinkClient : public WsProtocolHandler {
  private:
   int OnEvent(lws* wsi, int reason, void* in, std::size_t len);
   void DestroyContext();
+  // Whether a pass has work for libwebsockets: a link not yet up, bytes to
+  // send or buffered, bytes to read or read but not handed over, or its
+  // once-a-second timeouts due.
+  bool NeedsService() const;
 
   std::string m_path;
   lws_context* m_context = nullptr;
   std::vector<unsigned char> m_ownBuffer;
   std::unique_ptr<MessageAssembler> m_assembler;
+  std::chrono::steady_clock::time_point m_lastService{};
 };
 
 }  // namespace WebInterface

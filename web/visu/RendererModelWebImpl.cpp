@@ -486,6 +486,12 @@ void RendererModelWebImpl::BlitToWindow() {
 bool RendererModelWebImpl::PacedFrame(const std::function<bool()>& drawFrame) {
   if (!m_server.IsConnected()) return false;
   std::uint32_t now = m_now();
+  // Nothing invalid and nothing drawn waiting: no frame is due, so the
+  // pacing neither waits for the interval's end nor starts a new one.
+  if (m_framed && !m_kit->IsInvalidated() && m_server.Pending().Empty()) {
+    m_server.Service(0);
+    return false;
+  }
   if (m_framed) {
     const std::uint32_t since = now - m_lastFrameTime;
     // A clock set back (a huge "since") draws at once.

@@ -4,6 +4,8 @@
 #include "tests/fixtures/web/DaemonLinkStandIn.h"
 #include "web/visu/DrawObject.h"
 #include "web/visu/KavenoWebServerKVB.h"
+#include "web/visu/RendererModelWebImpl.h"
+#include "platform/guikit/CGfxWrap.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,40 @@ TEST(WebProcessLink, ReadyPingLanguageAndFrames) {
   while (daemon.OpenLinks() != 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(0u, daemon.OpenLinks());
+}
+
+// The frame pacing waits out the rest of its interval only for a frame with
+// something to draw: a pass with nothing invalid neither sleeps nor starts
+// an interval, and a change is still drawn no sooner than the interval.
+TEST(WebProcessLink, PacingWaitsOnlyForSomethingToDraw) {
+  Fixtures::DaemonLinkStandIn daemon;
+  KavenoWebServerKVB web;
+  ASSERT_TRUE(web.Connect("/Main", daemon.Port()));
+  ASSERT_TRUE(web.WaitUntilReady());
+  RendererModelWebImpl model(web, 800, 480);
+  std::uint32_t now = 1000;
+  std::vector<std::uint32_t> slept;
+  model.SetClock([&] { return now; }, [&](std::uint32_t ms) {
+    slept.push_back(ms);
+    now += ms;
+  });
+  CGfxWrap* kit = CGfxWrap::Instance();
+  ASSERT_NE(nullptr, kit);
+  unsigned drawn = 0;
+  const auto tree = [&](const CGUIRect&) { ++drawn; };
+  kit->InvalidateRect(CGUIRect(0, 0, 10, 10));
+  kit->Refresh(tree);
+  EXPECT_EQ(1u, drawn);
+  // 5 ms before the interval ends, nothing to draw: no wait.
+  now += web.GetFrameInterval() - 5;
+  kit->Refresh(tree);
+  EXPECT_EQ(std::vector<std::uint32_t>{}, slept);
+  EXPECT_EQ(1u, drawn);
+  // A change at the same moment waits out the interval and is drawn.
+  kit->InvalidateRect(CGUIRect(0, 0, 10, 10));
+  kit->Refresh(tree);
+  EXPECT_EQ(std::vector<std::uint32_t>{5}, slept);
+  EXPECT_EQ(2u, drawn);
 }
 
 }  // namespace
