@@ -57,6 +57,18 @@ KdxFlash::~KdxFlash() {
     if (area) HWAPI_MemoryClose(&area);
 }
 
+bool KdxFlash::AnyJournalAreaPresent() {
+  for (std::uint32_t a = 0; a < JournalAreaCount; ++a) {
+    const HWAPI_Guid guid = ParseGuid(JournalAreaGuids[a]);
+    HwapiMemoryArea* area = nullptr;
+    if (HWAPI_MemoryOpen(&guid, 2, &area) == HWAPI_Success) {
+      HWAPI_MemoryClose(&area);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::uint16_t KdxFlash::GetJournalRecordCount() const {
   return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
 }
