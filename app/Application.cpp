@@ -504,10 +504,11 @@ int Application::Boot() {
   m_threadSchedulerHandler = m_factory->CreateThreadSchedulerHandler();
   StartDebugLog();
   FinishEarlierRestart();
-  // Only the modes that load the graphics driver ahead have a wait to use.
+  CheckDevice();
+  // Once the device may start; only the modes that load the graphics
+  // driver ahead have a wait to use.
   FreshHistoryAreas historyAreas(!m_programArguments->IsReadOnly() &&
                                  (m_runtimeMode == RTMode::KDX || m_runtimeMode == RTMode::KDXPlusPlus));
-  CheckDevice();
   CreateSplashScreen();
   ListStartupErrorsInWindow();
   CreateModules();
