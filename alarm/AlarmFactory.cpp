@@ -36,6 +36,17 @@ FactoryAbs::Pieces FactoryAbs::CreateCommonPieces(const FactorySettings& setting
   return pieces;
 }
 
+void FactoryAbs::MakeFreshHistoryAreas() {
+  try {
+    if (KdxFlash::AnyJournalAreaPresent()) return;
+    // The journal's areas are made with the first segment's opening.
+    KdxFlash store;
+    FlashHistory::MakeAreas(store);
+  } catch (...) {
+    // The service's own start meets the same problem and reports it.
+  }
+}
+
 boost::shared_ptr<FlashHistoryAbs> FactoryAbs::CreateFlashHistory(const FactorySettings& settings) {
   const boost::shared_ptr<KdxFlash> store = boost::make_shared<KdxFlash>();
   if (settings.resetHistory && store->ResetJournal() != HWAPI_Success) return boost::shared_ptr<FlashHistoryAbs>();

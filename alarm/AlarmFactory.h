@@ -55,6 +55,13 @@ class FactoryAbs {
   // Create with the settings stored by SetSettings (the defaults before).
   boost::shared_ptr<ServiceAbs> CreateService() { return Create(m_settings); }
   void SetSettings(const FactorySettings& settings) { m_settings = settings; }
+  // On a device that holds no area of the runtime's flash history yet,
+  // makes them all as the history's first start does (each made whole and
+  // on storage before it takes its name, the journal's cleared), so that
+  // this slow part of a first start can run beside other work before the
+  // service is created. Leaves a device with any journal area as it is;
+  // whatever fails here is met again, and reported, by the service.
+  static void MakeFreshHistoryAreas();
 
  protected:
   // The pieces every process builds on its flash history, in order: text

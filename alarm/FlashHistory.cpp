@@ -40,6 +40,16 @@ FlashHistory::Entry Decode(const std::uint8_t* bytes) {
 
 }  // namespace
 
+void FlashHistory::MakeAreas(BlockStoreAbs& store) {
+  store.SetBlockCount(SegmentCount);
+  for (std::uint32_t s = 0; s < SegmentCount; ++s) {
+    const HWAPI_Guid guid = ParseGuid(HistoryAreaGuids[s]);
+    if (store.Open(guid, 0, s) != HWAPI_Success &&
+        store.Create(guid, 0, FlashAreaSize, HistoryAreaName, s) != HWAPI_Success)
+      return;
+  }
+}
+
 FlashHistory::FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store,
                            const boost::shared_ptr<ValueStoreAbs>& definitions, std::int32_t definitionBase)
     : m_store(store),

@@ -29,6 +29,12 @@ class FlashHistory : public FlashHistoryAbs {
   static constexpr std::uint32_t HeldWriteChunk = 2048;
 
   // Opens or creates the history areas; NoMemoryFound when none can be had.
+  // Opens, or makes where missing, the area of every segment as a history
+  // made on the store first asks for it (flash memory), stopping at the
+  // first that can be neither: a history made later on the device finds
+  // them as at any later start. The store closes them.
+  static void MakeAreas(BlockStoreAbs& store);
+
   FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store, const boost::shared_ptr<ValueStoreAbs>& definitions,
                std::int32_t definitionBase);
   ~FlashHistory() override;

@@ -75,6 +75,18 @@ KdxFlash::~KdxFlash() {
     if (area) HWAPI_MemoryClose(&area);
 }
 
+bool KdxFlash::AnyJournalAreaPresent() {
+  for (std::uint32_t a = 0; a < JournalAreaCount; ++a) {
+    const HWAPI_Guid guid = ParseGuid(JournalAreaGuids[a]);
+    HwapiMemoryArea* area = nullptr;
+    if (HWAPI_MemoryOpen(&guid, 2, &area) == HWAPI_Success) {
+      HWAPI_MemoryClose(&area);
+      return true;
+    }
+  }
+  return false;
+}
+
 void KdxFlash::SetBlockCount(std::uint32_t count) {
   m_blocks.resize(count, nullptr);
   m_caches.resize(count);

@@ -33,6 +33,10 @@ class KdxFlash : public BlockStoreAbs {
   KdxFlash();
   ~KdxFlash() override;
 
+  // Whether the device holds any area of the journal (none: a fresh
+  // device, or one whose history was never made).
+  static bool AnyJournalAreaPresent();
+
   void SetBlockCount(std::uint32_t count) override;
   HWAPI_Result Create(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t size, const std::u16string& name,
                       std::uint32_t index) override;

@@ -81,6 +81,7 @@
 #include <boost/make_shared.hpp>
 #include <atomic>
 #include <cstdio>
+#include <thread>
 
 using kq::Logger::Log::Level_t;
 namespace Log = kq::Logger::Log;
@@ -137,6 +138,28 @@ class GraphicsDriverPreload {
     if (start) guikit::GUIDisplay::Instance().PreloadGraphicsDriver();
   }
   ~GraphicsDriverPreload() { guikit::GUIDisplay::Instance().EndGraphicsDriverPreload(); }
+};
+
+// A fresh device's alarm history areas are made on a thread of their own
+// while the boot waits for the display and the graphics driver (each is
+// written whole and flushed to storage before it takes its name, which
+// takes longer than everything else the history's start does); the alarm
+// service waits for them before it opens them, and every way out of the
+// boot waits for them too.
+class FreshHistoryAreas {
+ public:
+  explicit FreshHistoryAreas(bool start) {
+    if (start) m_thread = std::thread(&Alarm::FactoryAbs::MakeFreshHistoryAreas);
+  }
+  ~FreshHistoryAreas() { Wait(); }
+  FreshHistoryAreas(const FreshHistoryAreas&) = delete;
+  FreshHistoryAreas& operator=(const FreshHistoryAreas&) = delete;
+  void Wait() {
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  std::thread m_thread;
 };
 
 // A relative path taken against the base directory.
@@ -482,6 +505,10 @@ int Application::Boot() {
   StartDebugLog();
   FinishEarlierRestart();
   CheckDevice();
+  // Once the device may start; only the modes that load the graphics
+  // driver ahead have a wait to use.
+  FreshHistoryAreas historyAreas(!m_programArguments->IsReadOnly() &&
+                                 (m_runtimeMode == RTMode::KDX || m_runtimeMode == RTMode::KDXPlusPlus));
   CreateSplashScreen();
   ListStartupErrorsInWindow();
   CreateModules();
@@ -494,6 +521,7 @@ int Application::Boot() {
   if (m_programArguments->IsReadOnly()) return 0;
   TakeDisplaySize();
   CreateDataFolders();
+  historyAreas.Wait();
   const boost::shared_ptr<Alarm::ServiceAbs> alarmService = CreateAlarmService();
   CreateWindowAndRunner();
   StartServices(*alarmService);

@@ -134,10 +134,21 @@ void CGfxWrapGL::SetColor(GUIColor_t c) {
 void CGfxWrapGL::DrawQuad(float x1, float y1, float x2, float y2) {
   FlushDeferred();
   const GLfloat v[] = {x1, y1, x2, y1, x1, y2, x2, y2};
+  DrawSolid(GL_TRIANGLE_STRIP, v, 4);
+}
+
+void CGfxWrapGL::DrawSolid(unsigned mode, const float* vertices, int count) {
+  const uint8_t rgba[] = {static_cast<uint8_t>(m_color >> 16), static_cast<uint8_t>(m_color >> 8),
+                          static_cast<uint8_t>(m_color), static_cast<uint8_t>(m_color >> 24)};
+  m_solidColours.resize(static_cast<std::size_t>(count) * 4);
+  for (std::size_t i = 0; i < m_solidColours.size(); i += 4) std::copy(rgba, rgba + 4, m_solidColours.begin() + i);
   glDisable(GL_TEXTURE_2D);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(2, GL_FLOAT, 0, v);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, vertices);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_solidColours.data());
+  glDrawArrays(static_cast<GLenum>(mode), 0, count);
+  glDisableClientState(GL_COLOR_ARRAY);
 }
 
 void CGfxWrapGL::FilledRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) {
@@ -166,11 +177,7 @@ void CGfxWrapGL::Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2
   float w = Px(width) > 0.0f ? Px(width) : 1.0f;
   float nx = -dy / len * w / 2.0f, ny = dx / len * w / 2.0f;
   const GLfloat v[] = {ax + nx, ay + ny, bx + nx, by + ny, ax - nx, ay - ny, bx - nx, by - ny};
-  SetColor(m_color);
-  glDisable(GL_TEXTURE_2D);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(2, GL_FLOAT, 0, v);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  DrawSolid(GL_TRIANGLE_STRIP, v, 4);
 }
 
 void CGfxWrapGL::FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) {
@@ -185,11 +192,7 @@ void CGfxWrapGL::FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_
     v[2 + i * 2] = cx + rx * std::cos(a);
     v[3 + i * 2] = cy + ry * std::sin(a);
   }
-  SetColor(m_color);
-  glDisable(GL_TEXTURE_2D);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glVertexPointer(2, GL_FLOAT, 0, v);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, segments + 2);
+  DrawSolid(GL_TRIANGLE_FAN, v, segments + 2);
 }
 
 void CGfxWrapGL::DrawTexture(const Texture& t, float x1, float y1, float x2, float y2) {

@@ -83,6 +83,11 @@ class CGfxWrapGL : public CGfxWrap {
   };
   void SetColor(GUIColor_t color);
   void DrawQuad(float x1, float y1, float x2, float y2);
+  // Draws count vertices (x, y floats) of an untextured shape in mode, in
+  // the current colour given once per vertex: the state the renderer's
+  // batched shapes are drawn with, so that both take one compiled program
+  // of a software rasterizer, not one each.
+  void DrawSolid(unsigned mode, const float* vertices, int count);
   void DrawTexture(const Texture& t, float x1, float y1, float x2, float y2);
   // Texture coordinates of the image part (sx, sy, sw, sh).
   void DrawTexturePart(const Texture& t, float u1, float v1, float u2, float v2, float x1, float y1, float x2,
@@ -138,6 +143,7 @@ class CGfxWrapGL : public CGfxWrap {
   std::vector<RunGlyph> m_runGlyphs;
   std::vector<GlyphPage*> m_runGroups;  // the page of each draw of the run
   std::vector<float> m_runVertices, m_runTexCoords;
+  std::vector<uint8_t> m_solidColours;  // the current colour once per vertex
   bool m_capture = false;
   // The size of the last frame drawn whole (0 x 0 for none): a frame of
   // another size draws everything.

@@ -3,6 +3,8 @@
 #include "alarm/AlarmFactory.h"
 #include "alarm/Exception.h"
 #include "alarm/FacadeSettings.h"
+#include "alarm/KdxFlash.h"
+#include "alarm/MemoryGuids.h"
 #include "alarm/ServiceKDX.h"
 #include "alarm/ServiceKVB.h"
 #include "rpc/Module.h"
@@ -11,6 +13,10 @@
 #include "project/format/TagDisplayFormatMap.h"
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -28,6 +34,19 @@ std::size_t AreaFiles(const std::string& device) {
   if (!boost::filesystem::is_directory(folder)) return 0;
   return static_cast<std::size_t>(
       std::distance(boost::filesystem::directory_iterator(folder), boost::filesystem::directory_iterator()));
+}
+
+// Every area file's name and bytes.
+std::map<std::string, std::string> AreaContents(const std::string& device) {
+  std::map<std::string, std::string> contents;
+  const boost::filesystem::path folder = boost::filesystem::path(device) / "nvram";
+  if (!boost::filesystem::is_directory(folder)) return contents;
+  for (boost::filesystem::directory_iterator it(folder), end; it != end; ++it) {
+    std::ifstream in(it->path().string(), std::ios::binary);
+    contents[it->path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return contents;
 }
 
 struct RecordingEvents {
@@ -81,6 +100,47 @@ TEST(AlarmFactory, RuntimeFindsOrCreatesItsMemoryOnAFreshDevice) {
   // A second start opens the same areas.
   ASSERT_TRUE(factory.CreateService());
   EXPECT_EQ(AreaFiles(dir.Path()), 9u);
+}
+
+// The areas a runtime's first start makes ahead, beside its other work, are
+// those its service would have made, byte for byte, and the service finds
+// and uses them as on any later start.
+TEST(AlarmFactory, AreasMadeAheadOnAFreshDeviceAreThoseTheServiceMakes) {
+  AlarmTest::TagStore tags(2);
+  Alarm::FactorySettings settings;
+  settings.alarmCount = 2;
+  settings.alarmBaseId = AlarmTest::TagStore::Base;
+  settings.values = boost::shared_ptr<ValueStoreAbs>(&tags, NoDelete());
+  std::map<std::string, std::string> made[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    AlarmTest::DeviceDir dir;
+    if (ahead) {
+      Alarm::FactoryAbs::MakeFreshHistoryAreas();
+      EXPECT_EQ(AreaFiles(dir.Path()), 9u);
+    }
+    Alarm::FactoryKDX factory;
+    factory.SetSettings(settings);
+    boost::shared_ptr<Alarm::ServiceAbs> service = factory.CreateService();
+    ASSERT_TRUE(service);
+    service.reset();
+    made[ahead] = AreaContents(dir.Path());
+  }
+  EXPECT_EQ(made[0].size(), 9u);
+  EXPECT_TRUE(made[0] == made[1]);
+}
+
+// A device that holds any area of the journal keeps what it holds: its
+// areas are the service's to open, check and complete.
+TEST(AlarmFactory, AreasAreMadeAheadOnlyOnADeviceWithoutAJournal) {
+  AlarmTest::DeviceDir dir;
+  const HWAPI_Guid guid = Alarm::ParseGuid(Alarm::JournalAreaGuids[3]);
+  HwapiMemoryArea* area = nullptr;
+  ASSERT_EQ(HWAPI_Success, HWAPI_MemoryCreate(&guid, 2, Alarm::KdxFlash::JournalAreaSize, u"journal", &area));
+  HWAPI_MemoryClose(&area);
+  const std::map<std::string, std::string> before = AreaContents(dir.Path());
+  ASSERT_EQ(before.size(), 1u);
+  Alarm::FactoryAbs::MakeFreshHistoryAreas();
+  EXPECT_TRUE(AreaContents(dir.Path()) == before);
 }
 
 TEST(AlarmFactory, WebProcessNeverTouchesTheFlashStore) {
