@@ -25,8 +25,6 @@
 #include <libwebsockets.h>
 #include <openssl/ssl.h>
 
-#include <sys/socket.h>
-
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -611,7 +609,7 @@ void LwsServer::AnswerRefusedHeads() {
         lws_partial_buffered(wsi))
       lws_set_timeout(wsi, PENDING_TIMEOUT_CLOSE_SEND, LWS_TO_KILL_ASYNC);
     else
-      ::shutdown(socket, SHUT_WR);
+      wince::EndSending(socket);
   }
 }
 

@@ -1,13 +1,9 @@
 #include "web/server/SocketGuard.h"
 
+#include "platform/wince/ReadInspector.h"
+
 #include <libwebsockets.h>
-#include <openssl/ssl.h>
 
-#include <dlfcn.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-
-#include <cerrno>
 #include <memory>
 #include <unordered_map>
 
@@ -36,10 +32,6 @@ struct Registry {
 // library, so the table needs no lock, and a descriptor closed and taken
 // again by another thread is never mistaken for a watched one.
 thread_local Registry* t_registry = nullptr;
-// The TLS connection whose last read the guard held back: the library
-// asks next why nothing came, and hears that more has to be read (until
-// the next read of any connection).
-thread_local const SSL* t_heldSsl = nullptr;
 
 Entry* Find(lws* wsi) {
   if (!t_registry) return nullptr;
@@ -50,8 +42,9 @@ Entry* Find(lws* wsi) {
 }
 
 // Passes the bytes just read on the socket through its guard: how many of
-// them the library may have, or -1 (EAGAIN) for none.
+// them the library may have, or -1 for none.
 long Inspect(int socket, bool tls, void* buffer, long size) {
+  if (!t_registry) return size;
   const auto found = t_registry->bySocket.find(socket);
   if (found == t_registry->bySocket.end() || found->second.tls != tls) return size;
   Entry& entry = found->second;
@@ -63,14 +56,7 @@ long Inspect(int socket, bool tls, void* buffer, long size) {
   if (!faultBefore && entry.guard.GetVerdict() == StreamGuard::Verdict::kProtocolError && entry.wsi)
     lws_callback_on_writable(entry.wsi);
   if (!faultBefore && entry.guard.GetVerdict() == StreamGuard::Verdict::kHeadTooLarge) ++t_registry->refusals;
-  if (passed > 0) return long(passed);
-  errno = EAGAIN;
-  return -1;
-}
-
-template <typename Function>
-Function Next(const char* name) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+  return passed > 0 ? long(passed) : -1;
 }
 
 }  // namespace
@@ -79,7 +65,10 @@ namespace GuardedSockets {
 
 void Watch(int socket, bool tls, std::size_t maxHead, std::size_t maxFields) {
   if (socket < 0) return;
-  if (!t_registry) t_registry = new Registry;
+  if (!t_registry) {
+    t_registry = new Registry;
+    wince::SetReadInspector(&Inspect);
+  }
   const auto old = t_registry->bySocket.find(socket);
   if (old != t_registry->bySocket.end()) {
     if (old->second.guard.GetVerdict() == StreamGuard::Verdict::kHeadTooLarge && !old->second.refused)
@@ -145,6 +134,7 @@ void Forget(lws* wsi) {
 }
 
 void ForgetAll() {
+  wince::SetReadInspector(nullptr);
   delete t_registry;
   t_registry = nullptr;
 }
@@ -154,48 +144,3 @@ std::size_t Count() { return t_registry ? t_registry->bySocket.size() : 0; }
 }  // namespace GuardedSockets
 
 }  // namespace WebInterface
-
-// The reads of the web library, seen before it gets their bytes. These
-// definitions take the place of the system's and OpenSSL's for the whole
-// program; the real functions are the next ones the dynamic linker knows.
-extern "C" {
-
-ssize_t recv(int socket, void* buffer, size_t size, int flags) {
-  using Function = ssize_t (*)(int, void*, size_t, int);
-  static const Function real = WebInterface::Next<Function>("recv");
-  const ssize_t n = real(socket, buffer, size, flags);
-  if (n <= 0 || (flags & MSG_PEEK) || !WebInterface::t_registry) return n;
-  return ssize_t(WebInterface::Inspect(socket, false, buffer, long(n)));
-}
-
-int SSL_read(SSL* ssl, void* buffer, int size) {
-  using Function = int (*)(SSL*, void*, int);
-  static const Function real = WebInterface::Next<Function>("SSL_read");
-  WebInterface::t_heldSsl = nullptr;
-  const int n = real(ssl, buffer, size);
-  if (n <= 0 || !WebInterface::t_registry) return n;
-  const long passed = WebInterface::Inspect(SSL_get_fd(ssl), true, buffer, n);
-  if (passed < 0) {
-    WebInterface::t_heldSsl = ssl;
-    errno = EAGAIN;
-    return -1;
-  }
-  return int(passed);
-}
-
-int SSL_get_error(const SSL* ssl, int result) {
-  using Function = int (*)(const SSL*, int);
-  static const Function real = WebInterface::Next<Function>("SSL_get_error");
-  // Asked as often as the library likes until the next read.
-  if (WebInterface::t_heldSsl && ssl == WebInterface::t_heldSsl && result <= 0) return SSL_ERROR_WANT_READ;
-  return real(ssl, result);
-}
-
-int SSL_want(const SSL* ssl) {
-  using Function = int (*)(const SSL*);
-  static const Function real = WebInterface::Next<Function>("SSL_want");
-  if (WebInterface::t_heldSsl && ssl == WebInterface::t_heldSsl) return SSL_READING;
-  return real(ssl);
-}
-
-}  // extern "C"

@@ -5,8 +5,9 @@
 // and the server answers it by the library's own means when it may write
 // (a close frame 1002 for a forbidden frame), or once every request before
 // it is answered (431 for a head too large).
-// Each service thread keeps its own sockets; reads on any other thread or
-// socket pass through untouched.
+// Each service thread keeps its own sockets (the platform's read inspector
+// of that thread); reads on any other thread or socket pass through
+// untouched.
 #pragma once
 
 #include "web/server/StreamGuard.h"
