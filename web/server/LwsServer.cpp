@@ -444,7 +444,7 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
     const int socket = int(reinterpret_cast<std::intptr_t>(in));
     if (m_peers->Admit(socket)) {
       // What a client of the web port sends passes the guard first.
-      if (m_webHost && lws_get_vhost(wsi) == m_webHost) 
+      if (m_webHost && lws_get_vhost(wsi) == m_webHost)
         GuardedSockets::Watch(socket, IsTlsOn(), kMaxRequestHead, kMaxHeaderFields);
       return 0;
     }

@@ -4,7 +4,6 @@
 
 #include <libwebsockets.h>
 
-#include <memory>
 #include <unordered_map>
 
 namespace WebInterface {
@@ -138,8 +137,6 @@ void ForgetAll() {
   delete t_registry;
   t_registry = nullptr;
 }
-
-std::size_t Count() { return t_registry ? t_registry->bySocket.size() : 0; }
 
 }  // namespace GuardedSockets
 

@@ -39,8 +39,6 @@ StreamGuard::Verdict VerdictOf(lws* wsi);
 void Forget(lws* wsi);
 // The service thread ends: everything it watched goes.
 void ForgetAll();
-// The connections this thread watches (for tests).
-std::size_t Count();
 
 }  // namespace GuardedSockets
 

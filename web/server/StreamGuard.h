@@ -34,7 +34,6 @@ class StreamGuard {
   bool IsFollowing() const { return m_state != State::kIdle; }
   // The request heads passed on whole so far.
   std::size_t HeadsPassed() const { return m_heads; }
-  bool IsInFrames() const { return m_state == State::kFrameHeader || m_state == State::kPayload; }
 
  private:
   enum class State { kHead, kBody, kFrameHeader, kPayload, kIdle, kFault };
