@@ -23,4 +23,6 @@ std::int64_t BytesTakenFromSocket(int socket) {
   return std::int64_t(info.tcpi_bytes_received) - unread;
 }
 
+bool EndSending(int socket) { return socket >= 0 && ::shutdown(socket, SHUT_WR) == 0; }
+
 }  // namespace wince

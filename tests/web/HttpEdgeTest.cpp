@@ -7,9 +7,14 @@
 #include "web/server/LwsServer.h"
 
 #include "RawSocket.h"
+#include "tests/fixtures/Curl.h"
 #include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/TlsFiles.h"
 
 #include <gtest/gtest.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <string>
 #include <vector>
@@ -30,6 +35,10 @@ class HttpEdge : public ::testing::Test {
     ASSERT_TRUE(LwsServer::Create(*record, settings));
     server = dynamic_cast<LwsServer*>(record->httpServer.get());
     ASSERT_TRUE(server);
+    if (tls) {
+      ASSERT_TRUE(Fixtures::WriteSelfSignedCertificate(dir.Path()));
+      server->SetTlsFiles(dir.Path() + "server.pem", dir.Path() + "server.key", false);
+    }
     port = Fixtures::FreeTcpPort();
     ASSERT_TRUE(server->Start(nullptr, port, "", "", ""));
   }
@@ -45,9 +54,46 @@ class HttpEdge : public ::testing::Test {
     return ParseAnswers(socket.Received());
   }
 
+  bool tls = false;
+  Fixtures::TempDir dir;
   LwsServer* server = nullptr;
   std::uint16_t port = 0;
 };
+
+// The same server on TLS.
+class HttpEdgeTls : public HttpEdge {
+ protected:
+  HttpEdgeTls() { tls = true; }
+};
+
+// A TLS client that sends its bytes at once and reads until the server
+// closes (every wait bounded): what the server sent back.
+std::string ExchangeOverTls(std::uint16_t port, const std::string& first, const std::string& then) {
+  RawSocket socket(port);
+  if (!socket.IsOpen()) return "";
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = SSL_new(context);
+  SSL_set_fd(ssl, socket.Fd());
+  std::string received;
+  if (SSL_connect(ssl) == 1 && SSL_write(ssl, first.data(), int(first.size())) > 0) {
+    timeval wait{5, 0};
+    setsockopt(socket.Fd(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char buffer[4096];
+    bool sent = then.empty();
+    int n;
+    while ((n = SSL_read(ssl, buffer, sizeof buffer)) > 0) {
+      received.append(buffer, std::size_t(n));
+      if (!sent && received.find("\r\n\r\n") != std::string::npos) {
+        sent = true;
+        SSL_write(ssl, then.data(), int(then.size()));
+      }
+    }
+  }
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  ERR_clear_error();
+  return received;
+}
 
 const char kGet[] = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 const char kTestAnswer[] = "test result";
@@ -149,10 +195,9 @@ TEST_F(HttpEdge, ABodyOverTheLimitIsAnsweredAndTheConnectionEnds) {
 }
 
 // Frames that hyp or the WebSocket protocol forbid are not taken as
-// requests: a text frame closes the session with 1002 (protocol error); a
-// control frame over 125 bytes makes the library fail the connection at
-// once (it closes the socket without a close frame). A good frame gets its
-// answer (a login of an unknown profile: 4002).
+// requests: a text frame, an unmasked frame and a control frame over 125
+// bytes close the session with 1002 (protocol error). A good frame gets
+// its answer (a login of an unknown profile: 4002).
 TEST_F(HttpEdge, ForbiddenHypFramesEndTheSession) {
   const std::string login = std::string("\x00\x01\x00\x02op\x00\x02k1", 10);
   const struct {
@@ -164,8 +209,11 @@ TEST_F(HttpEdge, ForbiddenHypFramesEndTheSession) {
       {"text frame", WebTest::WsFrame(0x1, login), 1002},
       {"fragmented text frame",
        WebTest::WsFrame(0x1, login.substr(0, 4), true, false) + WebTest::WsFrame(0x0, login.substr(4)), 1002},
-      {"200-byte ping", WebTest::WsFrame(0x9, std::string(200, 'p')), -1},
-      {"200-byte close", WebTest::WsFrame(0x8, std::string("\x03\xe8", 2) + std::string(198, 'c')), -1},
+      {"unmasked binary login", WebTest::WsFrame(0x2, login, false), 1002},
+      {"200-byte ping", WebTest::WsFrame(0x9, std::string(200, 'p')), 1002},
+      {"200-byte close", WebTest::WsFrame(0x8, std::string("\x03\xe8", 2) + std::string(198, 'c')), 1002},
+      {"a 126-byte pong after a good ping",
+       WebTest::WsFrame(0x9, "p") + WebTest::WsFrame(0xa, std::string(126, 'p')), 1002},
   };
   for (const auto& c : cases) {
     RawSocket socket(port);
@@ -177,6 +225,96 @@ TEST_F(HttpEdge, ForbiddenHypFramesEndTheSession) {
     EXPECT_TRUE(socket.WaitClosed(5000)) << c.name;
     EXPECT_EQ(c.code, WebTest::CloseCode(socket.Received())) << c.name;
   }
+}
+
+// Request heads against the limits of 8 kB and 80 header lines: one within
+// them is answered and its connection kept; one over them is answered 431,
+// saying that the connection closes, which it then does, also behind a
+// request answered before it, in one piece or in small pieces, and
+// however much more the client sends. A body is not taken as a head.
+TEST_F(HttpEdge, AHeadOverTheLimitIsAnswered431AndTheConnectionEnds) {
+  const auto head = [](std::size_t size, const std::string& line) {
+    std::string text = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    while (text.size() + line.size() + 2 <= size) text += line;
+    text += "X-Fill: " + std::string(size - text.size() - 12, 'f') + "\r\n\r\n";
+    return text;
+  };
+  const auto lines = [](std::size_t count) {
+    std::string text = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (std::size_t i = 1; i < count; ++i) text += "Cookie: c\r\n";
+    return text + "\r\n";
+  };
+  const std::string big = "Cookie: " + std::string(500, 'c') + "\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t piece;  // sent in pieces of this size (0: at once)
+    std::vector<int> statuses;
+    bool closes;
+  } cases[] = {
+      {"an 8192-byte head", head(8192, big), 0, {200}, false},
+      {"an 8193-byte head", head(8193, big), 0, {431}, true},
+      {"an 8193-byte head in 7-byte pieces", head(8193, big), 7, {431}, true},
+      {"a 1 MiB head", head(1 << 20, big), 0, {431}, true},
+      {"80 header lines", lines(80), 0, {200}, false},
+      {"81 header lines", lines(81), 0, {431}, true},
+      {"a GET, then a head too large", std::string(kGet) + head(9000, big), 0, {200, 431}, true},
+      {"a GET, then a head too large, in 5-byte pieces", std::string(kGet) + head(9000, big), 5, {200, 431}, true},
+      {"a 9000-byte body, then a GET", Post(std::string(9000, 'x')) + kGet, 0, {400, 200}, false},
+  };
+  for (const auto& c : cases) {
+    RawSocket socket(port);
+    for (std::size_t at = 0; at < c.bytes.size();) {
+      const std::size_t size = c.piece ? std::min(c.piece, c.bytes.size() - at) : c.bytes.size();
+      // The server may close before all of a refused head is there.
+      if (!socket.Send(c.bytes.substr(at, size))) break;
+      at += size;
+    }
+    const std::vector<HttpAnswer> answers = Answers(socket, c.statuses.size());
+    std::vector<int> statuses;
+    for (const HttpAnswer& a : answers) statuses.push_back(a.status);
+    EXPECT_EQ(c.statuses, statuses) << c.name << ": " << socket.Received().substr(0, 300);
+    if (c.closes) {
+      ASSERT_FALSE(answers.empty()) << c.name;
+      EXPECT_NE(std::string::npos, answers.back().head.find("connection: close")) << c.name << answers.back().head;
+      EXPECT_TRUE(socket.WaitClosed(5000)) << c.name;
+    } else {
+      EXPECT_FALSE(socket.WaitClosed(200)) << c.name;
+    }
+    RawSocket next(port);
+    ASSERT_TRUE(next.Send(kGet)) << c.name;
+    ASSERT_EQ(1u, Answers(next, 1).size()) << "after " << c.name;
+  }
+}
+
+// Over TLS the guard sees what the client sent in clear: a head too large
+// is answered 431 (curl's view), and an unmasked frame or a 200-byte ping
+// closes a hyp session with 1002; a good login is answered as usual.
+TEST_F(HttpEdgeTls, HeadsAndFramesOverTheLimitsAreRefusedAsInClear) {
+  const Fixtures::CurlReply reply = Fixtures::Curl({"-k", "--max-time", "5", "-H", "Cookie: " + std::string(9000, 'c'),
+                                                    "https://127.0.0.1:" + std::to_string(port) + "/API"});
+  EXPECT_EQ(431, reply.status);
+  EXPECT_EQ(200, Fixtures::Curl({"-k", "--max-time", "5", "https://127.0.0.1:" + std::to_string(port) + "/API"}).status);
+  const std::string login = std::string("\x00\x01\x00\x02op\x00\x02k1", 10);
+  const struct {
+    const char* name;
+    std::string frame;
+    int code;
+  } cases[] = {
+      {"binary login", WebTest::WsFrame(0x2, login), 4002},
+      {"unmasked binary login", WebTest::WsFrame(0x2, login, false), 1002},
+      {"200-byte ping", WebTest::WsFrame(0x9, std::string(200, 'p')), 1002},
+  };
+  for (const auto& c : cases) {
+    const std::string received = ExchangeOverTls(port, WebTest::WsUpgrade("hyp-protocol"), c.frame);
+    ASSERT_EQ(0u, received.find("HTTP/1.1 101")) << c.name << received;
+    EXPECT_EQ(c.code, WebTest::CloseCode(received)) << c.name;
+  }
+  const std::string head = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Fill: " + std::string(9000, 'f') + "\r\n\r\n";
+  const std::vector<HttpAnswer> answers = ParseAnswers(ExchangeOverTls(port, kGet + head, ""));
+  ASSERT_EQ(2u, answers.size());
+  EXPECT_EQ(200, answers[0].status);
+  EXPECT_EQ(431, answers[1].status);
 }
 
 }  // namespace

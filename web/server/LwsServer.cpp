@@ -17,6 +17,7 @@
 #include "web/server/LwsHandlerAbs.h"
 #include "web/server/LwsLogSink.h"
 #include "web/server/PeerLimit.h"
+#include "web/server/SocketGuard.h"
 #include "platform/wince/SocketBytes.h"
 
 #include <boost/make_shared.hpp>
@@ -279,6 +280,7 @@ bool LwsServer::CreateWebContext() {
   // that one client sending its heads slowly cannot take them all.
   info.max_http_header_pool = kHeaderTables;
   info.timeout_secs_ah_idle = kHeadTimeoutSeconds;
+  info.max_http_header_data = kHeaderSpace;
   m_context = lws_create_context(&info);
   if (!m_context) {
     ShowError("RodAziz: Failed to start the the web server. The redirect feature will be disabled.");
@@ -382,6 +384,7 @@ void LwsServer::ServiceThread() {
   ArmTimer();
   while (m_serviceLoop.load() != 0) {
     lws_service(m_context, 0);
+    AnswerRefusedHeads();
     ++m_passes;
     for (const boost::shared_ptr<LwsHandlerAbs>& handler : m_handlers) handler->OnService();
     // A yield, not a sleep: a zero-length sleep still waits out the
@@ -389,6 +392,7 @@ void LwsServer::ServiceThread() {
     std::this_thread::yield();
   }
   lws_sul_cancel(&m_timer->entry);
+  GuardedSockets::ForgetAll();
   m_threadRunning.store(0);
 }
 
@@ -442,7 +446,12 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
     // A new connection on one of the listening ports, before it takes
     // a header table; the input is its socket.
     const int socket = int(reinterpret_cast<std::intptr_t>(in));
-    if (m_peers->Admit(socket)) return 0;
+    if (m_peers->Admit(socket)) {
+      // What a client of the web port sends passes the guard first.
+      if (m_webHost && lws_get_vhost(wsi) == m_webHost)
+        GuardedSockets::Watch(socket, IsTlsOn(), kMaxRequestHead, kMaxHeaderFields);
+      return 0;
+    }
     const std::uint32_t now = KPN::Utility::GetTickCount();
     if (!m_refusalLogged || now - m_lastRefusalLogMs >= kRefusalLogPeriodMs) {
       m_refusalLogged = true;
@@ -453,13 +462,20 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
     }
     return 1;
   }
-  if (reason == LWS_CALLBACK_CLOSED_HTTP || reason == LWS_CALLBACK_CLOSED || reason == LWS_CALLBACK_WSI_DESTROY)
+  GuardedSockets::Bind(wsi);
+  if (reason == LWS_CALLBACK_CLOSED_HTTP || reason == LWS_CALLBACK_CLOSED || reason == LWS_CALLBACK_WSI_DESTROY) {
     m_completedAtBytes.erase(wsi);
+    GuardedSockets::Forget(wsi);
+  }
+  if ((reason == LWS_CALLBACK_HTTP_WRITEABLE || reason == LWS_CALLBACK_SERVER_WRITEABLE) &&
+      EndGuardedConnection(wsi, reason))
+    return -1;
   const lws_protocols* protocol = lws_get_protocol(wsi);
   if (!protocol) return 0;
   if (reason == LWS_CALLBACK_HTTP) {
     if (!user) return 1;
     if (RefusePipelinedBody(wsi)) return 1;
+    GuardedSockets::SetAnswering(wsi, true);
     HttpSessionData::Create(user);
   }
   if (reason == LWS_CALLBACK_CLOSED_HTTP || reason == LWS_CALLBACK_HTTP_DROP_PROTOCOL) {
@@ -533,6 +549,7 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
 // is answered 400 and the connection closes, before the library reads its
 // body; the request before it has its answer already.
 void LwsServer::NoteCompletion(lws* wsi) {
+  GuardedSockets::SetAnswering(wsi, false);
   const std::int64_t taken = wince::BytesTakenFromSocket(GetSocket(wsi));
   if (taken >= 0)
     m_completedAtBytes[wsi] = taken;
@@ -555,6 +572,49 @@ bool LwsServer::RefusePipelinedBody(lws* wsi) {
   SendHttpResponse(wsi, "A request with a body must not be pipelined behind another one.", "text/plain",
                    HTTP_STATUS_BAD_REQUEST, true);
   return true;
+}
+
+// The guard held back a frame the library must not read: the connection
+// gets its close frame 1002 here, where nothing of another frame is half
+// written, and closes.
+bool LwsServer::EndGuardedConnection(lws* wsi, int reason) {
+  if (GuardedSockets::VerdictOf(wsi) != StreamGuard::Verdict::kProtocolError) return false;
+  KPN_LOG(kq::Logger::Log::Warning, "Web") << "A WebSocket frame from " << GetPeerAddress(GetSocket(wsi))
+                                           << " breaks the protocol (unmasked, or a control frame over 125 "
+                                              "bytes): the connection is closed.\n";
+  if (reason == LWS_CALLBACK_SERVER_WRITEABLE) {
+    const CloseReason close(LWS_CLOSE_STATUS_PROTOCOL_ERR);
+    SetCloseReason(wsi, &close);
+  }
+  return true;
+}
+
+// A head too large gets its 431 once the requests before it have their
+// answers, written between two passes of the library, when nothing else is
+// under way on the connection; the sending side is then shut, so that the
+// client sees the end, and the library closes the connection when the
+// client does (or when the head's time is out).
+void LwsServer::AnswerRefusedHeads() {
+  for (lws* wsi : GuardedSockets::TakeRefusedHeads()) {
+    const int socket = GetSocket(wsi);
+    KPN_LOG(kq::Logger::Log::Warning, "Web") << "A request head from " << GetPeerAddress(socket) << " is over "
+                                             << kMaxRequestHead << " bytes or " << kMaxHeaderFields
+                                             << " header lines: it is refused.\n";
+    static const char kBody[] = "Request header fields too large.\n";
+    std::ostringstream answer;
+    answer << "HTTP/1.1 431 Request Header Fields Too Large\r\ncontent-type: text/plain\r\n"
+           << "access-control-allow-origin: *\r\nconnection: close\r\ncontent-length: " << (sizeof kBody - 1)
+           << "\r\n\r\n"
+           << kBody;
+    const std::string text = answer.str();
+    std::vector<unsigned char> data(LWS_PRE + text.size());
+    std::memcpy(data.data() + LWS_PRE, text.data(), text.size());
+    if (lws_write(wsi, data.data() + LWS_PRE, text.size(), LWS_WRITE_HTTP) != int(text.size()) ||
+        lws_partial_buffered(wsi))
+      lws_set_timeout(wsi, PENDING_TIMEOUT_CLOSE_SEND, LWS_TO_KILL_ASYNC);
+    else
+      wince::EndSending(socket);
+  }
 }
 
 bool LwsServer::HandleMountedRequest(lws* wsi, void* in, std::size_t len, bool& handled) {

@@ -65,6 +65,13 @@ class LwsServer : public HttpServerAbs {
   static constexpr std::size_t kConnectionsPerAddress = kHeaderTables / 4;
   // A connection's request head must be complete within this time.
   static constexpr unsigned kHeadTimeoutSeconds = 5;
+  // The largest request head the web port takes, and the most header lines
+  // in it; a larger one is answered 431. The library's header space holds
+  // every head up to this size, however it is made up, and its table of
+  // header fields some 90 of them.
+  static constexpr std::size_t kMaxRequestHead = 8192;
+  static constexpr std::size_t kMaxHeaderFields = 80;
+  static constexpr unsigned kHeaderSpace = 3 * kMaxRequestHead + 1024;
 
   LwsServer();
   // Stops a running service thread first; destroys the context.
@@ -170,6 +177,12 @@ class LwsServer : public HttpServerAbs {
   int Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t len);
   int Redirect(lws* wsi, int reason);
   bool RefusePipelinedBody(lws* wsi);
+  // A connection that sent a forbidden frame, when it may write: closes it
+  // with 1002 (true); false for every other connection.
+  bool EndGuardedConnection(lws* wsi, int reason);
+  // Answers the heads too large whose turn it is 431 and ends their
+  // connections.
+  void AnswerRefusedHeads();
   void ServiceThread();
   void ArmTimer();
   void DestroyContext();

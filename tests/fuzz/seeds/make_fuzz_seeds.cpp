@@ -703,6 +703,23 @@ Seeds HttpInput(const std::string&) {
   };
 }
 
+// What clients send on the web port, as the guard in front of the web
+// library reads it (the first byte picks the size of the pieces): pipelined
+// requests with a body, a head too long, and an upgrade with its frames.
+Seeds StreamGuard(const std::string&) {
+  const std::string upgrade =
+      "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  const std::string frames = std::string("\x82\x83\x01\x02\x03\x04" "abc", 9) +
+                             std::string("\x82\xfe\x00\x7e\x01\x02\x03\x04", 8) + std::string(126, 'p') +
+                             std::string("\x89\x80\x01\x02\x03\x04", 6);
+  return {
+      {"pipelined", Prefixed(3, FromText("POST /API HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}GET / HTTP/1.1\r\n\r\n"))},
+      {"long_head", Prefixed(1, FromText("GET / HTTP/1.1\r\nCookie: " + std::string(300, 'c') + "\r\n\r\n"))},
+      {"frames", Prefixed(5, FromText(upgrade + frames))},
+      {"unmasked", Prefixed(0, FromText(upgrade + std::string("\x82\x03" "abc", 5)))},
+  };
+}
+
 // The web visualisation's readers: a visualisation table of two records
 // (first byte 0), browser messages (1) and a command line with a log port (2).
 Seeds VisuInput(const std::string&) {
@@ -784,6 +801,7 @@ int main(int argc, char** argv) {
       {"api_request", ApiRequest},
       {"hyp_values", HypValues},
       {"http_input", HttpInput},
+      {"stream_guard", StreamGuard},
       {"hyp_requests", HypRequests},
       {"visu_input", VisuInput},
       {"image", Image},

@@ -209,10 +209,9 @@ TEST_F(KdxWebEdge, SlowHeadsFromOneAddressDenyTheWebPortToNobodyElse) {
 // The HTTP and WebSocket edges of the running web port as a table of cases,
 // each on a connection of its own: what the client receives (the statuses
 // of the answers in order, or the code of the server's close frame, -1
-// for none) and whether the connection then ends. Whatever a case does,
-// the next client is answered. The cases marked "limit" are held to what
-// the web library (libwebsockets 4.1.6) does with them, which the README
-// names with the reason: they show when that changes.
+// for none) and whether the connection then ends. The WebSocket cases run
+// on hyp, on the web visualisation's protocol and on MQTT over WebSocket.
+// Whatever a case does, the next client is answered.
 TEST_F(KdxWebEdge, HttpAndHypEdgesAsATableOfCases) {
   Start();
   const std::string get = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -223,45 +222,50 @@ TEST_F(KdxWebEdge, HttpAndHypEdgesAsATableOfCases) {
   const std::string query = R"({"profile":"op","key":"k1","get":[]})";
   const Bytes loginBytes = Login("op", "k1");
   const std::string login(loginBytes.begin(), loginBytes.end());
-  const std::string longHead = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + std::string(8000, 'c') + "\r\n\r\n";
+  // Heads of up to 8 kB are taken.
+  const auto head = [](std::size_t cookie) {
+    return "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + std::string(cookie, 'c') + "\r\n\r\n";
+  };
+  const std::string longHead = head(9000);
+  const std::string ping200 = WebTest::WsFrame(0x9, std::string(200, 'p'));
+  const std::string close200 = WebTest::WsFrame(0x8, std::string("\x03\xe8", 2) + std::string(198, 'c'));
   const struct {
     const char* name;
-    bool hyp;  // after a WebSocket upgrade to hyp
+    const char* protocol;  // after a WebSocket upgrade to it; HTTP when empty
     std::string bytes;
     std::vector<int> statuses;  // HTTP: the answers' statuses in order
-    int closeCode;              // hyp: the close frame's code, -1 none
+    int closeCode;              // WebSocket: the close frame's code, -1 none
     bool closes;
   } cases[] = {
-      {"two pipelined GETs", false, get + get, {200, 200}, 0, false},
-      {"a POST and a GET pipelined", false, post(query) + get, {200, 200}, 0, false},
-      {"a body over the limit", false, post(std::string(2 << 20, 'x')), {413}, 0, true},
-      // limit: the library closes a head over its 4 kB header space at
-      // once, before any callback could answer.
-      {"an 8 kB request head (limit)", false, longHead, {}, 0, true},
+      {"two pipelined GETs", "", get + get, {200, 200}, 0, false},
+      {"a POST and a GET pipelined", "", post(query) + get, {200, 200}, 0, false},
+      {"a body over the limit", "", post(std::string(2 << 20, 'x')), {413}, 0, true},
+      {"an 8000-byte request head", "", head(8000), {200}, 0, false},
+      {"a 9 kB request head", "", longHead, {431}, 0, true},
+      {"a GET and a 9 kB request head pipelined", "", get + longHead, {200, 431}, 0, true},
       // The library would misread the second one's body (and then spin
       // on its input): it is refused in its turn, and the connection ends.
-      {"a GET and a POST pipelined", false, get + post(query), {200, 400}, 0, true},
-      {"two pipelined POSTs", false, post(query) + post(query), {200, 400}, 0, true},
-      {"a binary login", true, WebTest::WsFrame(0x2, login), {}, -1, false},
-      {"a text frame", true, WebTest::WsFrame(0x1, login), {}, 1002, true},
-      {"a fragmented ping", true, WebTest::WsFrame(0x9, "p", true, false), {}, 1002, true},
-      // limit: the library takes an unmasked frame as its masked twin.
-      {"an unmasked binary login (limit)", true, WebTest::WsFrame(0x2, login, false), {}, -1, false},
-      // limit: a control frame's extended length fails the connection
-      // in the library's parser, which closes it without a close frame.
-      {"a 200-byte ping (limit)", true, WebTest::WsFrame(0x9, std::string(200, 'p')), {}, -1, true},
-      {"a 200-byte close (limit)",
-       true,
-       WebTest::WsFrame(0x8, std::string("\x03\xe8", 2) + std::string(198, 'c')),
-       {},
-       -1,
+      {"a GET and a POST pipelined", "", get + post(query), {200, 400}, 0, true},
+      {"two pipelined POSTs", "", post(query) + post(query), {200, 400}, 0, true},
+      {"a binary login", "hyp-protocol", WebTest::WsFrame(0x2, login), {}, -1, false},
+      {"a text frame", "hyp-protocol", WebTest::WsFrame(0x1, login), {}, 1002, true},
+      {"a fragmented ping", "hyp-protocol", WebTest::WsFrame(0x9, "p", true, false), {}, 1002, true},
+      {"an unmasked binary login", "hyp-protocol", WebTest::WsFrame(0x2, login, false), {}, 1002, true},
+      {"a 200-byte ping", "hyp-protocol", ping200, {}, 1002, true},
+      {"a 200-byte close", "hyp-protocol", close200, {}, 1002, true},
+      {"an unmasked browser message", "control-protocol", WebTest::WsFrame(0x1, "READY", false), {}, 1002, true},
+      {"a 200-byte ping to the web visualisation", "control-protocol", ping200, {}, 1002, true},
+      {"an unmasked MQTT frame", "mqttv3.1", WebTest::WsFrame(0x2, std::string("\xc0\x00", 2), false), {}, 1002,
        true},
+      {"a 200-byte close to MQTT", "mqttv3.1", close200, {}, 1002, true},
   };
   for (const auto& c : cases) {
     WebTest::RawSocket socket(port);
     ASSERT_TRUE(socket.IsOpen()) << c.name;
-    if (c.hyp) {
-      ASSERT_TRUE(socket.Send(WebTest::WsUpgrade("hyp-protocol"))) << c.name;
+    const bool ws = *c.protocol != 0;
+    if (ws) {
+      const std::string path = std::string(c.protocol) == "control-protocol" ? "/line1" : "/";
+      ASSERT_TRUE(socket.Send(WebTest::WsUpgrade(c.protocol, path))) << c.name;
       ASSERT_TRUE(socket.ReadUntil([](const std::string& b) { return b.find("\r\n\r\n") != std::string::npos; }, 5000))
           << c.name;
       ASSERT_EQ(0u, socket.Received().find("HTTP/1.1 101")) << c.name << socket.Received();
@@ -269,7 +273,7 @@ TEST_F(KdxWebEdge, HttpAndHypEdgesAsATableOfCases) {
     // The server may close before all of a refused request is sent.
     const bool sent = socket.Send(c.bytes);
     ASSERT_TRUE(sent || c.closes) << c.name;
-    if (c.hyp) {
+    if (ws) {
       if (c.closes) {
         // A peer answers the server's close frame with its own, as the
         // closing handshake has it; the server then ends the connection at
@@ -301,11 +305,11 @@ TEST_F(KdxWebEdge, HttpAndHypEdgesAsATableOfCases) {
     }
     EXPECT_EQ(200, Api().status) << "after " << c.name;
   }
-  // The same long head from curl: no status, an empty reply (curl's 52).
-  const Fixtures::CurlReply longCurl = Fixtures::Curl({"--max-time", "5", "-H", "Cookie: " + std::string(8000, 'c'),
+  // The same long head from curl: answered 431.
+  const Fixtures::CurlReply longCurl = Fixtures::Curl({"--max-time", "5", "-H", "Cookie: " + std::string(9000, 'c'),
                                                        "http://127.0.0.1:" + std::to_string(port) + "/API"});
-  EXPECT_EQ(0, longCurl.status);
-  EXPECT_EQ(52, longCurl.exitCode);
+  EXPECT_EQ(431, longCurl.status);
+  EXPECT_EQ(0, longCurl.exitCode);
   EXPECT_TRUE(process->IsRunning());
 }
 
