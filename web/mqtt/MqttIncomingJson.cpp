@@ -122,8 +122,9 @@ const rapidjson::Value* MqttJsonContext::Lookup(const std::string& path) {
   if (!document) return nullptr;
   for (const auto& known : m_lookups)
     if (known.first == path) return known.second;
-  // The pointer's tokens in room of the stack, as most pointers are short.
-  char room[512];
+  // The pointer's tokens in room of the stack, as most pointers are short;
+  // aligned, as the pool keeps its chunk's header at the start of it.
+  alignas(std::max_align_t) char room[512];
   rapidjson::MemoryPoolAllocator<> allocator(room, sizeof room);
   const rapidjson::GenericPointer<rapidjson::Value, rapidjson::MemoryPoolAllocator<>> pointer(path.data(), path.size(),
                                                                                               &allocator);

@@ -47,14 +47,15 @@ class MqttJsonContext {
   bool m_valid = false;
   // Room for the document of a small payload and for its parse, so that a
   // message costs no heap block for them (a larger one takes more from the
-  // heap).
+  // heap). Each room is aligned: its pool keeps a chunk's header at its
+  // start.
   typedef rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>,
                                      rapidjson::MemoryPoolAllocator<>>
       Document;
-  char m_room[1024];
+  alignas(std::max_align_t) char m_room[1024];
   // The parse takes two stacks of 256 bytes (the document's and the
   // reader's) and the pool's header.
-  char m_parseRoom[1024];
+  alignas(std::max_align_t) char m_parseRoom[1024];
   // The pools' own base: a pool without one makes one on the heap when
   // its room is full.
   rapidjson::CrtAllocator m_base;
