@@ -16,4 +16,11 @@ uint32_t GetNumber(const std::string& key, uint32_t def);
 void PutSetting(const std::string& key, const std::string& value);
 void PutNumber(const std::string& key, uint32_t value);
 
+// From HoldWrites on, this process's writes change what it reads back at
+// once but reach the file only at WriteHeld, all in one replacement (a
+// start keeps the file's flush off the way to its first frame). A process
+// that ends before WriteHeld leaves the file as it was before them.
+void HoldWrites();
+void WriteHeld();
+
 }  // namespace drivers
