@@ -379,6 +379,40 @@ TEST_F(FlashHistoryTest, AppendsAfterTheJournalWasOpenedAgainInANewerFileSurvive
   for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i].GetTime(), 1000 + i);
 }
 
+// Appends one after another (the common case, made without any of the
+// journal's steps being watched) survive a kill: across the journal's
+// areas, past the write-backs of whole chunks, into the next segment.
+TEST_F(FlashHistoryTest, AppendsInARowSurviveAKillWhereverItComes) {
+  for (const std::uint32_t count : {1u, 61u, 62u, 63u, 255u, 256u, 257u, 700u, 8193u}) {
+    AlarmTest::DeviceDir device;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto history = Make();
+      Alarm::AlarmContainer loaded;
+      if (!history->Load(loaded)) ::_exit(2);
+      for (std::uint32_t i = 0; i < count; ++i)
+        if (!Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, i % 2 ? Entry::KindWent : Entry::KindCame)))
+          ::_exit(3);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << count << ": child exit " << WEXITSTATUS(status);
+
+    auto history = Make();
+    Alarm::AlarmContainer loaded;
+    ASSERT_TRUE(history->Load(loaded)) << count;
+    ASSERT_EQ(loaded.size(), count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(loaded[i].GetTime(), 1000 + i) << count;
+      EXPECT_EQ(loaded[i].GetNumber(), i % 4) << count;
+      EXPECT_EQ(loaded[i].IsActive(), i % 2 == 0) << count;
+    }
+    EXPECT_EQ(history->GetNextIndex(), count);
+  }
+}
+
 // Entries held and written together survive a power loss together: a cut
 // before the journal counts their write leaves the history as it was
 // before them (every slot empty or valid), and a write never spans a
