@@ -353,10 +353,12 @@ bool FlashHistory::Save(const Alarm& record, const AlarmContainer& records, cons
   index = -1;
   if (!record.IsKeptInHistory()) return true;
   // The common append: an entry without a value into a ready slot of the
-  // current segment, no writes held: one write of its bytes. Everything
-  // else takes the whole way.
+  // current segment, no writes held, taken by the device's store the short
+  // way. Everything else, or a store that did not take it (nothing
+  // written then), goes the whole way; the short one needs no register
+  // saved and no frame.
   const std::uint32_t slot = m_nextIndex;
-  if (!record.HasValue() && m_holds == 0 && IsSlotReady()) {
+  if (m_flash && !record.HasValue() && m_holds == 0 && IsSlotReady()) {
     Entry entry;
     entry.number = record.GetNumber();
     entry.flags = record.GetFlags();
@@ -364,15 +366,11 @@ bool FlashHistory::Save(const Alarm& record, const AlarmContainer& records, cons
     entry.time = record.GetTime();
     std::uint8_t bytes[EntrySize];
     Encode(entry, bytes);
-    const std::uint32_t offset = EntrySize * (slot - m_segments[m_currentSegment].first);
-    if (!(m_flash && m_flash->Append(m_currentSegment, offset, bytes, EntrySize)) &&
-        m_store->Write(m_currentSegment, offset, bytes, EntrySize) != HWAPI_Success) {
-      SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
-      return false;
+    if (m_flash->Append(m_currentSegment, EntrySize * (slot - m_segments[m_currentSegment].first), bytes, EntrySize)) {
+      m_nextIndex = slot + 1;
+      index = static_cast<std::int32_t>(slot);
+      return true;
     }
-    m_nextIndex = slot + 1;
-    index = static_cast<std::int32_t>(slot);
-    return true;
   }
   return SaveEntry(record, records, openIndex, index, merged);
 }
