@@ -131,7 +131,9 @@ class KdxFlash : public BlockStoreAbs {
   // any other write, and while a test watches the journal's steps.
   bool AppendAtCursor(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length) {
     AppendCursor& cursor = m_cursor;
-    if (length > cursor.room || offset != cursor.offset || index != cursor.index || s_journalWatched ||
+    // No bytes take the whole way: an unplaced cursor (room 0) may still
+    // hold the offset of an old journal.
+    if (length == 0 || length > cursor.room || offset != cursor.offset || index != cursor.index || s_journalWatched ||
         cursor.dataStale->load(std::memory_order_acquire) || cursor.lengthStale->load(std::memory_order_acquire))
       return false;
     // The cursor moves on first: the copies below may, for all the

@@ -231,6 +231,34 @@ TEST_F(FlashHistoryTest, JournalMergesOverlappingWritesAndBypassesLargeOnes) {
   EXPECT_EQ(flash.Read(7, 0, back, 1), HWAPI_InvalidArgument);
 }
 
+// A write of no bytes changes nothing: not on a store that holds no block,
+// and not where the history's next append would go, after a read moved
+// the journal on (the record it counts stays as long as its bytes).
+TEST_F(FlashHistoryTest, EmptyWritesChangeNothing) {
+  std::uint8_t none = 0;
+  {
+    Alarm::KdxFlash fresh;
+    EXPECT_EQ(fresh.Write(0, 0, &none, 0), HWAPI_InvalidArgument);
+  }
+  boost::shared_ptr<Alarm::KdxFlash> store;
+  auto history = Make(&store);
+  Alarm::AlarmContainer loaded;
+  ASSERT_TRUE(history->Load(loaded));
+  for (std::uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(Append(*history, Entry(&tags.Alarm(i), 1000 + i, Entry::KindCame)));
+  Alarm::FlashHistory::Entry slot;
+  ASSERT_TRUE(history->ReadEntry(0, slot));
+  const std::size_t journal = store->GetJournalSize();
+  ASSERT_EQ(store->Write(0, 3 * Alarm::FlashHistory::EntrySize, &none, 0), HWAPI_Success);
+  EXPECT_EQ(store->GetJournalSize(), journal);
+  ASSERT_TRUE(Append(*history, Entry(&tags.Alarm(3), 1003, Entry::KindCame)));
+  store.reset();
+  history.reset();
+  Alarm::AlarmContainer again;
+  ASSERT_TRUE(Make()->Load(again));
+  ASSERT_EQ(again.size(), 4u);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(again[i].GetTime(), 1000 + i);
+}
+
 TEST_F(FlashHistoryTest, ValueEntriesAndMissingDefinitions) {
   NumericValue<int> watched(-5);
   tags.Watch(1, &watched);
