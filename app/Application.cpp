@@ -538,6 +538,9 @@ int Application::Boot() {
   ListStartupErrorsInWindow();
   CreateModules();
   CreateFacade();
+  // Beside the project's load, which needs nothing of it; the facade's end
+  // stops it.
+  App::RemoteControlStart remoteControl;
   KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
   KPN::Utility::Trace::WriteMemoryStatus("Before reading project");
   if (m_runtimeMode == RTMode::KVB && !StartWebClient()) return 3;
@@ -554,6 +557,7 @@ int Application::Boot() {
   // The project file is read: it is closed.
   m_projectFile.reset();
   CreateInputAndLanguage();
+  remoteControl.Finish();
   m_remoteControlTarget.reset(new RemoteControlTarget(*m_facade));
   Tag::RemoteControl::SetCallback(m_remoteControlTarget.get());
   BoardWritesAfterFirstFrame boardWrites;
