@@ -34,9 +34,9 @@ std::string LowerAscii(std::string text) {
 // Made for every alarm event: inline here, where the constructors use it.
 inline std::uint8_t DefinitionFlags(const BitValue& definition) {
   const std::uint8_t* bits = definition.definitionFlags;
-  return static_cast<std::uint8_t>((bits[0] != 0) * Alarm::FlagUserLogged | (bits[1] != 0) * Alarm::FlagNeedsAcknowledge |
-                                   (bits[2] != 0) * Alarm::FlagKeptInHistory |
-                                   (bits[3] != 0) * Alarm::FlagValueFormatted);
+  return static_cast<std::uint8_t>(
+      (bits[0] != 0) * Alarm::FlagUserLogged | (bits[1] != 0) * Alarm::FlagNeedsAcknowledge |
+      (bits[2] != 0) * Alarm::FlagKeptInHistory | (bits[3] != 0) * Alarm::FlagValueFormatted);
 }
 
 }  // namespace
@@ -51,7 +51,10 @@ Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind)
       m_number(definition ? definition->alarmNumber : 0) {}
 
 Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state)
-    : m_flags(flags), m_state(state), m_time(time), m_definition(definition),
+    : m_flags(flags),
+      m_state(state),
+      m_time(time),
+      m_definition(definition),
       m_number(definition ? definition->alarmNumber : 0) {}
 
 Alarm::Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state)

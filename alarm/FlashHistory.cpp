@@ -296,7 +296,7 @@ bool FlashHistory::EraseSegment(std::uint32_t segment) {
 }
 
 inline bool FlashHistory::PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
-                               AlarmContainer& merged) {
+                                      AlarmContainer& merged) {
   if (IsSlotReady()) return true;
   return PrepareSegment(records, openIndex, merged);
 }
@@ -376,8 +376,7 @@ bool FlashHistory::Save(const Alarm& record, const AlarmContainer& records, cons
 }
 
 bool FlashHistory::SaveEntry(const Alarm& record, const AlarmContainer& records,
-                             const std::vector<std::int32_t>& openIndex, std::int32_t& index,
-                             AlarmContainer& merged) {
+                             const std::vector<std::int32_t>& openIndex, std::int32_t& index, AlarmContainer& merged) {
   Entry entry;
   entry.number = record.GetNumber();
   entry.flags = record.GetFlags();

@@ -189,8 +189,7 @@ HWAPI_Result KdxFlash::WriteAnyWay(std::uint32_t index, std::uint32_t offset, co
 // appends): where the next append may go the short way, if anywhere.
 void KdxFlash::PlaceCursor() {
   m_cursor.room = 0;
-  if (s_journalWatched || !m_sequentialMode || GetJournalRecordCount() != 1 ||
-      m_journal.size() < 2 + RecordHeaderSize)
+  if (s_journalWatched || !m_sequentialMode || GetJournalRecordCount() != 1 || m_journal.size() < 2 + RecordHeaderSize)
     return;
   const RecordView record = RecordAt(2);
   const std::size_t position = m_journal.size();

@@ -66,9 +66,7 @@ class KdxFlash : public BlockStoreAbs {
 
   // Inspection for tests.
   std::size_t GetJournalSize() const { return m_journal.size(); }
-  std::uint16_t GetJournalRecordCount() const {
-    return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
-  }
+  std::uint16_t GetJournalRecordCount() const { return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8); }
   bool IsSequentialMode() const { return m_sequentialMode != 0; }
 
   KdxFlash(const KdxFlash&) = delete;
@@ -122,7 +120,7 @@ class KdxFlash : public BlockStoreAbs {
   bool IsOpen(std::uint32_t index) const { return index < m_blocks.size() && m_blocks[index]; }
   void PlaceCursor();
   [[gnu::noinline]] HWAPI_Result WriteAnyWay(std::uint32_t index, std::uint32_t offset, const std::uint8_t* bytes,
-                                            std::uint32_t length);
+                                             std::uint32_t length);
   // The appends that follow one another in sequential mode, each within
   // the journal area and the chunk the last one ended in: the bytes and
   // then the record's new length go into the mapped areas, as

@@ -95,7 +95,9 @@ std::atomic<unsigned> g_forks{0};
 
 class FolderWatch {
  public:
-  FolderWatch() { ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; }); }
+  FolderWatch() {
+    ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; });
+  }
   ~FolderWatch() { Close(); }
 
   // True when nothing can have changed the file in `dir` since the last
@@ -327,8 +329,8 @@ std::string GetSetting(const std::string& key, const std::string& def) {
   // A section and a key, or a key alone, that the table lacks is not
   // there; a name of more parts, or of an empty one, is the tree's to find.
   const std::size_t dot = key.find('.');
-  const bool twoParts = dot != std::string::npos && dot != 0 && dot + 1 != key.size() &&
-                        key.find('.', dot + 1) == std::string::npos;
+  const bool twoParts =
+      dot != std::string::npos && dot != 0 && dot + 1 != key.size() && key.find('.', dot + 1) == std::string::npos;
   if (!key.empty() && (dot == std::string::npos || twoParts)) return def;
   return current.tree.get<std::string>(key, def);
 }

@@ -53,8 +53,8 @@ TEST_F(ProjectLoadTest, RuntimeLoadRunsEveryStepInOrder) {
   hooks.initGraphArchives = [&](ProjectAbs&) { steps.push_back("graphs"); };
   ASSERT_TRUE(KPN::DeSer::LoadProject(*parameters, project)) << recorder->All();
 
-  EXPECT_EQ(steps, (std::vector<std::string>{"users", "splash Deserializing project...",
-                                             "configuration", "tables", "touch 11 22", "graphs"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"users", "splash Deserializing project...", "configuration", "tables",
+                                             "touch 11 22", "graphs"}));
   EXPECT_EQ(recorder->All(), "");
   EXPECT_EQ(configName, "Plant.Main");
   EXPECT_NE(project.GetConfiguration(), nullptr);

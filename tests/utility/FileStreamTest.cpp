@@ -239,8 +239,8 @@ TEST_F(FileStreamTest, ReadsAtAContentOffset) {
     uint64_t offset;
     uint32_t count;
     uint32_t got;
-  } cases[] = {{0, 16, 16}, {20000, 9000, 9000}, {3, 30000, 29997}, {29990, 100, 10}, {30000, 8, 0},
-               {31000, 8, 0}, {5, 0, 0}};
+  } cases[] = {{0, 16, 16},   {20000, 9000, 9000}, {3, 30000, 29997}, {29990, 100, 10},
+               {30000, 8, 0}, {31000, 8, 0},       {5, 0, 0}};
   for (const auto& c : cases) {
     ASSERT_TRUE(s.ReadAt(c.offset, buffer.data(), c.count, n)) << c.offset;
     EXPECT_EQ(n, c.got) << c.offset;
