@@ -13,13 +13,16 @@ namespace Alarm {
 
 namespace {
 
+// Went and the acknowledgement of an inactive alarm make it inactive, came
+// and the acknowledgement of an active one active; the acknowledgements
+// keep their own bits: the kinds' bits moved into place, without branches
+// (it runs for every alarm event).
 std::uint8_t StateFromKind(std::uint32_t kind) {
-  std::uint8_t state = 0;
-  if (kind & (Alarm::KindWent | Alarm::KindAckInactive)) state |= Alarm::StateInactive;
-  if (kind & (Alarm::KindCame | Alarm::KindAckActive)) state |= Alarm::StateActive;
-  if (kind & Alarm::KindAckInactive) state |= Alarm::StateAckInactive;
-  if (kind & Alarm::KindAckActive) state |= Alarm::StateAckActive;
-  return state;
+  static_assert(Alarm::KindWent == 1 && Alarm::KindCame == 2 && Alarm::KindAckInactive == 4 &&
+                    Alarm::KindAckActive == 8 && Alarm::StateInactive == 1 && Alarm::StateActive == 2 &&
+                    Alarm::StateAckInactive == 4 && Alarm::StateAckActive == 8,
+                "the kinds' bits are the states' bits");
+  return static_cast<std::uint8_t>((kind & 0x0C) | ((kind | kind >> 2) & 0x03));
 }
 
 std::string LowerAscii(std::string text) {
@@ -30,12 +33,10 @@ std::string LowerAscii(std::string text) {
 
 // Made for every alarm event: inline here, where the constructors use it.
 inline std::uint8_t DefinitionFlags(const BitValue& definition) {
-  std::uint8_t flags = 0;
-  if (definition.definitionFlags[0]) flags |= Alarm::FlagUserLogged;
-  if (definition.definitionFlags[1]) flags |= Alarm::FlagNeedsAcknowledge;
-  if (definition.definitionFlags[2]) flags |= Alarm::FlagKeptInHistory;
-  if (definition.definitionFlags[3]) flags |= Alarm::FlagValueFormatted;
-  return flags;
+  const std::uint8_t* bits = definition.definitionFlags;
+  return static_cast<std::uint8_t>(
+      (bits[0] != 0) * Alarm::FlagUserLogged | (bits[1] != 0) * Alarm::FlagNeedsAcknowledge |
+      (bits[2] != 0) * Alarm::FlagKeptInHistory | (bits[3] != 0) * Alarm::FlagValueFormatted);
 }
 
 }  // namespace
@@ -50,7 +51,10 @@ Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint32_t kind)
       m_number(definition ? definition->alarmNumber : 0) {}
 
 Alarm::Alarm(BitValue* definition, std::uint32_t time, std::uint8_t flags, std::uint8_t state)
-    : m_flags(flags), m_state(state), m_time(time), m_definition(definition),
+    : m_flags(flags),
+      m_state(state),
+      m_time(time),
+      m_definition(definition),
       m_number(definition ? definition->alarmNumber : 0) {}
 
 Alarm::Alarm(std::uint16_t number, std::uint32_t time, std::uint8_t flags, std::uint8_t state)

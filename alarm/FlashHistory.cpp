@@ -1,6 +1,7 @@
 #include "alarm/FlashHistory.h"
 
 #include "alarm/Exception.h"
+#include "alarm/KdxFlash.h"
 #include "alarm/MemoryGuids.h"
 #include "project/values/BoolValue.h"
 #include "project/values/ValueStoreAbs.h"
@@ -9,6 +10,7 @@
 #include "utility/Log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -21,11 +23,20 @@ const char ReadFailed[] = "Failed to read from the history memory.";
 const char WriteFailed[] = "Failed to write to the history memory.";
 const char EraseFailed[] = "Failed to erase the history memory.";
 
+// Least significant byte first. On such a machine the entry is put
+// together as one word and stored at once: the store reads the eight
+// bytes back as one load, which a store of each field apart would stall.
 void Encode(const FlashHistory::Entry& entry, std::uint8_t* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const std::uint64_t word = std::uint64_t(entry.number) | std::uint64_t(entry.flags) << 16 |
+                             std::uint64_t(entry.state) << 24 | std::uint64_t(entry.time) << 32;
+  std::memcpy(bytes, &word, sizeof word);
+#else
   KPN::Utility::WriteLe16(bytes, entry.number);
   bytes[2] = entry.flags;
   bytes[3] = entry.state;
   KPN::Utility::WriteLe32(bytes + 4, entry.time);
+#endif
 }
 
 FlashHistory::Entry Decode(const std::uint8_t* bytes) {
@@ -53,6 +64,7 @@ void FlashHistory::MakeAreas(BlockStoreAbs& store) {
 FlashHistory::FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store,
                            const boost::shared_ptr<ValueStoreAbs>& definitions, std::int32_t definitionBase)
     : m_store(store),
+      m_flash(dynamic_cast<KdxFlash*>(store.get())),
       m_definitions(definitions),
       m_currentSegment(0),
       m_capacity(0),
@@ -284,12 +296,8 @@ bool FlashHistory::EraseSegment(std::uint32_t segment) {
 }
 
 inline bool FlashHistory::PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
-                               AlarmContainer& merged) {
-  // Inside a segment, past its first slot, the slot is ready: the common
-  // case, decided without a call.
-  if (m_nextIndex < m_capacity && m_nextIndex > m_segments[m_currentSegment].first &&
-      m_nextIndex <= m_segments[m_currentSegment].second)
-    return true;
+                                      AlarmContainer& merged) {
+  if (IsSlotReady()) return true;
   return PrepareSegment(records, openIndex, merged);
 }
 
@@ -344,6 +352,31 @@ bool FlashHistory::Save(const Alarm& record, const AlarmContainer& records, cons
   merged.clear();
   index = -1;
   if (!record.IsKeptInHistory()) return true;
+  // The common append: an entry without a value into a ready slot of the
+  // current segment, no writes held, taken by the device's store the short
+  // way. Everything else, or a store that did not take it (nothing
+  // written then), goes the whole way; the short one needs no register
+  // saved and no frame.
+  const std::uint32_t slot = m_nextIndex;
+  if (m_flash && !record.HasValue() && m_holds == 0 && IsSlotReady()) {
+    Entry entry;
+    entry.number = record.GetNumber();
+    entry.flags = record.GetFlags();
+    entry.state = record.GetState();
+    entry.time = record.GetTime();
+    std::uint8_t bytes[EntrySize];
+    Encode(entry, bytes);
+    if (m_flash->Append(m_currentSegment, EntrySize * (slot - m_segments[m_currentSegment].first), bytes, EntrySize)) {
+      m_nextIndex = slot + 1;
+      index = static_cast<std::int32_t>(slot);
+      return true;
+    }
+  }
+  return SaveEntry(record, records, openIndex, index, merged);
+}
+
+bool FlashHistory::SaveEntry(const Alarm& record, const AlarmContainer& records,
+                             const std::vector<std::int32_t>& openIndex, std::int32_t& index, AlarmContainer& merged) {
   Entry entry;
   entry.number = record.GetNumber();
   entry.flags = record.GetFlags();

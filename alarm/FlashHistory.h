@@ -18,6 +18,8 @@ class ValueStoreAbs;
 
 namespace Alarm {
 
+class KdxFlash;
+
 class FlashHistory : public FlashHistoryAbs {
  public:
   static constexpr std::uint32_t SegmentCount = 4;
@@ -73,6 +75,15 @@ class FlashHistory : public FlashHistoryAbs {
   std::uint32_t Next(std::uint32_t index) const { return index + 1 >= m_capacity ? 0 : index + 1; }
   std::uint32_t Previous(std::uint32_t index) const { return index == 0 ? m_capacity - 1 : index - 1; }
   std::uint32_t FindWritePosition();
+  // Inside a segment, past its first slot, the slot is ready: the common
+  // case, decided without a call.
+  bool IsSlotReady() const {
+    return m_nextIndex < m_capacity && m_nextIndex > m_segments[m_currentSegment].first &&
+           m_nextIndex <= m_segments[m_currentSegment].second;
+  }
+  [[gnu::noinline]] bool SaveEntry(const Alarm& record, const AlarmContainer& records,
+                                   const std::vector<std::int32_t>& openIndex, std::int32_t& index,
+                                   AlarmContainer& merged);
   inline bool WriteSlot(const Entry& entry);
   inline bool PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
                           AlarmContainer& merged);
@@ -86,6 +97,9 @@ class FlashHistory : public FlashHistoryAbs {
   bool WriteHeld();
 
   boost::shared_ptr<BlockStoreAbs> m_store;
+  // The store when it is the device's own, whose common append is made
+  // without a call; null for any other store.
+  KdxFlash* m_flash;
   boost::shared_ptr<ValueStoreAbs> m_definitions;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_segments;
   std::uint8_t m_currentSegment;

@@ -59,7 +59,10 @@ const std::uint8_t JournalAreaZeros[KdxFlash::JournalAreaSize] = {};
 
 }  // namespace
 
-void KdxFlash::SetJournalHook(const JournalHook& h) { hook = h; }
+void KdxFlash::SetJournalHook(const JournalHook& h) {
+  hook = h;
+  s_journalWatched = !hook.empty();
+}
 
 KdxFlash::KdxFlash() : m_journalLoaded(0), m_sequentialMode(0) {
   m_journal.assign(2, 0);
@@ -67,6 +70,7 @@ KdxFlash::KdxFlash() : m_journalLoaded(0), m_sequentialMode(0) {
 }
 
 KdxFlash::~KdxFlash() {
+  m_cursor.room = 0;
   Flush();
   m_caches.clear();
   for (HwapiMemoryArea*& area : m_blocks)
@@ -88,6 +92,7 @@ bool KdxFlash::AnyJournalAreaPresent() {
 }
 
 void KdxFlash::SetBlockCount(std::uint32_t count) {
+  m_cursor.room = 0;
   m_blocks.resize(count, nullptr);
   m_caches.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -100,6 +105,7 @@ void KdxFlash::SetBlockCount(std::uint32_t count) {
 
 HWAPI_Result KdxFlash::Create(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t size,
                               const std::u16string& name, std::uint32_t index) {
+  m_cursor.room = 0;
   if (index >= m_blocks.size() || m_blocks[index]) return HWAPI_InvalidArgument;
   try {
     EnsureJournal();
@@ -111,6 +117,7 @@ HWAPI_Result KdxFlash::Create(const HWAPI_Guid& guid, std::uint32_t memoryType, 
 }
 
 HWAPI_Result KdxFlash::Open(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t index) {
+  m_cursor.room = 0;
   if (index >= m_blocks.size() || m_blocks[index]) return HWAPI_InvalidArgument;
   try {
     EnsureJournal();
@@ -127,6 +134,7 @@ HWAPI_Result KdxFlash::GetSize(std::uint32_t index, std::uint32_t& size) {
 }
 
 HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t length) {
+  m_cursor.room = 0;
   if (!IsOpen(index)) return HWAPI_InvalidArgument;
   try {
     EnsureCache(index);
@@ -141,8 +149,17 @@ HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* des
 }
 
 HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length) {
+  const std::uint8_t* bytes = static_cast<const std::uint8_t*>(source);
+  if (AppendAtCursor(index, offset, bytes, length)) return HWAPI_Success;
+  return WriteAnyWay(index, offset, bytes, length);
+}
+
+// Every write the cursor does not take; kept out of line, so that the
+// short way pays for none of its registers.
+HWAPI_Result KdxFlash::WriteAnyWay(std::uint32_t index, std::uint32_t offset, const std::uint8_t* bytes,
+                                   std::uint32_t length) {
+  m_cursor.room = 0;
   try {
-    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(source);
     // The history's append: in sequential mode, right where the one record
     // ends, in the block's loaded cache and small enough for the journal.
     // The walk of WriteInternal would come to the same extension.
@@ -155,14 +172,52 @@ HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const vo
           if (!AppendInPlace(record, bytes, length)) ExtendLastRecord(record, bytes, length);
         } else
           ExtendSequential(record, Piece{offset, bytes, length});
+        PlaceCursor();
         return HWAPI_Success;
       }
     }
     if (!IsOpen(index)) return HWAPI_InvalidArgument;
-    return WriteInternal(index, offset, bytes, length);
+    const HWAPI_Result result = WriteInternal(index, offset, bytes, length);
+    if (result == HWAPI_Success) PlaceCursor();
+    return result;
   } catch (const HwapiError& e) {
     return e.GetCode();
   }
+}
+
+// After a write that left the journal one sequential record (the history's
+// appends): where the next append may go the short way, if anywhere.
+void KdxFlash::PlaceCursor() {
+  m_cursor.room = 0;
+  if (s_journalWatched || !m_sequentialMode || GetJournalRecordCount() != 1 || m_journal.size() < 2 + RecordHeaderSize)
+    return;
+  const RecordView record = RecordAt(2);
+  const std::size_t position = m_journal.size();
+  if (position != 2 + RecordHeaderSize + std::size_t(record.length) || !IsOpen(record.index) ||
+      !m_caches[record.index]->loaded)
+    return;
+  const std::size_t area = position / JournalAreaSize;
+  const std::size_t at = position % JournalAreaSize;
+  if (area >= JournalAreaCount) return;
+  const HwapiMemoryBytes& dataArea = m_journalBytes[area];
+  const HwapiMemoryBytes& lengthArea = m_journalBytes[0];
+  if (!dataArea.IsFresh() || !lengthArea.IsFresh() || at >= dataArea.size || RecordLengthAt + 4 > lengthArea.size)
+    return;
+  const std::uint64_t end = std::uint64_t(record.offset) + record.length;
+  const std::uint64_t blockSize = m_caches[record.index]->bytes.size();
+  if (end >= blockSize) return;
+  std::uint64_t room = AppendChunk - 1 - end % AppendChunk;
+  room = std::min<std::uint64_t>(room, dataArea.size - at);
+  room = std::min<std::uint64_t>(room, blockSize - end);
+  room = std::min<std::uint64_t>(room, JournalSize - RecordHeaderSize - record.length);
+  m_cursor.index = record.index;
+  m_cursor.offset = static_cast<std::uint32_t>(end);
+  m_cursor.recordLength = record.length;
+  m_cursor.data = dataArea.bytes + at;
+  m_cursor.lengthField = lengthArea.bytes + RecordLengthAt;
+  m_cursor.dataStale = dataArea.stale;
+  m_cursor.lengthStale = lengthArea.stale;
+  m_cursor.room = static_cast<std::uint32_t>(room);
 }
 
 HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, const std::uint8_t* source,
@@ -239,6 +294,7 @@ HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, 
 }
 
 HWAPI_Result KdxFlash::Erase(std::uint32_t index) {
+  m_cursor.room = 0;
   if (!IsOpen(index)) return HWAPI_InvalidArgument;
   try {
     Replay();
@@ -256,6 +312,7 @@ HWAPI_Result KdxFlash::Erase(std::uint32_t index) {
 }
 
 HWAPI_Result KdxFlash::Close(std::uint32_t index) {
+  m_cursor.room = 0;
   if (!IsOpen(index)) return HWAPI_InvalidArgument;
   HWAPI_Result result = HWAPI_Success;
   try {
@@ -274,6 +331,7 @@ HWAPI_Result KdxFlash::Close(std::uint32_t index) {
 }
 
 HWAPI_Result KdxFlash::ResetJournal() {
+  m_cursor.room = 0;
   if (m_journalLoaded) return HWAPI_Failure;
   try {
     LoadJournal(true);
@@ -284,6 +342,7 @@ HWAPI_Result KdxFlash::ResetJournal() {
 }
 
 HWAPI_Result KdxFlash::SetAppendPosition(std::uint32_t index, std::uint32_t offset) {
+  m_cursor.room = 0;
   if (index >= m_blocks.size()) return HWAPI_InvalidArgument;
   try {
     EnsureJournal();
@@ -300,6 +359,7 @@ HWAPI_Result KdxFlash::SetAppendPosition(std::uint32_t index, std::uint32_t offs
 }
 
 HWAPI_Result KdxFlash::Flush() {
+  m_cursor.room = 0;
   try {
     Replay();
     WriteBackDirty();

@@ -9,7 +9,10 @@
 #include <boost/function.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,10 @@ class KdxFlash : public BlockStoreAbs {
   static constexpr std::uint32_t JournalAreaSize = 500;
   static constexpr std::uint32_t JournalSize = JournalAreaCount * JournalAreaSize;
   static constexpr std::uint32_t RecordHeaderSize = 9;
+  // The size of one entry of the history, the most common append.
+  static constexpr std::uint32_t EntryLength = 8;
+  // Where the first record's length lies in the journal.
+  static constexpr std::size_t RecordLengthAt = 2 + 5;
   static constexpr std::uint32_t WriteBackThreshold = 20;
   static constexpr std::uint32_t AppendChunk = 2048;
   static constexpr std::uint32_t SequentialBlockLimit = 0x10000;
@@ -50,11 +57,16 @@ class KdxFlash : public BlockStoreAbs {
   HWAPI_Result SetAppendPosition(std::uint32_t index, std::uint32_t offset) override;
   HWAPI_Result Flush() override;
 
+  // The history's common append, without a call: true when it went the
+  // short way (the write Write would have made, the same bytes in the same
+  // order); false, with nothing written, when Write must take it.
+  bool Append(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length) {
+    return AppendAtCursor(index, offset, data, length);
+  }
+
   // Inspection for tests.
   std::size_t GetJournalSize() const { return m_journal.size(); }
-  std::uint16_t GetJournalRecordCount() const {
-    return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8);
-  }
+  std::uint16_t GetJournalRecordCount() const { return static_cast<std::uint16_t>(m_journal[0] | m_journal[1] << 8); }
   bool IsSequentialMode() const { return m_sequentialMode != 0; }
 
   KdxFlash(const KdxFlash&) = delete;
@@ -89,7 +101,65 @@ class KdxFlash : public BlockStoreAbs {
     std::uint32_t End() const { return offset + length; }
   };
 
+  // Where the history's next append goes while nothing else touches the
+  // journal: the block and offset it must have, how many bytes it may have
+  // without leaving its journal area, its chunk or its block (0: no append
+  // takes the short way), where its bytes and the record's new length go in
+  // the mapped areas, and the record's length so far.
+  struct AppendCursor {
+    std::uint32_t index = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t room = 0;
+    std::uint32_t recordLength = 0;
+    std::uint8_t* data = nullptr;
+    std::uint8_t* lengthField = nullptr;
+    const std::atomic<bool>* dataStale = nullptr;
+    const std::atomic<bool>* lengthStale = nullptr;
+  };
+
   bool IsOpen(std::uint32_t index) const { return index < m_blocks.size() && m_blocks[index]; }
+  void PlaceCursor();
+  [[gnu::noinline]] HWAPI_Result WriteAnyWay(std::uint32_t index, std::uint32_t offset, const std::uint8_t* bytes,
+                                             std::uint32_t length);
+  // The appends that follow one another in sequential mode, each within
+  // the journal area and the chunk the last one ended in: the bytes and
+  // then the record's new length go into the mapped areas, as
+  // AppendInPlace copies them, with every check but the areas' freshness
+  // made once when the cursor was placed. False, with nothing written, for
+  // any other write, and while a test watches the journal's steps.
+  bool AppendAtCursor(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length) {
+    AppendCursor& cursor = m_cursor;
+    // No bytes take the whole way: an unplaced cursor (room 0) may still
+    // hold the offset of an old journal.
+    if (length == 0 || length > cursor.room || offset != cursor.offset || index != cursor.index || s_journalWatched ||
+        cursor.dataStale->load(std::memory_order_acquire) || cursor.lengthStale->load(std::memory_order_acquire))
+      return false;
+    // The cursor moves on first: the copies below may, for all the
+    // compiler knows, change it.
+    std::uint8_t* const journal = m_journal.data();
+    std::uint8_t* const tail = m_journal.AppendInRoom(length);
+    std::uint8_t* const mapped = cursor.data;
+    std::uint8_t* const lengthField = cursor.lengthField;
+    const std::uint32_t recordLength = cursor.recordLength + length;
+    cursor.recordLength = recordLength;
+    cursor.offset += length;
+    cursor.room -= length;
+    cursor.data = mapped + length;
+    if (length == EntryLength) {
+      std::memcpy(tail, data, EntryLength);
+      std::memcpy(mapped, data, EntryLength);
+    } else {
+      std::memcpy(tail, data, length);
+      std::memcpy(mapped, data, length);
+    }
+    // The bytes before the length that counts them: a kill between the
+    // two keeps the bytes alone, uncounted.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // Least significant byte first.
+    for (int i = 0; i < 4; ++i) journal[RecordLengthAt + i] = static_cast<std::uint8_t>(recordLength >> (8 * i));
+    std::memcpy(lengthField, journal + RecordLengthAt, 4);
+    return true;
+  }
   void LoadJournal(bool clear);
   void EnsureJournal();
   inline void WriteJournalBytes(std::size_t position, std::size_t length);
@@ -142,6 +212,13 @@ class KdxFlash : public BlockStoreAbs {
       return at;
     }
 
+    // The same for bytes the room already holds.
+    std::uint8_t* AppendInRoom(std::size_t length) {
+      std::uint8_t* at = m_bytes.data() + m_used;
+      m_used += length;
+      return at;
+    }
+
    private:
     void Reserve(std::size_t count) {
       if (count > m_bytes.size()) m_bytes.resize(count, 0);
@@ -150,12 +227,17 @@ class KdxFlash : public BlockStoreAbs {
     std::size_t m_used = 0;
   };
 
+  // Whether a test watches the journal's steps (every change then takes
+  // the way that reports them).
+  static inline bool s_journalWatched = false;
+
   std::vector<HwapiMemoryArea*> m_blocks;
   HwapiMemoryArea* m_journalAreas[JournalAreaCount];
   // The journal areas' mapped bytes: an append copies its few bytes there
   // itself, in place of two calls down to the area's file each.
   HwapiMemoryBytes m_journalBytes[JournalAreaCount];
   JournalImage m_journal;
+  AppendCursor m_cursor;
   std::vector<std::unique_ptr<Cache>> m_caches;
   std::uint8_t m_journalLoaded;
   std::uint8_t m_sequentialMode;

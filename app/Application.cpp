@@ -36,6 +36,7 @@
 #include "tags/store/TagSubscriber.h"
 #include "tags/store/ValueManager.h"
 #include "platform/comm/kq/Manager.h"
+#include "platform/drivers/DriverSettings.h"
 #include "platform/guikit/GUIDisplay.h"
 #include "platform/scheduler/ThreadScheduler.h"
 #include "platform/wince/Message.h"
@@ -160,6 +161,30 @@ class FreshHistoryAreas {
 
  private:
   std::thread m_thread;
+};
+
+// The board settings the start changes (the backlight switched on) read
+// back at once but go to storage after the first frame, in one replacement
+// of the file; every way out of the boot writes them too.
+class BoardWritesAfterFirstFrame {
+ public:
+  BoardWritesAfterFirstFrame() { drivers::HoldWrites(); }
+  ~BoardWritesAfterFirstFrame() {
+    try {
+      Write();
+    } catch (...) {
+      // A boot that ends on an error reports that one.
+    }
+  }
+  BoardWritesAfterFirstFrame(const BoardWritesAfterFirstFrame&) = delete;
+  BoardWritesAfterFirstFrame& operator=(const BoardWritesAfterFirstFrame&) = delete;
+  void Write() {
+    if (m_held) drivers::WriteHeld();
+    m_held = false;
+  }
+
+ private:
+  bool m_held = true;
 };
 
 // A relative path taken against the base directory.
@@ -513,6 +538,9 @@ int Application::Boot() {
   ListStartupErrorsInWindow();
   CreateModules();
   CreateFacade();
+  // Beside the project's load, which needs nothing of it; the facade's end
+  // stops it.
+  App::RemoteControlStart remoteControl;
   KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
   KPN::Utility::Trace::WriteMemoryStatus("Before reading project");
   if (m_runtimeMode == RTMode::KVB && !StartWebClient()) return 3;
@@ -529,13 +557,16 @@ int Application::Boot() {
   // The project file is read: it is closed.
   m_projectFile.reset();
   CreateInputAndLanguage();
+  remoteControl.Finish();
   m_remoteControlTarget.reset(new RemoteControlTarget(*m_facade));
   Tag::RemoteControl::SetCallback(m_remoteControlTarget.get());
+  BoardWritesAfterFirstFrame boardWrites;
   StartTouch();
   RunStartEvents();
   const int webResult = StartWebServer();
   if (webResult != 0) return webResult;
   ShowGui();
+  boardWrites.Write();
   mutexRelease.Release();
   KPN_LOG(Log::Test, "Application") << "Boot finished\n";
   return 0;

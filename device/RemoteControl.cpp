@@ -131,7 +131,7 @@ HWAPI_Result RemoteControl::BeginStart() {
       guard.unlock();
       m_startDone.notify_all();
       // The result is known: the channel's threads are made after it, so
-      // that the load waiting for it does not wait for them too. Whatever
+      // that whoever waits for it does not wait for them too. Whatever
       // uses them waits for this thread first (AwaitStart), and what the
       // other party posts meanwhile waits in the events.
       if (threadsDue) StartThreads();

@@ -198,6 +198,20 @@ bool FileStream::Read(void* destination, uint32_t count, uint32_t* readCount) {
   return true;
 }
 
+bool FileStream::ReadAt(uint64_t offset, void* destination, uint32_t count, uint32_t& read) {
+  read = 0;
+  if (!CanRead()) return false;
+  // Data still to be written goes first: the ordinary way takes care.
+  if (m_pending != 0) return Seek(offset) && Read(destination, count, &read);
+  m_windowIndex = -1;
+  if (!m_file.Seek(offset + GetBomLength())) return false;
+  m_position = offset;
+  if (count == 0) return true;
+  if (!m_file.Read(destination, count, read)) return false;
+  m_position += read;
+  return true;
+}
+
 bool FileStream::Seek(uint64_t offset) {
   if (!IsOpen()) return false;
   if (m_mode & ModeRead) {

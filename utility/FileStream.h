@@ -56,6 +56,11 @@ class FileStream {
   // count, and at the end the count is 0. Read and Write move bytes on every
   // stream, UTF-16 ones included.
   bool Read(void* destination, uint32_t count, uint32_t* read = nullptr);
+  // Up to count bytes at a content offset, straight from the file: one seek
+  // and one read, where Seek and Read ask for the file's end as well (for
+  // a reader that knows the size). Nothing read beyond the end. The
+  // position follows the bytes read.
+  bool ReadAt(uint64_t offset, void* destination, uint32_t count, uint32_t& read);
   // Content offsets. In read mode an offset at or beyond the end fails.
   bool Seek(uint64_t offset);
   bool SeekRelative(int64_t delta);

@@ -16,6 +16,7 @@
 #include "recipe/RecipeManager.h"
 #include "script/EventManager.h"
 #include "sysmsg/SettingsTable.h"
+#include "sysmsg/SystemMessage.h"
 #include "script/ScriptManagerAbs.h"
 #include "tags/mqtt/MqttConfigurationReader.h"
 #include "trend/GraphBlockManager.h"
@@ -39,11 +40,6 @@ class DeviceLoadTrace : public KPN::DeSer::LoadTraceAbs {
   void StopMemoryTrace(const std::string& label) override { KPN::Utility::Trace::StopMemoryTrace(label); }
   void WriteMemoryStatus(const std::string& label) override { KPN::Utility::Trace::WriteMemoryStatus(label); }
 };
-
-// The remote control's set-up (shared blocks, semaphores, its two threads)
-// goes on beside the load; whatever asks for its states meanwhile waits.
-int StartRemoteControl() { return static_cast<int>(HWAPI_RemoteBeginStart()); }
-int RemoteControlStarted() { return static_cast<int>(HWAPI_RemoteFinishStart()); }
 
 // The process's user management exists from here on; it reads its users
 // once the project's tables are in.
@@ -142,8 +138,6 @@ bool ReadMessageSettings(ProjectAbs& project, KPN::DeSer::SectionReader& reader,
 }  // namespace
 
 void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing) {
-  hooks.initializeRemoteControl = &StartRemoteControl;
-  hooks.remoteControlStarted = &RemoteControlStarted;
   hooks.initUserManagement = &InitUserManagement;
   hooks.applyTouchSettings = &ApplyTouchSettings;
   hooks.initGraphArchives = &InitGraphArchives;
@@ -166,6 +160,27 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing, Fact
            ReadParameterLists(project, reader, header) && ReadRecipes(project, reader, header) &&
            ReadMessageSettings(project, reader, header);
   };
+}
+
+RemoteControlStart::RemoteControlStart() {
+  // A start that cannot be begun says so when it is finished.
+  HWAPI_RemoteBeginStart();
+}
+
+RemoteControlStart::~RemoteControlStart() {
+  try {
+    Finish();
+  } catch (...) {
+    // An end by an error: its message matters, not this one.
+  }
+}
+
+void RemoteControlStart::Finish() {
+  if (!m_pending) return;
+  m_pending = false;
+  const int code = static_cast<int>(HWAPI_RemoteFinishStart());
+  if (code != 0)
+    SystemMessage::AccessFailed("Initialize RemoteControl", std::to_string(code), SystemMessage::ActionContinue);
 }
 
 }  // namespace App

@@ -48,6 +48,30 @@ unsigned LastFrame(const std::string& log) {
   return at == std::string::npos ? 0 : unsigned(std::strtoul(log.c_str() + at + mark.size(), nullptr, 10));
 }
 
+// The log's times (its milliseconds, "[ms] ...") of the frames after frame
+// `after`, in order.
+std::vector<double> FrameTimes(const std::string& log, unsigned after) {
+  const std::string mark = "Debug[Frames]: frame ";
+  std::vector<double> times;
+  for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + mark.size())) {
+    if (std::strtoul(log.c_str() + at + mark.size(), nullptr, 10) <= after) continue;
+    const size_t line = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+    if (log[line] == '[') times.push_back(std::strtod(log.c_str() + line + 1, nullptr));
+  }
+  return times;
+}
+
+// Redraws per second of the frames after frame `after` until `elapsed`
+// seconds have passed. Two or more are taken over their own span, from the
+// first to the last: a count over the window alone reads 0.9 or 1.1 for a
+// redraw once a second, as a window of whole seconds may hold one tick more
+// or less than its seconds.
+double RedrawsPerSecond(const std::string& log, unsigned after, unsigned last, double elapsed) {
+  const std::vector<double> times = FrameTimes(log, after);
+  if (times.size() < 2 || times.size() != last - after) return (last - after) / elapsed;
+  return (times.size() - 1) * 1000.0 / (times.back() - times.front());
+}
+
 bool Near(uint32_t a, uint32_t b) {
   for (int shift = 0; shift < 24; shift += 8) {
     const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
@@ -108,7 +132,8 @@ bool MeasureRest(const Fixtures::VirtualDisplay& display, const std::string& pro
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   const double oursPercent = (CpuSeconds(kdx.process->Pid()) - ours) * 100 / elapsed;
   const double theirsPercent = (CpuSeconds(plain.Pid()) - theirs) * 100 / elapsed;
-  const double perSecond = (LastFrame(Process::Read(kdx.log)) - frames) / elapsed;
+  const std::string log = Process::Read(kdx.log);
+  const double perSecond = RedrawsPerSecond(log, frames, LastFrame(log), elapsed);
   if (cpu)
     Line(std::string("kdx idle CPU on a static screen over ") + std::to_string(seconds) +
              " s, % of one core (plain SDL2 GLES window beside)",

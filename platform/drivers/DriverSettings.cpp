@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -92,7 +95,9 @@ std::atomic<unsigned> g_forks{0};
 
 class FolderWatch {
  public:
-  FolderWatch() { ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; }); }
+  FolderWatch() {
+    ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; });
+  }
   ~FolderWatch() { Close(); }
 
   // True when nothing can have changed the file in `dir` since the last
@@ -266,20 +271,66 @@ void RemoveStaleTemporaries(const wince::FileLock& lock) {
   ::closedir(listing);
 }
 
+// Keys written while writes are held, in the order of their last writes,
+// and whether writes are held (under FileMutex).
+struct Held {
+  bool holding = false;
+  std::vector<std::pair<std::string, std::string>> keys;
+};
+
+Held& HeldWrites() {
+  static Held held;
+  return held;
+}
+
+// Re-reads, changes and replaces the file whole under the lock file, so
+// that a writer in another process never replaces it with a copy that
+// misses its keys (under FileMutex).
+void Store(const std::vector<std::pair<std::string, std::string>>& keys) {
+  if (keys.empty()) return;
+  wince::MakeDirectories(wince::DeviceDir());
+  const wince::FileLock processes(LockPath());
+  RemoveStaleTemporaries(processes);
+  // What another process wrote before the lock was taken is kept: the
+  // file is looked at anew, also inside an open look.
+  t_looked = false;
+  const Parsed& current = Current();
+  // A file that is not settings was not written here: it stays for the
+  // operator to mend rather than being replaced by these keys.
+  if (!current.ok) return;
+  boost::property_tree::ptree tree = current.tree;
+  for (const auto& key : keys) tree.put(key.first, key.second);
+  std::ostringstream text;
+  try {
+    boost::property_tree::write_ini(text, tree);
+  } catch (const boost::property_tree::ini_parser_error&) {
+    // A key cannot be stored beside what the file holds (a value of the
+    // same name outside any section): the file stays as it is.
+    return;
+  }
+  wince::ReplaceFileContents(SettingsPath(), text.str());
+  // The next read of an open look takes the file as written now.
+  t_looked = false;
+}
+
 }  // namespace
 
 std::string SettingsPath() { return wince::DevicePath("board.ini"); }
 
 std::string GetSetting(const std::string& key, const std::string& def) {
   std::lock_guard<std::mutex> lock(FileMutex());
+  // A held write is what this process last set: it reads back as such.
+  const Held& held = HeldWrites();
+  for (auto it = held.keys.rbegin(); it != held.keys.rend(); ++it)
+    if (it->first == key) return it->second;
   const Parsed& current = Current();
   const auto found = current.flat.find(key);
   if (found != current.flat.end()) return found->second;
   // A section and a key, or a key alone, that the table lacks is not
   // there; a name of more parts, or of an empty one, is the tree's to find.
   const std::size_t dot = key.find('.');
-  const bool twoParts = dot != std::string::npos && dot != 0 && dot + 1 != key.size() &&
-                        key.find('.', dot + 1) == std::string::npos;
+  const bool twoParts =
+      dot != std::string::npos && dot != 0 && dot + 1 != key.size() && key.find('.', dot + 1) == std::string::npos;
   if (!key.empty() && (dot == std::string::npos || twoParts)) return def;
   return current.tree.get<std::string>(key, def);
 }
@@ -296,31 +347,29 @@ uint32_t GetNumber(const std::string& key, uint32_t def) {
 
 void PutSetting(const std::string& key, const std::string& value) {
   std::lock_guard<std::mutex> lock(FileMutex());
-  wince::MakeDirectories(wince::DeviceDir());
-  // Read, change and write under one lock, so that a writer in another
-  // process never replaces the file with a copy that misses this key.
-  const wince::FileLock processes(LockPath());
-  RemoveStaleTemporaries(processes);
-  // What another process wrote before the lock was taken is kept: the
-  // file is looked at anew, also inside an open look.
-  t_looked = false;
-  const Parsed& current = Current();
-  // A file that is not settings was not written here: it stays for the
-  // operator to mend rather than being replaced by this one key.
-  if (!current.ok) return;
-  boost::property_tree::ptree tree = current.tree;
-  tree.put(key, value);
-  std::ostringstream text;
-  try {
-    boost::property_tree::write_ini(text, tree);
-  } catch (const boost::property_tree::ini_parser_error&) {
-    // The key cannot be stored beside what the file holds (a value of the
-    // same name outside any section): the file stays as it is.
+  Held& held = HeldWrites();
+  if (held.holding) {
+    held.keys.erase(std::remove_if(held.keys.begin(), held.keys.end(),
+                                   [&key](const std::pair<std::string, std::string>& k) { return k.first == key; }),
+                    held.keys.end());
+    held.keys.emplace_back(key, value);
     return;
   }
-  wince::ReplaceFileContents(SettingsPath(), text.str());
-  // The next read of an open look takes the file as written now.
-  t_looked = false;
+  Store({{key, value}});
+}
+
+void HoldWrites() {
+  std::lock_guard<std::mutex> lock(FileMutex());
+  HeldWrites().holding = true;
+}
+
+void WriteHeld() {
+  std::lock_guard<std::mutex> lock(FileMutex());
+  Held& held = HeldWrites();
+  held.holding = false;
+  std::vector<std::pair<std::string, std::string>> keys;
+  keys.swap(held.keys);
+  Store(keys);
 }
 
 void PutNumber(const std::string& key, uint32_t value) { PutSetting(key, std::to_string(value)); }

@@ -28,4 +28,11 @@ class SettingsLook {
   SettingsLook& operator=(const SettingsLook&) = delete;
 };
 
+// From HoldWrites on, this process's writes change what it reads back at
+// once but reach the file only at WriteHeld, all in one replacement (a
+// start keeps the file's flush off the way to its first frame). A process
+// that ends before WriteHeld leaves the file as it was before them.
+void HoldWrites();
+void WriteHeld();
+
 }  // namespace drivers

@@ -40,10 +40,14 @@ bool CGUIImageDecoderPNG::Encode(const CGUIImageData& source, std::vector<uint8_
   image.width = static_cast<png_uint_32>(source.width);
   image.height = static_cast<png_uint_32>(source.height);
   image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, source.rgba.data(), 0, nullptr)) return false;
+  // One compression into room for the largest file the image can make,
+  // rather than one to learn the size and another to write.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, source.rgba.data(), 0, nullptr)) return false;
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, source.rgba.data(), 0, nullptr)) {
+    out.clear();
+    return false;
+  }
   out.resize(size);
   return true;
 }

@@ -110,8 +110,8 @@ bool AppState::Load(const std::string& projectName, const uint8_t* header, bool&
       SetU16List("General.GraphsArchiveNo", Zeros(d.graphCount), false);
     WriteNow();
     Resume();
+    LoadCachedLists();
   }
-  LoadCachedLists();
   return true;
 }
 
@@ -132,7 +132,11 @@ void AppState::ResetToDefaults(const std::string& projectName, const uint8_t* he
   SetBool("Communication.PdoOff", false, false);
   WriteNow();
   Resume();
-  LoadCachedLists();
+  // The lists just written: no need to read them back from their texts.
+  m_conversions = Zeros(d.conversionCount);
+  m_sdoNodes = Zeros(kSdoNodeCount);
+  m_conversionsChanged = false;
+  m_sdoChanged = false;
 }
 
 void AppState::LoadCachedLists() {

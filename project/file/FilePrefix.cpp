@@ -41,7 +41,7 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std
   if (!stream.GetFileSize(fileSize)) fileSize = 0;
   std::uint8_t* prefix = header;
   std::uint32_t got = 0;
-  if (fileSize >= FilePrefixSize && (!stream.Seek(0) || !stream.Read(prefix, FilePrefixSize, &got))) got = 0;
+  if (fileSize >= FilePrefixSize && !stream.ReadAt(0, prefix, FilePrefixSize, got)) got = 0;
   if (fileSize < FilePrefixSize || got != FilePrefixSize) {
     SystemMessage::InvalidFileHeader("File Size", action);
     return PrefixFileSize;

@@ -64,7 +64,7 @@ bool ProjectFile::ReadHeader(std::uint8_t* header, KPN::Utility::FileStream& str
   // A file shorter than the header block keeps the rest zero.
   std::memset(header, 0, ProjectHeaderSize);
   std::uint32_t got = 0;
-  return stream.Seek(0) && stream.Read(header, ProjectHeaderSize, &got) && got > 0;
+  return stream.ReadAt(0, header, ProjectHeaderSize, got) && got > 0;
 }
 
 }  // namespace DeSer

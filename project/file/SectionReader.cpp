@@ -35,30 +35,39 @@ void SectionReader::FailSeek(std::uint64_t offset, const char* section) {
   Fail(section, "offset " + std::to_string(offset) + " lies beyond the end of the file");
 }
 
-bool SectionReader::ReadRaw(void* buffer, std::size_t size) {
+bool SectionReader::ReadRaw(std::uint64_t offset, void* buffer, std::size_t size) {
+  // The reader knows the file's size: the stream need not ask for its end.
   std::uint32_t got = 0;
-  return m_stream.Seek(m_position) && m_stream.Read(buffer, static_cast<std::uint32_t>(size), &got) && got == size;
+  return m_stream.ReadAt(offset, buffer, static_cast<std::uint32_t>(size), got) && got == size;
 }
 
 bool SectionReader::TryReadBeyond(void* buffer, std::size_t size) {
   static const std::size_t WindowSize = 64 * 1024;
+  // A small file is read whole at its first read: its sections are read
+  // in an order of their own, and windows over it read most of it twice.
+  static const std::size_t WholeFileSize = 256 * 1024;
   if (size == 0) return true;
   if (!Fits(m_position, size, 1)) return false;
-  const bool inWindow = m_position >= m_windowStart && m_position + size <= m_windowStart + m_window.size();
+  const bool inWindow = m_position >= m_windowStart && m_position + size <= m_windowStart + m_windowSize;
   if (!inWindow) {
-    if (size >= WindowSize) {
-      if (!ReadRaw(buffer, size)) return false;
+    const bool whole = m_size <= WholeFileSize;
+    if (size >= WindowSize && !whole) {
+      if (!ReadRaw(m_position, buffer, size)) return false;
       m_position += size;
       return true;
     }
-    m_window.resize(std::size_t(std::min<std::uint64_t>(WindowSize, m_size - m_position)));
-    m_windowStart = m_position;
-    if (!ReadRaw(m_window.data(), m_window.size())) {
-      m_window.clear();
-      return false;
+    const std::uint64_t start = whole ? 0 : m_position;
+    const std::size_t wanted = std::size_t(std::min<std::uint64_t>(whole ? m_size : WindowSize, m_size - start));
+    if (wanted > m_windowRoom) {
+      m_window.reset(new std::uint8_t[wanted]);
+      m_windowRoom = wanted;
     }
+    m_windowSize = 0;
+    m_windowStart = start;
+    if (!ReadRaw(start, m_window.get(), wanted)) return false;
+    m_windowSize = wanted;
   }
-  std::memcpy(buffer, m_window.data() + (m_position - m_windowStart), size);
+  std::memcpy(buffer, m_window.get() + (m_position - m_windowStart), size);
   m_position += size;
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -62,8 +63,8 @@ class SectionReader {
   // Bytes the window holds are copied here; the rest is TryReadBeyond's.
   bool TryRead(void* buffer, std::size_t size) {
     const std::uint64_t at = m_position - m_windowStart;
-    if (m_position >= m_windowStart && at <= m_window.size() && size <= m_window.size() - at && size != 0) {
-      std::memcpy(buffer, m_window.data() + at, size);
+    if (m_position >= m_windowStart && at <= m_windowSize && size <= m_windowSize - at && size != 0) {
+      std::memcpy(buffer, m_window.get() + at, size);
       m_position += size;
       return true;
     }
@@ -76,7 +77,8 @@ class SectionReader {
   // Gives the read-ahead window back; a later read fills it again. A
   // load ends with it: the few reads after it need no window.
   void ReleaseWindow() {
-    std::vector<std::uint8_t>().swap(m_window);
+    m_window.reset();
+    m_windowSize = m_windowRoom = 0;
     m_windowStart = 0;
   }
 
@@ -88,8 +90,8 @@ class SectionReader {
   bool ReportUnreadable(const char* section, const std::string& what) const;
 
  private:
-  // Reads at m_position straight from the stream.
-  bool ReadRaw(void* buffer, std::size_t size);
+  // Reads at offset straight from the stream.
+  bool ReadRaw(std::uint64_t offset, void* buffer, std::size_t size);
   // TryRead of bytes that are not all in the window.
   bool TryReadBeyond(void* buffer, std::size_t size);
   [[noreturn]] void FailShortRead(const char* section, std::size_t size) const;
@@ -100,7 +102,9 @@ class SectionReader {
   std::string m_fileName;
   std::uint64_t m_position = 0;
   // Read-ahead window: the records of a section are small and many.
-  std::vector<std::uint8_t> m_window;
+  // Its bytes are read into it as they are: not zeroed first.
+  std::unique_ptr<std::uint8_t[]> m_window;
+  std::size_t m_windowSize = 0, m_windowRoom = 0;
   std::uint64_t m_windowStart = 0;
 };
 

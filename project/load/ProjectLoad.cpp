@@ -29,19 +29,6 @@ constexpr std::size_t TagCountOffset = 236;
 // tags) and what it gives back on the way.
 constexpr std::size_t LoadHeapBytesPerTag = 320;
 
-void ReportRemoteControl(int code) {
-  if (code != 0)
-    SystemMessage::AccessFailed("Initialize RemoteControl", std::to_string(code), SystemMessage::ActionContinue);
-}
-
-void InitializeRemoteControl(ProjectLoadParameters& p) {
-  ReportRemoteControl(p.hooks.initializeRemoteControl ? p.hooks.initializeRemoteControl() : 0);
-}
-
-void FinishRemoteControl(ProjectLoadParameters& p) {
-  if (p.hooks.remoteControlStarted) ReportRemoteControl(p.hooks.remoteControlStarted());
-}
-
 void SetProjectFileTime(ProjectAbs& project) {
   project.SetProjectFileTime(wince::StatHostPath(project.GetProjectFilePath()).modified);
 }
@@ -292,7 +279,6 @@ bool LoadProjectSteps(ProjectLoadParameters& p, ProjectAbs& project) {
   const Utility::HeapPrefault prefault(std::size_t(U32At(p.header, TagCountOffset)) * LoadHeapBytesPerTag);
   project.SetProjectDirectory(p.projectPath);
   if (p.hooks.trace) p.hooks.trace->StartTimer();
-  InitializeRemoteControl(p);
   if (p.hooks.initUserManagement) p.hooks.initUserManagement(project);
   if (!DeserializeProject(p, project)) return false;
   if (p.hooks.applyTouchSettings)
@@ -311,18 +297,10 @@ bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project) {
   // The communications' threads are made once the load is done: making
   // threads stalls every thread of the process, the load's too, and
   // nothing of the load waits for them (what does makes its own at once).
+  // The remote control's start is no part of it either: the application
+  // begins it beside the load and takes its result once it needs it.
   const kq::ThreadStartHold communicationThreads;
-  // The remote control's start goes on beside the load and is waited for
-  // at its end, whatever the load's outcome.
-  bool loaded = false;
-  try {
-    loaded = LoadProjectSteps(p, project);
-  } catch (...) {
-    FinishRemoteControl(p);
-    throw;
-  }
-  FinishRemoteControl(p);
-  return loaded;
+  return LoadProjectSteps(p, project);
 }
 
 }  // namespace DeSer

@@ -33,11 +33,6 @@ enum class LoadMode {
 // The steps of other subsystems the load runs; an empty one does nothing.
 struct ProjectLoadHooks {
   boost::function<void(const std::string&)> splashText;
-  // Error code of the board's remote-control start (0 = success). A start
-  // that goes on beside the load gives its code by remoteControlStarted,
-  // which the load waits for at its end.
-  boost::function<int()> initializeRemoteControl;
-  boost::function<int()> remoteControlStarted;
   boost::function<void(ProjectAbs&)> initUserManagement;
   boost::function<void(ProjectAbs&, std::uint16_t, std::uint16_t)> applyTouchSettings;
   boost::function<void(ProjectAbs&)> initGraphArchives;

@@ -231,6 +231,34 @@ TEST_F(FlashHistoryTest, JournalMergesOverlappingWritesAndBypassesLargeOnes) {
   EXPECT_EQ(flash.Read(7, 0, back, 1), HWAPI_InvalidArgument);
 }
 
+// A write of no bytes changes nothing: not on a store that holds no block,
+// and not where the history's next append would go, after a read moved
+// the journal on (the record it counts stays as long as its bytes).
+TEST_F(FlashHistoryTest, EmptyWritesChangeNothing) {
+  std::uint8_t none = 0;
+  {
+    Alarm::KdxFlash fresh;
+    EXPECT_EQ(fresh.Write(0, 0, &none, 0), HWAPI_InvalidArgument);
+  }
+  boost::shared_ptr<Alarm::KdxFlash> store;
+  auto history = Make(&store);
+  Alarm::AlarmContainer loaded;
+  ASSERT_TRUE(history->Load(loaded));
+  for (std::uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(Append(*history, Entry(&tags.Alarm(i), 1000 + i, Entry::KindCame)));
+  Alarm::FlashHistory::Entry slot;
+  ASSERT_TRUE(history->ReadEntry(0, slot));
+  const std::size_t journal = store->GetJournalSize();
+  ASSERT_EQ(store->Write(0, 3 * Alarm::FlashHistory::EntrySize, &none, 0), HWAPI_Success);
+  EXPECT_EQ(store->GetJournalSize(), journal);
+  ASSERT_TRUE(Append(*history, Entry(&tags.Alarm(3), 1003, Entry::KindCame)));
+  store.reset();
+  history.reset();
+  Alarm::AlarmContainer again;
+  ASSERT_TRUE(Make()->Load(again));
+  ASSERT_EQ(again.size(), 4u);
+  for (std::uint32_t i = 0; i < 4; ++i) EXPECT_EQ(again[i].GetTime(), 1000 + i);
+}
+
 TEST_F(FlashHistoryTest, ValueEntriesAndMissingDefinitions) {
   NumericValue<int> watched(-5);
   tags.Watch(1, &watched);
@@ -377,6 +405,40 @@ TEST_F(FlashHistoryTest, AppendsAfterTheJournalWasOpenedAgainInANewerFileSurvive
   ASSERT_TRUE(Make()->Load(loaded));
   ASSERT_EQ(loaded.size(), 10u);
   for (std::size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i].GetTime(), 1000 + i);
+}
+
+// Appends one after another (the common case, made without any of the
+// journal's steps being watched) survive a kill: across the journal's
+// areas, past the write-backs of whole chunks, into the next segment.
+TEST_F(FlashHistoryTest, AppendsInARowSurviveAKillWhereverItComes) {
+  for (const std::uint32_t count : {1u, 61u, 62u, 63u, 255u, 256u, 257u, 700u, 8193u}) {
+    AlarmTest::DeviceDir device;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto history = Make();
+      Alarm::AlarmContainer loaded;
+      if (!history->Load(loaded)) ::_exit(2);
+      for (std::uint32_t i = 0; i < count; ++i)
+        if (!Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, i % 2 ? Entry::KindWent : Entry::KindCame)))
+          ::_exit(3);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << count << ": child exit " << WEXITSTATUS(status);
+
+    auto history = Make();
+    Alarm::AlarmContainer loaded;
+    ASSERT_TRUE(history->Load(loaded)) << count;
+    ASSERT_EQ(loaded.size(), count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(loaded[i].GetTime(), 1000 + i) << count;
+      EXPECT_EQ(loaded[i].GetNumber(), i % 4) << count;
+      EXPECT_EQ(loaded[i].IsActive(), i % 2 == 0) << count;
+    }
+    EXPECT_EQ(history->GetNextIndex(), count);
+  }
 }
 
 // Entries held and written together survive a power loss together: a cut

@@ -181,8 +181,7 @@ TEST_F(KdxDemoPlantInput, ABandClosingOverThePasswordKeyboardAndThenTheKeyboardL
   ASSERT_TRUE(Watch("band", 20000, [&](const Picture& p) {
     return Changed(before, p, band) > band.right * (band.bottom - band.top) / 2;
   })) << Log();
-  ASSERT_TRUE(Watch("band-closed", 20000, [&](const Picture& p) { return Changed(before, p, bandEnd) == 0; }))
-      << Log();
+  ASSERT_TRUE(Watch("band-closed", 20000, [&](const Picture& p) { return Changed(before, p, bandEnd) == 0; })) << Log();
   // What a frame of the whole screen shows: everything below the header
   // (whose clock goes on) is the same, keys and ground under the band
   // included; and so once the keyboard has closed over the screen's keys.

@@ -261,15 +261,15 @@ TEST_F(KdxLoad, ARecordTheReaderRefusesFailsTheLoad) {
   EXPECT_NE(std::string::npos, said.find("Unknown data type code 14 of tag")) << said;
 }
 
-// Remote control starts with the load: the process attaches to the panel's
-// status block and holds its slot of the board while it runs; on a panel
-// without a remote-control party the start fails with a message and the
-// load goes on.
-TEST_F(KdxLoad, RemoteControlStartsWithTheLoad) {
+// Remote control starts beside the load: the process attaches to the
+// panel's status block and holds its slot of the board while it runs; on a
+// panel without a remote-control party the start fails with a message once
+// the boot takes its result, and the boot goes on.
+TEST_F(KdxLoad, RemoteControlStartsBesideTheLoad) {
   Plant().WriteTo(project);
   // A panel without a remote-control party.
   std::ofstream(deviceDir + "/board.ini") << "[Remote]\nPresent=0\n";
-  KdxProcess& lonely = StartUntil({}, "lonely", "[MTSTOP]: ReadProject");
+  KdxProcess& lonely = StartUntil({}, "lonely", "Boot finished");
   ASSERT_TRUE(lonely.IsRunning()) << lonely.Stderr();
   EXPECT_NE(std::string::npos,
             ReadFile(LogPath("lonely")).find("Accessing 'Initialize RemoteControl' failed with error '1' !"));
@@ -280,7 +280,7 @@ TEST_F(KdxLoad, RemoteControlStartsWithTheLoad) {
   uint32_t* block = CreateStatusBlock();
   ASSERT_NE(nullptr, block);
   block[RemoteControl::kState0] = 1;
-  KdxProcess& process = StartUntil({}, "remote", "[MTSTOP]: ReadProject");
+  KdxProcess& process = StartUntil({}, "remote", "Boot finished");
   ASSERT_TRUE(process.IsRunning()) << process.Stderr();
   EXPECT_EQ(1u, __atomic_load_n(&block[RemoteControl::kAttached], __ATOMIC_SEQ_CST));
   EXPECT_TRUE(SlotZeroHeld());

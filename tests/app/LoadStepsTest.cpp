@@ -25,7 +25,6 @@ TEST(LoadStepsTest, TheToolAndTheRuntimeShareTheStepsAroundTheLoad) {
 
   KPN::DeSer::ProjectLoadHooks tool;
   App::SetCommonLoadSteps(tool, false);
-  EXPECT_TRUE(tool.initializeRemoteControl);
   EXPECT_TRUE(tool.initUserManagement);
   EXPECT_TRUE(tool.applyTouchSettings);
   EXPECT_EQ(tool.trace, nullptr);

@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KPN::DeSer::ProjectLoadParameters parameters(dir, file.GetHeader(), file.GetReader(), *deserialization, tags,
                                                      KPN::DeSer::LoadMode::Runtime);
         App::SetRuntimeLoadSteps(parameters.hooks, false);
-        parameters.hooks.initializeRemoteControl = [] { return 0; };
         parameters.hooks.createWebServer = [](const WebInterface::WebSettings&) {};
         parameters.hooks.createConfiguration = [&factory](ProjectAbs& p, const std::string& name) {
           return factory->CreateConfiguration(p, name);

@@ -37,10 +37,6 @@ TEST_F(ProjectLoadTest, RuntimeLoadRunsEveryStepInOrder) {
                                                          tags, KPN::DeSer::LoadMode::Runtime));
   KPN::DeSer::ProjectLoadHooks& hooks = parameters->hooks;
   hooks.splashText = [&](const std::string& text) { steps.push_back("splash " + text); };
-  hooks.initializeRemoteControl = [&] {
-    steps.push_back("remote control");
-    return 5;
-  };
   hooks.initUserManagement = [&](ProjectAbs&) { steps.push_back("users"); };
   hooks.createConfiguration = [&](ProjectAbs& p, const std::string& name) {
     steps.push_back("configuration");
@@ -57,9 +53,9 @@ TEST_F(ProjectLoadTest, RuntimeLoadRunsEveryStepInOrder) {
   hooks.initGraphArchives = [&](ProjectAbs&) { steps.push_back("graphs"); };
   ASSERT_TRUE(KPN::DeSer::LoadProject(*parameters, project)) << recorder->All();
 
-  EXPECT_EQ(steps, (std::vector<std::string>{"remote control", "users", "splash Deserializing project...",
-                                             "configuration", "tables", "touch 11 22", "graphs"}));
-  EXPECT_EQ(recorder->All(), "8: Accessing 'Initialize RemoteControl' failed with error '5' !\n");
+  EXPECT_EQ(steps, (std::vector<std::string>{"users", "splash Deserializing project...", "configuration", "tables",
+                                             "touch 11 22", "graphs"}));
+  EXPECT_EQ(recorder->All(), "");
   EXPECT_EQ(configName, "Plant.Main");
   EXPECT_NE(project.GetConfiguration(), nullptr);
   EXPECT_EQ(project.GetBuildCount(), 42u);

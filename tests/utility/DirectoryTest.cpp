@@ -105,14 +105,10 @@ TEST_F(DirectoryTest, ListingAtOnceAgreesWithOpenThenList) {
     bool listed;
     std::vector<std::string> names;
   } cases[] = {
-      {m_root, {"*.kvp"}, true, {"a.kvp"}},
-      {m_root, {"*.KVP", "*.txt"}, true, {"a.kvp", "b.txt"}},
-      {m_root, {"a.kvp"}, true, {"a.kvp"}},
-      {m_root, {"nothing"}, true, {}},
-      {m_root + "/empty", {"*"}, true, {}},
-      {m_root + "/empty", {}, true, {}},
-      {m_root + "/a.kvp", {"*"}, false, {}},
-      {m_root + "/missing", {"*"}, false, {}},
+      {m_root, {"*.kvp"}, true, {"a.kvp"}},  {m_root, {"*.KVP", "*.txt"}, true, {"a.kvp", "b.txt"}},
+      {m_root, {"a.kvp"}, true, {"a.kvp"}},  {m_root, {"nothing"}, true, {}},
+      {m_root + "/empty", {"*"}, true, {}},  {m_root + "/empty", {}, true, {}},
+      {m_root + "/a.kvp", {"*"}, false, {}}, {m_root + "/missing", {"*"}, false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + " " + std::to_string(c.patterns.size()));

@@ -1,5 +1,6 @@
 #include "utility/FileStream.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/logger/OutputPolicy.h"
@@ -221,6 +222,40 @@ TEST_F(FileStreamTest, LargeReadsAndSmallReadsAroundThemSeeTheContentInOrder) {
   ASSERT_TRUE(s.Seek(49990));
   ASSERT_TRUE(s.Read(buffer.data(), 20000, &n));
   EXPECT_EQ(std::string(buffer.data(), n), content.substr(49990));
+}
+
+// A read at an offset sees the content's bytes there (behind the mark),
+// short at the end and none beyond it, and reads after it go on from
+// where it stopped.
+TEST_F(FileStreamTest, ReadsAtAContentOffset) {
+  std::string content;
+  for (int i = 0; i < 30000; ++i) content += static_cast<char>(i * 7 + i / 256);
+  FileStream s;
+  ASSERT_TRUE(s.Open(Make("at.bin", "\xEF\xBB\xBF" + content), FileStream::ModeRead));
+  std::vector<char> buffer(40000);
+  uint32_t n = 0;
+  ASSERT_TRUE(s.Read(buffer.data(), 4, &n));  // a window filled before
+  const struct {
+    uint64_t offset;
+    uint32_t count;
+    uint32_t got;
+  } cases[] = {{0, 16, 16},   {20000, 9000, 9000}, {3, 30000, 29997}, {29990, 100, 10},
+               {30000, 8, 0}, {31000, 8, 0},       {5, 0, 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(s.ReadAt(c.offset, buffer.data(), c.count, n)) << c.offset;
+    EXPECT_EQ(n, c.got) << c.offset;
+    EXPECT_EQ(std::string(buffer.data(), n), content.substr(std::min<uint64_t>(c.offset, content.size()), c.got))
+        << c.offset;
+    EXPECT_EQ(s.GetPosition(), c.offset + c.got) << c.offset;
+  }
+  ASSERT_TRUE(s.ReadAt(100, buffer.data(), 10, n));
+  ASSERT_TRUE(s.Read(buffer.data(), 5, &n));
+  EXPECT_EQ(std::string(buffer.data(), n), content.substr(110, 5));
+  ASSERT_TRUE(s.Seek(7));
+  ASSERT_TRUE(s.Read(buffer.data(), 3, &n));
+  EXPECT_EQ(std::string(buffer.data(), n), content.substr(7, 3));
+  FileStream closed;
+  EXPECT_FALSE(closed.ReadAt(0, buffer.data(), 1, n));
 }
 
 TEST_F(FileStreamTest, WritesTheMarkOfItsEncoding) {

@@ -212,8 +212,8 @@ TEST_F(HttpEdge, ForbiddenHypFramesEndTheSession) {
       {"unmasked binary login", WebTest::WsFrame(0x2, login, false), 1002},
       {"200-byte ping", WebTest::WsFrame(0x9, std::string(200, 'p')), 1002},
       {"200-byte close", WebTest::WsFrame(0x8, std::string("\x03\xe8", 2) + std::string(198, 'c')), 1002},
-      {"a 126-byte pong after a good ping",
-       WebTest::WsFrame(0x9, "p") + WebTest::WsFrame(0xa, std::string(126, 'p')), 1002},
+      {"a 126-byte pong after a good ping", WebTest::WsFrame(0x9, "p") + WebTest::WsFrame(0xa, std::string(126, 'p')),
+       1002},
   };
   for (const auto& c : cases) {
     RawSocket socket(port);
@@ -294,7 +294,8 @@ TEST_F(HttpEdgeTls, HeadsAndFramesOverTheLimitsAreRefusedAsInClear) {
   const Fixtures::CurlReply reply = Fixtures::Curl({"-k", "--max-time", "5", "-H", "Cookie: " + std::string(9000, 'c'),
                                                     "https://127.0.0.1:" + std::to_string(port) + "/API"});
   EXPECT_EQ(431, reply.status);
-  EXPECT_EQ(200, Fixtures::Curl({"-k", "--max-time", "5", "https://127.0.0.1:" + std::to_string(port) + "/API"}).status);
+  EXPECT_EQ(200,
+            Fixtures::Curl({"-k", "--max-time", "5", "https://127.0.0.1:" + std::to_string(port) + "/API"}).status);
   const std::string login = std::string("\x00\x01\x00\x02op\x00\x02k1", 10);
   const struct {
     const char* name;

@@ -61,8 +61,7 @@ MqttJsonContext::MqttJsonContext(const void* payload, std::size_t length)
     : m_payload(static_cast<const char*>(payload)),
       m_length(length),
       m_allocator(m_room, sizeof m_room, kChunk, &m_base),
-      m_parseAllocator(m_parseRoom, sizeof m_parseRoom, kChunk,
-                       &m_base),
+      m_parseAllocator(m_parseRoom, sizeof m_parseRoom, kChunk, &m_base),
       m_document(&m_allocator, 256, &m_parseAllocator) {}
 
 MqttJsonContext::~MqttJsonContext() = default;

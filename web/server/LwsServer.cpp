@@ -597,9 +597,9 @@ bool LwsServer::EndGuardedConnection(lws* wsi, int reason) {
 void LwsServer::AnswerRefusedHeads() {
   for (lws* wsi : GuardedSockets::TakeRefusedHeads()) {
     const int socket = GetSocket(wsi);
-    KPN_LOG(kq::Logger::Log::Warning, "Web") << "A request head from " << GetPeerAddress(socket) << " is over "
-                                             << kMaxRequestHead << " bytes or " << kMaxHeaderFields
-                                             << " header lines: it is refused.\n";
+    KPN_LOG(kq::Logger::Log::Warning, "Web")
+        << "A request head from " << GetPeerAddress(socket) << " is over " << kMaxRequestHead << " bytes or "
+        << kMaxHeaderFields << " header lines: it is refused.\n";
     static const char kBody[] = "Request header fields too large.\n";
     std::ostringstream answer;
     answer << "HTTP/1.1 431 Request Header Fields Too Large\r\ncontent-type: text/plain\r\n"

@@ -15,8 +15,8 @@ struct Entry {
   lws* wsi = nullptr;
   bool tls;
   bool answering = false;
-  bool refused = false;      // its head too large was answered
-  std::size_t started = 0;   // requests the server took
+  bool refused = false;     // its head too large was answered
+  std::size_t started = 0;  // requests the server took
   StreamGuard guard;
 };
 

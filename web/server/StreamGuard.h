@@ -51,13 +51,13 @@ class StreamGuard {
   std::size_t m_heads = 0;
   std::size_t m_headBytes = 0;
   std::size_t m_fields = 0;
-  bool m_headHasLine = false;  // a line with content so far (a request line)
-  char m_line[80];             // the first bytes of the current line
+  bool m_headHasLine = false;    // a line with content so far (a request line)
+  char m_line[80];               // the first bytes of the current line
   std::size_t m_lineLength = 0;  // of the whole line, without its CR
   bool m_upgrade = false;        // "upgrade: websocket"
   bool m_anyUpgrade = false;     // an upgrade header at all
   bool m_connectionUpgrade = false;
-  bool m_unreadable = false;     // a length or coding it cannot follow
+  bool m_unreadable = false;  // a length or coding it cannot follow
   bool m_hasLength = false;
   std::uint64_t m_length = 0;
   std::uint64_t m_left = 0;  // body or payload bytes still to skip

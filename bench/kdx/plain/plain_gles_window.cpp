@@ -1,43 +1,18 @@
-// The baseline of the runtime's idle and start-up figures: a plain SDL2
-// window with an OpenGL ES 1.1 context made through EGL, as the runtime
-// makes its own, at 0,0 and 800 x 480. It clears to one colour, shows the
-// frame, says "shown" on standard output and then waits for events, drawing
-// again only when the window is exposed. SIGTERM (SDL's quit event) ends it.
-#include <SDL2/SDL.h>
-#include <GLES/gl.h>
-
-#include <cstdio>
+// The baseline of the runtime's idle and start-up figures: a plain window
+// (bench/PlainWindow.h) that clears to one colour, shows the frame, says
+// "shown" on standard output and then waits for events, drawing again only
+// when the window is exposed. SIGTERM (SDL's quit event) ends it.
+#include "bench/PlainWindow.h"
 
 int main() {
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "plain_gles_window: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_Window* window = SDL_CreateWindow("plain", 0, 0, 800, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    std::fprintf(stderr, "plain_gles_window: %s\n", SDL_GetError());
-    return 1;
-  }
-  const auto draw = [window] {
-    glClearColor(0.2f, 0.4f, 0.8f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
-  };
-  draw();
-  std::printf("shown\n");
-  std::fflush(stdout);
+  Bench::PlainWindow window("plain_gles_window");
+  if (!window.Ok()) return 1;
+  window.Draw();
+  Bench::PlainWindow::SayShown();
   SDL_Event event;
   while (SDL_WaitEvent(&event)) {
     if (event.type == SDL_QUIT) break;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) draw();
+    if (Bench::PlainWindow::IsExposed(event)) window.Draw();
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

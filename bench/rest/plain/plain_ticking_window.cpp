@@ -4,38 +4,18 @@
 // second and sleeps in between (and draws again when exposed). It says
 // "shown" on standard output after its first frame; SIGTERM (SDL's quit
 // event) ends it.
-#include <SDL2/SDL.h>
-#include <GLES/gl.h>
+#include "bench/PlainWindow.h"
 
 #include <chrono>
-#include <cstdio>
 
 int main() {
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "plain_ticking_window: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-  SDL_Window* window = SDL_CreateWindow("plain", 0, 0, 800, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!context) {
-    std::fprintf(stderr, "plain_ticking_window: %s\n", SDL_GetError());
-    return 1;
-  }
+  Bench::PlainWindow window("plain_ticking_window");
+  if (!window.Ok()) return 1;
   unsigned frame = 0;
-  const auto draw = [window, &frame] {
-    // A shade that changes with each frame, so that every frame differs.
-    const float shade = float(++frame % 2) * 0.1f;
-    glClearColor(0.2f + shade, 0.4f, 0.8f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    SDL_GL_SwapWindow(window);
-  };
+  // A shade that changes with each frame, so that every frame differs.
+  const auto draw = [&window, &frame] { window.Draw(float(++frame % 2) * 0.1f); };
   draw();
-  std::printf("shown\n");
-  std::fflush(stdout);
+  Bench::PlainWindow::SayShown();
   using Clock = std::chrono::system_clock;
   for (;;) {
     const auto now = Clock::now();
@@ -44,13 +24,10 @@ int main() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait)) {
       if (event.type == SDL_QUIT) break;
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) draw();
+      if (Bench::PlainWindow::IsExposed(event)) draw();
       continue;
     }
     draw();
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   return 0;
 }

@@ -68,7 +68,8 @@ void Plexbuild::Open(const std::string& path) {
   // The file is read once, with one read where it fits; the INI reader
   // and the look for sections without keys below both take its text.
   std::string text;
-  if (!ReadWhole(file, text)) throw Exception("Cannot read the communication settings '" + file + "': cannot open file");
+  if (!ReadWhole(file, text))
+    throw Exception("Cannot read the communication settings '" + file + "': cannot open file");
   boost::property_tree::ptree tree;
   try {
     std::istringstream content(text);

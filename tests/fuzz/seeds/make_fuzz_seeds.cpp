@@ -709,14 +709,19 @@ Seeds HttpInput(const std::string&) {
 Seeds StreamGuard(const std::string&) {
   const std::string upgrade =
       "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n\r\n";
-  const std::string frames = std::string("\x82\x83\x01\x02\x03\x04" "abc", 9) +
+  const std::string frames = std::string(
+                                 "\x82\x83\x01\x02\x03\x04"
+                                 "abc",
+                                 9) +
                              std::string("\x82\xfe\x00\x7e\x01\x02\x03\x04", 8) + std::string(126, 'p') +
                              std::string("\x89\x80\x01\x02\x03\x04", 6);
   return {
       {"pipelined", Prefixed(3, FromText("POST /API HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}GET / HTTP/1.1\r\n\r\n"))},
       {"long_head", Prefixed(1, FromText("GET / HTTP/1.1\r\nCookie: " + std::string(300, 'c') + "\r\n\r\n"))},
       {"frames", Prefixed(5, FromText(upgrade + frames))},
-      {"unmasked", Prefixed(0, FromText(upgrade + std::string("\x82\x03" "abc", 5)))},
+      {"unmasked", Prefixed(0, FromText(upgrade + std::string("\x82\x03"
+                                                              "abc",
+                                                              5)))},
   };
 }
 

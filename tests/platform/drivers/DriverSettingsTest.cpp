@@ -261,3 +261,74 @@ TEST_F(DriverSettingsTest, NoCopiesRemainAfterKilledWriters) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ((std::vector<std::string>{"board.ini", "board.lock"}), names);
 }
+
+// Held writes read back at once, leave the file as it was, and reach it
+// all together at WriteHeld, beside what another process wrote meanwhile;
+// a process that ends before WriteHeld leaves the file as it was.
+TEST_F(DriverSettingsTest, HeldWritesReachTheFileTogetherAtWriteHeld) {
+  const auto fileText = [] {
+    std::ifstream in(drivers::SettingsPath());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  drivers::PutSetting("Board.Backlight", "off");
+  drivers::PutNumber("Board.Brightness", 40);
+  const std::string before = fileText();
+
+  // A process that holds and ends without WriteHeld changes nothing.
+  const pid_t quitter = ::fork();
+  ASSERT_GE(quitter, 0);
+  if (quitter == 0) {
+    drivers::HoldWrites();
+    drivers::PutSetting("Board.Backlight", "on");
+    ::_exit(drivers::GetSetting("Board.Backlight", "") == "on" ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(quitter, ::waitpid(quitter, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(before, fileText());
+
+  // Another process, started before the hold, writes while this one holds.
+  int go[2];
+  ASSERT_EQ(0, ::pipe(go));
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    char byte = 0;
+    if (::read(go[0], &byte, 1) != 1) ::_exit(2);
+    drivers::PutNumber("Other.Key", 7);
+    ::_exit(0);
+  }
+  drivers::HoldWrites();
+  drivers::PutSetting("Board.Backlight", "on");
+  drivers::PutNumber("Board.Brightness", 50);
+  drivers::PutNumber("Board.Brightness", 60);
+  EXPECT_EQ("on", drivers::GetSetting("Board.Backlight", ""));
+  EXPECT_EQ(60u, drivers::GetNumber("Board.Brightness", 0));
+  EXPECT_EQ(before, fileText());
+  ASSERT_EQ(1, ::write(go[1], "x", 1));
+  ASSERT_EQ(other, ::waitpid(other, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(go[0]);
+  ::close(go[1]);
+  // What the other process wrote is read here; the held keys still win.
+  EXPECT_EQ(7u, drivers::GetNumber("Other.Key", 0));
+  EXPECT_EQ("on", drivers::GetSetting("Board.Backlight", ""));
+  EXPECT_EQ(std::string::npos, fileText().find("Backlight=on"));
+
+  drivers::WriteHeld();
+  boost::property_tree::ptree tree;
+  std::istringstream in(fileText());
+  ASSERT_NO_THROW(boost::property_tree::read_ini(in, tree));
+  EXPECT_EQ("on", tree.get<std::string>("Board.Backlight", ""));
+  EXPECT_EQ(60u, tree.get<unsigned>("Board.Brightness", 0));
+  EXPECT_EQ(7u, tree.get<unsigned>("Other.Key", 0));
+
+  // Once written, writes go to the file at once again.
+  drivers::PutNumber("Board.Brightness", 70);
+  std::istringstream again(fileText());
+  boost::property_tree::ptree now;
+  ASSERT_NO_THROW(boost::property_tree::read_ini(again, now));
+  EXPECT_EQ(70u, now.get<unsigned>("Board.Brightness", 0));
+}

@@ -255,8 +255,7 @@ TEST_F(KdxWebEdge, HttpAndHypEdgesAsATableOfCases) {
       {"a 200-byte close", "hyp-protocol", close200, {}, 1002, true},
       {"an unmasked browser message", "control-protocol", WebTest::WsFrame(0x1, "READY", false), {}, 1002, true},
       {"a 200-byte ping to the web visualisation", "control-protocol", ping200, {}, 1002, true},
-      {"an unmasked MQTT frame", "mqttv3.1", WebTest::WsFrame(0x2, std::string("\xc0\x00", 2), false), {}, 1002,
-       true},
+      {"an unmasked MQTT frame", "mqttv3.1", WebTest::WsFrame(0x2, std::string("\xc0\x00", 2), false), {}, 1002, true},
       {"a 200-byte close to MQTT", "mqttv3.1", close200, {}, 1002, true},
   };
   for (const auto& c : cases) {

@@ -75,10 +75,11 @@ TEST(WebProcessLink, PacingWaitsOnlyForSomethingToDraw) {
   RendererModelWebImpl model(web, 800, 480);
   std::uint32_t now = 1000;
   std::vector<std::uint32_t> slept;
-  model.SetClock([&] { return now; }, [&](std::uint32_t ms) {
-    slept.push_back(ms);
-    now += ms;
-  });
+  model.SetClock([&] { return now; },
+                 [&](std::uint32_t ms) {
+                   slept.push_back(ms);
+                   now += ms;
+                 });
   CGfxWrap* kit = CGfxWrap::Instance();
   ASSERT_NE(nullptr, kit);
   unsigned drawn = 0;
