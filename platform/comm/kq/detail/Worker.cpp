@@ -13,7 +13,8 @@ namespace detail {
 // starts several communications among much else, holds the making back
 // until it is done; then one thread is made in its place, and that one
 // makes the workers'. The launcher's thread ends when nothing is left to
-// launch and is made again by the next start.
+// launch and is made again by the next start; it is detached, as nothing
+// waits for its end (the launcher itself is never destroyed).
 class WorkerLauncher {
  public:
   // Never destroyed: workers that end with the process still leave it.
@@ -65,10 +66,10 @@ class WorkerLauncher {
   // Under m_Mutex: the launcher's thread runs, or false.
   bool EnsureRunning() {
     if (m_Running) return true;
-    // The thread that ran last has ended, or is about to.
-    if (m_Thread.joinable()) m_Thread.join();
+    // Detached: nobody waits for it, and a thread that ended unjoined
+    // would keep its stack until the next start (or the process's end).
     try {
-      m_Thread = std::thread([this] { Run(); });
+      std::thread([this] { Run(); }).detach();
     } catch (const std::system_error&) {
       return false;
     }
@@ -101,7 +102,6 @@ class WorkerLauncher {
   Worker* m_Launching = nullptr;
   unsigned m_Holds = 0;
   bool m_Running = false;
-  std::thread m_Thread;
 };
 
 WorkerStartHold::WorkerStartHold() { WorkerLauncher::Instance().Hold(); }
