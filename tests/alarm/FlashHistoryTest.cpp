@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +42,24 @@ class FlashHistoryTest : public ::testing::Test {
     std::int32_t index = 0;
     Alarm::AlarmContainer merged;
     return history.Save(entry, Alarm::AlarmContainer(), std::vector<std::int32_t>(4, -1), index, merged);
+  }
+
+  // Loads a new history in a child process, runs `work` on it (an exit code
+  // other than 0 ends the child with it) and kills the child (SIGKILL)
+  // right after; `what` names the case in a failure.
+  void WorkThenKill(const std::function<int(Alarm::FlashHistory&)>& work, const std::string& what) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto history = Make();
+      Alarm::AlarmContainer loaded;
+      if (!history->Load(loaded)) ::_exit(2);
+      if (const int code = work(*history)) ::_exit(code);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << what << "child exit " << WEXITSTATUS(status);
   }
 
   AlarmTest::DeviceDir dir;
@@ -371,35 +391,29 @@ TEST_F(FlashHistoryTest, EntriesAppendedWhileWritesAreHeldReachTheJournalTogethe
 // by a copy of itself, then opened), the appends go to the newer file: a
 // kill right after them keeps every entry.
 TEST_F(FlashHistoryTest, AppendsAfterTheJournalWasOpenedAgainInANewerFileSurviveAKill) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    auto history = Make();
-    Alarm::AlarmContainer loaded;
-    if (!history->Load(loaded)) ::_exit(2);
-    for (std::uint32_t i = 0; i < 5; ++i)
-      if (!Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame))) ::_exit(3);
-    const boost::filesystem::path nvram = boost::filesystem::path(dir.Path()) / "nvram";
-    for (boost::filesystem::directory_iterator it(nvram), end; it != end; ++it) {
-      if (boost::filesystem::file_size(it->path()) != Alarm::KdxFlash::JournalAreaSize) continue;
-      const boost::filesystem::path copy = it->path().string() + ".copy";
-      boost::filesystem::copy_file(it->path(), copy);
-      boost::filesystem::rename(copy, it->path());
-    }
-    std::vector<HwapiMemoryArea*> opened;
-    for (const char* guid : Alarm::JournalAreaGuids) {
-      const HWAPI_Guid parsed = Alarm::ParseGuid(guid);
-      HwapiMemoryArea* area = nullptr;
-      if (HWAPI_MemoryOpen(&parsed, 2, &area) != HWAPI_Success) ::_exit(4);
-      opened.push_back(area);
-    }
-    for (std::uint32_t i = 5; i < 10; ++i)
-      if (!Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame))) ::_exit(5);
-    ::raise(SIGKILL);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "child exit " << WEXITSTATUS(status);
+  ASSERT_NO_FATAL_FAILURE(WorkThenKill(
+      [this](Alarm::FlashHistory& history) {
+        for (std::uint32_t i = 0; i < 5; ++i)
+          if (!Append(history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame))) return 3;
+        const boost::filesystem::path nvram = boost::filesystem::path(dir.Path()) / "nvram";
+        for (boost::filesystem::directory_iterator it(nvram), end; it != end; ++it) {
+          if (boost::filesystem::file_size(it->path()) != Alarm::KdxFlash::JournalAreaSize) continue;
+          const boost::filesystem::path copy = it->path().string() + ".copy";
+          boost::filesystem::copy_file(it->path(), copy);
+          boost::filesystem::rename(copy, it->path());
+        }
+        std::vector<HwapiMemoryArea*> opened;
+        for (const char* guid : Alarm::JournalAreaGuids) {
+          const HWAPI_Guid parsed = Alarm::ParseGuid(guid);
+          HwapiMemoryArea* area = nullptr;
+          if (HWAPI_MemoryOpen(&parsed, 2, &area) != HWAPI_Success) return 4;
+          opened.push_back(area);
+        }
+        for (std::uint32_t i = 5; i < 10; ++i)
+          if (!Append(history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame))) return 5;
+        return 0;
+      },
+      ""));
 
   Alarm::AlarmContainer loaded;
   ASSERT_TRUE(Make()->Load(loaded));
@@ -413,20 +427,14 @@ TEST_F(FlashHistoryTest, AppendsAfterTheJournalWasOpenedAgainInANewerFileSurvive
 TEST_F(FlashHistoryTest, AppendsInARowSurviveAKillWhereverItComes) {
   for (const std::uint32_t count : {1u, 61u, 62u, 63u, 255u, 256u, 257u, 700u, 8193u}) {
     AlarmTest::DeviceDir device;
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      auto history = Make();
-      Alarm::AlarmContainer loaded;
-      if (!history->Load(loaded)) ::_exit(2);
-      for (std::uint32_t i = 0; i < count; ++i)
-        if (!Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, i % 2 ? Entry::KindWent : Entry::KindCame)))
-          ::_exit(3);
-      ::raise(SIGKILL);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << count << ": child exit " << WEXITSTATUS(status);
+    ASSERT_NO_FATAL_FAILURE(WorkThenKill(
+        [this, count](Alarm::FlashHistory& history) {
+          for (std::uint32_t i = 0; i < count; ++i)
+            if (!Append(history, Entry(&tags.Alarm(i % 4), 1000 + i, i % 2 ? Entry::KindWent : Entry::KindCame)))
+              return 3;
+          return 0;
+        },
+        std::to_string(count) + ": "));
 
     auto history = Make();
     Alarm::AlarmContainer loaded;

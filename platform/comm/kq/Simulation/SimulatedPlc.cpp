@@ -180,14 +180,14 @@ std::string SimulatedPlc::GetAddress(Slot slot) const {
 }
 
 template <class Change>
-void SimulatedPlc::ChangeAndWake(Change change) {
-  std::function<void()> hook;
+void SimulatedPlc::ChangeThen(Change change, std::function<void()> SimulatedPlc::*hook) {
+  std::function<void()> call;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     change();
-    hook = m_ChangeHook;
+    call = this->*hook;
   }
-  if (hook) hook();
+  if (call) call();
 }
 
 void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value) {
@@ -196,17 +196,6 @@ void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value) {
     SetCell(m_Cells[slot].value, value);
     JournalLocked(slot);
   });
-}
-
-template <class Change>
-void SimulatedPlc::ChangeInCycle(Change change) {
-  std::function<void()> hook;
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    change();
-    hook = m_CycleHook;
-  }
-  if (hook) hook();
 }
 
 void SimulatedPlc::SetValueInCycle(const std::string& address, const PlcValue& value) {

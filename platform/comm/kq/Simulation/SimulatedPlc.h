@@ -118,12 +118,19 @@ class SimulatedPlc {
     PlcValue value;
   };
 
-  // Runs `change` under the lock, then wakes the communication.
+  // Runs `change` under the lock, then calls the hook (outside it).
   template <class Change>
-  void ChangeAndWake(Change change);
-  // Runs `change` under the lock, then tells the resting cycle.
+  void ChangeThen(Change change, std::function<void()> SimulatedPlc::*hook);
+  // Then wakes the communication.
   template <class Change>
-  void ChangeInCycle(Change change);
+  void ChangeAndWake(Change change) {
+    ChangeThen(change, &SimulatedPlc::m_ChangeHook);
+  }
+  // Then tells the resting cycle.
+  template <class Change>
+  void ChangeInCycle(Change change) {
+    ChangeThen(change, &SimulatedPlc::m_CycleHook);
+  }
   Slot ResolveLocked(std::string_view address);
   Slot ResolveLocked(std::string_view address, std::uint32_t hash);
   void RecordLocked(const std::string& entry);
